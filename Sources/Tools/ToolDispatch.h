@@ -1,6 +1,7 @@
 // The tool dispatcher: every click in the drawing, key, scroll-bar action, strip click and menu
 // command of the pending event ends here and goes to the menu-command dispatcher, the scroll bars,
-// the command field, the pending command or the current tool group's handler.
+// the command field, the pending command or the current tool group's handler, which runs the row of
+// its step table for the current step.
 #pragma once
 
 #include "CommandField.h"
@@ -8,8 +9,42 @@
 #include "ToolState.h"
 #include "ToolTables.h"
 
+#include <span>
+
 struct DocWindowRecord;
+struct DrawingRecord;
 struct EventRecord;
+
+// What a step takes: an element picked by a click, a point (clicked, snapped or typed), typed
+// values with decimals, or a typed whole number.
+enum class StepInput : UInt8 { pick, point, values, integer };
+
+// What a step function works on.
+struct ToolStep {
+    DocWindowRecord* doc;
+    DrawingRecord* d;
+    ToolStateRecord* t;
+    SInt16 typed; // values typed for this step: 0 a click, -1 an empty Return, else their number
+};
+
+using StepFunction = void (*)(ToolStep&);
+
+// A row of a step table. Each tool group (and the pending commands) keeps one table of these, which
+// its handler runs and the prompt test walks.
+struct ToolStepRow {
+    SInt16 tool; // the tool in its group, or a pending command's code
+    SInt16 step;
+    const char* prompt; // what the step's prompt asks for
+    StepInput input;
+    StepFunction run;
+};
+
+using ToolStepTable = std::span<const ToolStepRow>;
+
+// The row of the tool's step; null when the table has none.
+const ToolStepRow* FindStepRow(ToolStepTable rows, SInt16 tool, SInt16 step);
+// Runs the row of the tool at the document's current step; nothing when the table has no such row.
+void RunToolStep(DocWindowRecord* doc, ToolStepTable rows, SInt16 tool);
 
 // True when the group's tools take clicks; the others stay dimmed in the menus.
 Boolean ToolGroupBuilt(SInt16 group);
@@ -17,8 +52,9 @@ Boolean ToolGroupBuilt(SInt16 group);
 void ToolMouseDown(DocWindowRecord* doc, const EventRecord* event);
 // Return in the command field confirmed a value: the step runs as for a click.
 void ToolConfirmInput(DocWindowRecord* doc);
-// Apply the scroll-bar action of the pending event to the view origin.
-void TrackVerticalScroll(DocWindowRecord* doc);
-void TrackHorizontalScroll(DocWindowRecord* doc);
+enum class ScrollAxis : UInt8 { horizontal, vertical };
+// Apply the scroll-bar action of the pending event (a control part, or the thumb's value) to the
+// view origin along the bar's axis.
+void TrackScroll(DocWindowRecord* doc, ScrollAxis axis);
 // The area tool's Delete: the last boundary pick is taken back.
 void RemoveLastPick(DocWindowRecord* doc);
