@@ -1,13 +1,15 @@
 // Our DXF read back by our own reader, in every flavour: the kinds both sides know come back with the
-// same geometry within the written precision. (Layers, line types, texts, inserts and dimensions join
-// when the reader takes the tables, blocks and those entities.)
+// same geometry within the written precision, and layers, line types, texts, inserts and dimensions
+// with their names, attributes, placement and measured values.
 #include "DxfTestDrawing.h"
 
 #include "Exchange/DxfReader.h"
 #include "Model/NewDocument.h"
+#include "Model/Symbols.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -74,6 +76,113 @@ TEST_F(DxfRoundTripTest, GeometryComesBackByKindAndFlavour) {
         EXPECT_NEAR(q[1], 10, eps);
         EXPECT_NEAR(q[2 * 180], 320, eps);
         EXPECT_NEAR(q[2 * 180 + 1], 20, eps);
+        DisposeDocumentRecords(read);
+    }
+}
+
+std::string Name(ConstStr255Param s) {
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+TEST_F(DxfRoundTripTest, LayersAndLineTypesComeBackByFlavour) {
+    SetLayerName(5, "WALLS");
+    SetLayerName(9, "AXES");
+    doc->layerColors->colors[5] = RGBColor{65535, 0, 0};
+    doc->layerColors->colors[9] = RGBColor{0, 0, 65535};
+    // One line per line style on alternating layers. Style 5 (dots) has no pattern of its own in
+    // the classification of line-type descriptions and comes back as the dotted style 6.
+    const SInt16 expectedStyle[6] = {1, 2, 3, 4, 6, 6};
+    for (SInt16 style = 1; style <= 6; ++style) {
+        LineRecord* l = AddLine(doc, 0, style, 10, style);
+        l->layer = style % 2 ? 5 : 9;
+        l->lineType = style;
+    }
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        DocWindowRecord* read = ReadBack(flavour);
+        ASSERT_NE(read, nullptr);
+        std::vector<LineRecord*> lines = Elements(read->lineHead);
+        ASSERT_EQ(lines.size(), 6u);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i]->lineType, expectedStyle[i]) << i;
+            std::string layer = Name(read->layerNames->names[lines[i]->layer]);
+            EXPECT_EQ(layer, i % 2 ? "AXES" : "WALLS") << i;
+            const RGBColor& c = read->layerColors->colors[lines[i]->layer];
+            EXPECT_EQ(c.red, i % 2 ? 0 : 65535) << i;
+            EXPECT_EQ(c.blue, i % 2 ? 65535 : 0) << i;
+        }
+        DisposeDocumentRecords(read);
+    }
+}
+
+TEST_F(DxfRoundTripTest, TextsInsertsAndDimensionsComeBackByFlavour) {
+    AddText("Plain", 6, 10, 20);
+    TextRecord* centred = AddText("Centred", 4, 10, 40);
+    AddText("gr\xC3\xBC\xC3\x9F", 8, 30, 60);
+    SymbolDefRecord* bolt = AddDefinition("BOLT");
+    LineRecord* l = nullptr;
+    ASSERT_TRUE(NewDefaultLine(doc, &l));
+    l->x1 = 0, l->y1 = 0, l->x2 = 5, l->y2 = 5;
+    bolt->lineHead->next = l;
+    bolt->maxX = bolt->maxY = 5;
+    CreateSymbolInstance(doc, 200, 100, 30, 2, 3, bolt);
+    CreateSymbolInstance(doc, -20, 10, 0, 1, 1, bolt);
+    ASSERT_EQ(BuildEveryDimensionKind(), 7);
+    std::vector<DimensionRecord*> written = Elements(doc->dimensionHead);
+    std::vector<std::pair<SInt16, double>> expected;
+    for (DimensionRecord* d : written)
+        expected.push_back({d->kind, MeasureDimension(doc, d)});
+    std::sort(expected.begin(), expected.end());
+    const double eps = 1e-6;
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        DocWindowRecord* read = ReadBack(flavour);
+        ASSERT_NE(read, nullptr);
+        std::vector<TextRecord*> texts = Elements(read->textHead);
+        ASSERT_EQ(texts.size(), 3u);
+        EXPECT_EQ(Name(texts[0]->text), "Plain");
+        EXPECT_EQ(Name(texts[1]->text), "Centred");
+        EXPECT_EQ(Name(texts[2]->text), "gr\xC3\xBC\xC3\x9F");
+        for (TextRecord* t : texts)
+            EXPECT_NEAR(t->textHeight, 3.5, eps);
+        // The bottom-left text keeps its box in every flavour; the others keep their alignment where
+        // the vertical alignment is written (flavour 1).
+        EXPECT_NEAR(texts[0]->corners[0], doc->textHead->next->corners[0], eps);
+        EXPECT_NEAR(texts[0]->corners[1], doc->textHead->next->corners[1], eps);
+        if (flavour == 1) {
+            EXPECT_EQ(texts[1]->justification, 4);
+            for (int k = 0; k < 8; ++k)
+                EXPECT_NEAR(texts[1]->corners[k], centred->corners[k], 1e-4) << k;
+        }
+        EXPECT_EQ(texts[2]->justification, 8);
+
+        std::vector<SymbolInstanceRecord*> placed = Elements(read->instanceHead);
+        ASSERT_EQ(placed.size(), 2u);
+        EXPECT_NEAR(placed[0]->x, 200, eps);
+        EXPECT_NEAR(placed[0]->y, 100, eps);
+        EXPECT_NEAR(placed[0]->angle, 30, eps);
+        EXPECT_NEAR(placed[0]->xScale, 2, eps);
+        EXPECT_NEAR(placed[0]->yScale, 3, eps);
+        EXPECT_NEAR(placed[1]->x, -20, eps);
+        ASSERT_NE(placed[0]->definition, nullptr);
+        EXPECT_EQ(placed[0]->definition, placed[1]->definition);
+        std::vector<LineRecord*> own = Elements(placed[0]->definition->lineHead);
+        ASSERT_EQ(own.size(), 1u);
+        EXPECT_NEAR(own[0]->x2, 5, eps);
+        EXPECT_NEAR(own[0]->y2, 5, eps);
+
+        std::vector<std::pair<SInt16, double>> got;
+        for (DimensionRecord* d : Elements(read->dimensionHead))
+            got.push_back({d->kind, MeasureDimension(read, d)});
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].first, expected[i].first) << i;
+            EXPECT_NEAR(got[i].second, expected[i].second, 1e-4) << i;
+        }
+        // The dimensions' own blocks are not left behind as symbols.
+        for (SymbolDefRecord* d = read->symbolDefHead->next; d; d = d->next)
+            EXPECT_NE(Name(d->name).rfind("*D", 0), 0u) << Name(d->name);
         DisposeDocumentRecords(read);
     }
 }
