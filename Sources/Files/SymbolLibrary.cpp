@@ -1,6 +1,7 @@
 #include "Files/SymbolLibrary.h"
 
 #include "Files/FileNames.h"
+#include "Files/SafeWrite.h"
 #include "Model/ElementEncoding.h"
 #include "Model/ElementLists.h"
 #include "Model/ElementRecords.h"
@@ -335,32 +336,15 @@ OSErr CreateSymbolLibrary(const FSRef* file) {
     dir.bytes[0] = UInt8(kSymbolLibraryVersion >> 8), dir.bytes[1] = UInt8(kSymbolLibraryVersion);
     dir.bytes[2] = UInt8((kLibrarySlotCount - 1) >> 8), dir.bytes[3] = UInt8(kLibrarySlotCount - 1);
 
-    // Written beside the target and put in its place only when complete.
-    FSRef temp;
-    OSErr err = FSMakeRef(FSPathWithSuffix(file->path, ".lib-part").c_str(), &temp);
-    if (err == noErr) {
-        FSDeleteObject(&temp);
-        err = FSCreateFile(&temp);
-    }
-    FSIORefNum fork = 0;
-    bool created = err == noErr;
-    if (err == noErr) err = FSOpenFork(&temp, fsWrPerm, &fork);
-    if (err == noErr) {
-        err = WriteDirectory(fork, dir);
-        OSErr closeErr = FSCloseFork(fork);
-        if (err == noErr) err = closeErr;
-    }
+    // Written beside the target and put in its place only when complete, as every export is.
+    OSErr err = WriteFileSafely(file, [&](FSIORefNum fork) { return WriteDirectory(fork, dir); });
     if (err == noErr) {
         FInfo info{};
         info.fdType = 0x4673796D;
         info.fdCreator = kSymbolLibraryCreator;
-        err = FSSetFinderInfo(&temp, info);
+        err = FSSetFinderInfo(file, info);
     }
-    if (err == noErr) err = FSRenameReplacing(&temp, file);
-    if (err != noErr) {
-        if (created) FSDeleteObject(&temp);
-        ShowOSErrorAlert(err);
-    }
+    if (err != noErr) ShowOSErrorAlert(err);
     return err;
 }
 

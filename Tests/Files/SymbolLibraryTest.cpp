@@ -15,6 +15,9 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string Name(ConstStr255Param s) {
@@ -237,6 +240,34 @@ TEST_F(SymbolLibraryTest, ANewLibraryIsEmptyTypedAndEveryKindReadsBackEqual) {
     for (SymbolDefRecord* d : defs)
         DisposeSymbolDefRecord(&d);
     EXPECT_TRUE(ErrorMessagesShown().empty());
+}
+
+// A new library made over an existing name goes through the same safe write as every export.
+TEST_F(SymbolLibraryTest, ANewLibraryKeepsTheModeAndLinkOfTheFileItReplacesAndRefusesAFolder) {
+    std::string kept = Write("Kept.lib", {1, 2, 3});
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    std::string made = NewLibrary("Kept.lib");
+    struct stat st {};
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600U);
+    EXPECT_EQ(ReadFileBytes(made).size(), size_t(kLibraryDirectoryBytes));
+
+    ASSERT_EQ(mkdir((folder + "/real").c_str(), 0700), 0);
+    std::string target = Write("real/Linked.lib", {4, 5});
+    ASSERT_EQ(symlink("real/Linked.lib", (folder + "/Linked.lib").c_str()), 0);
+    NewLibrary("Linked.lib");
+    struct stat link {};
+    ASSERT_EQ(lstat((folder + "/Linked.lib").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(ReadFileBytes(target), LibraryHeader({}));
+
+    ASSERT_EQ(mkdir((folder + "/Folder.lib").c_str(), 0700), 0);
+    FSRef dir = RefFor(folder + "/Folder.lib");
+    EXPECT_NE(CreateSymbolLibrary(&dir), noErr);
+    ASSERT_EQ(stat((folder + "/Folder.lib").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    for (const std::string& leaf : FolderEntries(folder))
+        EXPECT_EQ(leaf.find(".tmp"), std::string::npos) << leaf << " left behind";
 }
 
 TEST_F(SymbolLibraryTest, OlderRecordsOfEveryVersionAndNumberFormatAreRead) {
