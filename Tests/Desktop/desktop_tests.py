@@ -1643,6 +1643,112 @@ def scenario_symbol_from_key(tier):
     program.quit()
 
 
+def library_dialog(program, doc):
+    """Symbols > Symbol Library…: the dialog and the place of its content's origin."""
+    choose_from_menu(program, doc, 5, "Symbol Library…")
+    dialog = wait_dialog(program, "Symbol Library")
+    return dialog, program.desk.geometry(dialog)[:2]
+
+
+def scenario_symbol_library(tier):
+    """A symbol defined in one drawing goes through a new library, made with the library dialog's New…
+    in the real Save panel, into a second drawing (the library stays open between the two), where
+    Symbols > Place with an empty field chooses it from the symbol list and a click places it."""
+    program = Program(tier, "symbol-library")
+    program.wait_window("the application window", program.application_window)
+    first = new_document(program)
+    program.wait_settled(first, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, first, (0.2, 0.3), (0.6, 0.3))
+    draw_clicked_line(program, first, (0.2, 0.5), (0.6, 0.5))
+    path = os.path.join(tier.scratch, "Pumps.cadx")
+    save_through_panel(program, path)
+    ends = [p for x1, y1, x2, y2 in lines_of(dump(tier, path)) for p in ((x1, y1), (x2, y2))]
+    check(len(ends) == 4, f"two lines were not drawn: {ends}")
+    # The end clicked at (0.2, 0.3): leftmost, and the upper of the two there.
+    clicked = max((p for p in ends if p[0] == min(ends)[0]), key=lambda p: p[1])
+    x, y, w, h = desk.geometry(first)
+    choose_from_menu(program, first, 5, "Make Symbol from Selection")
+    desk.click(x + int(0.4 * w), y + int(0.3 * h))
+    program.wait_idle(0.3)
+    type_point(program, "0,0")
+    program.wait_idle(0.3)
+    type_point(program, "Pump")
+    program.wait_idle(0.5)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    program.wait_idle(0.3)
+    check([e[0] for e in dump(tier, path) if e[0] in ("line", "instance")] == ["instance"],
+          f"the lines did not become one symbol: {dump(tier, path)}")
+
+    # New… in the library dialog: the Save panel, then the drawing's list by Tab and Pump copied over.
+    library, (lx, ly) = library_dialog(program, first)
+    desk.click(lx + 410, ly + 326)  # New…
+    panel = program.wait_window("the library's Save panel",
+                                lambda: next((w for w in program.panels() if w != library), None))
+    wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
+    lib = os.path.join(tier.scratch, "Plant.lib")
+    desk.key("ctrl+a")
+    desk.type(lib)
+    desk.key("Return")
+    program.wait_window("the library to be made", lambda: os.path.exists(lib) and panel not in dict(
+        program.dialogs()))
+    wait_for("the library dialog to have the keys again", lambda: desk.active() == library, 5)
+    program.wait_idle(0.5)
+    empty = os.path.getsize(lib)
+    desk.key("Tab")
+    desk.type("p")  # type-selects "Pump (1)"
+    program.wait_idle(0.3)
+    desk.click(lx + 290, ly + 70)  # Copy to Library
+    program.wait_window("Pump to be written into the library", lambda: os.path.getsize(lib) > empty)
+    program.wait_idle(0.5)
+    shoot(tier, "symbol-library-copied")
+    desk.key("Return")  # Done
+    program.wait_window("the library dialog to close", lambda: not program.dialogs(), 5)
+
+    # A second drawing: the library is still open; Tab to its list, Pump copied into the drawing.
+    second = new_document(program)
+    program.wait_settled(second, steady=0.5)
+    library, (lx, ly) = library_dialog(program, second)
+    desk.key("Tab")
+    desk.type("p")
+    program.wait_idle(0.3)
+    desk.click(lx + 290, ly + 70)  # Copy to Drawing
+    program.wait_idle(0.5)
+    shoot(tier, "symbol-library-into-second")
+    desk.key("Return")
+    program.wait_window("the library dialog to close", lambda: not program.dialogs(), 5)
+
+    # Place: Return on the empty field opens the symbol list; Pump chosen, a click places it, Return
+    # takes the offered angle and scales.
+    choose_from_menu(program, second, 5, "Place Symbol")
+    program.wait_idle(0.3)
+    desk.key("Return")
+    wait_dialog(program, "Choose Symbol")
+    desk.type("p")
+    desk.key("Return")
+    program.wait_window("the symbol list to close", lambda: not program.dialogs(), 5)
+    program.wait_idle(0.3)
+    # The view keeps its bottom left corner in a smaller window: the click at the first one's distance
+    # from that corner.
+    x2, y2, w2, h2 = desk.geometry(second)
+    desk.click(x2 + int(0.2 * w), y2 + h2 - (h - int(0.3 * h)))
+    program.wait_idle(0.3)
+    desk.key("Return")
+    program.wait_idle(0.3)
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    placed_path = os.path.join(tier.scratch, "Placed.cadx")
+    save_through_panel(program, placed_path)
+    views = window_view_of(tier, path), window_view_of(tier, placed_path)
+    check(views[0] == views[1], f"the two drawings show different views, {views}: the click is not comparable")
+    instances = [tuple(float(v) for v in e[1:]) for e in dump(tier, placed_path) if e[0] == "instance"]
+    check(instances == [clicked], f"the placed instances are {instances}, not one at the clicked {clicked}")
+    check(not program.alerts(), "an alert stayed")
+    program.quit()
+
+
 def shapes_of(elements):
     return sorted((int(e[1]), int(e[2]), tuple(round(float(v), 6) for v in e[3:]))
                   for e in elements if e[0] == "polyline-shape")
@@ -2750,6 +2856,7 @@ SCENARIOS = [
     ("W a line's end dragged with the editing tool", scenario_drag_line_end, False),
     ("X shapes and locks from the editing tools", scenario_shape_tools, False),
     ("Y a symbol defined from a key and exploded", scenario_symbol_from_key, False),
+    ("SL symbol library: a symbol copied out, into another drawing and placed", scenario_symbol_library, False),
     ("Z keys given, saved and removed from the menus", scenario_keys_from_menu, False),
     ("AA layers moved and copied from the menu bar", scenario_layers_from_menu, False),
     ("AB the drawing scaled from a line", scenario_scale_drawing_from_line, False),
