@@ -1,10 +1,18 @@
 // The font replacement and view name dialogs, and the installing of every dialog hook.
 #include "Dialogs/AskingDialogs.h"
+#include "Dialogs/AreaFillDialogs.h"
+#include "Dialogs/DimensionRestyle.h"
+#include "Dialogs/OptionDialogs.h"
+#include "Dialogs/PaletteContents.h"
+#include "Dialogs/PolylineVertexDialog.h"
+#include "Dialogs/SymbolInstanceDialog.h"
+#include "Dialogs/TextDialogs.h"
 
 #include "Interface/DialogHooks.h"
 #include "Interface/DialogItems.h"
 #include "Interface/ModalDialogs.h"
 #include "Model/DocumentRecords.h"
+#include "Model/NamedLists.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/Fonts.h"
 #include "Platform/Menus.h"
@@ -70,4 +78,12 @@ void InstallDialogHooks() {
     gDialogHooks.askViewName = AskViewName;
     gDialogHooks.importOptions = ImportOptionsDialog;
     gDialogHooks.dxfExportOptions = DXFExportOptionsDialog;
+    gDialogHooks.areaFill = AreaFillDialog;
+    gDialogHooks.editDimensionSettings = EditDimensionSettings;
+    gDialogHooks.symbolInstance = SymbolInstanceDialog;
+    gDialogHooks.polylineVertex = PolylineVertexDialog;
+    gDialogHooks.textAttributes = RunTextAttributesDialog;
+    gDialogHooks.longText = RunLongTextDialog;
+    gDialogHooks.lineEnds = LineEndsDialog;
+    gPresetListChanged = RefreshPresetList;
 }

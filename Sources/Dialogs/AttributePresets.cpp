@@ -1,5 +1,4 @@
-// Attribute presets: one sorted insertion for every way a preset enters the list (the dialog, the
-// native file, symbol windows), applying them, and dialog 190.
+// Attribute presets: the list by name, applying them, and dialog 190.
 #include "Dialogs/AttributePresets.h"
 #include "Dialogs/PaletteContents.h"
 
@@ -216,14 +215,6 @@ void PresetItemHit(DocWindowRecord* doc, DialogRef dialog, SInt16 item) {
 }
 
 } // namespace
-
-PresetListHook gPresetListChanged = RefreshPresetList;
-
-SInt16 InsertPresetSorted(DocWindowRecord* doc, AttributePreset* preset, Boolean addRow) {
-    SInt16 position = InsertNameSorted(&doc->drawing->attributePresets, preset, EqualNames::before);
-    if (addRow) gPresetListChanged(doc);
-    return position;
-}
 
 Boolean PresetNameTaken(DocWindowRecord* doc, ConstStr255Param name, const AttributePreset* preset) {
     for (const AttributePreset* p = doc->drawing->attributePresets; p != nullptr; p = p->next)

@@ -1,8 +1,9 @@
-// Attribute presets: the drawing's list sorted by name, applying a preset's masked attributes (from
-// the presets window or the status bar), and the preset dialog (190) that makes, edits and
-// duplicates them.
+// Attribute presets: the drawing's list by name (its sorted insertion is in Model/NamedLists.h),
+// applying a preset's masked attributes (from the presets window or the status bar), and the preset
+// dialog (190) that makes, edits and duplicates them.
 #pragma once
 
+#include "Model/NamedLists.h"
 #include "Platform/MacTypes.h"
 
 struct DocWindowRecord;
@@ -31,14 +32,6 @@ inline void SetLongBit(UInt32* mask, SInt16 n) {
     *mask |= UInt32(1) << (31 - n);
 }
 
-// The presets window's list follows every change of the list through this hook (the window's
-// refill; tests may watch it).
-using PresetListHook = void (*)(DocWindowRecord* doc);
-extern PresetListHook gPresetListChanged;
-
-// Links the preset before the first whose name is not ordered below its own (case and accents
-// ignored), so an equal name goes first; with addRow the window's list follows. Its 1-based position.
-SInt16 InsertPresetSorted(DocWindowRecord* doc, AttributePreset* preset, Boolean addRow);
 // True when a preset other than `preset` has the name (case and accents ignored).
 Boolean PresetNameTaken(DocWindowRecord* doc, ConstStr255Param name, const AttributePreset* preset);
 // The preset at a 0-based position of the list, or null.

@@ -3,7 +3,6 @@
 #include "Dialogs/OptionDialogs.h"
 
 #include "Dialogs/PolylineVertexDialog.h"
-#include "Dialogs/ToolDialogServices.h"
 #include "Files/Preferences.h"
 #include "Model/ElementRecords.h"
 #include "Model/NewDocument.h"

@@ -14,7 +14,8 @@ constexpr int kPresetWidthCount = 6;
 // doc may be null: then the front document, if any, gives the defaults for new drawings.
 void PreferencesDialog(DocWindowRecord* doc);
 void LineWidthsDialog(DocWindowRecord* doc);
-// Defined with the tool services (Dialogs/ToolDialogServices.h): LineEndsDialog(doc, line).
+// Dialog 170 for the line's end marks; replaces the line with undo.
+void LineEndsDialog(DocWindowRecord* doc, LineRecord* line);
 void ArcToleranceDialog(DocWindowRecord* doc);
 void OptionsDialog186(DocWindowRecord* doc);
 

@@ -35,29 +35,6 @@ template <typename Read> bool Run(DialogRef dialog, Read read) {
 
 } // namespace
 
-// The field's value; false, with the field selected and the message shown, when it does not evaluate.
-bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
-    Str255 text;
-    GetItemText(dialog, item, text);
-    FormulaList* list = NewFormulaList();
-    if (list == nullptr) return false;
-    FormulaPi = 3.14159265358979323846;
-    FormulaAngleFactor = FormulaPi / 180.0;
-    SInt16 error = 0, position = 0;
-    ParseFormula(list, text, &error, &position);
-    FormulaError = 0;
-    Float64 v = error == 0 ? EvalFormulaAt(list, 0) : 0;
-    bool ok = error == 0 && FormulaError == 0 && std::isfinite(v);
-    DisposeFormulaList(list);
-    if (!ok) {
-        ShowErrorAlert(kNotANumberMessage, text);
-        SelectItemText(dialog, item);
-        return false;
-    }
-    *value = v;
-    return true;
-}
-
 Boolean PolylineVertexDialog(DocWindowRecord* doc, const PolylineRecord* polyline, SInt16 vertex, Float64* x,
                              Float64* y) {
     const Float64* points = polyline ? PolylinePoints(polyline) : nullptr;

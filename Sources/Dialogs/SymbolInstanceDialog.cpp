@@ -1,4 +1,4 @@
-// Dialog 139 and the explosion of the selected instances.
+// Dialog 139.
 #include "Dialogs/SymbolInstanceDialog.h"
 
 #include "Model/Symbols.h"
@@ -56,27 +56,4 @@ Boolean SymbolInstanceDialog(DocWindowRecord* doc, SymbolInstanceRecord* instanc
     if (item != kSymbolInstanceOK) return false;
     ChangeSymbolInstance(doc, instance, angle, xScale, yScale);
     return true;
-}
-
-SInt32 ExplodeSelectedSymbolInstances(DocWindowRecord* doc) {
-    SInt32 count = 0;
-    bool any = false;
-    for (SymbolInstanceRecord* s = doc->instanceHead->next; s != nullptr && !any; s = s->next)
-        any = s->selected && s->definition != nullptr;
-    if (!any) {
-        SysBeep(1);
-        return 0;
-    }
-    BeginUndoStep(doc);
-    for (SymbolInstanceRecord* s = doc->instanceHead->next; s != nullptr;) {
-        SymbolInstanceRecord* next = s->next;
-        if (s->selected && s->definition != nullptr) {
-            ExplodeSymbolInstance(doc, s);
-            ++count;
-        }
-        s = next;
-    }
-    EndUndoStep(doc);
-    RequestRedraw(doc);
-    return count;
 }

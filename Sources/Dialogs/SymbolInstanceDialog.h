@@ -1,5 +1,4 @@
-// The symbol instance dialog: a placed instance's angle and scales changed in one undo step, and the
-// selected instances exploded.
+// The symbol instance dialog: a placed instance's angle and scales changed in one undo step.
 #pragma once
 
 #include "Model/DocumentRecords.h"
@@ -17,5 +16,3 @@ enum : SInt16 {
 // Dialog 139 on the instance; on OK the instance is replaced by one with the new angle and scales.
 // A scale of 0 or one that is not a number is refused with a beep and the dialog stays. True on OK.
 Boolean SymbolInstanceDialog(DocWindowRecord* doc, SymbolInstanceRecord* instance);
-// Every selected instance exploded into its elements, in one undo step. The number exploded.
-SInt32 ExplodeSelectedSymbolInstances(DocWindowRecord* doc);

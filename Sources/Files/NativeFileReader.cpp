@@ -9,7 +9,6 @@
 #include "Model/ElementEncoding.h"
 #include "Model/ElementLists.h"
 #include "Model/NamedLists.h"
-#include "Dialogs/AttributePresets.h"
 #include "Platform/MemoryManager.h"
 #include "Files/PrintRecords.h"
 #include "Interface/ProgressWindow.h"

@@ -14,4 +14,28 @@ Boolean KeepImportOptions() {
 
 void KeepExportOptions(DocWindowRecord*) {}
 
+Boolean KeepAreaFill(DocWindowRecord*, AreaRecord*) {
+    return false;
+}
+
+void KeepDimensionStyle(DocWindowRecord*, DimensionRecord*) {}
+
+Boolean KeepSymbolInstance(DocWindowRecord*, SymbolInstanceRecord*) {
+    return false;
+}
+
+Boolean KeepPolylineVertex(DocWindowRecord*, const PolylineRecord*, SInt16, Float64*, Float64*) {
+    return false;
+}
+
+Boolean KeepTextAttributes(DocWindowRecord*, TextRecord*) {
+    return false;
+}
+
+Boolean KeepLongText(DocWindowRecord*, TextRecord*) {
+    return false;
+}
+
+void KeepLineEnds(DocWindowRecord*, LineRecord*) {}
+
 DialogHooks gDialogHooks;

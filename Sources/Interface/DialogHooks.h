@@ -5,13 +5,27 @@
 
 #include "Platform/MacTypes.h"
 
+struct AreaRecord;
+struct DimensionRecord;
 struct DocWindowRecord;
+struct LineRecord;
+struct PolylineRecord;
+struct SymbolInstanceRecord;
+struct TextRecord;
 
 // The stand-ins: nothing chosen, nothing changed.
 Boolean KeepMissingFonts(DocWindowRecord* doc, SInt16* font);
 Boolean NoViewName(Str255 name);
 Boolean KeepImportOptions();
 void KeepExportOptions(DocWindowRecord* doc);
+Boolean KeepAreaFill(DocWindowRecord* doc, AreaRecord* area);
+void KeepDimensionStyle(DocWindowRecord* doc, DimensionRecord* dimension);
+Boolean KeepSymbolInstance(DocWindowRecord* doc, SymbolInstanceRecord* instance);
+Boolean KeepPolylineVertex(DocWindowRecord* doc, const PolylineRecord* polyline, SInt16 vertex, Float64* x,
+                           Float64* y);
+Boolean KeepTextAttributes(DocWindowRecord* doc, TextRecord* text);
+Boolean KeepLongText(DocWindowRecord* doc, TextRecord* text);
+void KeepLineEnds(DocWindowRecord* doc, LineRecord* line);
 
 struct DialogHooks {
     // Texts of the drawing use fonts this machine lacks: the one font they all get; false keeps them.
@@ -22,6 +36,21 @@ struct DialogHooks {
     Boolean (*importOptions)() = KeepImportOptions;
     // The DXF export options of the document, stored on OK.
     void (*dxfExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
+    // The fill of an area edited (dialog 151); true after OK.
+    Boolean (*areaFill)(DocWindowRecord* doc, AreaRecord* area) = KeepAreaFill;
+    // One dimension re-styled through the dimension settings.
+    void (*editDimensionSettings)(DocWindowRecord* doc, DimensionRecord* dimension) = KeepDimensionStyle;
+    // A placed symbol instance's angle and scales; true on OK.
+    Boolean (*symbolInstance)(DocWindowRecord* doc, SymbolInstanceRecord* instance) = KeepSymbolInstance;
+    // A polyline vertex's coordinates; true on OK with the new point in millimetres.
+    Boolean (*polylineVertex)(DocWindowRecord* doc, const PolylineRecord* polyline, SInt16 vertex, Float64* x,
+                              Float64* y) = KeepPolylineVertex;
+    // A text's attributes, or those of new texts, left in the document's text settings; true on OK.
+    Boolean (*textAttributes)(DocWindowRecord* doc, TextRecord* text) = KeepTextAttributes;
+    // The long text of a framed text box; true on OK.
+    Boolean (*longText)(DocWindowRecord* doc, TextRecord* text) = KeepLongText;
+    // The end marks of a line.
+    void (*lineEnds)(DocWindowRecord* doc, LineRecord* line) = KeepLineEnds;
 };
 
 extern DialogHooks gDialogHooks;

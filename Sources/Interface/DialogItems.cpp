@@ -6,6 +6,7 @@
 #include "Platform/Events.h"
 #include "Platform/Fonts.h"
 #include "Model/Formula.h"
+#include "Other/Alerts.h"
 #include "Platform/MacRoman.h"
 #include "Platform/Menus.h"
 #include "Other/NumberFormat.h"
@@ -274,6 +275,29 @@ Float64 EvalFormulaString(ConstStr255Param text) {
     buffer[text[0]] = 0;
     std::fprintf(stderr, "Draftwerk: error during parser %d in text: %s\n", error, buffer);
     return 0.0;
+}
+
+// The field's value; false, with the field selected and the message shown, when it does not evaluate.
+bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
+    Str255 text;
+    GetItemText(dialog, item, text);
+    FormulaList* list = NewFormulaList();
+    if (list == nullptr) return false;
+    FormulaPi = 3.14159265358979323846;
+    FormulaAngleFactor = FormulaPi / 180.0;
+    SInt16 error = 0, position = 0;
+    ParseFormula(list, text, &error, &position);
+    FormulaError = 0;
+    Float64 v = error == 0 ? EvalFormulaAt(list, 0) : 0;
+    bool ok = error == 0 && FormulaError == 0 && std::isfinite(v);
+    DisposeFormulaList(list);
+    if (!ok) {
+        ShowErrorAlert(kNotANumberMessage, text);
+        SelectItemText(dialog, item);
+        return false;
+    }
+    *value = v;
+    return true;
 }
 
 void SetItemUnitName(const DocWindowRecord* doc, DialogRef dialog, SInt16 item) {

@@ -39,6 +39,11 @@ void SetItemLength(const DocWindowRecord* doc, DialogRef dialog, SInt16 item, Fl
 Float64 GetItemFormula(DialogRef dialog, SInt16 item);
 // The same for a string; a parse error is reported on standard error.
 Float64 EvalFormulaString(ConstStr255Param text);
+// STR# 200: a field holds neither a number nor a formula.
+constexpr SInt16 kNotANumberMessage = 96;
+// A dialog field read as a formula (pi known); false, with the field selected and message 96 shown,
+// when it does not evaluate to a number.
+bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value);
 void SetItemUnitName(const DocWindowRecord* doc, DialogRef dialog, SInt16 item);
 void SelectItemText(DialogRef dialog, SInt16 item);
 // The first run of digits, -1 when there is none.

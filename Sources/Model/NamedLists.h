@@ -4,6 +4,9 @@
 
 #include "Other/ZEZUdivari.h"
 
+struct AttributePreset;
+struct DocWindowRecord;
+
 // Where a new name goes among equal ones: before them, after them, or (layer sets) behind the first
 // element when it is equal to that one and before the equal ones further on.
 enum class EqualNames { before, after, behindFirst };
@@ -29,3 +32,14 @@ template <class T> SInt16 InsertNameSorted(T** head, T* item, EqualNames rule) {
     *slot = item;
     return position;
 }
+
+// The presets window's list follows every change of the list through this hook (the window's
+// refill, installed with the dialog hooks; tests may watch it). Until then nothing follows.
+using PresetListHook = void (*)(DocWindowRecord* doc);
+void NoPresetWindow(DocWindowRecord* doc);
+extern PresetListHook gPresetListChanged;
+
+// Links the preset before the first whose name is not ordered below its own (case and accents
+// ignored), so an equal name goes first; with addRow the window's list follows. Its 1-based position.
+// One insertion for every way a preset enters the list (the dialog, the native file, symbol windows).
+SInt16 InsertPresetSorted(DocWindowRecord* doc, AttributePreset* preset, Boolean addRow);

@@ -12,6 +12,7 @@
 #include "Model/SharedUtilities.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/QuickDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -645,6 +646,29 @@ void ExplodeSymbolInstance(DocWindowRecord* doc, SymbolInstanceRecord* s) {
     RemoveInstance(doc, s);
     MarkDocumentChanged(doc);
     EndUndoStep(doc);
+}
+
+SInt32 ExplodeSelectedSymbolInstances(DocWindowRecord* doc) {
+    SInt32 count = 0;
+    bool any = false;
+    for (SymbolInstanceRecord* s = doc->instanceHead->next; s != nullptr && !any; s = s->next)
+        any = s->selected && s->definition != nullptr;
+    if (!any) {
+        SysBeep(1);
+        return 0;
+    }
+    BeginUndoStep(doc);
+    for (SymbolInstanceRecord* s = doc->instanceHead->next; s != nullptr;) {
+        SymbolInstanceRecord* next = s->next;
+        if (s->selected && s->definition != nullptr) {
+            ExplodeSymbolInstance(doc, s);
+            ++count;
+        }
+        s = next;
+    }
+    EndUndoStep(doc);
+    RequestRedraw(doc);
+    return count;
 }
 
 Boolean RedefineBlock(DocWindowRecord* doc, Float64 baseX, Float64 baseY, ConstStr255Param name) {

@@ -64,6 +64,8 @@ SInt16 CountSymbolDefinitions(const DocWindowRecord* doc);
 
 // Replaces the instance by copies of its definition's elements, placed, each with its undo record.
 void ExplodeSymbolInstance(DocWindowRecord* doc, SymbolInstanceRecord* instance);
+// Every selected instance exploded into its elements, in one undo step. The number exploded.
+SInt32 ExplodeSelectedSymbolInstances(DocWindowRecord* doc);
 
 // Makes the selection the new content of the definition of that name, about the base point: its
 // instances keep position, angle and scales and show the new content; the undo history is cleared.

@@ -9,7 +9,7 @@
 #include "Platform/MacRoman.h"
 #include "Tools/AreaOutlines.h"
 #include "Tools/AreaPicks.h"
-#include "Dialogs/AreaFillDialogs.h"
+#include "Interface/DialogHooks.h"
 #include "Tools/Picking.h"
 #include "Tools/CommandField.h"
 #include "Tools/ToolState.h"
@@ -115,7 +115,7 @@ void ShadeStep(ToolStep& s) {
 void FillEditStep(ToolStep& s) {
     if (s.typed != 0) return;
     if (PickArea(s.doc, kPickFind, false) && s.d->cursors.areaCursor != nullptr)
-        AreaFillDialog(s.doc, s.d->cursors.areaCursor);
+        gDialogHooks.areaFill(s.doc, s.d->cursors.areaCursor);
     ResetToolState(s.doc, 0);
 }
 

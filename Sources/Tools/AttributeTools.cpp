@@ -3,7 +3,7 @@
 // and tool 8 (distances and intersections written to the information window).
 #include "Tools/AttributeTools.h"
 
-#include "Dialogs/ToolDialogServices.h"
+#include "Tools/ToolDialogServices.h"
 #include "Model/AttributeChange.h"
 #include "Model/DocSettings.h"
 #include "Model/DocumentRecords.h"

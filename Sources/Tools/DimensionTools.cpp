@@ -3,7 +3,7 @@
 // constructor did. With the ask-for-text option a creation waits for one more step in which the text
 // and the tolerance are typed ("text,tolerance").
 #include "Tools/DimensionTools.h"
-#include "Dialogs/DimensionRestyle.h"
+#include "Interface/DialogHooks.h"
 
 #include "Model/DimensionEditing.h"
 #include "Model/Dimensions.h"
@@ -620,7 +620,7 @@ void NewDimensionLine(ToolStep& s) {
 void PickDimensionToRestyle(ToolStep& s) {
     DimensionRecord* dimension = PickedDimension(s);
     if (dimension == nullptr) return;
-    EditDimensionSettings(s.doc, dimension);
+    gDialogHooks.editDimensionSettings(s.doc, dimension);
     ResetToolState(s.doc, 0);
     InvalidateDocWindow(s.doc);
 }

@@ -18,7 +18,8 @@
 #include "Tools/Picking.h"
 #include "Tools/Snapping.h"
 #include "Tools/StatusArea.h"
-#include "Dialogs/ToolDialogServices.h"
+#include "Tools/ToolDialogServices.h"
+#include "Interface/DialogHooks.h"
 #include "Tools/ToolState.h"
 #include "Model/UndoJournal.h"
 #include "View/WorldPrimitives.h"
@@ -386,7 +387,7 @@ void LineEndsPick(ToolStep& s) {
     Float64 kept = s.t->pickedScales[0];
     if (!PickLine(s.doc, kPickFind, false, false, nullptr)) return;
     s.t->pickedScales[0] = kept;
-    LineEndsDialog(s.doc, s.d->cursors.lineCursor);
+    gDialogHooks.lineEnds(s.doc, s.d->cursors.lineCursor);
     Finish(s);
 }
 

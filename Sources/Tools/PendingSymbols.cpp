@@ -3,7 +3,7 @@
 // exploded, edited, moved along a line and opened for editing.
 #include "Tools/PendingCommands.h"
 
-#include "Dialogs/SymbolInstanceDialog.h"
+#include "Interface/DialogHooks.h"
 #include "Model/DocumentRecords.h"
 #include "Other/MathPrimitives.h"
 #include "Model/Selection.h"
@@ -370,7 +370,7 @@ void EditInstanceStep(ToolStep& s) {
     if (hit == nullptr) return;
     if (!hit->selected) SetSelectedFlag(s.d, &hit->selected, 1);
     RequestRedraw(s.doc);
-    SymbolInstanceDialog(s.doc, hit);
+    gDialogHooks.symbolInstance(s.doc, hit);
     EndPendingCommand(s.doc);
 }
 

@@ -3,7 +3,6 @@
 // resolution of the raster images from a measured length, and placing pictures and drawings.
 #include "Tools/PendingValues.h"
 
-#include "Dialogs/PolylineVertexDialog.h"
 #include "Files/NativeDocument.h"
 #include "Files/NativeFile.h"
 #include "Files/OpenSaveDispatch.h"

@@ -3,7 +3,7 @@
 // explodes polylines; tool 9 replaces the elements around a region by one closed polyline.
 #include "Tools/PointListTools.h"
 
-#include "Dialogs/PolylineVertexDialog.h"
+#include "Interface/DialogHooks.h"
 #include "Model/AttributeChange.h"
 #include "Model/DocumentRecords.h"
 #include "Model/ElementLists.h"
@@ -224,7 +224,7 @@ void EditVertexStep(ToolStep& s) {
     DeselectAll(s.doc, false);
     PolylineRecord* p = PickedPolyline(s);
     Float64 x, y;
-    if (PolylineVertexDialog(s.doc, p, s.t->pickedVertex, &x, &y))
+    if (gDialogHooks.polylineVertex(s.doc, p, s.t->pickedVertex, &x, &y))
         MoveVertex(s.doc, p, s.t->pickedVertex, x, y);
     ResetToolState(s.doc, 0);
 }

@@ -11,7 +11,7 @@
 #include "Other/MathPrimitives.h"
 #include "Platform/MemoryManager.h"
 #include "Tools/Picking.h"
-#include "Dialogs/ToolDialogServices.h"
+#include "Tools/ToolDialogServices.h"
 #include "Tools/ToolState.h"
 #include "View/WorldPrimitives.h"
 

@@ -1,7 +1,7 @@
 // Re-creating texts, framed text boxes and title-block placeholders.
 #include "Tools/TextEditing.h"
 
-#include "Dialogs/TextDialogs.h"
+#include "Interface/DialogHooks.h"
 #include "Model/DocumentHooks.h"
 #include "Model/ElementLists.h"
 #include "Model/SpatialIndex.h"
@@ -205,7 +205,7 @@ TextRecord* EditTextAttributes(DocWindowRecord* doc, TextRecord* text) {
     DocSettings* s = doc->settings;
     const DocSettings saved = *s;
     TextIntoSettings(text, s);
-    if (!RunTextAttributesDialog(doc, text)) {
+    if (!gDialogHooks.textAttributes(doc, text)) {
         *s = saved;
         return nullptr;
     }
@@ -268,7 +268,7 @@ TextRecord* AddTextFrameElement(DocWindowRecord* doc, Boolean draw, Float64 x, F
     std::memcpy(text->corners, c, sizeof c);
     if (askText) {
         const SInt16 tenths = SInt16(std::lround(text->textHeight * 10));
-        Boolean ok = RunLongTextDialog(doc, text);
+        Boolean ok = gDialogHooks.longText(doc, text);
         // A size chosen in the dialog stays for the next box, even after Cancel.
         SInt16 chosen = SInt16(std::lround(text->textHeight * 10));
         if (chosen != tenths) FramedTextSizeSetting(s) = chosen;
@@ -328,7 +328,7 @@ Boolean EditTextFrame(DocWindowRecord* doc, TextRecord* text, Float64 x, Float64
         // The box as it was, journalled only after OK: a cancelled edit leaves no empty undo step.
         TextRecord* before = CloneTextRecord(text);
         if (before == nullptr) return false;
-        changed = RunLongTextDialog(doc, text);
+        changed = gDialogHooks.longText(doc, text);
         if (changed) {
             BeginUndoStep(doc);
             RecordUndoText(doc, before, false);

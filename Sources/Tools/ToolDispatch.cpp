@@ -23,7 +23,7 @@
 #include "Shell/MenuCommands.h"
 #include "Tools/PendingCommands.h"
 #include "View/ScrollGrid.h"
-#include "Dialogs/ToolDialogServices.h"
+#include "Tools/ToolDialogServices.h"
 #include "Platform/Windows.h"
 #include "View/ZoomExtents.h"
 

@@ -17,7 +17,7 @@
 #include "Other/NumberFormat.h"
 #include "Tools/Picking.h"
 #include "Tools/StatusArea.h"
-#include "Dialogs/ToolDialogServices.h"
+#include "Tools/ToolDialogServices.h"
 #include "Platform/Windows.h"
 #include "View/WorldPrimitives.h"
 #include "Other/ZEZUdivari.h"

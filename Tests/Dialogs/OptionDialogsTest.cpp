@@ -4,7 +4,6 @@
 #include "DialogItemInput.h"
 
 #include "Dialogs/OptionDialogs.h"
-#include "Dialogs/ToolDialogServices.h"
 #include "Files/Preferences.h"
 #include "Model/ElementRecords.h"
 #include "Platform/PreferencesStore.h"

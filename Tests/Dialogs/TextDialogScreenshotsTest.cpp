@@ -2,7 +2,7 @@
 // a look at their layout; the text attributes' fonts and their sample as shown.
 #include "SettingsDialogSupport.h"
 
-#include "Dialogs/ToolDialogServices.h"
+#include "Dialogs/OptionDialogs.h"
 #include "Interface/DialogItems.h"
 #include "Model/ElementLists.h"
 #include "Platform/Fonts.h"

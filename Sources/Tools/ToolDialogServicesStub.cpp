@@ -1,7 +1,7 @@
 // STAND-IN until the information window and the object info palette exist: nothing is listed and
-// the palette is never shown. The line-end dialog is in OptionDialogs.cpp.
+// the palette is never shown.
 // Replaced whole by the dialogs and palettes.
-#include "Dialogs/ToolDialogServices.h"
+#include "Tools/ToolDialogServices.h"
 
 #include "Model/DocumentHooks.h"
 

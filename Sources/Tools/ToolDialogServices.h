@@ -1,12 +1,10 @@
-// What the drawing tools ask of the information window, the object info palette and the line-end
-// dialog. The bodies in ToolDialogServicesStub.cpp stand in until those windows are built; the
-// line-end dialog is in OptionDialogs.cpp.
+// What the drawing tools ask of the information window and the object info palette. The bodies in
+// ToolDialogServicesStub.cpp stand in until those windows are built.
 #pragma once
 
 #include "Platform/MacTypes.h"
 
 struct DocWindowRecord;
-struct LineRecord;
 
 // Shows the information window; appends one row to its list.
 void ShowInfoWindow(DocWindowRecord* doc);
@@ -20,5 +18,3 @@ void CloseInfoPalette(DocWindowRecord* doc);
 void HideInfoPalette(DocWindowRecord* doc);
 Boolean InfoPaletteVisible();
 void InfoPaletteKeyDown(DocWindowRecord* doc, char c);
-// Dialog 170 for the line's end marks; replaces the line with undo.
-void LineEndsDialog(DocWindowRecord* doc, LineRecord* line);
