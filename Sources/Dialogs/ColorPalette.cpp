@@ -8,7 +8,7 @@
 #include "Platform/AppResources.h"
 #include "Platform/ColorPicker.h"
 #include "Platform/Controls.h"
-#include "Shell/StartupShutdown.h"
+#include "Model/ElementPalette.h"
 #include "Tools/AttributeTools.h"
 #include "Tools/CommandField.h"
 #include "Tools/ToolState.h"

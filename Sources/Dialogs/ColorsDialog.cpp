@@ -9,7 +9,7 @@
 #include "Platform/ColorPicker.h"
 #include "Platform/Events.h"
 #include "Platform/QuickDraw.h"
-#include "Shell/StartupShutdown.h"
+#include "Model/ElementPalette.h"
 #include "View/WorldPrimitives.h"
 
 #include <algorithm>

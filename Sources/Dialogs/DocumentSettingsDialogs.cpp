@@ -13,7 +13,7 @@
 #include "Model/SharedUtilities.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/AppResources.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
 #include "Platform/Menus.h"
 #include "Tools/ToolState.h"
 #include "View/WorldPrimitives.h"

@@ -16,7 +16,7 @@
 #include "Platform/Events.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
 #include "Tools/StatusArea.h"
 #include "Tools/ToolState.h"
 #include "View/ContentPasses.h"

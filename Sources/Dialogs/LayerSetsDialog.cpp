@@ -16,7 +16,7 @@
 #include "Platform/Menus.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
 #include "View/WorldPrimitives.h"
 
 #include <algorithm>

@@ -22,8 +22,9 @@
 #include "Platform/PrintSession.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
-#include "Shell/DocumentWindow.h"
-#include "Shell/StartupShutdown.h"
+#include "Interface/SystemFont.h"
+#include "Interface/WindowTitle.h"
+#include "Model/ElementPalette.h"
 #include "View/WorldPrimitives.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "Platform/Menus.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
 #include "Tools/ToolState.h"
 #include "View/WorldPrimitives.h"
 

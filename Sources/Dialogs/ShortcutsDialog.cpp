@@ -17,8 +17,8 @@
 #include "Platform/Windows.h"
 #include "Platform/CursorResources.h"
 #include "Platform/QuickDraw.h"
-#include "Shell/KeyDispatch.h"
-#include "Shell/MenuBar.h"
+#include "Interface/FunctionKeys.h"
+#include "Interface/MenuItemsById.h"
 
 #include <algorithm>
 #include <cctype>

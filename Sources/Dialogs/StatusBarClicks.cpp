@@ -13,7 +13,7 @@
 #include "Platform/NumberText.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
-#include "Shell/EventLoop.h"
+#include "Interface/PendingEvent.h"
 #include "Tools/StatusArea.h"
 #include "Tools/AttributeTools.h"
 #include "Tools/CommandField.h"

@@ -7,7 +7,7 @@
 #include "Other/BundleFiles.h"
 #include "Interface/FloatingWindows.h"
 #include "Platform/QuickDraw.h"
-#include "Shell/MouseDispatch.h"
+#include "Tools/ToolState.h"
 #include "Tools/ToolTables.h"
 
 #include <utility>
@@ -218,4 +218,15 @@ void DrawToolPaletteForUpdate(DocWindowRecord*) {
 
 void ToolPaletteContentClick(DocWindowRecord* doc, Point local, UInt16) {
     ToolPaletteClick(doc, local);
+}
+
+void SelectToolGroupFromMenu(DocWindowRecord* doc, SInt16 group) {
+    if (group < 0 || group >= kToolGroupCount) return;
+    EndPendingOperation(doc);
+    SInt16 old = SInt16(GeneralPrefs.currentToolGroup);
+    GeneralPrefs.currentToolGroup = UInt32(group);
+    GeneralPrefs.currentSubTool = GeneralPrefs.lastSubTool[group];
+    DrawToolGroupButton(old);
+    DrawToolGroupButton(group);
+    CancelPendingCommand(doc);
 }

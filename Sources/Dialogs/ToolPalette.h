@@ -25,6 +25,8 @@ Point ToolPalettePopupPoint(SInt16 width, SInt16 height, UInt32 orientation, SIn
 SInt16 ToolIconNumber(SInt16 group, SInt16 tool);
 void DrawToolPalette();
 void DrawToolGroupButton(SInt16 group);
+// The group chosen (from a menu, a key or the palette): a pending command ended, the group's last tool.
+void SelectToolGroupFromMenu(DocWindowRecord* doc, SInt16 group);
 // With flip the palette turns between its arrangements keeping its right edge; with move it goes to
 // (h, v) when that lies on the desktop; with show it is shown or hidden as visible says. A palette
 // whose title bar would lie off the desktop comes back near the top left of the screen.

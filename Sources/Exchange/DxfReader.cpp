@@ -20,7 +20,8 @@
 #include "Platform/MacRoman.h"
 #include "Platform/NumberText.h"
 #include "Platform/Windows.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
+#include "View/ShellHooks.h"
 #include "Tools/TextElements.h"
 #include "View/ZoomExtents.h"
 
@@ -562,7 +563,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
 
     // Nothing of the file was DXF: no drawing is left half made.
     if (end == FileEnd::binary || (end != FileEnd::cancelled && !ctx->sawSection)) {
-        CloseDocumentWindow(doc, false, false, false);
+        gShellHooks.closeDocumentWindow(doc, false, false, false);
         *slot = nullptr;
         ShowErrorAlert(end == FileEnd::binary ? kDxfMsgBinary : kDxfMsgNotReadable, name);
         return false;
@@ -573,7 +574,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     ComputeDrawingExtents(doc, 0, false, &box[0], &box[1], &box[2], &box[3], 0);
     if (doc->window != nullptr) {
         ShowWindow(doc->window);
-        RelayoutDocumentWindow(doc);
+        gShellHooks.relayoutDocumentWindow(doc);
     }
     RequestRedraw(doc);
     AddRecentFile(file);

@@ -27,7 +27,8 @@
 #include "Files/SaveRecovery.h"
 #include "Model/SpatialIndex.h"
 #include "Model/SharedUtilities.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
+#include "View/ShellHooks.h"
 #include "Model/Streams.h"
 #include "Model/UndoJournal.h"
 #include "Platform/Windows.h"
@@ -645,7 +646,7 @@ Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, 
         held.CloseData();
         held.CloseResources();
         if (!insert && doc != nullptr) {
-            CloseDocumentWindow(doc, false, false, false);
+            gShellHooks.closeDocumentWindow(doc, false, false, false);
             *slot = nullptr;
         }
         return Boolean(false);
@@ -692,7 +693,7 @@ Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, 
         MarkDocumentChanged(doc);
     } else {
         MoveWindowOnScreen(doc);
-        if (doc->window != nullptr) RelayoutDocumentWindow(doc);
+        if (doc->window != nullptr) gShellHooks.relayoutDocumentWindow(doc);
         if (!stationery) AddRecentFile(file);
         TakeOpenedResources(doc, held.resFile);
     }

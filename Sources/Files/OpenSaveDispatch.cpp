@@ -13,7 +13,7 @@
 #include "Platform/MacRoman.h"
 #include "Files/NativeDocument.h"
 #include "Files/NativeFile.h"
-#include "Shell/DocumentWindow.h"
+#include "Interface/WindowTitle.h"
 #include "Model/NewDocument.h"
 #include "Other/NumberFormat.h"
 #include "Platform/NumberText.h"

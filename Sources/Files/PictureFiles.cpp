@@ -13,7 +13,7 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/Pictures.h"
 #include "Platform/Windows.h"
-#include "Shell/DocumentWindow.h"
+#include "View/ShellHooks.h"
 #include "View/ContentPasses.h"
 
 #include <cmath>
@@ -140,7 +140,7 @@ Boolean ImportPictureFile(DocWindowRecord** slot, const FSRef* file) {
     InsertAtFrameSize(doc, doc->drawing->view.originX, doc->drawing->view.originY, picture);
     if (doc->window != nullptr) {
         ShowWindow(doc->window);
-        RelayoutDocumentWindow(doc);
+        gShellHooks.relayoutDocumentWindow(doc);
     }
     return true;
 }

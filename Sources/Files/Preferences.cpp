@@ -4,7 +4,7 @@
 
 #include "Platform/AppResources.h"
 #include "Files/DocSettingsCodec.h"
-#include "Shell/DocumentWindow.h"
+#include "View/ShellHooks.h"
 #include "Platform/MacRoman.h"
 #include "Platform/Menus.h"
 #include "Model/NewDocument.h"
@@ -303,7 +303,7 @@ void MoveWindowOnScreen(DocWindowRecord* doc) {
     if (doc->window != nullptr && r.bottom > r.top && r.right > r.left && PointIsOnDesktop(topLeft) &&
         PointIsOnDesktop(bottomRight)) {
         MoveWindow(doc->window, r.left, r.top, false);
-        LayoutDocumentWindow(doc, SInt16(r.right - r.left), SInt16(r.bottom - r.top), 0);
+        gShellHooks.layoutDocumentWindow(doc, SInt16(r.right - r.left), SInt16(r.bottom - r.top), 0);
         if (s->savedUnitsPerPixel != 0.0) SetViewOrigin(d, d->view.originX, s->savedOriginY);
     }
     if (s->printScale == 0.0) s->printScale = 1.0;

@@ -14,7 +14,7 @@
 #include "Other/ZEZUdivari.h"
 #include "Platform/FileManager.h"
 #include "Platform/MacRoman.h"
-#include "Shell/KeyDispatch.h"
+#include "View/ShellHooks.h"
 #include "Model/DocumentHooks.h"
 #include "Tools/TextEditing.h"
 #include "View/ContentPasses.h"
@@ -163,7 +163,7 @@ void TitleBlockDialog(DocWindowRecord* doc) {
     if (!DrawingHoldsDrawnElements(doc)) {
         if (SInt16 index = PaperIndexForFormat(TitleBlockField(block, kPaperField)); index != 0)
             LoadPaperTemplate(doc, index);
-        FitExtentsButton(doc, 1, 0);
+        gShellHooks.fitExtentsButton(doc, 1, 0);
     }
     RefreshAllFieldTexts(doc);
     UpdateViewExtent(doc, true);

@@ -39,6 +39,9 @@ enum : SInt16 {
     kSystemHelpMenu = -16490,
 };
 
+// The menu of that id from the menu table (null when it has none).
+MenuRef MenuHandleOf(SInt16 menuId);
+
 // Item 0 stands for the whole menu. Unknown menus are ignored.
 void EnableMenuItemById(SInt16 menuId, SInt16 item, Boolean enable);
 void CheckMenuItemById(SInt16 menuId, SInt16 item, Boolean checked);

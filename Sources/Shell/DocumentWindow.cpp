@@ -29,7 +29,6 @@ namespace {
 constexpr SInt16 kTitleBarHeight = 22;
 constexpr SInt16 kVerticalBarTop = 75;
 constexpr SInt16 kVerticalBarTopAfterLayout = 74;
-constexpr unsigned char kChangedMark = 19;
 
 enum HandlerSlot { kBoundsHandler = 0, kActivationHandler = 1, kWheelHandler = 2 };
 
@@ -319,50 +318,6 @@ void GrowDocumentWindow(DocWindowRecord* doc, Point where) {
     LayoutDocumentWindow(doc, SInt16(result & 0xFFFF), SInt16((result >> 16) & 0xFFFF), 0);
 }
 
-void SetTitleWithDirtyMark(WindowRef window, ConstStr255Param shortName, const char* unicodeName,
-                           UInt32 unicodeFlag, Boolean modified) {
-    if (window == nullptr) return;
-    if (unicodeFlag != 0) {
-        SetWindowTitleUTF8(window, unicodeName != nullptr ? unicodeName : "");
-        SetWindowModified(window, modified);
-        return;
-    }
-    Str255 title = {0};
-    if (modified) {
-        title[0] = 2;
-        title[1] = kChangedMark;
-        title[2] = ' ';
-    }
-    AppendPStr(title, sizeof title, shortName);
-    Str255 current;
-    GetWTitle(window, current);
-    if (!EqualPStr(current, title)) SetWTitle(window, title);
-}
-
-void RefreshWindowTitle(DocWindowRecord* doc) {
-    if (doc == nullptr) return;
-    const DrawingRecord* d = doc->drawing;
-    SetTitleWithDirtyMark(doc->window, d->documentName, d->unicodeName, d->unicodeNameFlag, d->changed);
-}
-
-void SetDocWindowTitle(DocWindowRecord* doc, ConstStr255Param text) {
-    if (doc != nullptr && doc->window != nullptr) SetWTitle(doc->window, text);
-}
-
-void MarkDocumentDirty(DocWindowRecord* doc) {
-    if (doc == nullptr || doc->drawing->changed) return;
-    const DrawingRecord* d = doc->drawing;
-    SetTitleWithDirtyMark(doc->window, d->documentName, d->unicodeName, d->unicodeNameFlag, true);
-    doc->drawing->changed = 1;
-}
-
-void MarkDocumentClean(DocWindowRecord* doc) {
-    if (doc == nullptr) return;
-    DrawingRecord* d = doc->drawing;
-    if (d->changed) d->changed = d->changed2 = 0;
-    SetTitleWithDirtyMark(doc->window, d->documentName, d->unicodeName, d->unicodeNameFlag, false);
-}
-
 void SetScrollMaxAndValue(ControlRef control, SInt16 value, SInt16 maximum) {
     if (control == nullptr) return;
     if (GetControlMaximum(control) != maximum) SetControlMaximum(control, maximum);
@@ -473,46 +428,4 @@ void UpdateDocumentWindow(DocWindowRecord* doc) {
     EndUpdate(doc->window);
     if (redrawDue) doc->drawing->view.redrawPending = 0;
     SetPort(saved);
-}
-
-namespace {
-FontInfo SystemFontInfo() {
-    GrafPtr port;
-    GetPort(&port);
-    FontInfo info{};
-    if (port == nullptr) return info;
-    SInt16 font = GetPortTextFont(port), size = GetPortTextSize(port), face = GetPortTextFace(port);
-    TextFont(0);
-    TextSize(12);
-    TextFace(normal);
-    GetFontInfo(&info);
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    return info;
-}
-} // namespace
-
-SInt16 SystemLineHeight() {
-    FontInfo info = SystemFontInfo();
-    return SInt16(info.ascent + info.descent + info.leading);
-}
-
-SInt16 SystemAscent() {
-    return SystemFontInfo().ascent;
-}
-
-SInt16 SystemDigitWidth() {
-    GrafPtr port;
-    GetPort(&port);
-    if (port == nullptr) return 0;
-    SInt16 font = GetPortTextFont(port), size = GetPortTextSize(port), face = GetPortTextFace(port);
-    TextFont(0);
-    TextSize(12);
-    TextFace(normal);
-    SInt16 width = CharWidth('8');
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    return width;
 }

@@ -3,6 +3,8 @@
 // freeing the document with everything it owns.
 #pragma once
 
+#include "Interface/SystemFont.h"
+#include "Interface/WindowTitle.h"
 #include "Platform/Windows.h"
 
 struct DocWindowRecord;
@@ -14,7 +16,6 @@ constexpr SInt16 kStatusBarWidth = 332; // the status bar ends where the horizon
 constexpr SInt16 kMinWindowWidth = 398;
 constexpr SInt16 kMinWindowHeight = 250;
 constexpr SInt16 kMaxWindowSize = 16384;
-constexpr SInt16 kScrollMaximum = 1000;
 
 // Creates and shows the window of a new document (the model's hook); false when it cannot be made.
 Boolean NewDocumentWindow(DocWindowRecord* doc, ConstStr255Param title, SInt16 flag);
@@ -34,13 +35,6 @@ void GrowDocumentWindow(DocWindowRecord* doc, Point where);
 // Lays the window out again at its present size (after the document's font or settings changed).
 void RelayoutDocumentWindow(DocWindowRecord* doc);
 
-void RefreshWindowTitle(DocWindowRecord* doc);
-void SetTitleWithDirtyMark(WindowRef window, ConstStr255Param shortName, const char* unicodeName,
-                           UInt32 unicodeFlag, Boolean modified);
-void SetDocWindowTitle(DocWindowRecord* doc, ConstStr255Param text);
-void MarkDocumentDirty(DocWindowRecord* doc);
-void MarkDocumentClean(DocWindowRecord* doc);
-
 void SetScrollMaxAndValue(ControlRef control, SInt16 value, SInt16 maximum);
 void SetScrollMaxAndReversedValue(ControlRef control, SInt16 value, SInt16 maximum);
 // The scroll bars set to the thumb values the view computed (the vertical one already mirrored).
@@ -58,8 +52,3 @@ void DisposeDocWindowRef(WindowRef* slot);
 DocWindowRecord* DocumentOfWindow(WindowRef window);
 // The update of a document window: the chrome, the status texts, the controls and the drawing.
 void UpdateDocumentWindow(DocWindowRecord* doc);
-
-// The system font at 12 points, for list boxes.
-SInt16 SystemLineHeight();
-SInt16 SystemAscent();
-SInt16 SystemDigitWidth();

@@ -31,7 +31,6 @@
 
 #include <algorithm>
 
-MenuCommandGlobalsRecord MenuCommandGlobals;
 Boolean ToolDispatchFlag = false;
 Boolean QuitFlag = false;
 Boolean OpenedByAppleEvent = false;

@@ -2,42 +2,11 @@
 // loop's flags, one pass of the loop with its idle work, and the update and suspend/resume handlers.
 #pragma once
 
+#include "Interface/PendingEvent.h"
 #include "Platform/Events.h"
 
 struct DocWindowRecord;
 
-// Kinds of the pending event.
-enum : SInt16 {
-    kPendingClick = 0,            // code x, param y counted up from the drawing area's bottom
-    kPendingMenu = 100,           // code menu, param item
-    kPendingVerticalScroll = 200, // code the control part, param the value
-    kPendingHorizontalScroll = 201,
-    kPendingKey = 400,        // code the character, param the key class
-    kPendingStripClick = 450, // code x
-    kPendingStatusAction = 500,
-};
-
-// Key classes of kind 400.
-enum : SInt16 {
-    kKeyPlain = 0,
-    kKeyRightArrow = 1,
-    kKeyLeftArrow = 2,
-    kKeyForwardDelete = 3,
-    kKeyDelete = 4,
-    kKeyReturn = 5,
-    kKeyOptionLeft = 8,
-    kKeyOptionRight = 9,
-    kKeyPageUp = 10,
-    kKeyPageDown = 11,
-};
-
-struct MenuCommandGlobalsRecord {
-    SInt16 kind;
-    SInt16 code;
-    SInt16 param;
-};
-
-extern MenuCommandGlobalsRecord MenuCommandGlobals;
 // Set when the pending event must reach the tool dispatcher in this pass.
 extern Boolean ToolDispatchFlag;
 // Ends the loop after the pass in which it was set.

@@ -17,6 +17,7 @@
 #include "Files/Preferences.h"
 #include "Shell/MenuBar.h"
 #include "Shell/MouseDispatch.h"
+#include "Dialogs/ToolPalette.h"
 #include "Tools/StatusArea.h"
 #include "Tools/ToolDispatch.h"
 #include "Tools/AreaPicks.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr UInt8 kFunctionKeyCodes[kFunctionKeyCount] = {0x7A, 0x78, 0x63, 0x76, 0x60, 0x61, 0x62, 0x64,
-                                                        0x65, 0x6D, 0x67, 0x6F, 0x69, 0x6B, 0x71};
 constexpr SInt16 kToolEntryFirst = 180;
 constexpr SInt16 kToolEntryLast = 191;
 constexpr SInt16 kCommandEntry = 3000;
@@ -133,18 +132,6 @@ bool AnySelected(const DocWindowRecord* doc) {
 }
 
 } // namespace
-
-SInt16 FunctionKeyNumber(UInt8 keyCode) {
-    for (SInt16 i = 0; i < kFunctionKeyCount; ++i)
-        if (kFunctionKeyCodes[i] == keyCode) return SInt16(i + 1);
-    return 0;
-}
-
-SInt16 FunctionKeySlotIndex(UInt16 modifiers, SInt16 keyNumber) {
-    SInt16 combination = SInt16(((modifiers & cmdKey) ? 1 : 0) | ((modifiers & optionKey) ? 2 : 0) |
-                                ((modifiers & controlKey) ? 4 : 0) | ((modifiers & shiftKey) ? 8 : 0));
-    return SInt16(combination * kFunctionKeyCount + keyNumber - 1);
-}
 
 void ClearFunctionKeyTable() {
     std::memset(FunctionKeyTable, 0, sizeof FunctionKeyTable);

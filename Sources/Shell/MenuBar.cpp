@@ -1,6 +1,7 @@
 // The menus: loading and inserting them, the enabling by the front document before every selection,
 // the colour cursors, and the Scripts menu from the user's and the computer's scripts folders.
 #include "Shell/MenuBar.h"
+#include "Interface/MenuTable.h"
 
 #include "Other/Alerts.h"
 #include "Platform/AppResources.h"
@@ -53,7 +54,6 @@ constexpr SInt16 kScriptsLevel = 4;
 constexpr SInt16 kEditTitleText = 272;
 constexpr SInt16 kSettingsTitleText = 273;
 
-std::map<SInt16, MenuRef> gMenuTable;
 std::vector<SInt16> gInserted;
 
 void Insert(SInt16 id, SInt16 before) {
@@ -162,11 +162,6 @@ void AdjustWindowMenu(DocWindowRecord* doc, bool open, bool edit) {
 }
 
 } // namespace
-
-MenuRef MenuHandleOf(SInt16 menuId) {
-    auto it = gMenuTable.find(menuId);
-    return it == gMenuTable.end() ? nullptr : it->second;
-}
 
 void InitMenusAndCursors() {
     AppleEventInProgress = false;

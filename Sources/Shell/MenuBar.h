@@ -24,8 +24,6 @@ void InitMenusAndCursors();
 void InstallMenuBar();
 // Takes the menus out of the bar and disposes them (end of the run).
 void RemoveMenuBar();
-// The menu of that id from the menu table (null when it has none).
-MenuRef MenuHandleOf(SInt16 menuId);
 
 void EnableDocumentMenus(DocWindowRecord* doc);
 // Enabling, marks and texts of every menu by the front document (null when none is in front).

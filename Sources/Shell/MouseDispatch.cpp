@@ -227,24 +227,6 @@ Boolean MenuResultToCommand(DocWindowRecord* doc, SInt32 result) {
     return MenuCommandGlobals.code != 0;
 }
 
-void EndPendingOperation(DocWindowRecord* doc) {
-    if (OpenDocumentList == nullptr || doc == nullptr || doc->drawing->toolInput.pendingCommand == 0) return;
-    doc->drawing->toolInput.pendingCommand = 0;
-    DeselectAll(doc, false);
-    ResetToolState(doc, false);
-}
-
-void SelectToolGroupFromMenu(DocWindowRecord* doc, SInt16 group) {
-    if (group < 0 || group >= kToolGroupCount) return;
-    EndPendingOperation(doc);
-    SInt16 old = SInt16(GeneralPrefs.currentToolGroup);
-    GeneralPrefs.currentToolGroup = UInt32(group);
-    GeneralPrefs.currentSubTool = GeneralPrefs.lastSubTool[group];
-    DrawToolGroupButton(old);
-    DrawToolGroupButton(group);
-    CancelPendingCommand(doc);
-}
-
 void SelectToolFromMenu(DocWindowRecord* doc, SInt16 tool) {
     SInt16 group = SInt16(GeneralPrefs.currentToolGroup);
     if (tool < 0 || tool > ToolGroupHighestIndex(group)) return;

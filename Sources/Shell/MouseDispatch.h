@@ -13,8 +13,6 @@ using ControlRef = OpaqueControlRef*;
 void HandleMouseDown(DocWindowRecord* doc, const EventRecord* event, Point where);
 // Posts a menu choice ((menu << 16) | item) as kind 100; true when the tool dispatcher must run.
 Boolean MenuResultToCommand(DocWindowRecord* doc, SInt32 result);
-void EndPendingOperation(DocWindowRecord* doc);
-void SelectToolGroupFromMenu(DocWindowRecord* doc, SInt16 group);
 void SelectToolFromMenu(DocWindowRecord* doc, SInt16 tool);
 void DragWindowClick(DocWindowRecord* doc, WindowRef window, Point where, Boolean commandHeld);
 void ActivateClickedDocument(DocWindowRecord* doc, WindowRef window);

@@ -29,6 +29,9 @@
 #include "Interface/ProgressWindow.h"
 #include "Files/Preferences.h"
 #include "Shell/MenuBar.h"
+#include "Shell/MenuCommands.h"
+#include "Shell/KeyDispatch.h"
+#include "View/ShellHooks.h"
 #include "Interface/ModalDialogs.h"
 #include "Model/NewDocument.h"
 #include "Model/SharedUtilities.h"
@@ -38,8 +41,6 @@
 
 #include <cfenv>
 #include <cstring>
-
-RGBColor ElementPalette[kElementPaletteSize];
 
 namespace {
 
@@ -77,6 +78,7 @@ void UpdateBehindDialog(WindowRef window) {
 }
 
 void InstallShellHooks() {
+    InstallShellHooksBelow();
     gDocumentHooks.newDocumentWindow = NewDocumentWindow;
     gDocumentHooks.markWindowTitleChanged = MarkWindowTitleChanged;
     gDocumentHooks.showStatusMessage = ShowStatusMessage;
@@ -103,6 +105,14 @@ void InstallShellHooks() {
 }
 
 } // namespace
+
+void InstallShellHooksBelow() {
+    gShellHooks.relayoutDocumentWindow = RelayoutDocumentWindow;
+    gShellHooks.layoutDocumentWindow = LayoutDocumentWindow;
+    gShellHooks.closeDocumentWindow = CloseDocumentWindow;
+    gShellHooks.fitExtentsButton = FitExtentsButton;
+    gShellHooks.doMenuCommand = DoMenuCommand;
+}
 
 void InitColorTables() {
     // Entry 0 stays black; the other colours come from the bundle's DXF colour table when read.

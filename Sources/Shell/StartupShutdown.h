@@ -2,14 +2,11 @@
 // model calls, the run of the event loop and the release of what was built.
 #pragma once
 
+#include "Model/ElementPalette.h"
 #include "Platform/MacTypes.h"
 
 #include <string>
 #include <vector>
-
-constexpr int kElementPaletteSize = 256;
-// The element colours; entry 0 is black.
-extern RGBColor ElementPalette[kElementPaletteSize];
 
 // The command line: files to open, and the files after "--print", to be printed and closed again.
 struct CommandLineFiles {
@@ -27,5 +24,8 @@ int AppMain(const std::vector<std::string>& args);
 void InitApplication();
 // Everything after the loop: cursors, menus, the function-key table, the dialog positions.
 void ReleaseApplication();
+// The hooks the floors below the shell call for windows and menu commands (the test main installs
+// them too).
+void InstallShellHooksBelow();
 void InitColorTables();
 void DeleteTemporaryItems();

@@ -7,8 +7,8 @@
 #include "Tools/CircleTools.h"
 #include "Tools/DimensionTools.h"
 #include "Model/DocumentRecords.h"
-#include "Shell/DocumentWindow.h"
-#include "Shell/EventLoop.h"
+#include "View/ContentPasses.h"
+#include "Interface/PendingEvent.h"
 #include "Tools/LineTools.h"
 #include "Tools/TrimTools.h"
 #include "Tools/TextTools.h"
@@ -20,7 +20,7 @@
 #include "Tools/PointListTools.h"
 #include "Tools/EditTools.h"
 #include "Platform/MemoryManager.h"
-#include "Shell/MenuCommands.h"
+#include "View/ShellHooks.h"
 #include "Tools/PendingCommands.h"
 #include "View/ScrollGrid.h"
 #include "Tools/ToolDialogServices.h"
@@ -114,7 +114,7 @@ void ToolMouseDown(DocWindowRecord* doc, const EventRecord* event) {
     if (OpenDocumentList != nullptr && doc != nullptr && doc->window != nullptr)
         SetPortWindowPort(doc->window);
     if (MenuCommandGlobals.kind == kPendingMenu) {
-        DoMenuCommand(doc);
+        gShellHooks.doMenuCommand(doc);
         // The command may have closed the document.
         if (doc != nullptr && !IsOpenDocument(doc)) return;
     }

@@ -471,3 +471,10 @@ void GetPICTFrame(Handle picture, Rect* frame) {
     frame->bottom = word(6);
     frame->right = word(8);
 }
+
+void EndPendingOperation(DocWindowRecord* doc) {
+    if (OpenDocumentList == nullptr || doc == nullptr || doc->drawing->toolInput.pendingCommand == 0) return;
+    doc->drawing->toolInput.pendingCommand = 0;
+    DeselectAll(doc, false);
+    ResetToolState(doc, false);
+}

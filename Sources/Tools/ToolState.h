@@ -212,6 +212,8 @@ void ReleaseHeldElements(ToolStateRecord* t);
 void ResetToolState(DocWindowRecord* doc, SInt16 step);
 void CancelPendingCommand(DocWindowRecord* doc);
 void DeselectAll(DocWindowRecord* doc, Boolean alsoMarks);
+// Ends a pending command of the document: the selection cleared, the tool back to step 0.
+void EndPendingOperation(DocWindowRecord* doc);
 // The picked scale values agree with each other (and, with againstCurrent, with the current scale);
 // otherwise message 153 or 50 and the tool back to step 0.
 Boolean CheckToolValues(DocWindowRecord* doc, Boolean againstCurrent);

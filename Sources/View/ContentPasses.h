@@ -62,6 +62,8 @@ void ClearOutputTransform(DocWindowRecord* doc);
 // lastPercent and watching for Command-period. False when cancelled.
 Boolean DrawDrawingWithProgress(DocWindowRecord* doc, SInt16 firstPercent, SInt16 lastPercent);
 
+// The scroll bars run from 0 to this value.
+constexpr SInt16 kScrollMaximum = 1000;
 // Thumb values 0..1000 of the scroll bars for the view within the drawing's extents.
 void ScrollThumbValues(const DocWindowRecord* doc, SInt32* thumbX, SInt32* thumbY);
 // Draws one element of a kind drawn by an installed hook, inside the drawing area.

@@ -8,6 +8,7 @@
 #include "Platform/DialogManager.h"
 #include "Shell/DocumentWindow.h"
 #include "Platform/FileManager.h"
+#include "View/ContentPasses.h"
 #include "Shell/MenuBar.h"
 #include "Platform/Menus.h"
 #include "Model/NewDocument.h"

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Dialogs/AskingDialogs.h"
+#include "Shell/StartupShutdown.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     PrepareTestEnvironment(argc, argv);
     // The dialogs answer as in the program; tests queue their keys and clicks.
     InstallDialogHooks();
+    // Windows and menu commands reached from below the shell behave as in the program.
+    InstallShellHooksBelow();
     int result = RUN_ALL_TESTS();
     ShutdownTestApplication();
     return result;

@@ -1,0 +1,3 @@
+#include "Interface/PendingEvent.h"
+
+MenuCommandGlobalsRecord MenuCommandGlobals;

@@ -1,0 +1,13 @@
+// The title of a document window: its name with the changed mark, kept in step with the changed flag.
+#pragma once
+
+#include "Platform/Windows.h"
+
+struct DocWindowRecord;
+
+void RefreshWindowTitle(DocWindowRecord* doc);
+void SetTitleWithDirtyMark(WindowRef window, ConstStr255Param shortName, const char* unicodeName,
+                           UInt32 unicodeFlag, Boolean modified);
+void SetDocWindowTitle(DocWindowRecord* doc, ConstStr255Param text);
+void MarkDocumentDirty(DocWindowRecord* doc);
+void MarkDocumentClean(DocWindowRecord* doc);

@@ -1,0 +1,3 @@
+#include "Model/ElementPalette.h"
+
+RGBColor ElementPalette[kElementPaletteSize];
