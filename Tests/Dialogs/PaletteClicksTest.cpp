@@ -7,6 +7,7 @@
 #include "Dialogs/ListPaletteClicks.h"
 #include "Dialogs/Palettes.h"
 #include "Dialogs/PatternPalette.h"
+#include "Dialogs/ToolPalette.h"
 #include "Platform/AppResources.h"
 #include "Platform/ColorPicker.h"
 #include "Platform/Controls.h"
