@@ -621,11 +621,10 @@ Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, 
     StreamClearError();
     Str255 name;
     NameFromPath(file->path, name);
-    FInfo info{};
-    FSGetFinderInfo(file, &info);
-    bool stationery = (info.fdFlags & kIsStationery) != 0;
+    FInfo info;
     OpenHeld held;
-    held.resFile = FSOpenResFile(file, fsRdPerm);
+    held.resFile = FSOpenResFileWithFinderInfo(file, fsRdPerm, &info);
+    bool stationery = (info.fdFlags & kIsStationery) != 0;
     OSErr resErr = held.resFile < 0 ? ResError() : OSErr(noErr);
     UInt16 vers = ReadVersResource(held.resFile);
 
