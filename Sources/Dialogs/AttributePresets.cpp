@@ -31,7 +31,7 @@ constexpr SInt16 kNameItem = 13, kGroupItem = 14, kLayerItem = 15, kScaleItem = 
 constexpr SInt16 kPenMenu = 143, kLineKindMenu = 144, kMarkMenu = 140;
 constexpr SInt16 kGeneralTexts = 5000, kFromCurrentTitle = 180, kEditTitle = 181, kDuplicateTitle = 266,
                  kPickerPrompt = 91;
-constexpr SInt16 kNameTakenMessage = 27, kLayerRangeMessage = 140, kPatternRangeMessage = 141;
+constexpr SInt16 kNameTakenMessage = 27, kLayerWholeNumberMessage = 140, kPatternRangeMessage = 141;
 constexpr SInt16 kDeletePresetQuestion = 9;
 constexpr UInt8 kMaxNameLength = 31;
 
@@ -161,7 +161,7 @@ void FillPresetDialog(DocWindowRecord* doc, DialogRef dialog, Boolean fromCurren
 bool ReadPresetDialog(DocWindowRecord* doc, DialogRef dialog, AttributePreset* p) {
     SInt32 layer = 0, pattern = 0;
     if (!GetItemInteger(dialog, kLayerItem, &layer) || !LayerInRange(layer)) {
-        ShowErrorAlert(kLayerRangeMessage, reinterpret_cast<const UInt8*>(""));
+        ShowErrorAlert(kLayerWholeNumberMessage, reinterpret_cast<const UInt8*>(""));
         SelectItemText(dialog, kLayerItem);
         return false;
     }

@@ -22,7 +22,7 @@ constexpr SInt16 kCellsPerRow = 16;
 constexpr SInt16 kCustomColorIndex = -1; // 65535 as stored
 constexpr SInt16 kTypedColorCommand = 163;
 constexpr SInt16 kPenModeMessage = 54;
-constexpr SInt16 kPickerPrompt = 230;
+constexpr SInt16 kColourPickerText = 230;
 
 bool AttributeColourStep(const DocWindowRecord* doc) {
     return CurrentToolGroup() == 7 && CurrentTool() == 4 && doc->drawing->toolInput.pendingCommand == 0 &&
@@ -94,7 +94,7 @@ void ColorPaletteClick(DocWindowRecord* doc, Point local, UInt16) {
         if (TrackControl(control, local, nullptr) == 0) return;
         if (s->currentColorIndex < 256) DrawColorCell(SInt16(s->currentColorIndex), s->currentColor, false);
         Str255 prompt;
-        GetIndString(prompt, 5000, kPickerPrompt);
+        GetIndString(prompt, 5000, kColourPickerText);
         RGBColor chosen = s->currentColor;
         if (!GetColor(Point{0, 0}, prompt, &s->currentColor, &chosen)) return;
         s->currentColor = chosen;

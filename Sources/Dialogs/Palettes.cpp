@@ -40,7 +40,7 @@ constexpr SInt16 kInfoMinimumHeight = 48;
 constexpr SInt16 kPaletteGap = 4; // between the frames of palettes stacked from one corner
 constexpr SInt16 kZoomMenuId = 1025;
 constexpr SInt16 kZoomMenuText = 299; // "STR#" 5000: the one item of the secondary-click menu
-constexpr UInt32 kFlashTicks = 15;
+constexpr UInt32 kStripFlashTicks = 15;
 constexpr SInt16 kZoomPendingCommand = 160;
 constexpr SInt16 kOriginPendingCommand = 175;
 
@@ -268,7 +268,7 @@ void FlashCoordBarStrip(SInt16 left, SInt16 right) {
     SetPortWindowPort(bar);
     InvertRect(&strip);
     UInt32 ignored;
-    Delay(kFlashTicks, &ignored);
+    Delay(kStripFlashTicks, &ignored);
     InvertRect(&strip);
 }
 

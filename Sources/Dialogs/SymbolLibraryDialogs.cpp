@@ -258,7 +258,7 @@ void UpdateButtons(LibraryDialogState& s) {
         GetAppString(kCopyToLibraryItem, title);
         EnableItem(s.dialog, kCopyButton, true);
     } else {
-        GetAppString(kCopyItem, title);
+        GetAppString(kCopyTitleItem, title);
         EnableItem(s.dialog, kCopyButton, false);
     }
     SetControlTitleIfChanged(s.dialog, kCopyButton, title);

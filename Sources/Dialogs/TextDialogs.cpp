@@ -37,7 +37,7 @@ constexpr SInt16 kFontsMenu = 512;
 
 // --- The long-text dialog (206) -------------------------------------------------------------------
 
-constexpr SInt16 kEntryText = 3, kEntryFont = 4, kEntrySize = 6;
+constexpr SInt16 kEntryText = 3, kEntryFont = 4, kEntrySizeField = 6;
 
 // The text field is a text object over user item 3; the size field is the dialog's own edit text.
 // Keys go to whichever the user last clicked or tabbed into.
@@ -53,7 +53,7 @@ void FocusText(DialogRef dialog, bool onText) {
     if (onText)
         FocusTextObject(gEntry->text, gEntry->frame);
     else
-        SelectDialogItemText(dialog, kEntrySize, 0, 32767);
+        SelectDialogItemText(dialog, kEntrySizeField, 0, 32767);
 }
 
 void UpdateEditMenuForDialog(DialogRef) {
@@ -138,7 +138,7 @@ Boolean TextEntryDialogFilter(DialogRef dialog, EventRecord* event, SInt16* item
                 gEntry->textFocused = true;
                 TextObjectClick(gEntry->text, event);
                 event->what = nullEvent;
-            } else if (PtInDItem(dialog, local, kEntrySize)) {
+            } else if (PtInDItem(dialog, local, kEntrySizeField)) {
                 gEntry->textFocused = false;
             }
         }
@@ -182,7 +182,7 @@ Boolean TextEntryDialogFilter(DialogRef dialog, EventRecord* event, SInt16* item
 void ShowSizeTenths(DialogRef dialog, SInt16 tenths) {
     Str255 text;
     FormatReal(tenths / 10.0, 1, text);
-    SetItemText(dialog, kEntrySize, text);
+    SetItemText(dialog, kEntrySizeField, text);
 }
 
 } // namespace
@@ -249,7 +249,7 @@ Boolean RunTextEntryDialog(Handle* text, DocWindowRecord* doc, SInt16* font, SIn
             } else {
                 DisposeHandle(fresh);
             }
-            Float64 points = GetItemFormula(dialog, kEntrySize);
+            Float64 points = GetItemFormula(dialog, kEntrySizeField);
             if (!(points >= 1.0)) points = 1.0; // also an unparsable or non-finite value
             points = std::min(points, 3276.0);
             SInt16 result = SInt16(std::lround(points * 10.0));

@@ -8,6 +8,7 @@
 #include "Interface/DialogHooks.h"
 #include "Files/Preferences.h"
 #include "Files/SafeWrite.h"
+#include "Model/ElementLists.h"
 #include "Model/Repairs.h"
 #include "Other/Alerts.h"
 #include "Other/CursorsAndMouse.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -89,40 +91,21 @@ void MakeDXFLayerNames(DXFWriter& w, const std::vector<bool>& inUse) {
 
 std::vector<bool> LayersInUse(const DocWindowRecord* doc) {
     std::vector<bool> used(kLayerCount, false);
-    auto mark = [&](SInt16 layer) { used[ClampLayer(layer)] = true; };
-    for (LineRecord* e = doc->lineHead->next; e; e = e->next)
-        mark(e->layer);
-    for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
-        mark(e->layer);
-    for (TextRecord* e = doc->textHead->next; e; e = e->next)
-        mark(e->layer);
-    for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
-        mark(e->layer);
-    for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next)
-        mark(e->layer);
-    for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
-        mark(e->layer);
-    for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next)
-        mark(e->layer);
+    ForEachElementList(doc, [&](auto* head) {
+        for (auto* e = head->next; e; e = e->next)
+            used[ClampLayer(e->layer)] = true;
+    });
     return used;
 }
 
 SInt32 CountElements(const DocWindowRecord* doc) {
     SInt32 n = 0;
-    for (LineRecord* e = doc->lineHead->next; e; e = e->next)
-        ++n;
-    for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
-        ++n;
-    for (TextRecord* e = doc->textHead->next; e; e = e->next)
-        n += 2;
-    for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
-        ++n;
-    for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next)
-        ++n;
-    for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
-        ++n;
-    for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next)
-        ++n;
+    ForEachElementList(doc, [&](auto* head) {
+        // The progress steps of each element as the entity writer takes them: two for a text.
+        const SInt32 each = std::is_same_v<decltype(head), TextRecord*> ? 2 : 1;
+        for (auto* e = head->next; e; e = e->next)
+            n += each;
+    });
     return n;
 }
 
@@ -456,10 +439,8 @@ OSErr ExportDXF(DocWindowRecord* doc, const FSRef* file, Boolean interactive) {
     w->colourByElement = s->colorByPen != 0;
     LoadACIPalette(w->palette);
 
-    Float64 extents[4] = {0, 0, 0, 0};
-    auto keptView = doc->drawing->view;
-    ComputeDrawingExtents(doc, 0, true, &extents[0], &extents[1], &extents[2], &extents[3], 0);
-    doc->drawing->view = keptView;
+    Float64 extents[4];
+    DrawingExtents(doc, 0, true, 0, extents);
 
     w->total = CountElements(doc);
     Str255 title;

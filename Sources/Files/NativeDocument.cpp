@@ -265,13 +265,10 @@ OSErr WriteDocumentResources(DocWindowRecord* doc, const FSRef* file, const char
         if (err != noErr) return err;
     }
     DrawingRecord* d = doc->drawing;
-    // The preview of what is visible, kept in the document and stored with it; the view stays.
+    // The preview of what is visible, kept in the document and stored with it.
     Float64 box[4];
-    DrawingViewState keptView = d->view;
-    if (ComputeDrawingExtents(doc, 0, true, &box[0], &box[1], &box[2], &box[3], 0) && box[2] != box[0] &&
-        box[3] != box[1])
+    if (DrawingExtents(doc, 0, true, 0, box) && box[2] != box[0] && box[3] != box[1])
         MakePreviewPicture(doc, box[0], box[1], box[2], box[3], false);
-    d->view = keptView;
     SInt16 res = FSOpenResFile(file, fsRdWrPerm);
     if (res < 0) return ResError();
     static const UInt8 kHeaderFooterName[] = "\x0E"
@@ -625,11 +622,10 @@ Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, 
     StreamClearError();
     Str255 name;
     NameFromPath(file->path, name);
-    FInfo info{};
-    FSGetFinderInfo(file, &info);
-    bool stationery = (info.fdFlags & kIsStationery) != 0;
+    FInfo info;
     OpenHeld held;
-    held.resFile = FSOpenResFile(file, fsRdPerm);
+    held.resFile = FSOpenResFileWithFinderInfo(file, fsRdPerm, &info);
+    bool stationery = (info.fdFlags & kIsStationery) != 0;
     OSErr resErr = held.resFile < 0 ? ResError() : OSErr(noErr);
     UInt16 vers = ReadVersResource(held.resFile);
 

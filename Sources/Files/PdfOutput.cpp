@@ -3,6 +3,7 @@
 #include "Files/PdfOutput.h"
 
 #include "Files/OpenSaveDispatch.h"
+#include "Files/Printing.h"
 #include "Files/SafeWrite.h"
 #include "Other/Alerts.h"
 #include "Other/CursorsAndMouse.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr SInt16 kWritingPDFItem = 286;
 constexpr SInt16 kFlatAreaMessage = 67;
-constexpr Float64 kPointsPerMillimetre = 72 / 25.4;
 
 UInt32 gTempFileCounter = 0;
 

@@ -31,7 +31,7 @@ constexpr SInt32 kNameCapacity = 19;
 // No stored element record of any version or number format is shorter: a group count that asks
 // for more than the bytes left can hold is damage, refused before anything is allocated.
 constexpr SInt64 kShortestRecordBytes = 16;
-constexpr SInt32 kReadWindowBytes = 64 * 1024;
+constexpr SInt32 kLibraryReadWindowBytes = 64 * 1024;
 
 struct Directory {
     UInt8 bytes[kLibraryDirectoryBytes];
@@ -400,7 +400,7 @@ OSErr ReadLibrarySymbol(DocWindowRecord* doc, SInt16 index, SymbolDefRecord** ou
     FSIORefNum fork = 0;
     OSErr err = FSOpenFork(&SymbolLibraryList.file, fsRdPerm, &fork);
     if (err != noErr) return err;
-    SInt16 stream = OpenForkReadStream(fork, kReadWindowBytes);
+    SInt16 stream = OpenForkReadStream(fork, kLibraryReadWindowBytes);
     SInt64 size = StreamFileSize(stream);
     if (node->offset < UInt32(kLibraryDirectoryBytes) || SInt64(node->offset) >= size || node->format < 0 ||
         node->format > kRealDouble) {

@@ -33,7 +33,7 @@ constexpr SInt16 kNewLibraryPromptItem = 61;
 constexpr SInt16 kClashInLibraryItem = 62;
 constexpr SInt16 kClashInDrawingItem = 63;
 constexpr SInt16 kCopyToLibraryItem = 64;
-constexpr SInt16 kCopyItem = 65;
+constexpr SInt16 kCopyTitleItem = 65;
 constexpr SInt16 kCopyToDrawingItem = 66;
 constexpr SInt16 kNewLibraryNameItem = 275;
 // Questions of list 201.

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr Float64 kPointsPerMillimetre = 2.8346;
 constexpr Float64 kMillimetresPerPointWidth = 0.35277777;
 constexpr Float64 kMillimetresPerPointAscent = 0.352777;
 constexpr Float64 kToleranceSize = 0.6;
@@ -338,11 +337,11 @@ Float64 DimensionTextAngle(const DimensionRecord* d) {
 void PlaceDimensionText(DocWindowRecord* doc, DimensionRecord* d, Float64 tx, Float64 ty) {
     const DocSettings* s = doc->settings;
     // Metrics at whole point sizes, as the text is laid out.
-    Float64 points = std::round(d->textHeight * kPointsPerMillimetre);
+    Float64 points = std::round(d->textHeight * kPointsPerMillimetreRounded);
     Float64 ascent = 0;
     if (points > 0) MeasureFontExtents(s->dimFont, 0, points, &ascent, nullptr);
     Float64 w1 = TextWidthAt(s->dimFont, points, d->text);
-    Float64 tolPoints = std::round(d->textHeight * kToleranceSize * kPointsPerMillimetre);
+    Float64 tolPoints = std::round(d->textHeight * kToleranceSize * kPointsPerMillimetreRounded);
     Str255 upper, lower;
     ShownDimensionTolerance(d->upperTolerance, upper);
     ShownDimensionTolerance(d->lowerTolerance, lower);

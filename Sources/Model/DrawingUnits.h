@@ -4,6 +4,12 @@
 
 #include "Platform/MacTypes.h"
 
+// Points per millimetre and millimetres per point as text and dimension sizes are turned into whole
+// font points: rounded factors, kept as they are so sizes come out as they always have (the exact
+// 72 / 25.4 serves the output devices, Files/Printing.h).
+constexpr Float64 kPointsPerMillimetreRounded = 2.8346;
+constexpr Float64 kMillimetresPerPointRounded = 0.352777;
+
 struct DocWindowRecord;
 
 // Millimetres per drawing unit; codes 5 and 10, and any code outside -4..11, give 0.

@@ -105,7 +105,7 @@ void DisposeSymbolDefinition(DocWindowRecord* doc, SymbolDefRecord* definition);
 void DisposeDocumentElements(DocWindowRecord* doc);
 
 // Calls f with the head of each of the seven element lists, in drawing order.
-template <typename F> void ForEachElementList(DocWindowRecord* doc, F&& f) {
+template <typename F> void ForEachElementList(const DocWindowRecord* doc, F&& f) {
     f(doc->lineHead);
     f(doc->arcHead);
     f(doc->textHead);

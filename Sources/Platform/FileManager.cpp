@@ -36,7 +36,6 @@ struct ForkEntry {
 std::vector<ForkEntry> gForks;
 std::string gTempFolder;
 int gTempFolderLock = -1;
-FSFaultInjection gFaults;
 
 ForkEntry* FindFork(FSIORefNum refNum) {
     if (refNum < 1 || size_t(refNum) > gForks.size()) return nullptr;
@@ -251,17 +250,18 @@ OSErr CopyFileContents(const std::string& from, const std::string& to) {
 // Exchanges two names in one folder. Without the atomic exchange: b's contents get a second name
 // (a hard link, or a copy), a replaces b in one rename, and the second name becomes a.
 OSErr ExchangePaths(const std::string& a, const std::string& b) {
-    if (!gFaults.refuseAtomicExchange &&
+    const FSFaultInjection& faults = FSFaults();
+    if (!faults.refuseAtomicExchange &&
         renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
         return noErr;
-    if (!gFaults.refuseAtomicExchange && !RefusedByFileSystem(errno)) return OSErrFromErrno(errno);
+    if (!faults.refuseAtomicExchange && !RefusedByFileSystem(errno)) return OSErrFromErrno(errno);
     std::string keep;
     for (int n = 0;; ++n) {
         keep = FSPathWithSuffix(b, ".old" + std::to_string(getpid()) + "-" + std::to_string(n));
         if (access(keep.c_str(), F_OK) != 0) break;
     }
     OSErr err = noErr;
-    if (gFaults.refuseHardLinks || link(b.c_str(), keep.c_str()) != 0) err = CopyFileContents(b, keep);
+    if (faults.refuseHardLinks || link(b.c_str(), keep.c_str()) != 0) err = CopyFileContents(b, keep);
     if (err != noErr) return err;
     if (std::rename(a.c_str(), b.c_str()) != 0) {
         err = OSErrFromErrno(errno);
@@ -512,7 +512,7 @@ OSErr FSRenameNoReplace(const FSRef* from, const FSRef* to) {
     if (renameat2(AT_FDCWD, from->path, AT_FDCWD, to->path, RENAME_NOREPLACE) != 0) {
         if (!RefusedByFileSystem(errno)) return OSErrFromErrno(errno);
         // Without the flag a hard link claims the name atomically; without links, a check must do.
-        if (!gFaults.refuseHardLinks && link(from->path, to->path) == 0) {
+        if (!FSFaults().refuseHardLinks && link(from->path, to->path) == 0) {
             unlink(from->path);
         } else {
             if (errno == EEXIST || access(to->path, F_OK) == 0) return dupFNErr;
@@ -525,19 +525,20 @@ OSErr FSRenameNoReplace(const FSRef* from, const FSRef* to) {
 
 OSErr FSExchangeObjects(const FSRef* a, const FSRef* b, Boolean* dataExchanged) {
     if (dataExchanged) *dataExchanged = false;
+    const FSFaultInjection& faults = FSFaults();
     if (!a->path[0] || !b->path[0]) return bdNamErr;
     struct stat st;
     if (stat(a->path, &st) != 0 || stat(b->path, &st) != 0) return OSErrFromErrno(errno);
-    if (gFaults.failExchange) return ioErr;
+    if (faults.failExchange) return ioErr;
     OSErr err = ExchangePaths(a->path, b->path);
     if (err != noErr) return err;
     if (dataExchanged) *dataExchanged = true;
-    if (gFaults.stopAfterDataExchange) return ioErr;
-    if (gFaults.pauseAfterDataExchangeMs > 0) usleep(useconds_t(gFaults.pauseAfterDataExchangeMs) * 1000);
-    err = gFaults.failSidecarExchange ? OSErr(ioErr) : FSExchangeSidecars(a, b);
+    if (faults.stopAfterDataExchange) return ioErr;
+    if (faults.pauseAfterDataExchangeMs > 0) usleep(useconds_t(faults.pauseAfterDataExchangeMs) * 1000);
+    err = faults.failSidecarExchange ? OSErr(ioErr) : FSExchangeSidecars(a, b);
     if (err == noErr) return noErr;
     // Both forks or neither: new data beside an old sidecar would be a drawing that never existed.
-    if (!gFaults.failExchangeBack && ExchangePaths(a->path, b->path) == noErr && dataExchanged)
+    if (!faults.failExchangeBack && ExchangePaths(a->path, b->path) == noErr && dataExchanged)
         *dataExchanged = false;
     return err;
 }
@@ -621,14 +622,6 @@ OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to) {
     if (chown(to->path, st.st_uid, st.st_gid) != 0 && chown(to->path, uid_t(-1), st.st_gid) != 0) errno = 0;
     if (chmod(to->path, st.st_mode & 07777) != 0) return OSErrFromErrno(errno);
     return noErr;
-}
-
-void FSSetFaultInjection(const FSFaultInjection& faults) {
-    gFaults = faults;
-}
-
-void FSClearFaultInjection() {
-    gFaults = FSFaultInjection{};
 }
 
 OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum) {
@@ -720,15 +713,16 @@ OSErr FSWriteFork(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset,
     if (err == noErr) err = SeekTo(*e, position);
     if (err != noErr) return err;
 
+    FSFaultInjection& faults = FSFaults();
     ByteCount allowed = requestCount;
-    if (gFaults.writeBudget >= 0 && SInt64(allowed) > gFaults.writeBudget)
-        allowed = ByteCount(gFaults.writeBudget);
+    if (faults.writeBudget >= 0 && SInt64(allowed) > faults.writeBudget)
+        allowed = ByteCount(faults.writeBudget);
     err = Transfer(allowed, actualCount, dskFulErr, [&](ByteCount done) {
         return write(e->fd, static_cast<const char*>(buffer) + done, allowed - done);
     });
-    if (gFaults.writeBudget >= 0) {
-        gFaults.writeBudget -= SInt64(allowed);
-        if (err == noErr && allowed < requestCount) err = gFaults.writeError;
+    if (faults.writeBudget >= 0) {
+        faults.writeBudget -= SInt64(allowed);
+        if (err == noErr && allowed < requestCount) err = faults.writeError;
     }
     return err;
 }
@@ -771,7 +765,8 @@ OSErr FSFlushFork(FSIORefNum refNum) {
     ForkEntry* e = FindFork(refNum);
     if (!e) return rfNumErr;
     if (fsync(e->fd) != 0) return OSErrFromErrno(errno);
-    if ((e->permission & fsWrPerm) && gFaults.failFlushAt > 0 && --gFaults.failFlushAt == 0) return ioErr;
+    SInt32& failFlushAt = FSFaults().failFlushAt;
+    if ((e->permission & fsWrPerm) && failFlushAt > 0 && --failFlushAt == 0) return ioErr;
     return noErr;
 }
 
@@ -785,7 +780,8 @@ OSErr FSCloseFork(FSIORefNum refNum) {
     // The descriptor is gone whatever close reports (Linux never retries a close), but a failure
     // here can mean that written data never reached the disk, so it is reported.
     if (close(fd) != 0) return OSErrFromErrno(errno);
-    if (writing && gFaults.failCloseAt > 0 && --gFaults.failCloseAt == 0) return ioErr;
+    SInt32& failCloseAt = FSFaults().failCloseAt;
+    if (writing && failCloseAt > 0 && --failCloseAt == 0) return ioErr;
     return noErr;
 }
 

@@ -108,7 +108,7 @@ Boolean IsExchangeKeepName(const std::string& name, SInt32* pid);
 // Whether a process of that id runs on this machine (or cannot be told apart from one that does).
 Boolean ProcessMayRun(SInt32 pid);
 
-// Test hooks for failures that real disks produce rarely: writes through the fork layer fail with
+// Failures that real disks produce rarely, for the tests: writes through the fork layer fail with
 // writeError once writeBudget more bytes have been written (negative: never); one flush or close
 // of a fork open for writing can fail after doing its work; the atomic exchange is refused as by
 // a file system without it, and hard links too, so the fallbacks run; an exchange can stop half-way
@@ -126,8 +126,9 @@ struct FSFaultInjection {
     Boolean failExchangeBack = false;      // ... and the data forks cannot be exchanged back either
     SInt32 pauseAfterDataExchangeMs = 0;   // widens that gap for a kill from outside to land in it
 };
-void FSSetFaultInjection(const FSFaultInjection& faults);
-void FSClearFaultInjection();
+// The faults the fork layer obeys. The program links the empty set (Platform/FileFaults.cpp); the
+// test support library links one the tests set (FSSetFaultInjection), in place of it.
+FSFaultInjection& FSFaults();
 
 // Forks. The data fork of a file is the file itself. Opening never waits on a pipe or a device:
 // folders, pipes and sockets give notAFileErr, and so does anything but a file opened for reading.

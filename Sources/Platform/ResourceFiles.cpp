@@ -187,6 +187,12 @@ OSErr BuildResourceFork(const std::vector<ResourceEntry>& input, std::vector<UIn
 }
 
 SInt16 FSOpenResFile(const FSRef* file, SInt8 permission) {
+    FInfo unused;
+    return FSOpenResFileWithFinderInfo(file, permission, &unused);
+}
+
+SInt16 FSOpenResFileWithFinderInfo(const FSRef* file, SInt8 permission, FInfo* info) {
+    *info = FInfo{};
     gResError = noErr;
     if (!FSRefExists(file)) {
         gResError = fnfErr;
@@ -194,6 +200,7 @@ SInt16 FSOpenResFile(const FSRef* file, SInt8 permission) {
     }
     AppleDoubleContents contents;
     OSErr err = ReadSidecar(file, &contents);
+    if (err == noErr) DecodeFInfo(contents.finderInfo, info);
     bool writable = (permission & fsWrPerm) != 0;
     if (err == fnfErr || err == paramErr) {
         if (!writable) {

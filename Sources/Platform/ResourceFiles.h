@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+struct FInfo;
 struct FSRef;
 
 struct ResourceEntry {
@@ -28,6 +29,9 @@ OSErr BuildResourceFork(const std::vector<ResourceEntry>& entries, std::vector<U
 // Opens the file's resource fork; -1 when that fails (ResError tells why: resFNotFound without a
 // fork, mapReadErr for a damaged one). With write permission a file without a fork gets an empty one.
 SInt16 FSOpenResFile(const FSRef* file, SInt8 permission);
+// The same, with the file's Finder information (as FSGetFinderInfo gives it, zero where that fails)
+// taken from the same read of the sidecar.
+SInt16 FSOpenResFileWithFinderInfo(const FSRef* file, SInt8 permission, FInfo* info);
 // Gives the file an empty resource fork unless it has one.
 OSErr FSCreateResourceFork(const FSRef* file);
 // Writes changes back to the sidecar, then forgets the file; ResError tells a failed write.

@@ -5,6 +5,7 @@
 
 #include "Model/DocumentHooks.h"
 #include "Model/DocumentRecords.h"
+#include "Model/DrawingUnits.h"
 #include "Model/ElementRecords.h"
 #include "Model/GeometryKernel.h"
 #include "Other/MathPrimitives.h"
@@ -31,7 +32,6 @@ constexpr SInt16 kNoOutlineMessage = 55;
 constexpr SInt16 kPolylineInChainMessage = 156;
 constexpr UInt16 kLinePick = 0, kArcPick = 1, kTextPick = 2, kDimensionPick = 3, kPolylinePick = 5;
 constexpr SInt16 kMaxPicks = 32767;
-constexpr Float64 kPointsPerMillimetre = 2.8346, kMillimetresPerPoint = 0.352777;
 constexpr int kEllipseSteps = 360;
 
 struct Pt2 {
@@ -143,7 +143,7 @@ bool AddRunPicks(DocWindowRecord* doc, PolylineRecord* polyline, SInt16 fromInde
 
 bool TextOutline(DocWindowRecord* doc, const TextRecord* text) {
     const Float64* c = text->corners;
-    Float64 wanted = std::round(text->textHeight * kPointsPerMillimetre * 10);
+    Float64 wanted = std::round(text->textHeight * kPointsPerMillimetreRounded * 10);
     Float64 descent = 0;
     if (std::isfinite(wanted) && wanted >= 1) {
         // The font is set in tenths of a point; a size past what the port takes is scaled back.
@@ -155,7 +155,7 @@ bool TextOutline(DocWindowRecord* doc, const TextRecord* text) {
         GetFontInfo(&info);
         TextFont(0);
         TextSize(12);
-        descent = info.descent * kMillimetresPerPoint / 10 * (wanted / size);
+        descent = info.descent * kMillimetresPerPointRounded / 10 * (wanted / size);
     }
     auto outward = [&](int from, int away, Pt2* out) {
         Float64 dx = c[2 * from] - c[2 * away], dy = c[2 * from + 1] - c[2 * away + 1];

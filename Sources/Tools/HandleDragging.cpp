@@ -36,10 +36,10 @@ constexpr Float64 kZonePixels = 6.0;
 constexpr Float64 kEdgeMiddlePixels = 3.0;
 constexpr int kEllipseChords = 72;
 // Beyond a million kilometres a coordinate is taken for damage, not for a drawing.
-constexpr Float64 kLargestCoordinate = 1e12;
+constexpr Float64 kLargestDraggedCoordinate = 1e12;
 
 bool Usable(Float64 v) {
-    return std::isfinite(v) && std::fabs(v) <= kLargestCoordinate;
+    return std::isfinite(v) && std::fabs(v) <= kLargestDraggedCoordinate;
 }
 
 bool AllUsable(const Float64* v, int n) {

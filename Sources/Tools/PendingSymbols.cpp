@@ -45,7 +45,7 @@ constexpr SInt16 kSixKinds = 63;
 // Messages of list 128; the shortened name is error 19 of list 200.
 constexpr SInt16 kNoSuchSymbolMessage = 1;
 constexpr SInt16 kNothingMarkedMessage = 15;
-constexpr SInt16 kScalesDifferMessage = 74;
+constexpr SInt16 kChosenScalesDifferMessage = 74;
 constexpr SInt16 kNameShortenedError = 19;
 constexpr size_t kSymbolNameLength = 19;
 // The labels of list 5000 around a definition's name in front of a prompt.
@@ -215,7 +215,7 @@ void ToggleChosenStep(ToolStep& s) {
         return;
     }
     if (!SelectedWidthsEqual(s.doc)) {
-        ShowErrorStr128(kScalesDifferMessage);
+        ShowErrorStr128(kChosenScalesDifferMessage);
         Next(s, 0);
         return;
     }

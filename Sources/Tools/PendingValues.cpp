@@ -48,7 +48,7 @@ constexpr SInt16 kImageScaleCommand = 186;
 // Messages of "STR#" 128.
 constexpr SInt16 kPlaceFilePrompt = 16;
 constexpr SInt16 kScaleTooSmallMessage = 148;
-constexpr SInt16 kSamePointsMessage = 182;
+constexpr SInt16 kSameEndPointsMessage = 182;
 constexpr SInt16 kLengthNotPositiveMessage = 191;
 constexpr SInt16 kPenWidthRangeMessage = 192;
 constexpr SInt16 kZoomNotPositiveMessage = 193;
@@ -100,7 +100,7 @@ void ScaleLinePick(ToolStep& s) {
     LineRecord* line = s.d->cursors.lineCursor;
     if (line == nullptr) return;
     if (line->x1 == line->x2 && line->y1 == line->y2) {
-        ShowErrorStr128(kSamePointsMessage);
+        ShowErrorStr128(kSameEndPointsMessage);
         return;
     }
     DeselectAll(s.doc, false);
@@ -289,7 +289,7 @@ void ImageLengthEnd(ToolStep& s) {
     if (!HasImages(doc) || !SnapToRef(s, 5)) return;
     const ToolPoint a = RefPoint(doc, 4), b = RefPoint(doc, 5);
     if (a.x == b.x && a.y == b.y) {
-        ShowErrorStr128(kSamePointsMessage);
+        ShowErrorStr128(kSameEndPointsMessage);
         return;
     }
     Float64 resolution = doc->images[0].resolution;

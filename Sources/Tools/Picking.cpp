@@ -24,7 +24,7 @@ namespace {
 constexpr Float64 kInfinity = std::numeric_limits<Float64>::infinity();
 constexpr Float64 kAreaPickScale = 512.0;
 constexpr Float64 kBoxPickGrowPixels = 6.0;
-constexpr UInt32 kFlashTicks = 6;
+constexpr UInt32 kPickFlashTicks = 6;
 
 DrawingRecord* D(DocWindowRecord* doc) {
     return doc->drawing;
@@ -80,14 +80,14 @@ bool ApplyAction(DocWindowRecord* doc, SInt16 action, Boolean* selected, SInt16 
         if (*selected) {
             SetSelectedFlag(doc->drawing, selected, 0);
             Redraw(doc, kind, element);
-            Delay(kFlashTicks, nullptr);
+            Delay(kPickFlashTicks, nullptr);
         }
         SetSelectedFlag(doc->drawing, selected, 1);
         break;
     case kPickFlashOnOff:
         SetSelectedFlag(doc->drawing, selected, 1);
         Redraw(doc, kind, element);
-        Delay(kFlashTicks, nullptr);
+        Delay(kPickFlashTicks, nullptr);
         SetSelectedFlag(doc->drawing, selected, 0);
         break;
     default:

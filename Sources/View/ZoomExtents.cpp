@@ -52,6 +52,46 @@ template <typename T> bool Counts(const DocWindowRecord* doc, const T* e, SInt16
     return !visibleOnly || IsLayerVisible(doc->layerVisible, e->layer);
 }
 
+// The box of the elements that count, and of the frames with option 1.
+Box ExtentsBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option) {
+    Box box;
+    Float64 b[4];
+    for (LineRecord* e = doc->lineHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly)) box.Add(e->x1, e->y1), box.Add(e->x2, e->y2);
+    for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly)) {
+            ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
+            box.Add(b);
+        }
+    for (TextRecord* e = doc->textHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly))
+            for (int i = 0; i < 4; ++i)
+                box.Add(e->corners[2 * i], e->corners[2 * i + 1]);
+    for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly)) {
+            box.Add(e->x1, e->y1), box.Add(e->x2, e->y2), box.Add(e->textX, e->textY);
+            for (int i = 0; i < 3; ++i)
+                box.Add(e->frame[2 * i], e->frame[2 * i + 1]);
+        }
+    for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly) && e->points) {
+            long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
+            const Float64* p = reinterpret_cast<const Float64*>(*e->points);
+            for (long i = 0; i < n; ++i)
+                box.Add(p[2 * i], p[2 * i + 1]);
+        }
+    for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly))
+            for (int i = 0; i < 4; ++i)
+                box.Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
+    for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly)) box.Add(e->minX, e->minY), box.Add(e->maxX, e->maxY);
+    if (option == 1)
+        for (FrameRecord* f = doc->drawing->frames; f; f = f->next)
+            box.Add(f->rect[0], f->rect[1]), box.Add(f->rect[2], f->rect[3]);
+    return box;
+}
+
 void XorFrame(DocWindowRecord* doc, const Rect& r) {
     XorOnWindowPort port(doc);
     FrameRect(&r);
@@ -142,41 +182,7 @@ Float64 ZoomPercent(const DocWindowRecord* doc) {
 
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option) {
-    Box box;
-    Float64 b[4];
-    for (LineRecord* e = doc->lineHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) box.Add(e->x1, e->y1), box.Add(e->x2, e->y2);
-    for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) {
-            ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
-            box.Add(b);
-        }
-    for (TextRecord* e = doc->textHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly))
-            for (int i = 0; i < 4; ++i)
-                box.Add(e->corners[2 * i], e->corners[2 * i + 1]);
-    for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) {
-            box.Add(e->x1, e->y1), box.Add(e->x2, e->y2), box.Add(e->textX, e->textY);
-            for (int i = 0; i < 3; ++i)
-                box.Add(e->frame[2 * i], e->frame[2 * i + 1]);
-        }
-    for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly) && e->points) {
-            long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
-            const Float64* p = reinterpret_cast<const Float64*>(*e->points);
-            for (long i = 0; i < n; ++i)
-                box.Add(p[2 * i], p[2 * i + 1]);
-        }
-    for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly))
-            for (int i = 0; i < 4; ++i)
-                box.Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
-    for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) box.Add(e->minX, e->minY), box.Add(e->maxX, e->maxY);
-    if (option == 1)
-        for (FrameRecord* f = doc->drawing->frames; f; f = f->next)
-            box.Add(f->rect[0], f->rect[1]), box.Add(f->rect[2], f->rect[3]);
+    const Box box = ExtentsBox(doc, key, visibleOnly, option);
     DrawingRecord* d = doc->drawing;
     d->view.extentsMinX = box.minX, d->view.extentsMinY = box.minY;
     d->view.extentsMaxX = box.maxX, d->view.extentsMaxY = box.maxY;
@@ -187,6 +193,13 @@ Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleO
     if (mx == 0 && my == 0) mx = my = 1.0; // a single point: a view of some millimetres about it
     ZoomToWorldRect(doc, box.minX - mx, box.minY - my, box.maxX + mx, box.maxY + my);
     return true;
+}
+
+Boolean DrawingExtents(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option,
+                       Float64 box[4]) {
+    const Box b = ExtentsBox(doc, key, visibleOnly, option);
+    box[0] = b.minX, box[1] = b.minY, box[2] = b.maxX, box[3] = b.maxY;
+    return b.any;
 }
 
 Boolean TrackDragRectangle(DocWindowRecord* doc, Boolean fromCentre) {

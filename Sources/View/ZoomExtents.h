@@ -30,6 +30,10 @@ void SwapWithPreviousView(DrawingRecord* d);
 // redrawn). False and a zero box for no elements.
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option);
+// The same box (left, bottom, right, top) for a caller that only wants to know it: neither the
+// document's extents nor its view change. False and a zero box for no elements.
+Boolean DrawingExtents(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option,
+                       Float64 box[4]);
 
 // Tracks a rectangle from the mouse position while the button is held, drawn in XOR in the window:
 // from that corner, or (fromCentre) about that point. Stores it in the drawing record in world

@@ -1,5 +1,6 @@
 // Helpers of the file tests.
 #include "FilesFixture.h"
+#include "FileFaults.h"
 
 #include "Platform/AppResources.h"
 #include "Model/ElementLists.h"

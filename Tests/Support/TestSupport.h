@@ -1,6 +1,8 @@
 // Helpers shared by all test executables.
 #pragma once
 
+#include "FileFaults.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <initializer_list>

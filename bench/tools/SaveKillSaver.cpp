@@ -21,6 +21,7 @@
 #include "Model/NewDocument.h"
 #include "Files/SaveRecovery.h"
 #include "Other/ZEZUdivari.h"
+#include "FileFaults.h"
 
 #include <algorithm>
 #include <cstdio>
