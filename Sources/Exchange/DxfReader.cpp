@@ -21,7 +21,7 @@
 #include "Platform/NumberText.h"
 #include "Platform/Windows.h"
 #include "Shell/DocumentWindow.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "View/ZoomExtents.h"
 
 #include <cctype>

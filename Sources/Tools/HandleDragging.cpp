@@ -19,7 +19,7 @@
 #include "Tools/DragTracking.h"
 #include "Tools/Picking.h"
 #include "Tools/TextEditing.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/ToolState.h"
 #include "View/ElementMoves.h"
 #include "Tools/ToolDispatch.h"

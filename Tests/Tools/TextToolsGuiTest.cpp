@@ -8,7 +8,7 @@
 #include "Tools/CommandField.h"
 #include "Tools/DragTracking.h"
 #include "Tools/TextEditing.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/TextTools.h"
 
 #include <algorithm>
