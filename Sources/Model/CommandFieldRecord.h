@@ -36,4 +36,3 @@ struct CommandFieldRecord {
 CommandFieldRecord* NewCommandFieldRecord();
 void DisposeCommandFieldRecord(CommandFieldRecord** slot);
 CommandFieldRecord* CommandFieldOf(DocWindowRecord* doc);
-

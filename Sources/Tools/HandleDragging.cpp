@@ -16,7 +16,7 @@
 #include "Model/Symbols.h"
 #include "Model/UndoJournal.h"
 #include "Platform/MemoryManager.h"
-#include "Tools/DragTracking.h"
+#include "View/DragTracking.h"
 #include "Tools/Picking.h"
 #include "Tools/TextEditing.h"
 #include "View/TextElements.h"

@@ -6,7 +6,7 @@
 #include "Model/ElementLists.h"
 #include "Model/SpatialIndex.h"
 #include "Model/UndoJournal.h"
-#include "Tools/DragTracking.h"
+#include "View/DragTracking.h"
 #include "View/TextElements.h"
 #include "View/ContentPasses.h"
 #include "View/TextDrawing.h"

@@ -11,7 +11,7 @@
 #include "Model/Symbols.h"
 #include "Platform/MemoryManager.h"
 #include "Model/AreaOutlines.h"
-#include "Tools/DragTracking.h"
+#include "View/DragTracking.h"
 #include "Tools/HandleDragging.h"
 #include "View/TextElements.h"
 #include "Tools/ToolState.h"
