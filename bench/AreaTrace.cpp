@@ -7,7 +7,7 @@
 #include "Model/Polylines.h"
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/AreaPicks.h"
 #include "Tools/CommandField.h"
 #include "Tools/ToolState.h"

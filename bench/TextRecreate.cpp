@@ -7,7 +7,8 @@
 #include "Model/UndoJournal.h"
 #include "Platform/FileManager.h"
 #include "Tools/TextEditing.h"
-#include "Tools/TextElements.h"
+#include "View/FieldTexts.h"
+#include "View/TextElements.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

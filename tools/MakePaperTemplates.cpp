@@ -10,7 +10,7 @@
 #include "Other/ZEZUdivari.h"
 #include "Platform/FileManager.h"
 #include "Platform/MacRoman.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include <cstdio>
 #include <cstring>

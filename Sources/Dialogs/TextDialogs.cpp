@@ -21,7 +21,7 @@
 #include "Platform/QuickDraw.h"
 #include "Platform/TextObjects.h"
 #include "Platform/Windows.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "View/WorldPrimitives.h"
 
 #include <algorithm>

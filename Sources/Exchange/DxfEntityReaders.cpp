@@ -9,7 +9,7 @@
 #include "Interface/ProgressWindow.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/MemoryManager.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -22,7 +22,7 @@
 #include "Platform/Windows.h"
 #include "Interface/WindowTitle.h"
 #include "View/ShellHooks.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "View/ZoomExtents.h"
 
 #include <cctype>

@@ -11,7 +11,7 @@
 #include "Model/Symbols.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/MacRoman.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include <algorithm>
 #include <cmath>

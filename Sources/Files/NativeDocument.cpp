@@ -1,6 +1,6 @@
 // Safe saving and opening of native drawings with their resource forks.
 #include "Files/NativeDocument.h"
-#include "Tools/TextEditing.h"
+#include "View/FieldTexts.h"
 
 #include "Other/Alerts.h"
 #include "Platform/AppResources.h"

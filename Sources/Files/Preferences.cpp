@@ -25,7 +25,6 @@ static_assert(std::endian::native == std::endian::little,
 const UInt8 kApplicationId[] = "\x17"
                                "com.quarnwell.draftwerk";
 
-GeneralPrefsRecord GeneralPrefs;
 FunctionKeySlot FunctionKeyTable[kFunctionKeySlots];
 
 namespace {

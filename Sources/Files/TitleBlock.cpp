@@ -16,7 +16,7 @@
 #include "Platform/MacRoman.h"
 #include "View/ShellHooks.h"
 #include "Model/DocumentHooks.h"
-#include "Tools/TextEditing.h"
+#include "View/FieldTexts.h"
 #include "View/ContentPasses.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Model/Selection.h"
 #include "Model/SpatialIndex.h"
 #include "Model/Transform.h"
-#include "Tools/ToolState.h"
+#include "Model/ToolStateRecord.h"
 #include "Model/UndoJournal.h"
 #include "Other/ZEZUdivari.h"
 

@@ -3,7 +3,7 @@
 
 #include "Other/Alerts.h"
 #include "Platform/AppResources.h"
-#include "Tools/CommandField.h"
+#include "Model/CommandFieldRecord.h"
 #include "Platform/DialogManager.h"
 #include "Model/DocumentHooks.h"
 #include "Platform/Events.h"
@@ -12,7 +12,7 @@
 #include "Platform/Menus.h"
 #include "Model/SharedUtilities.h"
 #include "Model/SpatialIndex.h"
-#include "Tools/ToolState.h"
+#include "Model/ToolStateRecord.h"
 #include "Model/Transform.h"
 #include "Model/UndoJournal.h"
 #include "Other/ZEZUdivari.h"

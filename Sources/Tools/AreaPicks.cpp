@@ -15,7 +15,7 @@
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
 #include "Tools/StatusArea.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/Picking.h"
 #include "Tools/ToolState.h"
 #include "View/ViewStrokes.h"

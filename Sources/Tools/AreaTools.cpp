@@ -7,7 +7,7 @@
 #include "Model/UndoJournal.h"
 #include "Platform/AppResources.h"
 #include "Platform/MacRoman.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/AreaPicks.h"
 #include "Interface/DialogHooks.h"
 #include "Tools/Picking.h"

@@ -259,26 +259,6 @@ void ShowFormulaError(SInt16 error) {
 
 } // namespace
 
-CommandFieldRecord* NewCommandFieldRecord() {
-    auto* f = static_cast<CommandFieldRecord*>(std::calloc(1, sizeof(CommandFieldRecord)));
-    if (f != nullptr) f->promptCursor = -1;
-    return f;
-}
-
-void DisposeCommandFieldRecord(CommandFieldRecord** slot) {
-    if (slot == nullptr || *slot == nullptr) return;
-    TXNObject object = (*slot)->textObject;
-    DisposeTextObject(&object);
-    std::free(*slot);
-    *slot = nullptr;
-}
-
-CommandFieldRecord* CommandFieldOf(DocWindowRecord* doc) {
-    if (doc == nullptr || doc->drawing == nullptr) return nullptr;
-    if (doc->drawing->commandField == nullptr) doc->drawing->commandField = NewCommandFieldRecord();
-    return doc->drawing->commandField;
-}
-
 void CommandFieldPrefixPrompt(DocWindowRecord* doc, ConstStr255Param text) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || text == nullptr || text[0] == 0) return;

@@ -22,7 +22,7 @@
 #include "Tools/HandleDragging.h"
 #include "Tools/Picking.h"
 #include "Tools/Snapping.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/TextTools.h"
 #include "Tools/ToolState.h"
 #include "View/ContentPasses.h"

@@ -301,25 +301,6 @@ Boolean PaperPageSize(SInt16 format, Float64* width, Float64* height) {
     return true;
 }
 
-Boolean FollowPageWithMouse(DocWindowRecord* doc, Float64 width, Float64 height, Float64 page[4]) {
-    if (doc == nullptr || doc->window == nullptr) return false;
-    GrafPtr saved;
-    GetPort(&saved);
-    SetPortWindowPort(doc->window);
-    Float64 x, y;
-    bool shown = false;
-    while (StillDown() || !shown) {
-        MouseInDrawing(doc, &x, &y);
-        if (shown && page[0] == x && page[1] == y) continue;
-        page[0] = x, page[1] = y, page[2] = x + width, page[3] = y + height;
-        RedrawWindow(doc);
-        ShowOverlayRect(doc, page);
-        shown = true;
-    }
-    SetPort(saved);
-    return true;
-}
-
 Boolean DragPageFrame(DocWindowRecord* doc) {
     if (doc == nullptr || doc->window == nullptr) return false;
     Float64 w = 0, h = 0;

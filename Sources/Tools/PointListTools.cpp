@@ -17,7 +17,7 @@
 #include "Other/Alerts.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/QuickDraw.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/AreaPicks.h"
 #include "Tools/CommandField.h"
 #include "Tools/Picking.h"

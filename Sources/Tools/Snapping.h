@@ -4,6 +4,7 @@
 // field holds at least two values.
 #pragma once
 
+#include "Model/GridSnap.h"
 #include "Platform/MacTypes.h"
 
 struct DocWindowRecord;
@@ -20,10 +21,6 @@ enum : SInt16 {
 
 // True when a point was produced; the cursor point holds it.
 Boolean SnapCursor(DocWindowRecord* doc);
-// Rounds the point to the grid while the grid is shown; ties go away from zero.
-void SnapToGrid(DocWindowRecord* doc, Float64* x, Float64* y);
-// The nearest multiple of the spacing, rounded on the absolute value with ties away from zero.
-Float64 RoundToGridMultiple(Float64 value, Float64 spacing);
 // Two clicks: true when the second completes an intersection.
 Boolean SnapToIntersection(DocWindowRecord* doc);
 Boolean SnapToElementPoint(DocWindowRecord* doc);

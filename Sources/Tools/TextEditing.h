@@ -1,6 +1,6 @@
 // Changing texts: a text is never edited in place but re-created, with a new string, point or
 // attributes, as one undo step whoever asks; framed text boxes made over a rectangle and edited by
-// clicks; title-block placeholders laid out again when what they show changes.
+// clicks.
 #pragma once
 
 #include "Model/DocumentRecords.h"
@@ -34,12 +34,3 @@ TextRecord* AddTextFrameElement(DocWindowRecord* doc, Boolean draw, Float64 x, F
 // while the button is held; anywhere else the long-text dialog edits its text. True when the box
 // changed.
 Boolean EditTextFrame(DocWindowRecord* doc, TextRecord* text, Float64 x, Float64 y);
-
-// Placeholders ("^" and two digits) in the list from first on whose shown value no longer fits
-// their box are laid out again about their justification point; changed is set when any was.
-void RefreshFieldTexts(DocWindowRecord* doc, TextRecord* first, Boolean* changed);
-// Over the drawing's texts and every symbol definition's. When any changed the undo history no
-// longer matches the texts and is dropped, with a message. True when any changed.
-Boolean RefreshAllFieldTexts(DocWindowRecord* doc);
-// Lays the text out again from the string about its justification point.
-void RelayoutTextKeepingAnchor(DocWindowRecord* doc, TextRecord* text, ConstStr255Param string);

@@ -11,7 +11,7 @@
 #include "Tools/Picking.h"
 #include "Tools/Snapping.h"
 #include "Tools/TextEditing.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/ToolState.h"
 #include "View/ContentPasses.h"
 #include "View/ZoomExtents.h"

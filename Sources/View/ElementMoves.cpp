@@ -4,7 +4,7 @@
 #include "Model/DocumentRecords.h"
 #include "Model/SpatialIndex.h"
 #include "Platform/MemoryManager.h"
-#include "Tools/DragTracking.h"
+#include "View/DragTracking.h"
 #include "View/RasterImages.h"
 
 #include <algorithm>

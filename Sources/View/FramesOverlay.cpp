@@ -4,6 +4,9 @@
 
 #include "Model/ElementRecords.h"
 #include "Platform/CGContext.h"
+#include "Platform/Events.h"
+#include "Platform/QuickDraw.h"
+#include "Platform/Windows.h"
 #include "View/ContentPasses.h"
 #include "View/ViewStrokes.h"
 #include "View/ViewTransform.h"
@@ -42,6 +45,15 @@ bool AreaSet(const Float64 a[4]) {
     return a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0;
 }
 
+// The mouse in drawing units; the window's port must be current.
+void MouseInDrawing(DocWindowRecord* doc, Float64* x, Float64* y) {
+    const DrawingRecord* d = doc->drawing;
+    Point p;
+    GetMouse(&p);
+    *x = p.h * d->view.unitsPerPixel + d->view.originX;
+    *y = (d->view.viewHeight - p.v) * d->view.unitsPerPixel + d->view.originY;
+}
+
 } // namespace
 
 void DrawFramesOverlay(DocWindowRecord* doc) {
@@ -73,4 +85,23 @@ void ShowOverlayRect(DocWindowRecord* doc, const Float64 rect[4]) {
         LabelledRect(doc, scope.get(), rect, kPdfColour, nullptr, 0);
     }
     BeginDrawingArea(doc, false);
+}
+
+Boolean FollowPageWithMouse(DocWindowRecord* doc, Float64 width, Float64 height, Float64 page[4]) {
+    if (doc == nullptr || doc->window == nullptr) return false;
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPortWindowPort(doc->window);
+    Float64 x, y;
+    bool shown = false;
+    while (StillDown() || !shown) {
+        MouseInDrawing(doc, &x, &y);
+        if (shown && page[0] == x && page[1] == y) continue;
+        page[0] = x, page[1] = y, page[2] = x + width, page[3] = y + height;
+        RedrawWindow(doc);
+        ShowOverlayRect(doc, page);
+        shown = true;
+    }
+    SetPort(saved);
+    return true;
 }

@@ -10,5 +10,8 @@ void DrawFramesOverlay(DocWindowRecord* doc);
 void ShowFramesOverlay(DocWindowRecord* doc);
 // One rectangle (x1, y1, x2, y2) drawn once on the window in the PDF area's colour.
 void ShowOverlayRect(DocWindowRecord* doc, const Float64 rect[4]);
+// A page of the size (drawing units) follows the mouse with its lower-left corner while the button
+// is held, shown over the drawing; page holds where it was let go (x1, y1, x2, y2).
+Boolean FollowPageWithMouse(DocWindowRecord* doc, Float64 width, Float64 height, Float64 page[4]);
 // Counts the rectangles the overlay drew, for tests.
 extern UInt32 gFramesOverlayRectCount;

@@ -3,7 +3,7 @@
 #include "View/ViewStrokes.h"
 #include "Other/MathPrimitives.h"
 #include "View/DrawCallRecorder.h"
-#include "Files/Preferences.h"
+#include "Model/GeneralPrefs.h"
 #include "Platform/QuickDraw.h"
 #include "View/ViewTransform.h"
 #include "Platform/Windows.h"

@@ -14,7 +14,7 @@
 #include "Model/ElementRecords.h"
 #include "Model/NewDocument.h"
 #include "Model/UndoJournal.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Dialogs/TextDialogParts.h"
 #include "Interface/DialogItems.h"
 #include "Platform/DialogManager.h"

@@ -9,7 +9,7 @@
 #include "Model/ElementRecords.h"
 #include "Model/Selection.h"
 #include "Interface/ModalDialogs.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/AreaTools.h"
 
 namespace {

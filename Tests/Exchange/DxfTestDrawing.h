@@ -14,8 +14,8 @@
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
-#include "Tools/AreaOutlines.h"
-#include "Tools/TextElements.h"
+#include "Model/AreaOutlines.h"
+#include "View/TextElements.h"
 
 #include <cstring>
 #include <fstream>

@@ -6,7 +6,7 @@
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
 #include "Shell/KeyDispatch.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 
 namespace {
 

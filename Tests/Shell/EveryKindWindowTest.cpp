@@ -14,8 +14,8 @@
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
 #include "Shell/AppleEvents.h"
-#include "Tools/AreaOutlines.h"
-#include "Tools/TextElements.h"
+#include "Model/AreaOutlines.h"
+#include "View/TextElements.h"
 #include "View/RasterImages.h"
 
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include "Platform/Menus.h"
 #include "Platform/Windows.h"
 #include "Shell/MenuBar.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include <cstdio>
 #include <cstring>

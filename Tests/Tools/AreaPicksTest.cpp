@@ -11,7 +11,7 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/QuickDraw.h"
 #include "ToolFixture.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/AreaTools.h"
 #include "Other/ToolListText.h"
 

@@ -9,10 +9,10 @@
 #include "Shell/MenuCommands.h"
 #include "TestSupport.h"
 #include "ToolGuiFixture.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Tools/AreaTools.h"
 #include "Tools/CommandField.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include <cstdlib>
 #include <string>

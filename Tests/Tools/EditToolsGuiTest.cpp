@@ -17,7 +17,7 @@
 #include "Platform/Windows.h"
 #include "TestSupport.h"
 #include "Tools/EditTools.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/ToolState.h"
 
 #include <cmath>

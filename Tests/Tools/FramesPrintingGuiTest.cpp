@@ -17,7 +17,7 @@
 #include "Platform/PrintSession.h"
 #include "Shell/MenuCommands.h"
 #include "ToolGuiFixture.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include <algorithm>
 #include <cmath>

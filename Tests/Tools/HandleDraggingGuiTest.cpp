@@ -10,10 +10,10 @@
 #include "Model/Polylines.h"
 #include "Model/Symbols.h"
 #include "Platform/MemoryManager.h"
-#include "Tools/AreaOutlines.h"
-#include "Tools/DragTracking.h"
+#include "Model/AreaOutlines.h"
+#include "View/DragTracking.h"
 #include "Tools/HandleDragging.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/ToolState.h"
 #include "View/ElementMoves.h"
 

@@ -3,13 +3,14 @@
 // before and after. Framed boxes made over a rectangle, and placeholders laid out again only when
 // what they show no longer fits.
 #include "Tools/TextEditing.h"
+#include "View/FieldTexts.h"
 
 #include "../Model/DocumentFixture.h"
 #include "Model/Dimensions.h"
 #include "Model/DocumentRecords.h"
 #include "Model/UndoJournal.h"
 #include "TestSupport.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "View/TextDrawing.h"
 
 #include <cmath>

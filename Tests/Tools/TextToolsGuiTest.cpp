@@ -6,9 +6,9 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/QuickDraw.h"
 #include "Tools/CommandField.h"
-#include "Tools/DragTracking.h"
+#include "View/DragTracking.h"
 #include "Tools/TextEditing.h"
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 #include "Tools/TextTools.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // bounds, hidden areas, the selection outline, pattern fills inside the outline only, and PDF output.
 #include "View/AreaDrawing.h"
 #include "View/ElementDrawing.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "ViewTestSupport.h"
 
 #include <cmath>

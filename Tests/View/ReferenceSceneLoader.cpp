@@ -6,7 +6,7 @@
 #include "View/PolylineDrawing.h"
 #include "Platform/PortImages.h"
 #include "View/TextDrawing.h"
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
 #include "SymbolSceneSupport.h"

@@ -1,6 +1,6 @@
 // The outline being built and its contours, arcs as chords, rounded boxes, and area elements made
 // from the contours.
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "Model/DocumentHooks.h"
 #include "Model/ElementLists.h"
 #include "Other/MathPrimitives.h"

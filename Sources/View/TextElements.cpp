@@ -1,5 +1,5 @@
 // Text elements: creation from the current settings, layout of the box, anchor points.
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include "Model/DocumentHooks.h"
 #include "Model/ElementLists.h"

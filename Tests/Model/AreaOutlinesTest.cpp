@@ -1,6 +1,6 @@
 // The outline builder: points, arcs as chords for every radius and tolerance, rounded boxes, the
 // contour limit, areas made from contours, and the choices between arc points.
-#include "Tools/AreaOutlines.h"
+#include "Model/AreaOutlines.h"
 #include "../Model/DocumentFixture.h"
 #include "Other/MathPrimitives.h"
 #include "Platform/MemoryManager.h"

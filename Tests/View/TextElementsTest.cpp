@@ -1,6 +1,6 @@
 // Text elements: the box laid out from the measured lines for every justification and angle, the
 // anchor point it gives back, placeholders, kept settings and the undo of a new text.
-#include "Tools/TextElements.h"
+#include "View/TextElements.h"
 
 #include "../Model/DocumentFixture.h"
 #include "Model/Dimensions.h"

@@ -1,7 +1,7 @@
 // Tracking loops over the polling calls, so queued drags drive them as a user's hand would. One loop
 // follows the mouse for all of them; each tracker says what its shape is for an offset and how it
 // is shown.
-#include "Tools/DragTracking.h"
+#include "View/DragTracking.h"
 
 #include "Model/DocumentRecords.h"
 #include "Other/MathPrimitives.h"
@@ -9,7 +9,7 @@
 #include "Platform/Events.h"
 #include "Platform/QuickDraw.h"
 #include "Platform/Windows.h"
-#include "Tools/Snapping.h"
+#include "Model/GridSnap.h"
 #include "View/ViewStrokes.h"
 #include "View/WorldPrimitives.h"
 

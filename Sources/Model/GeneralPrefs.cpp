@@ -1,0 +1,4 @@
+// The application preferences record.
+#include "Model/GeneralPrefs.h"
+
+GeneralPrefsRecord GeneralPrefs;
