@@ -342,14 +342,15 @@ TEST_F(NativeDocumentTest, EveryNameTheFileSystemTakesCanBeSavedAndSavedOver) {
 
 TEST_F(NativeDocumentTest, LeftoversOfKilledSavesGoTheUsersFilesStay) {
     DocWindowRecord* doc = SavedDocument("Plan.cadx");
-    // The user's files of such names: a drawing saved as "temp save file (77)", a text file, and an
-    // empty file that has a sidecar.
+    // The user's files of such names: a drawing saved as "temp save file (3000000077)", a text file,
+    // and an empty file that has a sidecar. Their numbers lie far above the ticks the killed save
+    // below takes for its own temporary name, so no file of the test lands on it.
     DocWindowRecord* other = NewDoc();
-    other->drawing->file = RefFor(folder + "/temp save file (77)");
+    other->drawing->file = RefFor(folder + "/temp save file (3000000077)");
     ASSERT_TRUE(SaveDocument(other, true, false, false, false, false));
-    WriteFileBytes(folder + "/temp save file (78)", {'n', 'o', 't', 'e', 's'});
-    WriteFileBytes(folder + "/temp save file (80)", {});
-    FSRef withSidecar = RefFor(folder + "/temp save file (80)");
+    WriteFileBytes(folder + "/temp save file (3000000078)", {'n', 'o', 't', 'e', 's'});
+    WriteFileBytes(folder + "/temp save file (3000000080)", {});
+    FSRef withSidecar = RefFor(folder + "/temp save file (3000000080)");
     FInfo info{};
     info.fdType = FOUR_CHAR("TEXT");
     ASSERT_EQ(FSSetFinderInfo(&withSidecar, info), noErr);
@@ -360,11 +361,12 @@ TEST_F(NativeDocumentTest, LeftoversOfKilledSavesGoTheUsersFilesStay) {
     SetSaveStepHook([](SaveStep step) { return Boolean(step == stopAt); });
     SaveDocument(doc, false, false, false, false, false);
     SetSaveStepHook(nullptr);
-    WriteFileBytes(folder + "/temp save file (79)", {});
-    WriteFileBytes(folder + "/._temp save file (81)", ReadFileBytes(folder + "/._Plan.cadx"));
+    WriteFileBytes(folder + "/temp save file (3000000079)", {});
+    WriteFileBytes(folder + "/._temp save file (3000000081)", ReadFileBytes(folder + "/._Plan.cadx"));
     WriteFileBytes(folder + "/._Plan.cadx.tmp99999999-3", {0, 5, 22, 7});
-    std::vector<std::string> users = {"._temp save file (77)", "._temp save file (80)", "temp save file (77)",
-                                      "temp save file (78)", "temp save file (80)"};
+    std::vector<std::string> users = {"._temp save file (3000000077)", "._temp save file (3000000080)",
+                                      "temp save file (3000000077)", "temp save file (3000000078)",
+                                      "temp save file (3000000080)"};
     std::vector<std::string> all = FolderEntries(folder);
     ASSERT_EQ(all.size(), 4u + users.size() + 3u) << testing::PrintToString(all);
 
