@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; non-zero on any failure.
 #   ./test.sh [ctest args…]              the suites, offscreen, and the desktop tier
-#   ./test.sh --sanitize [ctest args…]   the same suites built with ASan and UBSan, then each fuzz
-#                                        target for a minute (built with clang)
+#   ./test.sh --sanitize [ctest args…]   the same suites built by clang with ASan and UBSan, then
+#                                        each fuzz target of that build for a minute
 # The suites run shuffled; GTEST_RANDOM_SEED=N replays the order a failed run printed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,8 +22,10 @@ if [ $sanitize -eq 0 ]; then
   exit 0
 fi
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAFTWERK_TESTS=ON \
-  -DDRAFTWERK_BENCH=OFF -DDRAFTWERK_SANITIZE=ON >/dev/null
+# One clang build serves the suites under the sanitizers and the fuzz targets: the fuzzers' coverage
+# instrumentation is inert in the suites, and a second full build would double the time.
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAFTWERK_TESTS=ON \
+  -DDRAFTWERK_BENCH=OFF -DDRAFTWERK_SANITIZE=ON -DDRAFTWERK_FUZZ=ON >/dev/null
 cmake --build build-sanitize
 # Some tests ask for impossible allocations on purpose: they must get null, not an abort.
 # The runtime's __tls_get_addr hook guesses a dynamic TLS block's bounds from an old glibc header:
@@ -37,15 +39,12 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 failed=0
 ctest --test-dir build-sanitize --output-on-failure -E '^Desktop$' "$@" || failed=1
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAFTWERK_TESTS=OFF \
-  -DDRAFTWERK_BENCH=OFF -DDRAFTWERK_FUZZ=ON >/dev/null
-cmake --build build-fuzz
-mkdir -p build-fuzz/logs
-for target in build-fuzz/fuzz_*; do
+mkdir -p build-sanitize/logs
+for target in build-sanitize/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
-  corpus="build-fuzz/corpus/$name"
-  log="build-fuzz/logs/$name.log"
+  corpus="build-sanitize/corpus/$name"
+  log="build-sanitize/logs/$name.log"
   mkdir -p "$corpus"
   echo "test.sh: $name for 60 s"
   if DW_FUZZ_SEED_DIR="$corpus" "$target" -seed=1 -max_total_time=60 -timeout=120 -rss_limit_mb=4096 "$corpus" >"$log" 2>&1; then

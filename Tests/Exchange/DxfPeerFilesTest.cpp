@@ -132,7 +132,8 @@ TEST_F(DxfPeerFilesTest, EveryVersionBringsWhatItHolds) {
              // nested: hole and island, filled by parity; outer: the hole alone; ignore: neither
              const std::pair<Float64, SInt16> styles[] = {{560, 1}, {660, 0}, {760, -1}};
              for (auto [minX, lastHole] : styles) {
-                 AreaRecord* a = Find(doc->areaHead, [&](AreaRecord* e) { return e->minX == minX; });
+                 const Float64 left = minX; // clang 14 cannot capture a structured binding
+                 AreaRecord* a = Find(doc->areaHead, [&](AreaRecord* e) { return e->minX == left; });
                  ASSERT_NE(a, nullptr) << minX;
                  EXPECT_EQ(a->maxX, minX + 80);
                  EXPECT_EQ(a->lastHoleIndex, lastHole) << minX;
@@ -176,10 +177,11 @@ TEST_F(DxfPeerFilesTest, SplinesStayOnTheirTrueCurve) {
         ASSERT_TRUE(ImportFile(path));
         for (const auto& [n, points] : truth) {
             SCOPED_TRACE(n);
+            const auto& first = points[0]; // clang 14 cannot capture a structured binding
             PolylineRecord* p = Find(doc->polylineHead, [&](PolylineRecord* e) {
                 auto pts = PointsOf(e);
                 return !pts.empty() &&
-                       std::hypot(pts[0].first - points[0].first, pts[0].second - points[0].second) < 1e-6;
+                       std::hypot(pts[0].first - first.first, pts[0].second - first.second) < 1e-6;
             });
             ASSERT_NE(p, nullptr);
             std::vector<Float64> drawn;
