@@ -428,7 +428,6 @@ void EndAngle(ToolStep& s) {
 
 constexpr SInt16 kCircleRow = 1 * kToolsPerGroup, kArcRow = 2 * kToolsPerGroup;
 
-// Group 1, by prompt row: 12 + sub-tool.
 const ToolStepRow kCircleRows[] = {
     {kCircleRow + 0, 0, "centre", StepInput::point, CentreStart},
     {kCircleRow + 0, 1, "radius or point on the circle", StepInput::values, CentreRadius},
