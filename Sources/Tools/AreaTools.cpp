@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr SInt16 kAreaRow = 9 * 12;
+constexpr SInt16 kAreaRow = 9 * kToolsPerGroup;
 constexpr SInt16 kPatternLists[2] = {131, 132};
 constexpr SInt16 kHatchFill = -1, kSingleHatchFill = -2, kPatternFill = 0, kShadeFill = 1,
                  kDrawnPatternFill = 2;
@@ -119,24 +119,24 @@ void FillEditStep(ToolStep& s) {
     ResetToolState(s.doc, 0);
 }
 
-constexpr ToolStepRow Row(SInt16 tool, SInt16 step, const char* prompt, StepInput input, StepFunction run) {
-    return ToolStepRow{SInt16(kAreaRow + tool), step, prompt, input, run};
-}
+// Each tool that fills an outline first asks for it and its holes.
+constexpr SharedStep kBoundaryStep{0, "boundary", StepInput::text, PickStep};
+constexpr SharedStep kHolesStep{1, "holes", StepInput::text, PickStep};
 
 constexpr ToolStepRow kAreaRows[] = {
-    Row(kHatchTool, 0, "boundary", StepInput::text, PickStep),
-    Row(kHatchTool, 1, "holes", StepInput::text, PickStep),
-    Row(kHatchTool, 2, "spacing, angle, style", StepInput::values, HatchStep),
-    Row(kPatternTool, 0, "boundary", StepInput::text, PickStep),
-    Row(kPatternTool, 1, "holes", StepInput::text, PickStep),
-    Row(kPatternTool, 2, "pattern name", StepInput::text, PatternStep),
-    Row(kShadeTool, 0, "boundary", StepInput::text, PickStep),
-    Row(kShadeTool, 1, "holes", StepInput::text, PickStep),
-    Row(kShadeTool, 2, "percentage", StepInput::integer, ShadeStep),
-    Row(kDrawnPatternTool, 0, "boundary", StepInput::text, PickStep),
-    Row(kDrawnPatternTool, 1, "holes", StepInput::text, PickStep),
-    Row(kDrawnPatternTool, 2, "pattern name", StepInput::text, PatternStep),
-    Row(kAreaFillTool, 0, "area", StepInput::pick, FillEditStep),
+    SharedRow(kAreaRow + kHatchTool, kBoundaryStep),
+    SharedRow(kAreaRow + kHatchTool, kHolesStep),
+    {kAreaRow + kHatchTool, 2, "spacing, angle, style", StepInput::values, HatchStep},
+    SharedRow(kAreaRow + kPatternTool, kBoundaryStep),
+    SharedRow(kAreaRow + kPatternTool, kHolesStep),
+    {kAreaRow + kPatternTool, 2, "pattern name", StepInput::text, PatternStep},
+    SharedRow(kAreaRow + kShadeTool, kBoundaryStep),
+    SharedRow(kAreaRow + kShadeTool, kHolesStep),
+    {kAreaRow + kShadeTool, 2, "percentage", StepInput::integer, ShadeStep},
+    SharedRow(kAreaRow + kDrawnPatternTool, kBoundaryStep),
+    SharedRow(kAreaRow + kDrawnPatternTool, kHolesStep),
+    {kAreaRow + kDrawnPatternTool, 2, "pattern name", StepInput::text, PatternStep},
+    {kAreaRow + kAreaFillTool, 0, "area", StepInput::pick, FillEditStep},
 };
 
 } // namespace

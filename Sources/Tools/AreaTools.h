@@ -11,7 +11,7 @@ struct DocWindowRecord;
 
 void ToolGroup9Click(DocWindowRecord* doc);
 
-// The step table the entry runs; a row's tool is its prompt row (group x 12 + tool).
+// The step table the entry runs.
 extern const ToolStepTable kAreaToolSteps;
 
 // The tool that edits the fill of a clicked area.

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr SInt16 kAttributeRow = 7 * 12;
+constexpr SInt16 kAttributeRow = 7 * kToolsPerGroup;
 constexpr SInt16 kKindMasks[7] = {63, 19, 127, 127, 127, 127, 127};
 constexpr SInt16 kPromptLabels[7] = {143, 144, 137, 146, 0, 215, 216};
 constexpr SInt16 kValueSeparator = 142;
@@ -520,44 +520,44 @@ void MeasureSecondStep(ToolStep& s) {
     ResetToolState(s.doc, 0);
 }
 
+// After its value, each tool that sets one attribute asks the same three steps.
+constexpr SharedStep kApplyStep{1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep};
+constexpr SharedStep kScopeStep{2, "E for the element or G for its key group", StepInput::text,
+                                AttributeModeStep};
+constexpr SharedStep kMoreStep{3, "more elements, or Return to change the selection", StepInput::text,
+                               AttributeSelectionStep};
+
 const ToolStepRow kAttributeRows[] = {
     {kAttributeRow + 0, 0, "pen, or an element to take it from", StepInput::integer, AttributeValueStep},
-    {kAttributeRow + 0, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 0, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 0, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 0, kApplyStep),
+    SharedRow(kAttributeRow + 0, kScopeStep),
+    SharedRow(kAttributeRow + 0, kMoreStep),
     {kAttributeRow + 1, 0, "line type, or an element to take it from", StepInput::integer,
      AttributeValueStep},
-    {kAttributeRow + 1, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 1, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 1, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 1, kApplyStep),
+    SharedRow(kAttributeRow + 1, kScopeStep),
+    SharedRow(kAttributeRow + 1, kMoreStep),
     {kAttributeRow + 2, 0, "key, or an element to take it from", StepInput::integer, AttributeValueStep},
-    {kAttributeRow + 2, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 2, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 2, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 2, kApplyStep),
+    SharedRow(kAttributeRow + 2, kScopeStep),
+    SharedRow(kAttributeRow + 2, kMoreStep),
     {kAttributeRow + 3, 0, "layer, or an element to take it from", StepInput::integer, AttributeValueStep},
-    {kAttributeRow + 3, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 3, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 3, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 3, kApplyStep),
+    SharedRow(kAttributeRow + 3, kScopeStep),
+    SharedRow(kAttributeRow + 3, kMoreStep),
     {kAttributeRow + 4, 0, "colour r,g,b, or an element to take it from", StepInput::integer,
      AttributeValueStep},
-    {kAttributeRow + 4, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 4, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 4, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 4, kApplyStep),
+    SharedRow(kAttributeRow + 4, kScopeStep),
+    SharedRow(kAttributeRow + 4, kMoreStep),
     {kAttributeRow + 5, 0, "width, or an element to take it from", StepInput::values, AttributeValueStep},
-    {kAttributeRow + 5, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 5, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 5, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 5, kApplyStep),
+    SharedRow(kAttributeRow + 5, kScopeStep),
+    SharedRow(kAttributeRow + 5, kMoreStep),
     {kAttributeRow + 6, 0, "element to take the pattern from", StepInput::pick, AttributeValueStep},
-    {kAttributeRow + 6, 1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep},
-    {kAttributeRow + 6, 2, "E for the element or G for its key group", StepInput::text, AttributeModeStep},
-    {kAttributeRow + 6, 3, "more elements, or Return to change the selection", StepInput::text,
-     AttributeSelectionStep},
+    SharedRow(kAttributeRow + 6, kApplyStep),
+    SharedRow(kAttributeRow + 6, kScopeStep),
+    SharedRow(kAttributeRow + 6, kMoreStep),
     {kAttributeRow + 7, 0, "element to take the attributes from", StepInput::pick, TransferSourceStep},
     {kAttributeRow + 7, 1, "element to change, or a rectangle", StepInput::pick, TransferTargetStep},
     {kAttributeRow + 7, 2, "more elements, or Return to change the selection", StepInput::text,

@@ -10,7 +10,7 @@ struct DocWindowRecord;
 
 void ToolGroup7Click(DocWindowRecord* doc);
 
-// The step table the entry runs; a row's tool is its prompt row (group x 12 + tool).
+// The step table the entry runs.
 extern const ToolStepTable kAttributeToolSteps;
 
 // Applies the current tool's value (tools 0 to 6) in one undo step: scope 0 to the element given,

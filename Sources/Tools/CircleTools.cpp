@@ -41,14 +41,6 @@ Float64 DisplayFactor(const DocWindowRecord* doc) {
     return doc->settings->drawingScale * UnitToMillimetres(doc);
 }
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
-void Finish(ToolStep& s) {
-    ResetToolState(s.doc, 0);
-}
-
 bool Usable(Float64 cx, Float64 cy, Float64 r) {
     return std::isfinite(cx) && std::isfinite(cy) && std::isfinite(r) && r > 0;
 }
@@ -434,9 +426,8 @@ void EndAngle(ToolStep& s) {
     Finish(s);
 }
 
-constexpr SInt16 kCircleRow = 12, kArcRow = 24;
+constexpr SInt16 kCircleRow = 1 * kToolsPerGroup, kArcRow = 2 * kToolsPerGroup;
 
-// Group 1, by prompt row: 12 + sub-tool.
 const ToolStepRow kCircleRows[] = {
     {kCircleRow + 0, 0, "centre", StepInput::point, CentreStart},
     {kCircleRow + 0, 1, "radius or point on the circle", StepInput::values, CentreRadius},
@@ -461,39 +452,42 @@ const ToolStepRow kCircleRows[] = {
 };
 
 // Group 2: the same constructions, then the angles (two points and a radius makes its arc at once).
+// Every arc tool but the one through its two ends asks for the angles last.
+constexpr SharedStep kStartAngleStep{3, "start angle", StepInput::values, StartAngle};
+constexpr SharedStep kEndAngleStep{4, "end angle", StepInput::values, EndAngle};
 const ToolStepRow kArcRows[] = {
     {kArcRow + 0, 0, "centre", StepInput::point, CentreStart},
     {kArcRow + 0, 1, "radius or point on the arc", StepInput::values, CentreRadius},
-    {kArcRow + 0, 3, "start angle", StepInput::values, StartAngle},
-    {kArcRow + 0, 4, "end angle", StepInput::values, EndAngle},
+    SharedRow(kArcRow + 0, kStartAngleStep),
+    SharedRow(kArcRow + 0, kEndAngleStep),
     {kArcRow + 1, 0, "start point", StepInput::point, TwoPointsFirst},
     {kArcRow + 1, 1, "end point", StepInput::point, TwoPointsSecond},
     {kArcRow + 1, 2, "side of the centre", StepInput::point, TwoPointsSide},
     {kArcRow + 1, 3, "radius", StepInput::values, TwoPointsRadius},
     {kArcRow + 2, 0, "one end of the diameter", StepInput::point, DiameterFirst},
     {kArcRow + 2, 1, "other end of the diameter", StepInput::point, DiameterSecond},
-    {kArcRow + 2, 3, "start angle", StepInput::values, StartAngle},
-    {kArcRow + 2, 4, "end angle", StepInput::values, EndAngle},
+    SharedRow(kArcRow + 2, kStartAngleStep),
+    SharedRow(kArcRow + 2, kEndAngleStep),
     {kArcRow + 3, 0, "first point", StepInput::point, ThreePointsFirst},
     {kArcRow + 3, 1, "second point", StepInput::point, ThreePointsSecond},
     {kArcRow + 3, 2, "third point", StepInput::point, ThreePointsThird},
-    {kArcRow + 3, 3, "start angle", StepInput::values, StartAngle},
-    {kArcRow + 3, 4, "end angle", StepInput::values, EndAngle},
+    SharedRow(kArcRow + 3, kStartAngleStep),
+    SharedRow(kArcRow + 3, kEndAngleStep),
     {kArcRow + 4, 0, "element touched", StepInput::pick, PointTangentPick},
     {kArcRow + 4, 1, "point on the arc", StepInput::point, PointTangentPoint},
     {kArcRow + 4, 2, "radius", StepInput::values, PointTangentRadius},
-    {kArcRow + 4, 3, "start angle", StepInput::values, StartAngle},
-    {kArcRow + 4, 4, "end angle", StepInput::values, EndAngle},
+    SharedRow(kArcRow + 4, kStartAngleStep),
+    SharedRow(kArcRow + 4, kEndAngleStep),
     {kArcRow + 5, 0, "first element touched", StepInput::pick, TangentFirstPick},
     {kArcRow + 5, 1, "second element touched", StepInput::pick, TwoTangentSecond},
     {kArcRow + 5, 2, "radius", StepInput::values, TwoTangentRadius},
-    {kArcRow + 5, 3, "start angle", StepInput::values, StartAngle},
-    {kArcRow + 5, 4, "end angle", StepInput::values, EndAngle},
+    SharedRow(kArcRow + 5, kStartAngleStep),
+    SharedRow(kArcRow + 5, kEndAngleStep),
     {kArcRow + 6, 0, "first element touched", StepInput::pick, TangentFirstPick},
     {kArcRow + 6, 1, "second element touched", StepInput::pick, ThreeTangentSecond},
     {kArcRow + 6, 2, "third element touched", StepInput::pick, ThreeTangentThird},
-    {kArcRow + 6, 3, "start angle", StepInput::values, StartAngle},
-    {kArcRow + 6, 4, "end angle", StepInput::values, EndAngle},
+    SharedRow(kArcRow + 6, kStartAngleStep),
+    SharedRow(kArcRow + 6, kEndAngleStep),
 };
 
 } // namespace

@@ -12,7 +12,7 @@ struct DocWindowRecord;
 void ToolGroup1Click(DocWindowRecord* doc);
 void ToolGroup2Click(DocWindowRecord* doc);
 
-// The step tables the entries run; a row's tool is its prompt row (group x 12 + sub-tool).
+// The step tables the entries run.
 extern const ToolStepTable kCircleToolSteps;
 extern const ToolStepTable kArcToolSteps;
 

@@ -40,7 +40,7 @@ constexpr SInt16 kAlternativeAnswerItem = 189;
 constexpr SInt16 kPickCursor = 138;
 constexpr SInt16 kPointCursor = 128;
 constexpr SInt16 kHistoryButtonWidth = 12;
-constexpr SInt16 kLiveSnapToolRow = 7 * 12 + 8;
+constexpr SInt16 kLiveSnapToolRow = 7 * kToolsPerGroup + 8;
 constexpr SInt16 kLiveSnapPendingCode = 177;
 
 void RedrawField(DocWindowRecord* doc) {
@@ -276,8 +276,9 @@ void ShowToolPrompt(DocWindowRecord* doc) {
     f->text[0] = 0;
     f->selStart = f->selEnd = 0;
 
-    SInt16 row = d->toolInput.pendingCommand != 0 ? d->toolInput.pendingCommand
-                                                  : SInt16(CurrentToolGroup() * 12 + CurrentTool());
+    SInt16 row = d->toolInput.pendingCommand != 0
+                     ? d->toolInput.pendingCommand
+                     : SInt16(CurrentToolGroup() * kToolsPerGroup + CurrentTool());
     SInt16 snapMode = doc->settings->snapMode;
     UInt16 item = ToolPromptNumber(row, snapMode, d->toolInput.pendingStep);
     Str255 prompt;

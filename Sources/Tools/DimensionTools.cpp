@@ -37,14 +37,6 @@ constexpr SInt32 kMostCollectedPoints = 32767;
 const UInt8 kDiameterSign[] = {0xC3, 0x98};
 const UInt8 kRadiusSign[] = {'R'};
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
-void Finish(ToolStep& s) {
-    ResetToolState(s.doc, 0);
-}
-
 ToolPoint Cursor(const ToolStep& s) {
     return {s.d->toolInput.cursorX, s.d->toolInput.cursorY};
 }
@@ -625,47 +617,53 @@ void PickDimensionToRestyle(ToolStep& s) {
     InvalidateDocWindow(s.doc);
 }
 
+constexpr SInt16 kDimensionRow = 4 * kToolsPerGroup;
+// The two straight tools ask the same steps; the aligned one starts as they do.
+constexpr SharedStep kFirstPointStep{0, "first point", StepInput::point, FirstPoint};
+constexpr SharedStep kSecondPointStep{1, "second point", StepInput::point, SecondPoint};
+constexpr SharedStep kStraightPositionStep{2, "dimension line position", StepInput::point, StraightPosition};
+constexpr SharedStep kStraightTextStep{3, "dimension text", StepInput::text, StraightText};
 const ToolStepRow kRows[] = {
-    {0, 0, "first point", StepInput::point, FirstPoint},
-    {0, 1, "second point", StepInput::point, SecondPoint},
-    {0, 2, "dimension line position", StepInput::point, StraightPosition},
-    {0, 3, "dimension text", StepInput::text, StraightText},
-    {1, 0, "first point", StepInput::point, FirstPoint},
-    {1, 1, "second point", StepInput::point, SecondPoint},
-    {1, 2, "dimension line position", StepInput::point, StraightPosition},
-    {1, 3, "dimension text", StepInput::text, StraightText},
-    {2, 0, "first point", StepInput::point, FirstPoint},
-    {2, 1, "second point", StepInput::point, AlignedSecondPoint},
-    {2, 2, "dimension line position", StepInput::point, AlignedPosition},
-    {2, 3, "direction line, or Return", StepInput::values, AlignedDirection},
-    {2, 4, "dimension text", StepInput::text, AlignedText},
-    {3, 0, "next point, or Return", StepInput::point, ChainPoint},
-    {3, 1, "dimension line position", StepInput::point, ChainPosition},
-    {3, 2, "direction letter", StepInput::text, ChainLetter},
-    {3, 3, "direction line, or Return", StepInput::values, ChainDirection},
-    {4, 0, "base line", StepInput::pick, BaseLine},
-    {4, 1, "next point, or Return", StepInput::point, BaselinePoint},
-    {4, 2, "first dimension line position", StepInput::point, BaselinePosition},
-    {5, 0, "line", StepInput::pick, BaseLine},
-    {5, 1, "next point, or Return", StepInput::point, PointLinePoint},
-    {5, 2, "dimension position", StepInput::point, PointLinePosition},
-    {6, 0, "circle or first point", StepInput::point, DiameterStart},
-    {6, 1, "second point", StepInput::point, DiameterSecondPoint},
-    {6, 2, "dimension position", StepInput::point, DiameterPosition},
-    {6, 3, "dimension text", StepInput::text, DiameterText},
-    {7, 0, "circle", StepInput::pick, RadiusCircle},
-    {7, 1, "dimension position", StepInput::point, RadiusPosition},
-    {7, 2, "dimension text", StepInput::text, RadiusText},
-    {8, 0, "first line", StepInput::pick, AngleFirstLine},
-    {8, 1, "second line", StepInput::pick, AngleSecondLine},
-    {8, 2, "arc position", StepInput::point, AnglePosition},
-    {8, 3, "text position", StepInput::point, AngleTextPosition},
-    {8, 4, "dimension text", StepInput::text, AngleText},
-    {9, 0, "dimension", StepInput::pick, PickDimensionForText},
-    {9, 1, "new text", StepInput::text, NewDimensionText},
-    {10, 0, "dimension", StepInput::pick, PickDimensionToMove},
-    {10, 1, "new dimension line position", StepInput::point, NewDimensionLine},
-    {11, 0, "dimension", StepInput::pick, PickDimensionToRestyle},
+    SharedRow(kDimensionRow + 0, kFirstPointStep),
+    SharedRow(kDimensionRow + 0, kSecondPointStep),
+    SharedRow(kDimensionRow + 0, kStraightPositionStep),
+    SharedRow(kDimensionRow + 0, kStraightTextStep),
+    SharedRow(kDimensionRow + 1, kFirstPointStep),
+    SharedRow(kDimensionRow + 1, kSecondPointStep),
+    SharedRow(kDimensionRow + 1, kStraightPositionStep),
+    SharedRow(kDimensionRow + 1, kStraightTextStep),
+    SharedRow(kDimensionRow + 2, kFirstPointStep),
+    {kDimensionRow + 2, 1, "second point", StepInput::point, AlignedSecondPoint},
+    {kDimensionRow + 2, 2, "dimension line position", StepInput::point, AlignedPosition},
+    {kDimensionRow + 2, 3, "direction line, or Return", StepInput::values, AlignedDirection},
+    {kDimensionRow + 2, 4, "dimension text", StepInput::text, AlignedText},
+    {kDimensionRow + 3, 0, "next point, or Return", StepInput::point, ChainPoint},
+    {kDimensionRow + 3, 1, "dimension line position", StepInput::point, ChainPosition},
+    {kDimensionRow + 3, 2, "direction letter", StepInput::text, ChainLetter},
+    {kDimensionRow + 3, 3, "direction line, or Return", StepInput::values, ChainDirection},
+    {kDimensionRow + 4, 0, "base line", StepInput::pick, BaseLine},
+    {kDimensionRow + 4, 1, "next point, or Return", StepInput::point, BaselinePoint},
+    {kDimensionRow + 4, 2, "first dimension line position", StepInput::point, BaselinePosition},
+    {kDimensionRow + 5, 0, "line", StepInput::pick, BaseLine},
+    {kDimensionRow + 5, 1, "next point, or Return", StepInput::point, PointLinePoint},
+    {kDimensionRow + 5, 2, "dimension position", StepInput::point, PointLinePosition},
+    {kDimensionRow + 6, 0, "circle or first point", StepInput::point, DiameterStart},
+    {kDimensionRow + 6, 1, "second point", StepInput::point, DiameterSecondPoint},
+    {kDimensionRow + 6, 2, "dimension position", StepInput::point, DiameterPosition},
+    {kDimensionRow + 6, 3, "dimension text", StepInput::text, DiameterText},
+    {kDimensionRow + 7, 0, "circle", StepInput::pick, RadiusCircle},
+    {kDimensionRow + 7, 1, "dimension position", StepInput::point, RadiusPosition},
+    {kDimensionRow + 7, 2, "dimension text", StepInput::text, RadiusText},
+    {kDimensionRow + 8, 0, "first line", StepInput::pick, AngleFirstLine},
+    {kDimensionRow + 8, 1, "second line", StepInput::pick, AngleSecondLine},
+    {kDimensionRow + 8, 2, "arc position", StepInput::point, AnglePosition},
+    {kDimensionRow + 8, 3, "text position", StepInput::point, AngleTextPosition},
+    {kDimensionRow + 8, 4, "dimension text", StepInput::text, AngleText},
+    {kDimensionRow + 9, 0, "dimension", StepInput::pick, PickDimensionForText},
+    {kDimensionRow + 9, 1, "new text", StepInput::text, NewDimensionText},
+    {kDimensionRow + 10, 0, "dimension", StepInput::pick, PickDimensionToMove},
+    {kDimensionRow + 10, 1, "new dimension line position", StepInput::point, NewDimensionLine},
+    {kDimensionRow + 11, 0, "dimension", StepInput::pick, PickDimensionToRestyle},
 };
 
 } // namespace
@@ -673,7 +671,7 @@ const ToolStepRow kRows[] = {
 constinit const ToolStepTable kDimensionToolSteps{kRows};
 
 void ToolGroup4Click(DocWindowRecord* doc) {
-    RunToolStep(doc, kDimensionToolSteps, CurrentTool());
+    RunToolStep(doc, kDimensionToolSteps, SInt16(kDimensionRow + CurrentTool()));
 }
 
 void FinishDimensionStep(DocWindowRecord* doc) {

@@ -11,7 +11,7 @@ struct DocWindowRecord;
 // The group's entry: a click in the drawing or a value confirmed in the command field.
 void ToolGroup4Click(DocWindowRecord* doc);
 
-// The step table the entry runs; a row's tool is the tool of the group.
+// The step table the entry runs.
 extern const ToolStepTable kDimensionToolSteps;
 
 // After a dimension was made: back to step 0, and the prompt led by the last dimension's text.

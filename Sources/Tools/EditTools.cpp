@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr SInt16 kEditRow = 11 * 12;
+constexpr SInt16 kEditRow = 11 * kToolsPerGroup;
 enum : SInt16 {
     kDragTool = 0,
     kFrontTool = 1,
@@ -69,14 +69,6 @@ constexpr UInt16 kTextPlacementBits = 0xF00F;
 Float64 DisplayFactor(const DocWindowRecord* doc) {
     Float64 f = doc->settings->drawingScale * UnitToMillimetres(doc);
     return f > 0 && std::isfinite(f) ? f : 1.0;
-}
-
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
-void Finish(ToolStep& s) {
-    ResetToolState(s.doc, 0);
 }
 
 ToolPoint Cursor(const ToolStep& s) {

@@ -10,7 +10,7 @@ struct DocWindowRecord;
 
 void ToolGroup11Click(DocWindowRecord* doc);
 
-// The step table the entry runs; a row's tool is its prompt row (group x 12 + tool).
+// The step table the entry runs.
 extern const ToolStepTable kEditToolSteps;
 
 // The end markers of the section line whose first segment is the first two points of the temporary

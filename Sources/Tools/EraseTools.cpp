@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr SInt16 kEraseRow = 8 * 12;
+constexpr SInt16 kEraseRow = 8 * kToolsPerGroup;
 constexpr SInt16 kAllKinds = 127;
 // The kind the rectangle of tool 1 leaves alone; tool 2's rectangle takes every kind.
 constexpr int kAtOnceSkippedKind = kSelectLines;

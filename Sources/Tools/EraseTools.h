@@ -9,7 +9,7 @@ struct DocWindowRecord;
 
 void ToolGroup8Click(DocWindowRecord* doc);
 
-// The step table the entry runs; a row's tool is its prompt row (group x 12 + tool).
+// The step table the entry runs.
 extern const ToolStepTable kEraseToolSteps;
 
 // Deletes, in one undo step, the element that PickUpElementAttributes found last (its kind code and

@@ -37,14 +37,6 @@ Float64 Scaled(const DocWindowRecord* doc, Float64 value) {
     return value * doc->settings->drawingScale * UnitToMillimetres(doc);
 }
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
-void Finish(ToolStep& s) {
-    ResetToolState(s.doc, 0);
-}
-
 // One line in one undo step, and the tool back to step 0.
 void CreateLine(ToolStep& s, Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     BeginUndoStep(s.doc);
@@ -392,34 +384,35 @@ void LineEndsPick(ToolStep& s) {
 }
 
 // The group's steps, in tool and step order: the handler runs these rows and no others.
+constexpr SInt16 kLineRow = 0 * kToolsPerGroup;
 const ToolStepRow kRows[] = {
-    {0, 0, "start point", StepInput::point, TwoPointStart},
-    {0, 1, "end point", StepInput::point, TwoPointEnd},
-    {1, 0, "line to copy", StepInput::pick, ParallelPickLine},
-    {1, 1, "distance or point", StepInput::values, ParallelDistanceOrPoint},
-    {1, 2, "side", StepInput::point, ParallelSide},
-    {2, 0, "first line", StepInput::pick, EquidistantFirst},
-    {2, 1, "second line or circle", StepInput::pick, EquidistantSecond},
-    {2, 2, "number of lines", StepInput::integer, EquidistantCount},
-    {3, 0, "start point", StepInput::point, PolarStart},
-    {3, 1, "angle and length", StepInput::values, PolarAngleLength},
-    {4, 0, "line", StepInput::pick, AngleToLinePick},
-    {4, 1, "point on the line", StepInput::point, AngleToLinePoint},
-    {4, 2, "angle and length", StepInput::values, AngleToLineValues},
-    {5, 0, "line", StepInput::pick, PerpendicularPick},
-    {5, 1, "point", StepInput::point, PerpendicularPoint},
-    {6, 0, "circle", StepInput::pick, TangentFromPointPick},
-    {6, 1, "point", StepInput::point, TangentFromPointPoint},
-    {7, 0, "first circle", StepInput::pick, TangentTwoCirclesFirst},
-    {7, 1, "second circle", StepInput::pick, TangentTwoCirclesSecond},
-    {8, 0, "circle", StepInput::pick, TangentAtAnglePick},
-    {8, 1, "angle and length", StepInput::values, TangentAtAngleValues},
-    {9, 0, "line", StepInput::pick, TangentNormalLine},
-    {9, 1, "circle", StepInput::pick, TangentNormalCircle},
-    {10, 0, "line", StepInput::pick, TangentAngleLine},
-    {10, 1, "circle", StepInput::pick, TangentAngleCircle},
-    {10, 2, "angle", StepInput::values, TangentAngleValue},
-    {11, 0, "line", StepInput::pick, LineEndsPick},
+    {kLineRow + 0, 0, "start point", StepInput::point, TwoPointStart},
+    {kLineRow + 0, 1, "end point", StepInput::point, TwoPointEnd},
+    {kLineRow + 1, 0, "line to copy", StepInput::pick, ParallelPickLine},
+    {kLineRow + 1, 1, "distance or point", StepInput::values, ParallelDistanceOrPoint},
+    {kLineRow + 1, 2, "side", StepInput::point, ParallelSide},
+    {kLineRow + 2, 0, "first line", StepInput::pick, EquidistantFirst},
+    {kLineRow + 2, 1, "second line or circle", StepInput::pick, EquidistantSecond},
+    {kLineRow + 2, 2, "number of lines", StepInput::integer, EquidistantCount},
+    {kLineRow + 3, 0, "start point", StepInput::point, PolarStart},
+    {kLineRow + 3, 1, "angle and length", StepInput::values, PolarAngleLength},
+    {kLineRow + 4, 0, "line", StepInput::pick, AngleToLinePick},
+    {kLineRow + 4, 1, "point on the line", StepInput::point, AngleToLinePoint},
+    {kLineRow + 4, 2, "angle and length", StepInput::values, AngleToLineValues},
+    {kLineRow + 5, 0, "line", StepInput::pick, PerpendicularPick},
+    {kLineRow + 5, 1, "point", StepInput::point, PerpendicularPoint},
+    {kLineRow + 6, 0, "circle", StepInput::pick, TangentFromPointPick},
+    {kLineRow + 6, 1, "point", StepInput::point, TangentFromPointPoint},
+    {kLineRow + 7, 0, "first circle", StepInput::pick, TangentTwoCirclesFirst},
+    {kLineRow + 7, 1, "second circle", StepInput::pick, TangentTwoCirclesSecond},
+    {kLineRow + 8, 0, "circle", StepInput::pick, TangentAtAnglePick},
+    {kLineRow + 8, 1, "angle and length", StepInput::values, TangentAtAngleValues},
+    {kLineRow + 9, 0, "line", StepInput::pick, TangentNormalLine},
+    {kLineRow + 9, 1, "circle", StepInput::pick, TangentNormalCircle},
+    {kLineRow + 10, 0, "line", StepInput::pick, TangentAngleLine},
+    {kLineRow + 10, 1, "circle", StepInput::pick, TangentAngleCircle},
+    {kLineRow + 10, 2, "angle", StepInput::values, TangentAngleValue},
+    {kLineRow + 11, 0, "line", StepInput::pick, LineEndsPick},
 };
 
 } // namespace
@@ -427,5 +420,5 @@ const ToolStepRow kRows[] = {
 constinit const ToolStepTable kLineToolSteps{kRows};
 
 void ToolGroup0Click(DocWindowRecord* doc) {
-    RunToolStep(doc, kLineToolSteps, CurrentTool());
+    RunToolStep(doc, kLineToolSteps, SInt16(kLineRow + CurrentTool()));
 }

@@ -44,10 +44,6 @@ constexpr SInt16 kScaleTooSmallMessage = 148;
 constexpr SInt16 kKeyNotUsedMessage = 152;
 constexpr Float64 kSmallestScale = 1e-7;
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
 // The key of the element under the cursor; false when the click hit nothing, so the step waits.
 bool PickedKey(ToolStep& s, SInt16* key) {
     if (!PickUpElementAttributes(s.doc, kAllKinds)) return false;

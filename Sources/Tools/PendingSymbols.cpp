@@ -54,10 +54,6 @@ constexpr SInt16 kSymbolLabelEnd = 135;
 
 const unsigned char kNoText[] = {0};
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
 SInt16 Code(const ToolStep& s) {
     return s.d->toolInput.pendingCommand;
 }

@@ -68,10 +68,6 @@ constexpr int kMeasuredLengthPositionSlot = 47;
 constexpr SInt16 kOK = 1, kCancel = 2;
 constexpr SInt16 kMeasuredItem = 5, kDivisorItem = 6;
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
 bool SnapToRef(ToolStep& s, int n) {
     if (!SnapCursor(s.doc)) return false;
     SetRefPointFromCursor(s.doc, n);

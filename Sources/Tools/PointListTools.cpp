@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr SInt16 kPointListRow = 10 * 12;
+constexpr SInt16 kPointListRow = 10 * kToolsPerGroup;
 constexpr SInt16 kBoundaryTool = 9;
 // Messages of list 128: no closed outline; a chain of several picks still holds a whole polyline.
 constexpr SInt16 kNoOutlineMessage = 55, kPolylineInChainMessage = 156;
@@ -407,13 +407,13 @@ void BoundaryStep(ToolStep& s) {
         BoundaryReturn(s);
 }
 
-constexpr const char* kPointsPrompt = "points; Return ends, 1 closes";
+constexpr SharedStep kPointsStep{0, "points; Return ends, 1 closes", StepInput::point, PointStep};
 
 const ToolStepRow kPointListRows[] = {
-    {kPointListRow + 0, 0, kPointsPrompt, StepInput::point, PointStep},
-    {kPointListRow + 1, 0, kPointsPrompt, StepInput::point, PointStep},
-    {kPointListRow + 2, 0, kPointsPrompt, StepInput::point, PointStep},
-    {kPointListRow + 3, 0, kPointsPrompt, StepInput::point, PointStep},
+    SharedRow(kPointListRow + 0, kPointsStep),
+    SharedRow(kPointListRow + 1, kPointsStep),
+    SharedRow(kPointListRow + 2, kPointsStep),
+    SharedRow(kPointListRow + 3, kPointsStep),
     {kPointListRow + 4, 0, "vertex to move", StepInput::pick, MoveVertexPickStep},
     {kPointListRow + 4, 1, "new place of the vertex", StepInput::point, MoveVertexStep},
     {kPointListRow + 5, 0, "vertex to delete", StepInput::pick, DeleteVertexStep},

@@ -10,7 +10,7 @@ struct DocWindowRecord;
 
 void ToolGroup10Click(DocWindowRecord* doc);
 
-// The step table the entry runs; a row's tool is its prompt row (group x 12 + tool).
+// The step table the entry runs.
 extern const ToolStepTable kPointListToolSteps;
 
 // Appends the first point of the temporary point list again (the cursor point becomes it); false,

@@ -27,14 +27,6 @@ constexpr UInt16 kSecondCodeBits = 0xF000;
 constexpr UInt16 kSecondCodeOne = 0x8000;
 constexpr Float64 kSmallestBoxPixels = 32.0;
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
-void Finish(ToolStep& s) {
-    ResetToolState(s.doc, 0);
-}
-
 // The document's flag word with the placement code (0 to 3) and the second code put in.
 UInt16 PlacementFlags(const DocWindowRecord* doc, int code, UInt16 second) {
     UInt16 flags = doc->settings->textFlags;
@@ -227,25 +219,26 @@ void FramedBox(ToolStep& s) {
     Finish(s);
 }
 
+constexpr SInt16 kTextRow = 3 * kToolsPerGroup;
 const ToolStepRow kRows[] = {
-    {0, 0, "text position", StepInput::point, PointForText},
-    {0, 1, "text", StepInput::text, HorizontalText},
-    {1, 0, "text position", StepInput::point, PointForText},
-    {1, 1, "text angle", StepInput::values, AngleForText},
-    {1, 2, "text", StepInput::text, TextAtAngle},
-    {2, 0, "point to label", StepInput::point, ReferredPoint},
-    {2, 1, "label position", StepInput::point, PlacedPoint},
-    {2, 2, "label text", StepInput::text, LabelText},
-    {3, 0, "point referred to", StepInput::point, ReferredPoint},
-    {3, 1, "text position", StepInput::point, PlacedPoint},
-    {3, 2, "text", StepInput::text, TextBetweenPoints},
-    {4, 0, "text to change", StepInput::pick, PickTextToChange},
-    {4, 1, "new text", StepInput::text, ChangeText},
-    {5, 0, "text to move", StepInput::pick, PickTextToMove},
-    {5, 1, "new position", StepInput::point, MoveAnchor},
-    {5, 2, "new second point", StepInput::point, MoveSecondPoint},
-    {6, 0, "text to change", StepInput::pick, PickTextForAttributes},
-    {7, 0, "text box", StepInput::pick, FramedBox},
+    {kTextRow + 0, 0, "text position", StepInput::point, PointForText},
+    {kTextRow + 0, 1, "text", StepInput::text, HorizontalText},
+    {kTextRow + 1, 0, "text position", StepInput::point, PointForText},
+    {kTextRow + 1, 1, "text angle", StepInput::values, AngleForText},
+    {kTextRow + 1, 2, "text", StepInput::text, TextAtAngle},
+    {kTextRow + 2, 0, "point to label", StepInput::point, ReferredPoint},
+    {kTextRow + 2, 1, "label position", StepInput::point, PlacedPoint},
+    {kTextRow + 2, 2, "label text", StepInput::text, LabelText},
+    {kTextRow + 3, 0, "point referred to", StepInput::point, ReferredPoint},
+    {kTextRow + 3, 1, "text position", StepInput::point, PlacedPoint},
+    {kTextRow + 3, 2, "text", StepInput::text, TextBetweenPoints},
+    {kTextRow + 4, 0, "text to change", StepInput::pick, PickTextToChange},
+    {kTextRow + 4, 1, "new text", StepInput::text, ChangeText},
+    {kTextRow + 5, 0, "text to move", StepInput::pick, PickTextToMove},
+    {kTextRow + 5, 1, "new position", StepInput::point, MoveAnchor},
+    {kTextRow + 5, 2, "new second point", StepInput::point, MoveSecondPoint},
+    {kTextRow + 6, 0, "text to change", StepInput::pick, PickTextForAttributes},
+    {kTextRow + 7, 0, "text box", StepInput::pick, FramedBox},
 };
 
 } // namespace
@@ -253,7 +246,7 @@ const ToolStepRow kRows[] = {
 constinit const ToolStepTable kTextToolSteps{kRows};
 
 void ToolGroup3Click(DocWindowRecord* doc) {
-    RunToolStep(doc, kTextToolSteps, CurrentTool());
+    RunToolStep(doc, kTextToolSteps, SInt16(kTextRow + CurrentTool()));
 }
 
 void FramedBoxFromDrag(const DrawingRecord* d, Float64* x, Float64* y, Float64* width, Float64* height) {

@@ -29,10 +29,20 @@ struct ToolStep {
 
 using StepFunction = void (*)(ToolStep&);
 
+// What most steps end with: the tool waits at the given step, or starts again at step 0.
+inline void Next(ToolStep& s, SInt16 step) {
+    ResetToolState(s.doc, step);
+}
+inline void Finish(ToolStep& s) {
+    ResetToolState(s.doc, 0);
+}
+
 // A row of a step table. Each tool group (and the pending commands) keeps one table of these, which
-// its handler runs and the prompt test walks.
+// its handler runs and the prompt test walks. A tool's rows are keyed by its row in the tool table,
+// group * kToolsPerGroup + the tool in its group, the number that also finds its prompts; a group
+// names its first row (kLineRow, kAreaRow, ...) and adds the tool to it.
 struct ToolStepRow {
-    SInt16 tool; // the tool in its group, or a pending command's code
+    SInt16 tool; // the tool's row in the tool table, or a pending command's code
     SInt16 step;
     const char* prompt; // what the step's prompt asks for
     StepInput input;
@@ -40,6 +50,18 @@ struct ToolStepRow {
 };
 
 using ToolStepTable = std::span<const ToolStepRow>;
+
+// A step several tools of a group share: the same prompt, input and function at the same step.
+struct SharedStep {
+    SInt16 step;
+    const char* prompt;
+    StepInput input;
+    StepFunction run;
+};
+// The row of a shared step for one tool.
+constexpr ToolStepRow SharedRow(SInt16 tool, const SharedStep& s) {
+    return ToolStepRow{tool, s.step, s.prompt, s.input, s.run};
+}
 
 // The row of the tool's step; null when the table has none.
 const ToolStepRow* FindStepRow(ToolStepTable rows, SInt16 tool, SInt16 step);

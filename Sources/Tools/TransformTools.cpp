@@ -25,10 +25,6 @@ namespace {
 constexpr SInt16 kConfirmWordItem = 189;
 constexpr Float64 kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
-void Next(ToolStep& s, SInt16 step) {
-    ResetToolState(s.doc, step);
-}
-
 bool SnapToRef(ToolStep& s, int n) {
     if (!SnapCursor(s.doc)) return false;
     SetRefPointFromCursor(s.doc, n);
@@ -314,40 +310,41 @@ void ScaleFactor(ToolStep& s) {
     AfterCount(s, 0);
 }
 
+constexpr SInt16 kTransformRow = 6 * kToolsPerGroup;
 const ToolStepRow kRows[] = {
-    {0, 0, "point to move from", StepInput::point, MoveFrom},
-    {0, 1, "point to move to", StepInput::point, MoveTo},
-    {0, 2, "elements", StepInput::pick, SelectStep},
-    {0, 3, "copies", StepInput::integer, CountStep},
-    {0, 4, "G or E", StepInput::text, ModeStep},
-    {1, 0, "offset", StepInput::values, TypedOffset},
-    {1, 1, "elements", StepInput::pick, SelectStep},
-    {1, 2, "copies", StepInput::integer, CountStep},
-    {1, 3, "G or E", StepInput::text, ModeStep},
-    {2, 0, "centre", StepInput::point, RotationCentre},
-    {2, 1, "angle or line", StepInput::values, RotationAngle},
-    {2, 2, "elements", StepInput::pick, SelectStep},
-    {2, 3, "copies", StepInput::integer, CountStep},
-    {2, 4, "G or E", StepInput::text, ModeStep},
-    {2, 5, "confirmation", StepInput::text, ConfirmStep},
-    {3, 0, "centre", StepInput::point, CircleCentre},
-    {3, 1, "point carried round", StepInput::point, CarriedPoint},
-    {3, 2, "angle", StepInput::values, StepAngle},
-    {3, 3, "elements", StepInput::pick, SelectStep},
-    {3, 4, "copies", StepInput::integer, CountStep},
-    {3, 5, "G or E", StepInput::text, ModeStep},
-    {4, 0, "mirror line", StepInput::pick, MirrorLine},
-    {4, 1, "elements", StepInput::pick, SelectStep},
-    {4, 2, "copy or not", StepInput::integer, CountStep},
-    {4, 3, "G or E", StepInput::text, ModeStep},
-    {4, 4, "confirmation", StepInput::text, ConfirmStep},
-    {5, 0, "rectangle", StepInput::pick, StretchRectangle},
-    {5, 1, "more elements", StepInput::values, StretchMore},
-    {5, 2, "offset", StepInput::values, StretchOffset},
-    {6, 0, "centre", StepInput::point, ScaleCentre},
-    {6, 1, "elements", StepInput::pick, SelectStep},
-    {6, 2, "factor", StepInput::values, ScaleFactor},
-    {6, 3, "G or E", StepInput::text, ModeStep},
+    {kTransformRow + 0, 0, "point to move from", StepInput::point, MoveFrom},
+    {kTransformRow + 0, 1, "point to move to", StepInput::point, MoveTo},
+    {kTransformRow + 0, 2, "elements", StepInput::pick, SelectStep},
+    {kTransformRow + 0, 3, "copies", StepInput::integer, CountStep},
+    {kTransformRow + 0, 4, "G or E", StepInput::text, ModeStep},
+    {kTransformRow + 1, 0, "offset", StepInput::values, TypedOffset},
+    {kTransformRow + 1, 1, "elements", StepInput::pick, SelectStep},
+    {kTransformRow + 1, 2, "copies", StepInput::integer, CountStep},
+    {kTransformRow + 1, 3, "G or E", StepInput::text, ModeStep},
+    {kTransformRow + 2, 0, "centre", StepInput::point, RotationCentre},
+    {kTransformRow + 2, 1, "angle or line", StepInput::values, RotationAngle},
+    {kTransformRow + 2, 2, "elements", StepInput::pick, SelectStep},
+    {kTransformRow + 2, 3, "copies", StepInput::integer, CountStep},
+    {kTransformRow + 2, 4, "G or E", StepInput::text, ModeStep},
+    {kTransformRow + 2, 5, "confirmation", StepInput::text, ConfirmStep},
+    {kTransformRow + 3, 0, "centre", StepInput::point, CircleCentre},
+    {kTransformRow + 3, 1, "point carried round", StepInput::point, CarriedPoint},
+    {kTransformRow + 3, 2, "angle", StepInput::values, StepAngle},
+    {kTransformRow + 3, 3, "elements", StepInput::pick, SelectStep},
+    {kTransformRow + 3, 4, "copies", StepInput::integer, CountStep},
+    {kTransformRow + 3, 5, "G or E", StepInput::text, ModeStep},
+    {kTransformRow + 4, 0, "mirror line", StepInput::pick, MirrorLine},
+    {kTransformRow + 4, 1, "elements", StepInput::pick, SelectStep},
+    {kTransformRow + 4, 2, "copy or not", StepInput::integer, CountStep},
+    {kTransformRow + 4, 3, "G or E", StepInput::text, ModeStep},
+    {kTransformRow + 4, 4, "confirmation", StepInput::text, ConfirmStep},
+    {kTransformRow + 5, 0, "rectangle", StepInput::pick, StretchRectangle},
+    {kTransformRow + 5, 1, "more elements", StepInput::values, StretchMore},
+    {kTransformRow + 5, 2, "offset", StepInput::values, StretchOffset},
+    {kTransformRow + 6, 0, "centre", StepInput::point, ScaleCentre},
+    {kTransformRow + 6, 1, "elements", StepInput::pick, SelectStep},
+    {kTransformRow + 6, 2, "factor", StepInput::values, ScaleFactor},
+    {kTransformRow + 6, 3, "G or E", StepInput::text, ModeStep},
 };
 
 template <typename R> bool SelectHit(DrawingRecord* d, R* hit, Boolean extend) {
@@ -368,7 +365,7 @@ template <typename R> bool SelectHit(DrawingRecord* d, R* hit, Boolean extend) {
 constinit const ToolStepTable kTransformToolSteps{kRows};
 
 void ToolGroup6Click(DocWindowRecord* doc) {
-    RunToolStep(doc, kTransformToolSteps, CurrentTool());
+    RunToolStep(doc, kTransformToolSteps, SInt16(kTransformRow + CurrentTool()));
 }
 
 void TransformSelection(DocWindowRecord* doc, SInt16 kind, SInt16 copies, Boolean elementsOnly) {

@@ -492,20 +492,21 @@ void JoinAnswer(ToolStep& s) {
     Done(s);
 }
 
+constexpr SInt16 kTrimRow = 5 * kToolsPerGroup;
 const ToolStepRow kRows[] = {
-    {0, 0, "cutting edge", StepInput::pick, CutEdge},
-    {0, 1, "element to cut, or a rectangle", StepInput::pick, CutElement},
-    {1, 0, "first element", StepInput::pick, FilletFirst},
-    {1, 1, "second element", StepInput::pick, FilletSecond},
-    {1, 2, "radius and trim count", StepInput::values, FilletValues},
-    {2, 0, "first line", StepInput::pick, ChamferFirst},
-    {2, 1, "second line or arc", StepInput::pick, ChamferSecond},
-    {2, 2, "length, angle and trim count", StepInput::values, ChamferValues},
-    {3, 0, "splitting edge", StepInput::pick, SplitEdge},
-    {3, 1, "element to split, or a rectangle", StepInput::pick, SplitElement},
-    {4, 0, "first line or arc", StepInput::pick, JoinFirst},
-    {4, 1, "second line or arc", StepInput::pick, JoinSecond},
-    {4, 2, "join at the intersection?", StepInput::text, JoinAnswer},
+    {kTrimRow + 0, 0, "cutting edge", StepInput::pick, CutEdge},
+    {kTrimRow + 0, 1, "element to cut, or a rectangle", StepInput::pick, CutElement},
+    {kTrimRow + 1, 0, "first element", StepInput::pick, FilletFirst},
+    {kTrimRow + 1, 1, "second element", StepInput::pick, FilletSecond},
+    {kTrimRow + 1, 2, "radius and trim count", StepInput::values, FilletValues},
+    {kTrimRow + 2, 0, "first line", StepInput::pick, ChamferFirst},
+    {kTrimRow + 2, 1, "second line or arc", StepInput::pick, ChamferSecond},
+    {kTrimRow + 2, 2, "length, angle and trim count", StepInput::values, ChamferValues},
+    {kTrimRow + 3, 0, "splitting edge", StepInput::pick, SplitEdge},
+    {kTrimRow + 3, 1, "element to split, or a rectangle", StepInput::pick, SplitElement},
+    {kTrimRow + 4, 0, "first line or arc", StepInput::pick, JoinFirst},
+    {kTrimRow + 4, 1, "second line or arc", StepInput::pick, JoinSecond},
+    {kTrimRow + 4, 2, "join at the intersection?", StepInput::text, JoinAnswer},
 };
 
 } // namespace
@@ -513,5 +514,5 @@ const ToolStepRow kRows[] = {
 constinit const ToolStepTable kTrimToolSteps{kRows};
 
 void ToolGroup5Click(DocWindowRecord* doc) {
-    RunToolStep(doc, kTrimToolSteps, CurrentTool());
+    RunToolStep(doc, kTrimToolSteps, SInt16(kTrimRow + CurrentTool()));
 }

@@ -102,7 +102,7 @@ bool KindAccepts(int kind, StepInput input) {
 // Walks a step table, the one its entry runs: each row has a step function and a prompt in every
 // snap mode whose input kind takes what the step expects; no step has two rows; and no row has
 // prompts past its last step.
-void ExpectPromptsFor(ToolStepTable rows, SInt16 firstRow = 0) {
+void ExpectPromptsFor(ToolStepTable rows) {
     std::map<SInt16, int> lastStep;
     std::set<std::pair<SInt16, SInt16>> seen;
     for (const ToolStepRow& s : rows) {
@@ -110,7 +110,7 @@ void ExpectPromptsFor(ToolStepTable rows, SInt16 firstRow = 0) {
                      ")");
         EXPECT_NE(s.run, nullptr) << "no step function";
         EXPECT_TRUE(seen.insert({s.tool, s.step}).second) << "a second row for the step";
-        const SInt16 row = SInt16(firstRow + s.tool);
+        const SInt16 row = s.tool;
         int& last = lastStep.try_emplace(row, -1).first->second;
         last = std::max(last, int(s.step));
         for (SInt16 mode = 0; mode <= 3; ++mode) {
@@ -131,9 +131,9 @@ TEST(ToolTables, EveryStepHasAPromptThatTakesItsInput) {
     ResetAppResources();
     InitToolTable();
     ExpectPromptsFor(kLineToolSteps);
-    ExpectPromptsFor(kTrimToolSteps, 5 * kToolsPerGroup);
-    ExpectPromptsFor(kTextToolSteps, 3 * kToolsPerGroup);
-    ExpectPromptsFor(kTransformToolSteps, 6 * kToolsPerGroup);
+    ExpectPromptsFor(kTrimToolSteps);
+    ExpectPromptsFor(kTextToolSteps);
+    ExpectPromptsFor(kTransformToolSteps);
     ExpectPromptsFor(kPendingCommandSteps);
     for (ToolStepTable table :
          {kPendingSymbolSteps, kPendingKeySteps, kPendingLayerFrameSteps, kPendingValueSteps})
@@ -152,15 +152,16 @@ TEST(ToolTables, EveryStepHasAPromptThatTakesItsInput) {
     for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(8); ++tool)
         EXPECT_NE(FindStepRow(kEraseToolSteps, SInt16(8 * kToolsPerGroup + tool), 0), nullptr)
             << "delete tool " << tool;
-    ExpectPromptsFor(kDimensionToolSteps, 4 * kToolsPerGroup);
+    ExpectPromptsFor(kDimensionToolSteps);
     // Every dimension tool starts somewhere.
     for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(4); ++tool)
-        EXPECT_NE(FindStepRow(kDimensionToolSteps, tool, 0), nullptr) << "dimension tool " << tool;
+        EXPECT_NE(FindStepRow(kDimensionToolSteps, SInt16(4 * kToolsPerGroup + tool), 0), nullptr)
+            << "dimension tool " << tool;
     for (SInt16 group : {1, 2})
         for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(group); ++tool)
-            EXPECT_NE(
-                FindStepRow(group == 1 ? kCircleToolSteps : kArcToolSteps, SInt16(12 * group + tool), 0),
-                nullptr)
+            EXPECT_NE(FindStepRow(group == 1 ? kCircleToolSteps : kArcToolSteps,
+                                  SInt16(group * kToolsPerGroup + tool), 0),
+                      nullptr)
                 << "group " << group << " tool " << tool;
     ExpectPromptsFor(kPointListToolSteps);
     for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(10); ++tool)
@@ -170,7 +171,8 @@ TEST(ToolTables, EveryStepHasAPromptThatTakesItsInput) {
     for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(0); ++tool)
         EXPECT_NE(FindStepRow(kLineToolSteps, tool, 0), nullptr) << "tool " << tool;
     for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(5); ++tool)
-        EXPECT_NE(FindStepRow(kTrimToolSteps, tool, 0), nullptr) << "trim tool " << tool;
+        EXPECT_NE(FindStepRow(kTrimToolSteps, SInt16(5 * kToolsPerGroup + tool), 0), nullptr)
+            << "trim tool " << tool;
     ExpectPromptsFor(kEditToolSteps);
     for (SInt16 tool = 0; tool <= ToolGroupHighestIndex(11); ++tool)
         EXPECT_NE(FindStepRow(kEditToolSteps, SInt16(11 * kToolsPerGroup + tool), 0), nullptr)
