@@ -110,10 +110,10 @@ void DeselectAll(DocWindowRecord* doc, Boolean alsoMarks) {
         SelectionRecordCleared(doc->drawing, marksRemain);
     }
     // The intersection snap starts again from its first click.
-    t->isectFirstPicked = false;
-    t->isectPairCode = 0;
-    t->isectLines[0] = t->isectLines[1] = nullptr;
-    t->isectArcs[0] = t->isectArcs[1] = nullptr;
+    t->snap.isectFirstPicked = false;
+    t->snap.isectPairCode = 0;
+    t->snap.isectLines[0] = t->snap.isectLines[1] = nullptr;
+    t->snap.isectArcs[0] = t->snap.isectArcs[1] = nullptr;
     if (changed) RequestRedraw(doc);
 }
 

@@ -54,13 +54,6 @@ struct ToolStateRecord {
 
     ToolPoint refPoints[5]; // reference points 1 to 5
 
-    // The first point snapped since the last reset; typed relative input is offset by it.
-    Boolean referenceValid;
-    Float64 referenceX, referenceY;
-    // The fixed point of snap mode 3, set by the live snap.
-    Boolean fixedPointPresent;
-    Float64 fixedX, fixedY;
-
     // Elements chosen in earlier steps.
     LineRecord* firstLine;
     LineRecord* secondLine;
@@ -69,30 +62,13 @@ struct ToolStateRecord {
     ArcRecord* secondArc;
     ArcRecord* thirdArc;
     void* pickedOther;
-    SInt16 combination;
     LineRecord* pickedLines[kPickedListCapacity];
     SInt16 pickedLineCount;
     ArcRecord* pickedArcs[kPickedListCapacity];
     SInt16 pickedArcCount;
 
-    // The intersection snap between its two clicks.
-    Boolean isectFirstPicked;
-    SInt16 isectPairCode; // 1 line, 2 arc; after the second pick 11, 12, 21 or 22
-    LineRecord* isectLines[2];
-    ArcRecord* isectArcs[2];
-    Float64 isectClickX, isectClickY;
-
-    // Values offered again as defaults.
-    Float64 rememberedDistance; // display units
-    Float64 rememberedAngle;    // degrees
-    Float64 rememberedLength;   // display units
-    SInt16 rememberedCount;
-    Float64 rememberedPair[2];
-    // The circle and arc tools: the radius in display units, the arc's angles in degrees, and the
-    // circle a construction found.
-    Float64 rememberedRadius;
-    Float64 rememberedStartAngle, rememberedEndAngle;
-    Float64 circleX, circleY, circleRadius;
+    // Offered again as the default angle (degrees) by the line and the transform tools.
+    Float64 rememberedAngle;
 
     PickedAttributes picked;
 
@@ -105,37 +81,71 @@ struct ToolStateRecord {
     SInt16 pickCount;
     SInt16 collectedPointCount;
 
-    // A rectangle drawn in XOR while a step waits.
-    Boolean rectFeedback;
-    Float64 rectX, rectY, rectWidth, rectHeight;
-
     SInt16 scratchWord;   // cleared by the reset
     SInt16 scratchMarker; // set to -1 by the reset
     Boolean scratchByte;
     Boolean toolFlag;
 
-    // Snapping suspended while a free click chooses a side: the mode to put back.
-    Boolean snapSuspended;
-    SInt16 suspendedSnapMode;
+    // Snapping: the first point snapped since the last reset (typed relative input is offset by
+    // it), the fixed point of snap mode 3 set by the live snap, the intersection snap between its
+    // two clicks, and, while a free click chooses a side, the suspended mode to put back.
+    struct SnapFields {
+        Boolean referenceValid;
+        Float64 referenceX, referenceY;
+        Boolean fixedPointPresent;
+        Float64 fixedX, fixedY;
+        Boolean isectFirstPicked;
+        SInt16 isectPairCode; // 1 line, 2 arc; after the second pick 11, 12, 21 or 22
+        LineRecord* isectLines[2];
+        ArcRecord* isectArcs[2];
+        Float64 isectClickX, isectClickY;
+        Boolean suspended;
+        SInt16 suspendedMode;
+    } snap;
+
+    // The line tools: the values offered again (distances and lengths in display units).
+    struct LineToolFields {
+        Float64 rememberedDistance;
+        Float64 rememberedLength;
+        SInt16 rememberedCount;
+    } line;
+
+    // The circle and arc tools: the radius in display units and the arc's angles in degrees offered
+    // again, the circle a construction found, and the combination of the picked elements.
+    struct CircleToolFields {
+        Float64 rememberedRadius;
+        Float64 rememberedStartAngle, rememberedEndAngle;
+        Float64 foundX, foundY, foundRadius;
+        SInt16 combination;
+    } circle;
 
     // The trim and cut tool: the kind of edge chosen (0 a point, 1 a line, 2 a circle or arc), the
     // fillet and chamfer values offered again (lengths in display units), and the circle of the last
     // fillet between two arcs, whose arc the Repairs menu can turn round.
-    SInt16 edgeKind;
-    Float64 filletRadius;
-    SInt16 filletTrimCount;
-    Float64 chamferLength;
-    Float64 chamferAngle;
-    SInt16 chamferTrimCount;
-    Boolean filletCirclePresent;
-    Float64 filletCircleX, filletCircleY, filletCircleRadius;
+    struct TrimToolFields {
+        SInt16 edgeKind;
+        Float64 filletRadius;
+        SInt16 filletTrimCount;
+        Float64 chamferLength;
+        Float64 chamferAngle;
+        SInt16 chamferTrimCount;
+        Boolean filletCirclePresent;
+        Float64 filletCircleX, filletCircleY, filletCircleRadius;
+    } trim;
 
     // The transform tools: the copy count and the G or E answer last given in each tool (0 none
-    // yet), the scale factor, and the copy count waiting for the answer.
-    SInt16 transformCounts[7];
-    char transformLetters[7];
-    Float64 transformFactor;
-    SInt16 transformCopies;
+    // yet), the scale factor, the copy count waiting for the answer, the offset offered again, and
+    // the rectangle drawn in XOR while a step waits.
+    struct TransformToolFields {
+        SInt16 counts[7];
+        char letters[7];
+        Float64 factor;
+        SInt16 copies;
+        Float64 rememberedPair[2];
+        Boolean rectFeedback;
+        Float64 rectX, rectY, rectWidth, rectHeight;
+    } transform;
+
     // The editing tools: the element of each kind the drag tool holds since an earlier click (a line
     // or an arc is held in firstLine or firstArc), set while the drag tool runs, and the values the
     // shape and marker tools offer again (lengths in display units, angles in degrees).
