@@ -47,8 +47,8 @@ void FreePickList(ToolStateRecord* t) {
         t->pickList = nullptr;
     }
     t->pickCount = 0;
-    DisposeHandle(t->boundaryPolylines);
-    t->boundaryPolylines = nullptr;
+    DisposeHandle(t->pointList.boundaryPolylines);
+    t->pointList.boundaryPolylines = nullptr;
 }
 
 } // namespace
@@ -56,11 +56,11 @@ void FreePickList(ToolStateRecord* t) {
 void ReleaseHeldElements(ToolStateRecord* t) {
     t->firstLine = nullptr;
     t->firstArc = nullptr;
-    t->heldText = nullptr;
-    t->heldDimension = nullptr;
-    t->heldInstance = nullptr;
-    t->heldPolyline = nullptr;
-    t->heldArea = nullptr;
+    t->edit.heldText = nullptr;
+    t->edit.heldDimension = nullptr;
+    t->edit.heldInstance = nullptr;
+    t->edit.heldPolyline = nullptr;
+    t->edit.heldArea = nullptr;
 }
 
 ToolStateRecord* NewToolStateRecord() {
@@ -70,14 +70,14 @@ ToolStateRecord* NewToolStateRecord() {
         s = -1.0;
     t->scratchMarker = -1;
     t->lastHitVertex = -1;
-    t->symbolXScale = t->symbolYScale = 1.0;
+    t->symbol.xScale = t->symbol.yScale = 1.0;
     return t;
 }
 
 void DisposeToolStateRecord(ToolStateRecord** slot) {
     if (slot == nullptr || *slot == nullptr) return;
     FreePickList(*slot);
-    std::free((*slot)->collectedPoints);
+    std::free((*slot)->dim.collectedPoints);
     std::free(*slot);
     *slot = nullptr;
 }

@@ -79,7 +79,6 @@ struct ToolStateRecord {
     // Boundary picks of the area tools: AreaPickRecords, as many as pickCount.
     Handle pickList;
     SInt16 pickCount;
-    SInt16 collectedPointCount;
 
     SInt16 scratchWord;   // cleared by the reset
     SInt16 scratchMarker; // set to -1 by the reset
@@ -149,61 +148,79 @@ struct ToolStateRecord {
     // The editing tools: the element of each kind the drag tool holds since an earlier click (a line
     // or an arc is held in firstLine or firstArc), set while the drag tool runs, and the values the
     // shape and marker tools offer again (lengths in display units, angles in degrees).
-    TextRecord* heldText;
-    DimensionRecord* heldDimension;
-    SymbolInstanceRecord* heldInstance;
-    PolylineRecord* heldPolyline;
-    AreaRecord* heldArea;
-    Boolean editMode;
-    Float64 ellipseHalfWidth, ellipseHalfHeight;
-    Float64 ellipseStartAngle, ellipseEndAngle;
-    Float64 boxWidth, boxHeight;
-    Float64 polygonRadius, polygonAngle;
-    SInt16 polygonSides;
-    Str255 markerText; // UTF-8, as the marker texts hold it
+    struct EditToolFields {
+        TextRecord* heldText;
+        DimensionRecord* heldDimension;
+        SymbolInstanceRecord* heldInstance;
+        PolylineRecord* heldPolyline;
+        AreaRecord* heldArea;
+        Boolean editMode;
+        Float64 ellipseHalfWidth, ellipseHalfHeight;
+        Float64 ellipseStartAngle, ellipseEndAngle;
+        Float64 boxWidth, boxHeight;
+        Float64 polygonRadius, polygonAngle;
+        SInt16 polygonSides;
+        Str255 markerText; // UTF-8, as the marker texts hold it
+    } edit;
+
     // The attribute tools: the values to apply, the element picked in step 1 that the E or G answer
     // changes (held here, so a redraw or a hover that moves a list cursor cannot swap it), the mode
     // letter offered again, and the attributes tool 7 transfers.
-    SInt16 attrPen, attrLineType, attrKey, attrLayer;
-    RGBColor attrColor;
-    SInt16 attrWidth100;
-    SInt32 attrPattern;
-    SInt16 attrElementKind;
-    void* attrElement;
-    char attrModeLetter;
-    AttrChangeRecord attrChange;
+    struct AttributeToolFields {
+        SInt16 pen, lineType, key, layer;
+        RGBColor color;
+        SInt16 width100;
+        SInt32 pattern;
+        SInt16 elementKind;
+        void* element;
+        char modeLetter;
+        AttrChangeRecord change;
+    } attr;
+
     // The dimension tools: the points collected for chains, baselines and point-to-line dimensions
     // (x, y pairs, as many as collectedPointCount, grown as clicks come), the measuring direction,
     // the last chain direction letter and the feet on the two lines of an angle.
-    Float64* collectedPoints;
-    SInt32 collectedPointCapacity;
-    Float64 dimDirectionX, dimDirectionY;
-    char chainLetter;
-    Float64 angleFeet[4];
+    struct DimensionToolFields {
+        Float64* collectedPoints;
+        SInt32 collectedPointCapacity;
+        SInt16 collectedPointCount;
+        Float64 directionX, directionY;
+        char chainLetter;
+        Float64 angleFeet[4];
+    } dim;
+
     // The area tools: the hatch offered again (spacing, angle in degrees, style), the last pattern
     // names of the two pattern families (UTF-8) and the last shade percentage; set at first use.
-    Boolean areaDefaultsSet;
-    Float64 areaHatchSpacing, areaHatchAngle;
-    SInt16 areaHatchStyle;
-    Str255 areaPatternNames[2];
-    SInt16 areaShadePercent;
+    struct AreaToolFields {
+        Boolean defaultsSet;
+        Float64 hatchSpacing, hatchAngle;
+        SInt16 hatchStyle;
+        Str255 patternNames[2];
+        SInt16 shadePercent;
+    } area;
+
     // The point-list tools: the vertex picked and the second end of the segment to insert into, and
     // the polylines a boundary was picked from (PolylineRecord pointers), also those whose run became
     // segment lines; freed with the pick list.
-    SInt16 pickedVertex, segmentEnd;
-    Handle boundaryPolylines;
+    struct PointListToolFields {
+        SInt16 pickedVertex, segmentEnd;
+        Handle boundaryPolylines;
+    } pointList;
+
     // The symbol commands: the last symbol name given (placing offers it again), the name of the
     // definition a yes redefines, the angle and scales offered for placing, whether a placement's
-    // values were typed, the instance's line and the line it is to lie along (x1, y1, x2, y2), and
-    // the position and angle the instance is to take.
-    Str255 lastSymbolName;
-    Str255 redefineName;
-    Float64 symbolAngle, symbolXScale, symbolYScale;
-    Boolean symbolValuesTyped;
-    Float64 symbolLine[4], targetLine[4];
-    Float64 symbolNewX, symbolNewY, symbolNewAngle;
-    // The row of the drawing's symbol list chosen last.
-    SInt16 chosenSymbolRow;
+    // values were typed, the instance's line and the line it is to lie along (x1, y1, x2, y2), the
+    // position and angle the instance is to take, and the row of the drawing's symbol list chosen
+    // last.
+    struct SymbolCommandFields {
+        Str255 lastName;
+        Str255 redefineName;
+        Float64 angle, xScale, yScale;
+        Boolean valuesTyped;
+        Float64 instanceLine[4], targetLine[4];
+        Float64 newX, newY, newAngle;
+        SInt16 chosenRow;
+    } symbol;
 };
 
 ToolStateRecord* NewToolStateRecord();

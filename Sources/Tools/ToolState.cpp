@@ -44,7 +44,7 @@ void ClearPickedSlots(ToolStateRecord* t) {
     t->firstLine = t->secondLine = t->thirdLine = nullptr;
     t->firstArc = t->secondArc = t->thirdArc = nullptr;
     t->pickedOther = nullptr;
-    t->attrElement = nullptr;
+    t->attr.element = nullptr;
     ReleaseHeldElements(t);
 }
 
@@ -73,7 +73,7 @@ void ResetToolState(DocWindowRecord* doc, SInt16 step) {
         DeselectAll(doc, true);
         t->scratchMarker = -1;
         ClearRubberPoints(doc);
-        t->collectedPointCount = 0;
+        t->dim.collectedPointCount = 0;
         t->pickedLineCount = 0;
         t->pickedArcCount = 0;
         t->scratchByte = 0;
