@@ -46,7 +46,9 @@ struct AreaPickRecord {
 };
 
 // Owned by the DrawingRecord (its `tool`); the pending-command code and the step are the
-// DrawingRecord's toolInput.pendingCommand (0 when none) and toolInput.pendingStep.
+// DrawingRecord's toolInput.pendingCommand (0 when none) and toolInput.pendingStep. The fields
+// several tool groups share come first; those only one group or concern uses are nested under its
+// name.
 struct ToolStateRecord {
     // Scale value of the element picked in each step (slot = step), -1 when none was picked.
     Float64 pickedScales[kToolStepCount];
@@ -76,12 +78,14 @@ struct ToolStateRecord {
     SInt16 lastHitVertex;
     Boolean textSecondPoint;
 
-    // Boundary picks of the area tools: AreaPickRecords, as many as pickCount.
+    // Boundary picks of the area and point-list tools: AreaPickRecords, as many as pickCount.
     Handle pickList;
     SInt16 pickCount;
 
     SInt16 scratchWord;   // cleared by the reset
     SInt16 scratchMarker; // set to -1 by the reset
+    // Cleared by the reset to step 0: the temporary point list was begun by this run of the marker
+    // tool (scratchByte) or of a point-list tool (toolFlag).
     Boolean scratchByte;
     Boolean toolFlag;
 
