@@ -139,9 +139,9 @@ void DrawZoom(DocWindowRecord* doc, const BarPort& port) {
 void CoordBarValueTexts(DocWindowRecord* doc, Float64 x, Float64 y, Str255 first, Str255 second) {
     const DocSettings* s = doc->settings;
     const ToolStateRecord* t = doc->drawing->tool;
-    if (t != nullptr && t->referenceValid && s->typedCoordsRelative != 0.0) {
-        x -= t->referenceX;
-        y -= t->referenceY;
+    if (t != nullptr && t->snap.referenceValid && s->typedCoordsRelative != 0.0) {
+        x -= t->snap.referenceX;
+        y -= t->snap.referenceY;
     }
     const Float64 scale = s->drawingScale > 0.0 && std::isfinite(s->drawingScale) ? s->drawingScale : 1.0;
     const Float64 unit = UnitDivisor(doc);

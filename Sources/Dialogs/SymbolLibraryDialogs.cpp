@@ -95,7 +95,7 @@ Boolean ChooseSymbolDialog(DocWindowRecord* doc, Str255 name) {
         LAddRow(SInt16(defs.size()), 0, list);
         for (size_t i = 0; i < defs.size(); ++i)
             LSetCell(defs[i]->name + 1, defs[i]->name[0], Cell{SInt16(i), 0}, list);
-        SInt16 row = t != nullptr ? t->chosenSymbolRow : 0;
+        SInt16 row = t != nullptr ? t->symbol.chosenRow : 0;
         if (row >= 0 && row < SInt16(defs.size())) {
             LSetSelect(true, Cell{row, 0}, list);
             LAutoScroll(list);
@@ -110,7 +110,7 @@ Boolean ChooseSymbolDialog(DocWindowRecord* doc, Str255 name) {
     } while (item != kOK && item != kCancel);
     Cell c{0, 0};
     if (item == kOK && list != nullptr && LGetSelect(true, &c, list) && c.v < SInt16(defs.size())) {
-        if (t != nullptr) t->chosenSymbolRow = c.v;
+        if (t != nullptr) t->symbol.chosenRow = c.v;
         std::memcpy(name, defs[size_t(c.v)]->name, size_t(defs[size_t(c.v)]->name[0]) + 1);
     }
     if (list != nullptr) LDispose(list);

@@ -47,8 +47,8 @@ void FreePickList(ToolStateRecord* t) {
         t->pickList = nullptr;
     }
     t->pickCount = 0;
-    DisposeHandle(t->boundaryPolylines);
-    t->boundaryPolylines = nullptr;
+    DisposeHandle(t->pointList.boundaryPolylines);
+    t->pointList.boundaryPolylines = nullptr;
 }
 
 } // namespace
@@ -56,11 +56,11 @@ void FreePickList(ToolStateRecord* t) {
 void ReleaseHeldElements(ToolStateRecord* t) {
     t->firstLine = nullptr;
     t->firstArc = nullptr;
-    t->heldText = nullptr;
-    t->heldDimension = nullptr;
-    t->heldInstance = nullptr;
-    t->heldPolyline = nullptr;
-    t->heldArea = nullptr;
+    t->edit.heldText = nullptr;
+    t->edit.heldDimension = nullptr;
+    t->edit.heldInstance = nullptr;
+    t->edit.heldPolyline = nullptr;
+    t->edit.heldArea = nullptr;
 }
 
 ToolStateRecord* NewToolStateRecord() {
@@ -70,14 +70,14 @@ ToolStateRecord* NewToolStateRecord() {
         s = -1.0;
     t->scratchMarker = -1;
     t->lastHitVertex = -1;
-    t->symbolXScale = t->symbolYScale = 1.0;
+    t->symbol.xScale = t->symbol.yScale = 1.0;
     return t;
 }
 
 void DisposeToolStateRecord(ToolStateRecord** slot) {
     if (slot == nullptr || *slot == nullptr) return;
     FreePickList(*slot);
-    std::free((*slot)->collectedPoints);
+    std::free((*slot)->dim.collectedPoints);
     std::free(*slot);
     *slot = nullptr;
 }
@@ -110,10 +110,10 @@ void DeselectAll(DocWindowRecord* doc, Boolean alsoMarks) {
         SelectionRecordCleared(doc->drawing, marksRemain);
     }
     // The intersection snap starts again from its first click.
-    t->isectFirstPicked = false;
-    t->isectPairCode = 0;
-    t->isectLines[0] = t->isectLines[1] = nullptr;
-    t->isectArcs[0] = t->isectArcs[1] = nullptr;
+    t->snap.isectFirstPicked = false;
+    t->snap.isectPairCode = 0;
+    t->snap.isectLines[0] = t->snap.isectLines[1] = nullptr;
+    t->snap.isectArcs[0] = t->snap.isectArcs[1] = nullptr;
     if (changed) RequestRedraw(doc);
 }
 

@@ -51,7 +51,7 @@ void SetSnapMode(DocWindowRecord* doc, SInt16 mode) {
     doc->settings->snapMode = mode;
     // The fixed point is the live snap's: it goes, with its mark, when another mode is chosen.
     const ToolStateRecord* t = doc->drawing->tool;
-    if (mode != 3 && t != nullptr && t->fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
+    if (mode != 3 && t != nullptr && t->snap.fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
     DrawSnapModeButton(doc, true);
     ShowToolPrompt(doc);
 }

@@ -106,7 +106,7 @@ void HoverSnap(DocWindowRecord* doc) {
     if (f == nullptr || t == nullptr) return;
     // A step that takes no point from the live snap shows no mark and keeps no point from before.
     if (!f->liveSnap) {
-        if (t->fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
+        if (t->snap.fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
         return;
     }
     DrawingRecord* d = doc->drawing;
@@ -147,7 +147,7 @@ void HoverSnap(DocWindowRecord* doc) {
         arcs[arcCount++] = &arcHits.records[i];
 
     if (lineCount == 0 && arcCount == 0) {
-        if (t->fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
+        if (t->snap.fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
         return;
     }
     if (lineCount == 1 && arcCount == 0) {
@@ -161,9 +161,10 @@ void HoverSnap(DocWindowRecord* doc) {
         d->toolInput.cursorX = px;
         d->toolInput.cursorY = py;
     }
-    if (t->fixedPointPresent && t->fixedX == d->toolInput.cursorX && t->fixedY == d->toolInput.cursorY)
+    if (t->snap.fixedPointPresent && t->snap.fixedX == d->toolInput.cursorX &&
+        t->snap.fixedY == d->toolInput.cursorY)
         return;
-    if (t->fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
+    if (t->snap.fixedPointPresent) DrawFixedPointMarker(doc, false, 0, 0);
     DrawFixedPointMarker(doc, true, d->toolInput.cursorX, d->toolInput.cursorY);
 }
 
@@ -171,18 +172,18 @@ void DrawFixedPointMarker(DocWindowRecord* doc, Boolean show, Float64 x, Float64
     ToolStateRecord* t = ToolStateOf(doc);
     if (t == nullptr) return;
     if (show) {
-        t->fixedPointPresent = true;
-        t->fixedX = x;
-        t->fixedY = y;
+        t->snap.fixedPointPresent = true;
+        t->snap.fixedX = x;
+        t->snap.fixedY = y;
         StrokeMarker(doc, x, y);
     } else {
-        t->fixedPointPresent = false;
+        t->snap.fixedPointPresent = false;
         UpdateViewExtent(doc, false);
     }
 }
 
 void RedrawFixedPointMarker(DocWindowRecord* doc) {
     const ToolStateRecord* t = doc->drawing->tool;
-    if (t != nullptr && t->fixedPointPresent && doc->settings->snapMode == kSnapFixedPoint)
-        StrokeMarker(doc, t->fixedX, t->fixedY);
+    if (t != nullptr && t->snap.fixedPointPresent && doc->settings->snapMode == kSnapFixedPoint)
+        StrokeMarker(doc, t->snap.fixedX, t->snap.fixedY);
 }

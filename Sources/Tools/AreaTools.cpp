@@ -27,16 +27,16 @@ constexpr SInt16 kHatchFill = -1, kSingleHatchFill = -2, kPatternFill = 0, kShad
 enum : SInt16 { kHatchTool = 0, kPatternTool = 1, kShadeTool = 2, kDrawnPatternTool = 3 };
 
 void EnsureDefaults(ToolStateRecord* t) {
-    if (t->areaDefaultsSet) return;
-    t->areaDefaultsSet = true;
-    t->areaHatchSpacing = 5;
-    t->areaHatchAngle = 45;
-    t->areaHatchStyle = 0;
-    t->areaShadePercent = 50;
+    if (t->area.defaultsSet) return;
+    t->area.defaultsSet = true;
+    t->area.hatchSpacing = 5;
+    t->area.hatchAngle = 45;
+    t->area.hatchStyle = 0;
+    t->area.shadePercent = 50;
     for (int family = 0; family < 2; ++family)
-        GetIndString(t->areaPatternNames[family], kPatternLists[family], 1);
+        GetIndString(t->area.patternNames[family], kPatternLists[family], 1);
     // The list items are in the system encoding, the names kept as typed (UTF-8).
-    for (Str255& name : t->areaPatternNames) {
+    for (Str255& name : t->area.patternNames) {
         std::string utf8 = PStrToUTF8(name);
         name[0] = UInt8(std::min<size_t>(utf8.size(), 255));
         std::memcpy(name + 1, utf8.data(), name[0]);
@@ -53,11 +53,11 @@ void OfferDefaults(ToolStep& s) {
     EnsureDefaults(t);
     const SInt16 tool = CurrentTool();
     if (tool == kHatchTool)
-        CommandFieldSetPairInt(s.doc, t->areaHatchSpacing, t->areaHatchAngle, t->areaHatchStyle);
+        CommandFieldSetPairInt(s.doc, t->area.hatchSpacing, t->area.hatchAngle, t->area.hatchStyle);
     else if (tool == kShadeTool)
-        CommandFieldSetInteger(s.doc, t->areaShadePercent);
+        CommandFieldSetInteger(s.doc, t->area.shadePercent);
     else
-        CommandFieldPutUTF8(s.doc, t->areaPatternNames[Family(tool)]);
+        CommandFieldPutUTF8(s.doc, t->area.patternNames[Family(tool)]);
 }
 
 // Steps 0 and 1: the boundary and the holes.
@@ -77,12 +77,12 @@ void HatchStep(ToolStep& s) {
     if (s.typed == 0) return;
     ToolStateRecord* t = s.t;
     EnsureDefaults(t);
-    GetNumericEntry(s.doc, 0, &t->areaHatchSpacing);
-    GetTypedAngle(s.doc, 1, &t->areaHatchAngle);
-    GetTypedInteger(s.doc, 2, &t->areaHatchStyle);
-    if (!(t->areaHatchSpacing > 0)) return;
-    MakeArea(s, t->areaHatchSpacing, t->areaHatchAngle,
-             t->areaHatchStyle == 1 ? kSingleHatchFill : kHatchFill);
+    GetNumericEntry(s.doc, 0, &t->area.hatchSpacing);
+    GetTypedAngle(s.doc, 1, &t->area.hatchAngle);
+    GetTypedInteger(s.doc, 2, &t->area.hatchStyle);
+    if (!(t->area.hatchSpacing > 0)) return;
+    MakeArea(s, t->area.hatchSpacing, t->area.hatchAngle,
+             t->area.hatchStyle == 1 ? kSingleHatchFill : kHatchFill);
 }
 
 void PatternStep(ToolStep& s) {
@@ -93,7 +93,7 @@ void PatternStep(ToolStep& s) {
     const std::string text = CommandFieldUTF8Text(s.doc);
     // The pattern chooser is not there yet: without a name nothing is made.
     if (text.empty()) return;
-    Str255& last = t->areaPatternNames[Family(tool)];
+    Str255& last = t->area.patternNames[Family(tool)];
     last[0] = UInt8(std::min<size_t>(text.size(), 255));
     std::memcpy(last + 1, text.data(), last[0]);
     Float64 index = 0;
@@ -105,10 +105,10 @@ void ShadeStep(ToolStep& s) {
     if (s.typed == 0) return;
     ToolStateRecord* t = s.t;
     EnsureDefaults(t);
-    GetTypedInteger(s.doc, 0, &t->areaShadePercent);
-    t->areaShadePercent = std::clamp<SInt16>(t->areaShadePercent, 0, 100);
+    GetTypedInteger(s.doc, 0, &t->area.shadePercent);
+    t->area.shadePercent = std::clamp<SInt16>(t->area.shadePercent, 0, 100);
     // Whole steps of 5 %: the value is the number of a grey in the list.
-    MakeArea(s, Float64(t->areaShadePercent / 5 + 1), 0, kShadeFill);
+    MakeArea(s, Float64(t->area.shadePercent / 5 + 1), 0, kShadeFill);
 }
 
 // Tool 4: the fill of the clicked area, in dialog 151.

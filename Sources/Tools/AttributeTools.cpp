@@ -93,11 +93,11 @@ AttributeValue CurrentValue(const ToolStateRecord* t) {
     AttributeValue v{};
     SInt16 tool = std::min<SInt16>(Tool(), 6);
     v.attribute = ElementAttribute(tool);
-    const SInt16 numbers[4] = {t->attrPen, t->attrLineType, t->attrKey, t->attrLayer};
+    const SInt16 numbers[4] = {t->attr.pen, t->attr.lineType, t->attr.key, t->attr.layer};
     if (tool < 4) v.number = numbers[tool];
-    v.color = t->attrColor;
-    v.width100 = t->attrWidth100;
-    v.pattern = t->attrPattern;
+    v.color = t->attr.color;
+    v.width100 = t->attr.width100;
+    v.pattern = t->attr.pattern;
     return v;
 }
 
@@ -126,7 +126,7 @@ void ShowAttributePrompt(DocWindowRecord* doc) {
         break;
     case 4: {
         Str255 n;
-        const UInt16 c[3] = {t->attrColor.red, t->attrColor.green, t->attrColor.blue};
+        const UInt16 c[3] = {t->attr.color.red, t->attr.color.green, t->attr.color.blue};
         for (int i = 0; i < 3; ++i) {
             if (i > 0) AppendChar(value, sizeof(Str255), ',');
             NumToString(c[i] / 257, n);
@@ -135,10 +135,10 @@ void ShowAttributePrompt(DocWindowRecord* doc) {
         break;
     }
     case 5:
-        FormatReal(t->attrWidth100 / 100.0, 2, value);
+        FormatReal(t->attr.width100 / 100.0, 2, value);
         break;
     case 6:
-        NumToString(t->attrPattern + 1, value);
+        NumToString(t->attr.pattern + 1, value);
         break;
     }
     AppendPStr(text, sizeof(Str255), value);
@@ -190,25 +190,25 @@ void AttributeValueStep(ToolStep& s) {
         if (!KindTakesAttribute(PickedElementKind(p.kind), ElementAttribute(tool))) return;
         switch (tool) {
         case 0:
-            t->attrPen = p.pen;
+            t->attr.pen = p.pen;
             break;
         case 1:
-            t->attrLineType = p.lineType;
+            t->attr.lineType = p.lineType;
             break;
         case 2:
-            t->attrKey = p.key;
+            t->attr.key = p.key;
             break;
         case 3:
-            t->attrLayer = p.layer;
+            t->attr.layer = p.layer;
             break;
         case 4:
-            t->attrColor = p.color;
+            t->attr.color = p.color;
             break;
         case 5:
-            t->attrWidth100 = p.width100;
+            t->attr.width100 = p.width100;
             break;
         default:
-            t->attrPattern = p.pattern;
+            t->attr.pattern = p.pattern;
             break;
         }
         ResetToolState(s.doc, 1);
@@ -220,16 +220,16 @@ void AttributeValueStep(ToolStep& s) {
     bool ok = s.typed > 0;
     switch (tool) {
     case 0:
-        ok = ok && ValidatePenNumber(v, &t->attrPen);
+        ok = ok && ValidatePenNumber(v, &t->attr.pen);
         break;
     case 1:
-        ok = ok && ValidateLineType(v, &t->attrLineType);
+        ok = ok && ValidateLineType(v, &t->attr.lineType);
         break;
     case 2:
-        ok = ok && ValidateKeyNumber(v, &t->attrKey);
+        ok = ok && ValidateKeyNumber(v, &t->attr.key);
         break;
     case 3:
-        ok = ok && ValidateLayerIndex(v, &t->attrLayer);
+        ok = ok && ValidateLayerIndex(v, &t->attr.layer);
         break;
     case 4: {
         ok = ok && s.typed == 3;
@@ -241,13 +241,13 @@ void AttributeValueStep(ToolStep& s) {
             x = std::isfinite(x) ? std::clamp(std::round(x), 0.0, 255.0) : 0.0;
             c[i] = UInt16(UInt16(x) * 257);
         }
-        t->attrColor = RGBColor{c[0], c[1], c[2]};
+        t->attr.color = RGBColor{c[0], c[1], c[2]};
         break;
     }
     case 5: {
         Float64 mm = 0;
         ok = ok && ValidatePercent(v, &mm);
-        if (ok) t->attrWidth100 = SInt16(std::lround(mm * 100));
+        if (ok) t->attr.width100 = SInt16(std::lround(mm * 100));
         break;
     }
     default:
@@ -272,10 +272,10 @@ void ApplyAttributeStep(ToolStep& s) {
             ShowAttributePrompt(s.doc);
             return;
         }
-        s.t->attrElement = e;
-        s.t->attrElementKind = kind;
+        s.t->attr.element = e;
+        s.t->attr.elementKind = kind;
         ResetToolState(s.doc, 2);
-        CommandFieldSetChar(s.doc, UInt8(s.t->attrModeLetter == 'G' ? 'G' : 'E'));
+        CommandFieldSetChar(s.doc, UInt8(s.t->attr.modeLetter == 'G' ? 'G' : 'E'));
         return;
     }
     if (SelectByRectangle(s)) {
@@ -286,11 +286,11 @@ void ApplyAttributeStep(ToolStep& s) {
 
 void AttributeModeStep(ToolStep& s) {
     if (s.typed == 0) return;
-    char letter = s.t->attrModeLetter == 'G' ? 'G' : 'E';
+    char letter = s.t->attr.modeLetter == 'G' ? 'G' : 'E';
     GetTypedModeLetter(s.doc, &letter);
-    s.t->attrModeLetter = letter;
-    const ElementKind kind = ElementKind(s.t->attrElementKind);
-    void* e = s.t->attrElement;
+    s.t->attr.modeLetter = letter;
+    const ElementKind kind = ElementKind(s.t->attr.elementKind);
+    void* e = s.t->attr.element;
     if (!ElementInDocument(s.doc, kind, e)) {
         ResetToolState(s.doc, 1);
         ShowAttributePrompt(s.doc);
@@ -345,7 +345,7 @@ void TransferSourceStep(ToolStep& s) {
     ElementKind kind;
     void* e;
     if (!PickTransferElement(s, &kind, &e)) return;
-    FillAttrChange(&s.t->attrChange, kind, e);
+    FillAttrChange(&s.t->attr.change, kind, e);
     ResetToolState(s.doc, 1);
 }
 
@@ -354,7 +354,7 @@ void TransferTargetStep(ToolStep& s) {
     ElementKind kind;
     void* e;
     if (PickTransferElement(s, &kind, &e)) {
-        ApplyAttrChange(s.doc, &s.t->attrChange, kind, e, true);
+        ApplyAttrChange(s.doc, &s.t->attr.change, kind, e, true);
         return;
     }
     if (SelectByRectangle(s)) ResetToolState(s.doc, 2);
@@ -369,10 +369,10 @@ void TransferSelectionStep(ToolStep& s) {
     WalkAll(s.doc, [&](ElementKind kind, void* e, SInt16, Boolean selected) {
         if (selected) targets.emplace_back(kind, e);
     });
-    if (!targets.empty() && s.t->attrChange.valid) {
+    if (!targets.empty() && s.t->attr.change.valid) {
         BeginUndoStep(s.doc);
         for (auto [kind, e] : targets)
-            ApplyAttrChange(s.doc, &s.t->attrChange, kind, e, false);
+            ApplyAttrChange(s.doc, &s.t->attr.change, kind, e, false);
         EndUndoStep(s.doc);
     }
     DeselectAll(s.doc, false);
@@ -608,16 +608,16 @@ Boolean OfferAttributeValue(DocWindowRecord* doc, SInt16 tool, SInt32 number, co
         return false;
     switch (tool) {
     case 0:
-        t->attrPen = SInt16(number);
+        t->attr.pen = SInt16(number);
         break;
     case 1:
-        t->attrLineType = SInt16(number);
+        t->attr.lineType = SInt16(number);
         break;
     case 4:
-        if (colour != nullptr) t->attrColor = *colour;
+        if (colour != nullptr) t->attr.color = *colour;
         break;
     case 6:
-        t->attrPattern = number;
+        t->attr.pattern = number;
         break;
     default:
         return false;

@@ -59,20 +59,20 @@ bool CreateArc(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 r, Float64 
 // false without a word when nothing was typed.
 bool TakeRadius(ToolStep& s, Float64* mm) {
     if (s.typed == 0) return false;
-    Float64 shown = s.t->rememberedRadius;
+    Float64 shown = s.t->circle.rememberedRadius;
     if (s.typed > 0) GetNumericEntry(s.doc, 0, &shown);
     Float64 r = shown * DisplayFactor(s.doc);
     if (!(r > 0) || !std::isfinite(r)) {
         ShowErrorStr128(kRadiusMessage);
         return false;
     }
-    s.t->rememberedRadius = shown;
+    s.t->circle.rememberedRadius = shown;
     *mm = r;
     return true;
 }
 
 void OfferRadius(ToolStep& s) {
-    CommandFieldSetNumber(s.doc, s.t->rememberedRadius);
+    CommandFieldSetNumber(s.doc, s.t->circle.rememberedRadius);
 }
 
 // The construction circle is found: a circle now, or on to the angles of the arc.
@@ -81,9 +81,9 @@ void FinishCircle(ToolStep& s, Float64 cx, Float64 cy, Float64 r) {
         Finish(s);
         return;
     }
-    s.t->circleX = cx;
-    s.t->circleY = cy;
-    s.t->circleRadius = r;
+    s.t->circle.foundX = cx;
+    s.t->circle.foundY = cy;
+    s.t->circle.foundRadius = r;
     if (CircleGroup()) {
         CreateArc(s.doc, cx, cy, r, 0, 360);
         Finish(s);
@@ -94,7 +94,7 @@ void FinishCircle(ToolStep& s, Float64 cx, Float64 cy, Float64 r) {
     DrawCurrentPointMark(s.doc);
     DeselectAll(s.doc, false);
     Next(s, 3);
-    CommandFieldSetNumber(s.doc, s.t->rememberedStartAngle);
+    CommandFieldSetNumber(s.doc, s.t->circle.rememberedStartAngle);
 }
 
 void Highlight(DocWindowRecord* doc, SInt16 kind, void* element, Boolean* selected) {
@@ -141,7 +141,7 @@ void CentreRadius(ToolStep& s) {
             ShowErrorStr128(kRadiusMessage);
             return;
         }
-        s.t->rememberedRadius = r / DisplayFactor(s.doc);
+        s.t->circle.rememberedRadius = r / DisplayFactor(s.doc);
     }
     FinishCircle(s, c.x, c.y, r);
 }
@@ -258,14 +258,14 @@ void PointTangentRadius(ToolStep& s) {
 
 void TangentFirstPick(ToolStep& s) {
     if (!PickElement(s, &s.t->firstLine, &s.t->firstArc)) return;
-    s.t->combination = s.t->firstArc != nullptr ? 100 : 0;
+    s.t->circle.combination = s.t->firstArc != nullptr ? 100 : 0;
     SetRefPointFromCursor(s.doc, 1);
     Next(s, 1);
 }
 
 bool TangentSecondPick(ToolStep& s) {
     if (!PickElement(s, &s.t->secondLine, &s.t->secondArc)) return false;
-    if (s.t->secondArc != nullptr) s.t->combination += 10;
+    if (s.t->secondArc != nullptr) s.t->circle.combination += 10;
     SetRefPointFromCursor(s.doc, 2);
     Next(s, 2);
     return true;
@@ -280,7 +280,7 @@ void FinishTangentTwoCircle(ToolStep& s, Float64 radius) {
     ToolPoint p1 = RefPoint(s.doc, 1), p2 = RefPoint(s.doc, 2);
     Float64 cx = 0, cy = 0;
     Boolean ok = false;
-    switch (t->combination) {
+    switch (t->circle.combination) {
     case 0:
         ok = TangentCircleCentreToTwoLines(t->firstLine, p1.x, p1.y, t->secondLine, p2.x, p2.y, radius, cx,
                                            cy);
@@ -353,7 +353,7 @@ void FinishTangentThreeCircle(ToolStep& s) {
     SInt16 message = kMixedElementsMessage;
     LineRecord *l1 = t->firstLine, *l2 = t->secondLine, *l3 = t->thirdLine;
     ArcRecord *a1 = t->firstArc, *a2 = t->secondArc, *a3 = t->thirdArc;
-    switch (t->combination) {
+    switch (t->circle.combination) {
     case 0:
         ok = CircleTangentToThreeLines(l1, l2, l3, cx, cy, r, p1.x, p1.y);
         message = kThreeLinesMessage;
@@ -393,7 +393,7 @@ void FinishTangentThreeCircle(ToolStep& s) {
 
 void ThreeTangentThird(ToolStep& s) {
     if (!PickElement(s, &s.t->thirdLine, &s.t->thirdArc)) return;
-    if (s.t->thirdArc != nullptr) s.t->combination += 1;
+    if (s.t->thirdArc != nullptr) s.t->circle.combination += 1;
     SetRefPointFromCursor(s.doc, 3);
     FinishTangentThreeCircle(s);
 }
@@ -408,21 +408,22 @@ bool TakeAngle(ToolStep& s, Float64* remembered) {
     if (s.typed < 0) return std::isfinite(*remembered);
     if (!SnapCursor(s.doc)) return false;
     Float64 x = s.d->toolInput.cursorX, y = s.d->toolInput.cursorY;
-    if (x == s.t->circleX && y == s.t->circleY) return false; // no direction from the centre itself
-    *remembered = DirectionDegrees(s.t->circleX, s.t->circleY, x, y);
+    if (x == s.t->circle.foundX && y == s.t->circle.foundY)
+        return false; // no direction from the centre itself
+    *remembered = DirectionDegrees(s.t->circle.foundX, s.t->circle.foundY, x, y);
     return true;
 }
 
 void StartAngle(ToolStep& s) {
-    if (!TakeAngle(s, &s.t->rememberedStartAngle)) return;
+    if (!TakeAngle(s, &s.t->circle.rememberedStartAngle)) return;
     Next(s, 4);
-    CommandFieldSetNumber(s.doc, s.t->rememberedEndAngle);
+    CommandFieldSetNumber(s.doc, s.t->circle.rememberedEndAngle);
 }
 
 void EndAngle(ToolStep& s) {
-    if (!TakeAngle(s, &s.t->rememberedEndAngle)) return;
-    CreateArc(s.doc, s.t->circleX, s.t->circleY, s.t->circleRadius, s.t->rememberedStartAngle,
-              s.t->rememberedEndAngle);
+    if (!TakeAngle(s, &s.t->circle.rememberedEndAngle)) return;
+    CreateArc(s.doc, s.t->circle.foundX, s.t->circle.foundY, s.t->circle.foundRadius,
+              s.t->circle.rememberedStartAngle, s.t->circle.rememberedEndAngle);
     Finish(s);
 }
 

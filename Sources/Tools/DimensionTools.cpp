@@ -164,18 +164,19 @@ template <typename Make> void ThenText(ToolStep& s, SInt16 textStep, Make make) 
 
 bool AddCollectedPoint(ToolStep& s, ToolPoint p) {
     ToolStateRecord* t = s.t;
-    if (t->collectedPointCount >= kMostCollectedPoints) return false;
-    if (t->collectedPointCount >= t->collectedPointCapacity) {
-        SInt32 capacity = t->collectedPointCapacity < 16 ? 16 : t->collectedPointCapacity * 2;
+    if (t->dim.collectedPointCount >= kMostCollectedPoints) return false;
+    if (t->dim.collectedPointCount >= t->dim.collectedPointCapacity) {
+        SInt32 capacity = t->dim.collectedPointCapacity < 16 ? 16 : t->dim.collectedPointCapacity * 2;
         if (capacity > kMostCollectedPoints) capacity = kMostCollectedPoints;
-        auto* grown = static_cast<Float64*>(std::realloc(t->collectedPoints, sizeof(Float64) * 2 * capacity));
+        auto* grown =
+            static_cast<Float64*>(std::realloc(t->dim.collectedPoints, sizeof(Float64) * 2 * capacity));
         if (grown == nullptr) return false;
-        t->collectedPoints = grown;
-        t->collectedPointCapacity = capacity;
+        t->dim.collectedPoints = grown;
+        t->dim.collectedPointCapacity = capacity;
     }
-    t->collectedPoints[2 * t->collectedPointCount] = p.x;
-    t->collectedPoints[2 * t->collectedPointCount + 1] = p.y;
-    ++t->collectedPointCount;
+    t->dim.collectedPoints[2 * t->dim.collectedPointCount] = p.x;
+    t->dim.collectedPoints[2 * t->dim.collectedPointCount + 1] = p.y;
+    ++t->dim.collectedPointCount;
     return true;
 }
 
@@ -183,7 +184,7 @@ bool AddCollectedPoint(ToolStep& s, ToolPoint p) {
 // goes on to the next step with snapping suspended.
 void Collect(ToolStep& s, SInt16 enough, SInt16 nextStep) {
     if (s.typed == -1) {
-        if (s.t->collectedPointCount < enough) return;
+        if (s.t->dim.collectedPointCount < enough) return;
         Next(s, nextStep);
         SuspendSnapMode(s.doc);
         return;
@@ -264,7 +265,7 @@ void AlignedPosition(ToolStep& s) {
 
 void CreateAligned(ToolStep& s, const Texts& t) {
     ToolPoint a = RefPoint(s.doc, 1), b = RefPoint(s.doc, 2), pos = RefPoint(s.doc, 4);
-    Float64 dx = s.t->dimDirectionX, dy = s.t->dimDirectionY;
+    Float64 dx = s.t->dim.directionX, dy = s.t->dim.directionY;
     ToolPoint u = Direction(dx, dy, a, b);
     Create(s, Spans(a, b, u.x, u.y), nullptr, 0, [&] {
         CreateAlignedDimension(s.doc, a.x, a.y, b.x, b.y, dx, dy, pos.x, pos.y, t.text, t.tolerance, nullptr);
@@ -274,11 +275,11 @@ void CreateAligned(ToolStep& s, const Texts& t) {
 void AlignedDirection(ToolStep& s) {
     if (s.typed != 0) {
         ToolPoint a = RefPoint(s.doc, 1), b = RefPoint(s.doc, 2);
-        s.t->dimDirectionX = b.x - a.x, s.t->dimDirectionY = b.y - a.y;
+        s.t->dim.directionX = b.x - a.x, s.t->dim.directionY = b.y - a.y;
     } else {
         LineRecord* line = PickedLine(s);
         if (line == nullptr) return;
-        s.t->dimDirectionX = line->x2 - line->x1, s.t->dimDirectionY = line->y2 - line->y1;
+        s.t->dim.directionX = line->x2 - line->x1, s.t->dim.directionY = line->y2 - line->y1;
     }
     ThenText(s, 4, [&](const Texts& t) { CreateAligned(s, t); });
 }
@@ -295,7 +296,7 @@ void ChainPoint(ToolStep& s) {
 }
 
 void ShowChainLetter(ToolStep& s) {
-    char letter = s.t->chainLetter;
+    char letter = s.t->dim.chainLetter;
     if (letter != 'H' && letter != 'V' && letter != 'P') letter = 'H';
     CommandFieldSetChar(s.doc, UInt8(letter));
 }
@@ -311,12 +312,12 @@ void ChainPosition(ToolStep& s) {
 void CreateChain(ToolStep& s, char letter) {
     ToolPoint pos = RefPoint(s.doc, 1);
     ToolStateRecord* t = s.t;
-    ToolPoint u = Direction(t->dimDirectionX, t->dimDirectionY, {0, 0}, {1, 0});
+    ToolPoint u = Direction(t->dim.directionX, t->dim.directionY, {0, 0}, {1, 0});
     if (letter == 'H') u = {1, 0};
     if (letter == 'V') u = {0, 1};
-    Create(s, PointsSpan(t->collectedPoints, t->collectedPointCount, u), nullptr, 0, [&] {
-        CreateChainDimensions(s.doc, letter, t->collectedPoints, t->collectedPointCount, pos.x, pos.y,
-                              t->dimDirectionX, t->dimDirectionY);
+    Create(s, PointsSpan(t->dim.collectedPoints, t->dim.collectedPointCount, u), nullptr, 0, [&] {
+        CreateChainDimensions(s.doc, letter, t->dim.collectedPoints, t->dim.collectedPointCount, pos.x, pos.y,
+                              t->dim.directionX, t->dim.directionY);
     });
 }
 
@@ -329,7 +330,7 @@ void ChainLetter(ToolStep& s) {
         ShowChainLetter(s);
         return;
     }
-    s.t->chainLetter = letter;
+    s.t->dim.chainLetter = letter;
     if (letter == 'P') {
         Next(s, 3);
         return;
@@ -341,14 +342,14 @@ void ChainDirection(ToolStep& s) {
     ToolStateRecord* t = s.t;
     if (s.typed != 0) {
         // The first two points, ordered by x as for an aligned dimension.
-        const Float64* p = t->collectedPoints;
+        const Float64* p = t->dim.collectedPoints;
         Float64 dx = p[2] - p[0], dy = p[3] - p[1];
         if (dx < 0) dx = -dx, dy = -dy;
-        t->dimDirectionX = dx, t->dimDirectionY = dy;
+        t->dim.directionX = dx, t->dim.directionY = dy;
     } else {
         LineRecord* line = PickedLine(s);
         if (line == nullptr) return;
-        t->dimDirectionX = line->x2 - line->x1, t->dimDirectionY = line->y2 - line->y1;
+        t->dim.directionX = line->x2 - line->x1, t->dim.directionY = line->y2 - line->y1;
     }
     CreateChain(s, 'P');
 }
@@ -359,7 +360,7 @@ void BaseLine(ToolStep& s) {
     LineRecord* line = PickedLine(s);
     if (line == nullptr) return;
     s.t->firstLine = line;
-    s.t->collectedPointCount = 0;
+    s.t->dim.collectedPointCount = 0;
     Next(s, 1);
 }
 
@@ -372,10 +373,10 @@ void BaselinePosition(ToolStep& s) {
     RestoreSnapMode(s.doc);
     ToolPoint pos = Cursor(s);
     ToolStateRecord* t = s.t;
-    Create(s, PointsOffLine(t->firstLine, t->collectedPoints, t->collectedPointCount, false), nullptr, 0,
-           [&] {
-               CreateBaselineDimensions(s.doc, t->firstLine, t->collectedPoints, t->collectedPointCount,
-                                        pos.x, pos.y);
+    Create(s, PointsOffLine(t->firstLine, t->dim.collectedPoints, t->dim.collectedPointCount, false), nullptr,
+           0, [&] {
+               CreateBaselineDimensions(s.doc, t->firstLine, t->dim.collectedPoints,
+                                        t->dim.collectedPointCount, pos.x, pos.y);
            });
 }
 
@@ -390,9 +391,11 @@ void PointLinePosition(ToolStep& s) {
     SetRefPointFromCursor(s.doc, 1);
     RestoreSnapMode(s.doc);
     ToolStateRecord* t = s.t;
-    Create(s, PointsOffLine(t->firstLine, t->collectedPoints, t->collectedPointCount, true), nullptr, 0, [&] {
-        CreatePointLineDimensions(s.doc, t->firstLine, t->collectedPoints, t->collectedPointCount);
-    });
+    Create(s, PointsOffLine(t->firstLine, t->dim.collectedPoints, t->dim.collectedPointCount, true), nullptr,
+           0, [&] {
+               CreatePointLineDimensions(s.doc, t->firstLine, t->dim.collectedPoints,
+                                         t->dim.collectedPointCount);
+           });
 }
 
 // Tool 6: diameter, of a picked circle or between two points.
@@ -504,7 +507,7 @@ LineRecord* LineWithFoot(ToolStep& s, Float64* foot) {
 }
 
 void AngleFirstLine(ToolStep& s) {
-    LineRecord* line = LineWithFoot(s, s.t->angleFeet);
+    LineRecord* line = LineWithFoot(s, s.t->dim.angleFeet);
     if (line == nullptr) return;
     Next(s, 1);
     s.t->firstLine = line;
@@ -512,7 +515,7 @@ void AngleFirstLine(ToolStep& s) {
 
 void AngleSecondLine(ToolStep& s) {
     LineRecord* first = s.t->firstLine;
-    LineRecord* line = LineWithFoot(s, s.t->angleFeet + 2);
+    LineRecord* line = LineWithFoot(s, s.t->dim.angleFeet + 2);
     if (line == nullptr) return;
     // Parallel lines make no angle: another second line is asked for.
     Float64 cross =
@@ -540,7 +543,7 @@ void CreateAngle(ToolStep& s, const Texts& t) {
     ToolStateRecord* st = s.t;
     ToolPoint arc = RefPoint(s.doc, 4), text = RefPoint(s.doc, 5);
     Create(s, true, nullptr, 0, [&] {
-        DimensionRecord* d = CreateLineAngleDimension(s.doc, st->firstLine, st->secondLine, st->angleFeet,
+        DimensionRecord* d = CreateLineAngleDimension(s.doc, st->firstLine, st->secondLine, st->dim.angleFeet,
                                                       arc.x, arc.y, t.text, t.tolerance, nullptr);
         if (d != nullptr && (text.x != arc.x || text.y != arc.y)) MoveDimensionLine(s.doc, d, text.x, text.y);
     });

@@ -157,11 +157,12 @@ bool OfferToHeld(DocWindowRecord* doc, ToolStateRecord* t) {
     };
     return offer(kLineElement, t->firstLine, doc->lineHead, DragLineHandles) ||
            offer(kArcElement, t->firstArc, doc->arcHead, DragArcHandles) ||
-           offer(kTextElement, t->heldText, doc->textHead, DragTextHandles) ||
-           offer(kPolylineElement, t->heldPolyline, doc->polylineHead, DragPolylineHandles) ||
-           offer(kSymbolInstanceElement, t->heldInstance, doc->instanceHead, DragSymbolInstanceHandles) ||
-           offer(kDimensionElement, t->heldDimension, doc->dimensionHead, DragDimensionHandles) ||
-           offer(kAreaElement, t->heldArea, doc->areaHead, DragAreaOutline);
+           offer(kTextElement, t->edit.heldText, doc->textHead, DragTextHandles) ||
+           offer(kPolylineElement, t->edit.heldPolyline, doc->polylineHead, DragPolylineHandles) ||
+           offer(kSymbolInstanceElement, t->edit.heldInstance, doc->instanceHead,
+                 DragSymbolInstanceHandles) ||
+           offer(kDimensionElement, t->edit.heldDimension, doc->dimensionHead, DragDimensionHandles) ||
+           offer(kAreaElement, t->edit.heldArea, doc->areaHead, DragAreaOutline);
 }
 
 // The element picked (and selected) becomes the held one; with the button still down it is dragged
@@ -173,21 +174,22 @@ void PickAndHold(DocWindowRecord* doc, ToolStateRecord* t) {
         if (slot != nullptr && StillDown()) Drag(doc, kind, slot, head, drag);
     };
     if (PickPolyline(doc, kPickSelect, kWantAllPolylines, false))
-        hold(kPolylineElement, t->heldPolyline, c.polylineCursor, doc->polylineHead, DragPolylineHandles);
+        hold(kPolylineElement, t->edit.heldPolyline, c.polylineCursor, doc->polylineHead,
+             DragPolylineHandles);
     else if (PickLine(doc, kPickSelect, false, false, nullptr))
         hold(kLineElement, t->firstLine, c.lineCursor, doc->lineHead, DragLineHandles);
     else if (PickArc(doc, kPickSelect, false, false, nullptr))
         hold(kArcElement, t->firstArc, c.arcCursor, doc->arcHead, DragArcHandles);
     else if (PickText(doc, kPickSelect, false))
-        hold(kTextElement, t->heldText, c.textCursor, doc->textHead, DragTextHandles);
+        hold(kTextElement, t->edit.heldText, c.textCursor, doc->textHead, DragTextHandles);
     else if (PickDimension(doc, kPickSelect, false))
-        hold(kDimensionElement, t->heldDimension, c.dimensionCursor, doc->dimensionHead,
+        hold(kDimensionElement, t->edit.heldDimension, c.dimensionCursor, doc->dimensionHead,
              DragDimensionHandles);
     else if (PickSymbolInstance(doc, kPickSelect, false, true, nullptr))
-        hold(kSymbolInstanceElement, t->heldInstance, c.instanceCursor, doc->instanceHead,
+        hold(kSymbolInstanceElement, t->edit.heldInstance, c.instanceCursor, doc->instanceHead,
              DragSymbolInstanceHandles);
     else if (PickArea(doc, kPickSelect, false))
-        hold(kAreaElement, t->heldArea, c.areaCursor, doc->areaHead, DragAreaOutline);
+        hold(kAreaElement, t->edit.heldArea, c.areaCursor, doc->areaHead, DragAreaOutline);
 }
 
 void DragStep(ToolStep& s) {
@@ -240,7 +242,7 @@ bool FirstPoint(ToolStep& s) {
 }
 
 void EllipseCentre(ToolStep& s) {
-    if (FirstPoint(s)) CommandFieldSetNumber(s.doc, s.t->ellipseHalfWidth);
+    if (FirstPoint(s)) CommandFieldSetNumber(s.doc, s.t->edit.ellipseHalfWidth);
 }
 
 // A half-axis: one typed value (display units), or the distance along the axis from the centre to a
@@ -264,42 +266,42 @@ bool TakeHalfAxis(ToolStep& s, bool alongX, Float64* remembered, Float64* mm) {
 }
 
 void EllipseHalfWidth(ToolStep& s) {
-    if (!TakeHalfAxis(s, true, &s.t->ellipseHalfWidth, &s.t->refPoints[4].x)) return;
+    if (!TakeHalfAxis(s, true, &s.t->edit.ellipseHalfWidth, &s.t->refPoints[4].x)) return;
     Next(s, 2);
-    CommandFieldSetNumber(s.doc, s.t->ellipseHalfHeight);
+    CommandFieldSetNumber(s.doc, s.t->edit.ellipseHalfHeight);
 }
 
 void EllipseHalfHeight(ToolStep& s) {
-    if (!TakeHalfAxis(s, false, &s.t->ellipseHalfHeight, &s.t->refPoints[4].y)) return;
+    if (!TakeHalfAxis(s, false, &s.t->edit.ellipseHalfHeight, &s.t->refPoints[4].y)) return;
     Next(s, 3);
-    CommandFieldSetNumber(s.doc, s.t->ellipseStartAngle);
+    CommandFieldSetNumber(s.doc, s.t->edit.ellipseStartAngle);
 }
 
 void EllipseStartAngle(ToolStep& s) {
-    if (!TakeAngle(s, &s.t->ellipseStartAngle, true)) return;
+    if (!TakeAngle(s, &s.t->edit.ellipseStartAngle, true)) return;
     Next(s, 4);
-    CommandFieldSetNumber(s.doc, s.t->ellipseEndAngle);
+    CommandFieldSetNumber(s.doc, s.t->edit.ellipseEndAngle);
 }
 
 void EllipseEndAngle(ToolStep& s) {
-    if (!TakeAngle(s, &s.t->ellipseEndAngle, true)) return;
+    if (!TakeAngle(s, &s.t->edit.ellipseEndAngle, true)) return;
     const ToolPoint c = RefPoint(s.doc, 4), axes = RefPoint(s.doc, 5);
     const Float64 a = axes.x, b = axes.y;
     const Float64 corners[8] = {c.x - a, c.y - b, c.x + a, c.y - b, c.x + a, c.y + b, c.x - a, c.y + b};
-    BuildShape(s.doc, corners, 4, kPolylineEllipse, s.t->ellipseStartAngle, s.t->ellipseEndAngle);
+    BuildShape(s.doc, corners, 4, kPolylineEllipse, s.t->edit.ellipseStartAngle, s.t->edit.ellipseEndAngle);
     Finish(s);
 }
 
 // Tool 3: rectangle.
 
 void RectangleFirst(ToolStep& s) {
-    if (FirstPoint(s)) CommandFieldSetPair(s.doc, s.t->boxWidth, s.t->boxHeight);
+    if (FirstPoint(s)) CommandFieldSetPair(s.doc, s.t->edit.boxWidth, s.t->edit.boxHeight);
 }
 
 // The opposite corner: width and height typed (display units), or clicked.
 void RectangleSecond(ToolStep& s) {
     const ToolPoint p = RefPoint(s.doc, 4);
-    Float64 w = s.t->boxWidth, h = s.t->boxHeight;
+    Float64 w = s.t->edit.boxWidth, h = s.t->edit.boxHeight;
     ToolPoint q;
     if (s.typed >= 2) {
         GetNumericEntry(s.doc, 0, &w);
@@ -316,7 +318,7 @@ void RectangleSecond(ToolStep& s) {
         ShowErrorStr128(kCornersInLineMessage);
         return;
     }
-    if (s.typed >= 2) s.t->boxWidth = w, s.t->boxHeight = h;
+    if (s.typed >= 2) s.t->edit.boxWidth = w, s.t->edit.boxHeight = h;
     s.t->refPoints[4] = q;
     Next(s, 2);
     CommandFieldSetNumber(s.doc, s.d->toolInput.cornerRadius);
@@ -343,12 +345,12 @@ void RectangleRadius(ToolStep& s) {
 // Tool 4: regular polygon. Its radius in millimetres waits in reference point 5.
 
 void PolygonCentre(ToolStep& s) {
-    if (FirstPoint(s)) CommandFieldSetNumber(s.doc, s.t->polygonRadius);
+    if (FirstPoint(s)) CommandFieldSetNumber(s.doc, s.t->edit.polygonRadius);
 }
 
 void PolygonRadius(ToolStep& s) {
     if (s.typed < 0) return;
-    Float64 shown = s.t->polygonRadius, r;
+    Float64 shown = s.t->edit.polygonRadius, r;
     if (s.typed == 1) {
         GetNumericEntry(s.doc, 0, &shown);
         r = shown * DisplayFactor(s.doc);
@@ -362,10 +364,10 @@ void PolygonRadius(ToolStep& s) {
         ShowErrorStr128(kRadiusMessage);
         return;
     }
-    s.t->polygonRadius = shown;
+    s.t->edit.polygonRadius = shown;
     s.t->refPoints[4].x = r;
     Next(s, 2);
-    CommandFieldSetInteger(s.doc, s.t->polygonSides);
+    CommandFieldSetInteger(s.doc, s.t->edit.polygonSides);
 }
 
 void PolygonSides(ToolStep& s) {
@@ -377,19 +379,19 @@ void PolygonSides(ToolStep& s) {
         ShowErrorStr128(kSideCountMessage);
         return;
     }
-    s.t->polygonSides = n;
+    s.t->edit.polygonSides = n;
     Next(s, 3);
-    CommandFieldSetNumber(s.doc, s.t->polygonAngle);
+    CommandFieldSetNumber(s.doc, s.t->edit.polygonAngle);
 }
 
 void PolygonAngle(ToolStep& s) {
-    if (!TakeAngle(s, &s.t->polygonAngle, false)) return;
+    if (!TakeAngle(s, &s.t->edit.polygonAngle, false)) return;
     const ToolPoint c = RefPoint(s.doc, 4);
     const Float64 r = RefPoint(s.doc, 5).x;
-    const Float64 check[3] = {c.x + r, c.y + r, s.t->polygonAngle};
+    const Float64 check[3] = {c.x + r, c.y + r, s.t->edit.polygonAngle};
     if (AllFinite(check, 3)) {
         BeginUndoStep(s.doc);
-        CreateRegularPolygon(s.doc, c.x, c.y, r, s.t->polygonSides, s.t->polygonAngle);
+        CreateRegularPolygon(s.doc, c.x, c.y, r, s.t->edit.polygonSides, s.t->edit.polygonAngle);
         EndUndoStep(s.doc);
     }
     Finish(s);
@@ -407,7 +409,7 @@ void MarkerPoint(ToolStep& s) {
         }
         Next(s, 1);
         CommandFieldSetTypingFont(doc, doc->settings->textFont);
-        if (s.t->markerText[0] != 0) CommandFieldPutUTF8(doc, s.t->markerText);
+        if (s.t->edit.markerText[0] != 0) CommandFieldPutUTF8(doc, s.t->edit.markerText);
         return;
     }
     if (!SnapCursor(doc)) return;
@@ -428,7 +430,7 @@ void MarkerText(ToolStep& s) {
     Str255 text;
     TypedTextAsElementString(s.doc, text);
     if (text[0] == 0) return;
-    std::memcpy(s.t->markerText, text, size_t(text[0]) + 1);
+    std::memcpy(s.t->edit.markerText, text, size_t(text[0]) + 1);
     Next(s, 2);
 }
 
@@ -552,7 +554,7 @@ constinit const ToolStepTable kEditToolSteps{kEditRows};
 void ToolGroup11Click(DocWindowRecord* doc) {
     ToolStateRecord* t = ToolStateOf(doc);
     if (t == nullptr) return;
-    t->editMode = CurrentTool() == kDragTool;
+    t->edit.editMode = CurrentTool() == kDragTool;
     RunToolStep(doc, kEditToolSteps, SInt16(kEditRow + CurrentTool()));
 }
 
@@ -571,7 +573,7 @@ Boolean PlaceEndMarkers(DocWindowRecord* doc, Float64 x, Float64 y) {
         nx = -nx, ny = -ny;
 
     Str255 text;
-    std::memcpy(text, t->markerText, size_t(t->markerText[0]) + 1);
+    std::memcpy(text, t->edit.markerText, size_t(t->edit.markerText[0]) + 1);
     int characters = 0;
     for (int i = 1; i <= text[0]; ++i)
         characters += (text[i] & 0xC0) != 0x80;

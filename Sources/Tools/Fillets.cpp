@@ -124,10 +124,10 @@ void TrimFilletArcs(DocWindowRecord* doc, ArcRecord* a1, ArcRecord* a2, double r
     BeginUndoStep(doc);
     ArcRecord* fillet = AddArc(doc, w->x, w->y, r, start, end);
     if (ToolStateRecord* t = ToolStateOf(doc); t != nullptr && fillet != nullptr) {
-        t->filletCirclePresent = true;
-        t->filletCircleX = w->x;
-        t->filletCircleY = w->y;
-        t->filletCircleRadius = r;
+        t->trim.filletCirclePresent = true;
+        t->trim.filletCircleX = w->x;
+        t->trim.filletCircleY = w->y;
+        t->trim.filletCircleRadius = r;
     }
     EndUndoStep(doc);
     if (fillet == nullptr) return;
@@ -234,11 +234,12 @@ void ChamferLineArc(DocWindowRecord* doc, LineRecord* line, ArcRecord* arc, Fill
 
 Boolean SwapFilletArcAngles(DocWindowRecord* doc) {
     ToolStateRecord* t = doc != nullptr ? ToolStateOf(doc) : nullptr;
-    if (t == nullptr || !t->filletCirclePresent || doc->arcHead == nullptr) return false;
+    if (t == nullptr || !t->trim.filletCirclePresent || doc->arcHead == nullptr) return false;
     // The newest arc of that circle: the fillet itself, unless it was removed since.
     ArcRecord* found = nullptr;
     for (ArcRecord* a = doc->arcHead->next; a != nullptr; a = a->next)
-        if (SameCircle(a, t->filletCircleX, t->filletCircleY, t->filletCircleRadius)) found = a;
+        if (SameCircle(a, t->trim.filletCircleX, t->trim.filletCircleY, t->trim.filletCircleRadius))
+            found = a;
     if (found == nullptr) return false;
     const ArcRecord before = *found;
     BeginUndoStep(doc);
@@ -252,5 +253,5 @@ Boolean SwapFilletArcAngles(DocWindowRecord* doc) {
 
 Boolean FilletCircleRecorded(const DocWindowRecord* doc) {
     return doc != nullptr && doc->drawing != nullptr && doc->drawing->tool != nullptr &&
-           doc->drawing->tool->filletCirclePresent;
+           doc->drawing->tool->trim.filletCirclePresent;
 }

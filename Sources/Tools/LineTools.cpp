@@ -82,12 +82,12 @@ bool ValuesTyped(const ToolStep& s) {
 }
 
 void OfferAngleAndLength(ToolStep& s) {
-    CommandFieldSetPair(s.doc, s.t->rememberedAngle, s.t->rememberedLength);
+    CommandFieldSetPair(s.doc, s.t->rememberedAngle, s.t->line.rememberedLength);
 }
 
 void TakeAngleAndLength(ToolStep& s) {
     GetTypedAngle(s.doc, 0, &s.t->rememberedAngle);
-    GetNumericEntry(s.doc, 1, &s.t->rememberedLength);
+    GetNumericEntry(s.doc, 1, &s.t->line.rememberedLength);
 }
 
 // Tool 0: line through two points.
@@ -118,7 +118,7 @@ void ParallelPickLine(ToolStep& s) {
     // The side point: the click itself, never snapped.
     SetRefPointFromCursor(s.doc, 4);
     Next(s, 1);
-    CommandFieldSetNumber(s.doc, s.t->rememberedDistance);
+    CommandFieldSetNumber(s.doc, s.t->line.rememberedDistance);
 }
 
 void ParallelDistanceOrPoint(ToolStep& s) {
@@ -126,12 +126,12 @@ void ParallelDistanceOrPoint(ToolStep& s) {
     if (s.typed == 1) {
         Float64 distance = 0;
         GetNumericEntry(s.doc, 0, &distance);
-        s.t->rememberedDistance = std::fabs(distance);
+        s.t->line.rememberedDistance = std::fabs(distance);
         if (PlacesParallelAtOnce(s.doc)) {
             ToolPoint side = RefPoint(s.doc, 4);
             Float64 x1, y1, x2, y2;
-            Boolean ok = ParallelLineAtDistance(line, Scaled(s.doc, s.t->rememberedDistance), side.x, side.y,
-                                                x1, y1, x2, y2);
+            Boolean ok = ParallelLineAtDistance(line, Scaled(s.doc, s.t->line.rememberedDistance), side.x,
+                                                side.y, x1, y1, x2, y2);
             CreateIfDistinct(s, ok, x1, y1, x2, y2);
             return;
         }
@@ -151,7 +151,7 @@ void ParallelDistanceOrPoint(ToolStep& s) {
     Float64 length = PointDistance(line->x1, line->y1, line->x2, line->y2);
     Float64 factor = Scaled(s.doc, 1.0);
     if (length > 0 && factor > 0)
-        s.t->rememberedDistance =
+        s.t->line.rememberedDistance =
             std::fabs((py - line->y1) * (line->x2 - line->x1) + (line->y2 - line->y1) * (line->x1 - px)) /
             length / factor;
     SuspendSnapMode(s.doc);
@@ -162,7 +162,7 @@ void ParallelSide(ToolStep& s) {
     if (!SnapChecked(s)) return;
     RestoreSnapMode(s.doc);
     Float64 x1, y1, x2, y2;
-    Boolean ok = ParallelLineAtDistance(s.t->firstLine, Scaled(s.doc, s.t->rememberedDistance),
+    Boolean ok = ParallelLineAtDistance(s.t->firstLine, Scaled(s.doc, s.t->line.rememberedDistance),
                                         s.d->toolInput.cursorX, s.d->toolInput.cursorY, x1, y1, x2, y2);
     CreateIfDistinct(s, ok, x1, y1, x2, y2);
 }
@@ -182,7 +182,7 @@ void EquidistantSecond(ToolStep& s) {
             return;
         }
         Next(s, 2);
-        CommandFieldSetInteger(s.doc, s.t->rememberedCount);
+        CommandFieldSetInteger(s.doc, s.t->line.rememberedCount);
         return;
     }
     if (ArcRecord* arc = PickStepArc(s)) {
@@ -193,8 +193,8 @@ void EquidistantSecond(ToolStep& s) {
 
 void EquidistantCount(ToolStep& s) {
     if (!ValuesTyped(s)) return;
-    GetTypedInteger(s.doc, 0, &s.t->rememberedCount);
-    DivideBetweenLines(s.doc, s.t->firstLine, s.t->secondLine, s.t->rememberedCount);
+    GetTypedInteger(s.doc, 0, &s.t->line.rememberedCount);
+    DivideBetweenLines(s.doc, s.t->firstLine, s.t->secondLine, s.t->line.rememberedCount);
     Finish(s);
 }
 
@@ -211,7 +211,7 @@ void PolarAngleLength(ToolStep& s) {
     if (!ValuesTyped(s)) return;
     TakeAngleAndLength(s);
     // New lines that run on at both ends are construction lines of a fixed length.
-    Float64 length = s.doc->settings->markNewLines ? kConstructionLineLength : s.t->rememberedLength;
+    Float64 length = s.doc->settings->markNewLines ? kConstructionLineLength : s.t->line.rememberedLength;
     ToolPoint p = RefPoint(s.doc, 4);
     Float64 x1, y1, x2, y2;
     Boolean ok = PolarLine(p.x, p.y, s.t->rememberedAngle, Scaled(s.doc, length), x1, y1, x2, y2);
@@ -247,7 +247,7 @@ void AngleToLineValues(ToolStep& s) {
     TakeAngleAndLength(s);
     ToolPoint p = RefPoint(s.doc, 1);
     LineAtAngleToLine(s.doc, s.t->firstLine, p.x, p.y, s.t->rememberedAngle,
-                      Scaled(s.doc, s.t->rememberedLength));
+                      Scaled(s.doc, s.t->line.rememberedLength));
     Finish(s);
 }
 
@@ -331,7 +331,7 @@ void TangentAtAngleValues(ToolStep& s) {
     if (!ValuesTyped(s)) return;
     TakeAngleAndLength(s);
     ToolPoint pick = RefPoint(s.doc, 1);
-    TangentLineAtAngle(s.doc, s.t->firstArc, s.t->rememberedAngle, Scaled(s.doc, s.t->rememberedLength),
+    TangentLineAtAngle(s.doc, s.t->firstArc, s.t->rememberedAngle, Scaled(s.doc, s.t->line.rememberedLength),
                        pick.x, pick.y);
     Finish(s);
 }

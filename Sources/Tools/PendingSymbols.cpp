@@ -151,7 +151,7 @@ void NameStep(ToolStep& s) {
     Str255 name;
     ToPStr(typed, name);
     if (FindSymbolDefinition(s.doc, name) != nullptr) {
-        AssignStr255(s.t->redefineName, name);
+        AssignStr255(s.t->symbol.redefineName, name);
         Next(s, SInt16(BaseStep(s) + 2));
         CommandFieldSetSTR128(s.doc);
         return;
@@ -175,7 +175,7 @@ void RedefineStep(ToolStep& s) {
         if (AnyElementMarked(s.doc)) {
             const ToolPoint base = RefPoint(s.doc, 4);
             SelectMarkedElements(s.doc);
-            RedefineBlock(s.doc, base.x, base.y, s.t->redefineName);
+            RedefineBlock(s.doc, base.x, base.y, s.t->symbol.redefineName);
         } else {
             ShowErrorStr128(kNothingMarkedMessage);
         }
@@ -236,7 +236,7 @@ void SymbolNameStep(ToolStep& s) {
             ToPStr(typed, name);
         }
     }
-    AssignStr255(s.t->lastSymbolName, name);
+    AssignStr255(s.t->symbol.lastName, name);
     if (FindSymbolDefinition(s.doc, name) == nullptr) {
         RefuseName(s.doc);
         return;
@@ -247,7 +247,7 @@ void SymbolNameStep(ToolStep& s) {
 // The instance of the last symbol name at reference point 4, in one undo step; with explode its
 // elements take its place at once.
 void PlaceInstance(ToolStep& s, Float64 angle, Float64 xScale, Float64 yScale, bool explode) {
-    SymbolDefRecord* def = FindSymbolDefinition(s.doc, s.t->lastSymbolName);
+    SymbolDefRecord* def = FindSymbolDefinition(s.doc, s.t->symbol.lastName);
     if (def == nullptr) {
         ShowErrorStr128(kNoSuchSymbolMessage);
         EndPendingCommand(s.doc);
@@ -269,8 +269,8 @@ void InsertionPointStep(ToolStep& s) {
         return;
     }
     Next(s, 2);
-    s.t->symbolValuesTyped = false;
-    CommandFieldSetTriple(s.doc, s.t->symbolAngle, s.t->symbolXScale, s.t->symbolYScale);
+    s.t->symbol.valuesTyped = false;
+    CommandFieldSetTriple(s.doc, s.t->symbol.angle, s.t->symbol.xScale, s.t->symbol.yScale);
 }
 
 bool UsableScale(Float64 v) {
@@ -280,7 +280,7 @@ bool UsableScale(Float64 v) {
 // The typed angle and scales become the ones offered; false (a beep, nothing kept, the values
 // selected for typing again) for a scale of 0 or a value that is not a number.
 bool TakePlacementValues(ToolStep& s) {
-    Float64 angle = s.t->symbolAngle, xScale = s.t->symbolXScale, yScale = s.t->symbolYScale;
+    Float64 angle = s.t->symbol.angle, xScale = s.t->symbol.xScale, yScale = s.t->symbol.yScale;
     GetTypedAngle(s.doc, 0, &angle);
     GetNumericEntry(s.doc, 1, &xScale);
     GetNumericEntry(s.doc, 2, &yScale);
@@ -289,13 +289,13 @@ bool TakePlacementValues(ToolStep& s) {
         CommandFieldSelectAll(s.doc);
         return false;
     }
-    s.t->symbolAngle = angle, s.t->symbolXScale = xScale, s.t->symbolYScale = yScale;
+    s.t->symbol.angle = angle, s.t->symbol.xScale = xScale, s.t->symbol.yScale = yScale;
     return true;
 }
 
 void PlacementValuesStep(ToolStep& s) {
     if (s.typed <= 0 || !TakePlacementValues(s)) return;
-    PlaceInstance(s, s.t->symbolAngle, s.t->symbolXScale, s.t->symbolYScale, false);
+    PlaceInstance(s, s.t->symbol.angle, s.t->symbol.xScale, s.t->symbol.yScale, false);
     Next(s, 1);
 }
 
@@ -305,18 +305,18 @@ void ExplodeValuesStep(ToolStep& s) {
     if (s.typed > 0 && !TakePlacementValues(s)) return;
     const bool typed = s.typed > 0;
     Next(s, 3);
-    s.t->symbolValuesTyped = typed;
+    s.t->symbol.valuesTyped = typed;
 }
 
 void ExplodePlaceStep(ToolStep& s) {
     if (s.typed != 0) return;
-    Float64 angle = s.t->symbolAngle;
-    if (!s.t->symbolValuesTyped) {
+    Float64 angle = s.t->symbol.angle;
+    if (!s.t->symbol.valuesTyped) {
         if (!PickLine(s.doc, kPickFind, false, false, nullptr) || s.d->cursors.lineCursor == nullptr) return;
         const LineRecord* l = s.d->cursors.lineCursor;
         angle = NormalizeAngle(DirectionDegrees(l->x1, l->y1, l->x2, l->y2));
     }
-    PlaceInstance(s, angle, s.t->symbolXScale, s.t->symbolYScale, true);
+    PlaceInstance(s, angle, s.t->symbol.xScale, s.t->symbol.yScale, true);
     EndPendingCommand(s.doc);
 }
 
@@ -382,7 +382,7 @@ void InstanceLineStep(ToolStep& s) {
     LineRecord line{};
     if (!PickSymbolInstanceLine(s.doc, &instance, &line)) return;
     s.t->pickedOther = instance;
-    StoreLine(&line, s.t->symbolLine);
+    StoreLine(&line, s.t->symbol.instanceLine);
     Next(s, 1);
 }
 
@@ -392,7 +392,7 @@ void TargetLineStep(ToolStep& s) {
     if (l == nullptr) return;
     if (!l->selected) SetSelectedFlag(s.d, &l->selected, 1);
     s.t->secondLine = l;
-    StoreLine(l, s.t->targetLine);
+    StoreLine(l, s.t->symbol.targetLine);
     RequestRedraw(s.doc);
     Next(s, 2);
 }
@@ -404,8 +404,8 @@ void FromPointStep(ToolStep& s) {
 // The turn that lays the instance's line along the target line (the smaller one: lines have no
 // direction), about the first point, then the move to the second point.
 void TransformSymbolInstance(ToolStep& s, const SymbolInstanceRecord* instance) {
-    const Float64* a = s.t->symbolLine;
-    const Float64* b = s.t->targetLine;
+    const Float64* a = s.t->symbol.instanceLine;
+    const Float64* b = s.t->symbol.targetLine;
     Float64 turn =
         std::fmod(DirectionDegrees(b[0], b[1], b[2], b[3]) - DirectionDegrees(a[0], a[1], a[2], a[3]), 180.0);
     if (turn > 90) turn -= 180;
@@ -413,9 +413,9 @@ void TransformSymbolInstance(ToolStep& s, const SymbolInstanceRecord* instance) 
     const ToolPoint from = RefPoint(s.doc, 4), to = RefPoint(s.doc, 5);
     const Float64 r = turn * 3.14159265358979323846 / 180.0;
     const Float64 dx = instance->x - from.x, dy = instance->y - from.y;
-    s.t->symbolNewX = to.x + dx * std::cos(r) - dy * std::sin(r);
-    s.t->symbolNewY = to.y + dx * std::sin(r) + dy * std::cos(r);
-    s.t->symbolNewAngle = NormalizeAngle(instance->angle + turn);
+    s.t->symbol.newX = to.x + dx * std::cos(r) - dy * std::sin(r);
+    s.t->symbol.newY = to.y + dx * std::sin(r) + dy * std::cos(r);
+    s.t->symbol.newAngle = NormalizeAngle(instance->angle + turn);
 }
 
 void ToPointStep(ToolStep& s) {
@@ -439,9 +439,9 @@ void MoveInstanceAnswerStep(ToolStep& s) {
         BeginUndoStep(s.doc);
         const SymbolInstanceRecord before = *instance;
         RecordUndoSymbolInstance(s.doc, &before, false);
-        instance->x = s.t->symbolNewX;
-        instance->y = s.t->symbolNewY;
-        instance->angle = s.t->symbolNewAngle;
+        instance->x = s.t->symbol.newX;
+        instance->y = s.t->symbol.newY;
+        instance->angle = s.t->symbol.newAngle;
         ComputeInstanceFrame(s.doc, instance);
         RecordUndoSymbolInstance(s.doc, instance, true);
         SpatialIndexStale(s.doc);
@@ -466,7 +466,7 @@ void OpenDefinitionStep(ToolStep& s) {
         } else {
             ToPStr(typed, name);
         }
-        AssignStr255(s.t->lastSymbolName, name);
+        AssignStr255(s.t->symbol.lastName, name);
         def = FindSymbolDefinition(s.doc, name);
         if (def == nullptr) {
             RefuseName(s.doc);
@@ -510,7 +510,7 @@ void StartSymbolPlacement(DocWindowRecord* doc, SInt16 code) {
     if (CountSymbolDefinitions(doc) == 0) return;
     StartPendingCommand(doc, code);
     ToolStateRecord* t = ToolStateOf(doc);
-    if (t != nullptr && t->lastSymbolName[0] > 0) CommandFieldPutString(doc, t->lastSymbolName);
+    if (t != nullptr && t->symbol.lastName[0] > 0) CommandFieldPutString(doc, t->symbol.lastName);
 }
 
 void PlaceSymbolItem(DocWindowRecord* doc) {

@@ -98,7 +98,7 @@ bool PickVertex(ToolStep& s) {
     PolylineRecord* p = s.d->cursors.polylineCursor;
     if (p == nullptr || s.t->lastHitVertex < 0 || s.t->lastHitVertex >= p->pointCount) return false;
     s.t->pickedOther = p;
-    s.t->pickedVertex = s.t->lastHitVertex;
+    s.t->pointList.pickedVertex = s.t->lastHitVertex;
     return true;
 }
 
@@ -145,14 +145,14 @@ void MoveVertex(DocWindowRecord* doc, PolylineRecord* p, SInt16 i, Float64 x, Fl
 void MoveVertexStep(ToolStep& s) {
     PolylineRecord* p = PickedPolylineAndPoint(s);
     if (p == nullptr) return;
-    MoveVertex(s.doc, p, s.t->pickedVertex, s.d->toolInput.cursorX, s.d->toolInput.cursorY);
+    MoveVertex(s.doc, p, s.t->pointList.pickedVertex, s.d->toolInput.cursorX, s.d->toolInput.cursorY);
     ResetToolState(s.doc, 0);
 }
 
 void DeleteVertexStep(ToolStep& s) {
     if (s.typed != 0 || !PickVertex(s)) return;
     PolylineRecord* p = PickedPolyline(s);
-    const SInt16 i = s.t->pickedVertex;
+    const SInt16 i = s.t->pointList.pickedVertex;
     if (OtherClosingEnd(p, i) < 0) {
         if (!DeletePolylineVertex(s.doc, p, i)) SysBeep(1);
     } else {
@@ -205,7 +205,7 @@ bool SegmentUnderCursor(const DocWindowRecord* doc, const PolylineRecord* p, SIn
 void InsertVertexSegmentStep(ToolStep& s) {
     if (s.typed != 0) return;
     PolylineRecord* p = PickedPolyline(s);
-    if (p != nullptr && SegmentUnderCursor(s.doc, p, &s.t->segmentEnd)) {
+    if (p != nullptr && SegmentUnderCursor(s.doc, p, &s.t->pointList.segmentEnd)) {
         ResetToolState(s.doc, 2);
         return;
     }
@@ -215,7 +215,7 @@ void InsertVertexSegmentStep(ToolStep& s) {
 void InsertVertexStep(ToolStep& s) {
     PolylineRecord* p = PickedPolylineAndPoint(s);
     if (p == nullptr) return;
-    InsertPolylineVertex(s.doc, p, s.t->segmentEnd, s.d->toolInput.cursorX, s.d->toolInput.cursorY);
+    InsertPolylineVertex(s.doc, p, s.t->pointList.segmentEnd, s.d->toolInput.cursorX, s.d->toolInput.cursorY);
     ResetToolState(s.doc, 0);
 }
 
@@ -224,8 +224,8 @@ void EditVertexStep(ToolStep& s) {
     DeselectAll(s.doc, false);
     PolylineRecord* p = PickedPolyline(s);
     Float64 x, y;
-    if (gDialogHooks.polylineVertex(s.doc, p, s.t->pickedVertex, &x, &y))
-        MoveVertex(s.doc, p, s.t->pickedVertex, x, y);
+    if (gDialogHooks.polylineVertex(s.doc, p, s.t->pointList.pickedVertex, &x, &y))
+        MoveVertex(s.doc, p, s.t->pointList.pickedVertex, x, y);
     ResetToolState(s.doc, 0);
 }
 
@@ -260,7 +260,7 @@ void ExplodeSelectionStep(ToolStep& s) {
 // Tool 9.
 
 Handle& BoundaryPolylines(ToolStep& s) {
-    return s.t->boundaryPolylines;
+    return s.t->pointList.boundaryPolylines;
 }
 
 SInt16 PickCount(const ToolStateRecord* t) {

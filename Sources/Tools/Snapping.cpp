@@ -75,9 +75,9 @@ Boolean TypedPoint(DocWindowRecord* doc, Float64* x, Float64* y) {
         offsetX = setting || f->relative[0];
         offsetY = setting || f->relative[1];
     }
-    if (t->referenceValid) {
-        if (offsetX) px += t->referenceX;
-        if (offsetY) py += t->referenceY;
+    if (t->snap.referenceValid) {
+        if (offsetX) px += t->snap.referenceX;
+        if (offsetY) py += t->snap.referenceY;
     }
     *x = px;
     *y = py;
@@ -115,9 +115,9 @@ Boolean SnapCursor(DocWindowRecord* doc) {
             if (ok) ListCursor(doc);
             break;
         case kSnapFixedPoint:
-            if (t->fixedPointPresent) {
-                SetCursor(doc, t->fixedX, t->fixedY);
-                t->fixedPointPresent = false;
+            if (t->snap.fixedPointPresent) {
+                SetCursor(doc, t->snap.fixedX, t->snap.fixedY);
+                t->snap.fixedPointPresent = false;
                 RequestRedraw(doc);
                 ok = true;
             }
@@ -128,10 +128,10 @@ Boolean SnapCursor(DocWindowRecord* doc) {
     }
     if (!ok) return false;
     DrawCurrentPointMark(doc);
-    if (!t->referenceValid) {
-        t->referenceValid = true;
-        t->referenceX = d->toolInput.cursorX;
-        t->referenceY = d->toolInput.cursorY;
+    if (!t->snap.referenceValid) {
+        t->snap.referenceValid = true;
+        t->snap.referenceX = d->toolInput.cursorX;
+        t->snap.referenceY = d->toolInput.cursorY;
     }
     return true;
 }
@@ -139,36 +139,36 @@ Boolean SnapCursor(DocWindowRecord* doc) {
 Boolean SnapToIntersection(DocWindowRecord* doc) {
     ToolStateRecord* t = ToolStateOf(doc);
     DrawingRecord* d = doc->drawing;
-    if (!t->isectFirstPicked) {
+    if (!t->snap.isectFirstPicked) {
         if (PickLine(doc, kPickToggle, true, true, nullptr)) {
-            t->isectLines[0] = KeepPick(d, d->cursors.lineCursor);
+            t->snap.isectLines[0] = KeepPick(d, d->cursors.lineCursor);
             t->lastPickedScale = d->cursors.lineCursor->scaleFactor;
-            t->isectPairCode = 1;
+            t->snap.isectPairCode = 1;
         } else if (PickArc(doc, kPickToggle, true, true, nullptr)) {
-            t->isectArcs[0] = KeepPick(d, d->cursors.arcCursor);
+            t->snap.isectArcs[0] = KeepPick(d, d->cursors.arcCursor);
             t->lastPickedScale = d->cursors.arcCursor->scaleFactor;
-            t->isectClickX = d->toolInput.cursorX;
-            t->isectClickY = d->toolInput.cursorY;
-            t->isectPairCode = 2;
+            t->snap.isectClickX = d->toolInput.cursorX;
+            t->snap.isectClickY = d->toolInput.cursorY;
+            t->snap.isectPairCode = 2;
         } else {
             return false;
         }
-        t->isectFirstPicked = true;
+        t->snap.isectFirstPicked = true;
         return false;
     }
-    SInt16 code = t->isectPairCode;
+    SInt16 code = t->snap.isectPairCode;
     Float64 scale;
     if (PickLine(doc, kPickToggle, true, true, nullptr)) {
-        t->isectLines[1] = d->cursors.lineCursor;
+        t->snap.isectLines[1] = d->cursors.lineCursor;
         scale = d->cursors.lineCursor->scaleFactor;
         code = SInt16(code * 10 + 1);
     } else if (PickArc(doc, kPickToggle, true, true, nullptr)) {
-        t->isectArcs[1] = d->cursors.arcCursor;
+        t->snap.isectArcs[1] = d->cursors.arcCursor;
         scale = d->cursors.arcCursor->scaleFactor;
         code = SInt16(code * 10 + 2);
         if (code == 12) {
-            t->isectClickX = d->toolInput.cursorX;
-            t->isectClickY = d->toolInput.cursorY;
+            t->snap.isectClickX = d->toolInput.cursorX;
+            t->snap.isectClickY = d->toolInput.cursorY;
         }
     } else {
         return false;
@@ -179,11 +179,11 @@ Boolean SnapToIntersection(DocWindowRecord* doc) {
         return false;
     }
     // Deselecting clears the intersection state: take what it holds first.
-    LineRecord* l1 = t->isectLines[0];
-    LineRecord* l2 = t->isectLines[1];
-    ArcRecord* a1 = t->isectArcs[0];
-    ArcRecord* a2 = t->isectArcs[1];
-    Float64 clickX = t->isectClickX, clickY = t->isectClickY;
+    LineRecord* l1 = t->snap.isectLines[0];
+    LineRecord* l2 = t->snap.isectLines[1];
+    ArcRecord* a1 = t->snap.isectArcs[0];
+    ArcRecord* a2 = t->snap.isectArcs[1];
+    Float64 clickX = t->snap.isectClickX, clickY = t->snap.isectClickY;
     WaitButtonState(false);
     DeselectAll(doc, false);
     Float64 keepX = d->toolInput.cursorX, keepY = d->toolInput.cursorY;

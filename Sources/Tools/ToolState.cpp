@@ -44,7 +44,7 @@ void ClearPickedSlots(ToolStateRecord* t) {
     t->firstLine = t->secondLine = t->thirdLine = nullptr;
     t->firstArc = t->secondArc = t->thirdArc = nullptr;
     t->pickedOther = nullptr;
-    t->attrElement = nullptr;
+    t->attr.element = nullptr;
     ReleaseHeldElements(t);
 }
 
@@ -66,23 +66,23 @@ void ResetToolState(DocWindowRecord* doc, SInt16 step) {
     DisposePickList(doc);
     if (step == 0) {
         // A run that ends or is abandoned gives the user's snap mode back first.
-        if (t->snapSuspended) RestoreSnapMode(doc);
+        if (t->snap.suspended) RestoreSnapMode(doc);
         for (Float64& s : t->pickedScales)
             s = -1.0;
         t->scratchWord = 0;
         DeselectAll(doc, true);
         t->scratchMarker = -1;
         ClearRubberPoints(doc);
-        t->collectedPointCount = 0;
+        t->dim.collectedPointCount = 0;
         t->pickedLineCount = 0;
         t->pickedArcCount = 0;
         t->scratchByte = 0;
         ClearPickedSlots(t);
-        t->referenceValid = false;
+        t->snap.referenceValid = false;
         ListCurrentTool(doc);
         t->toolFlag = 0;
-        if (t->rectFeedback) {
-            t->rectFeedback = false;
+        if (t->transform.rectFeedback) {
+            t->transform.rectFeedback = false;
             RequestRedraw(doc);
         }
         CloseInfoPalette(doc);
@@ -94,7 +94,8 @@ void ResetToolState(DocWindowRecord* doc, SInt16 step) {
     ShowToolPrompt(doc);
     if (step == 0 && d->toolInput.pendingCommand == 0) {
         SInt16 group = CurrentToolGroup(), tool = CurrentTool();
-        if (group == 6 && tool == 1) CommandFieldSetPair(doc, t->rememberedPair[0], t->rememberedPair[1]);
+        if (group == 6 && tool == 1)
+            CommandFieldSetPair(doc, t->transform.rememberedPair[0], t->transform.rememberedPair[1]);
         if (group == 7 && tool == 0) CommandFieldSetInteger(doc, doc->settings->currentPen);
         if (group == 7 && tool == 1) CommandFieldSetInteger(doc, doc->settings->currentLineType);
     }
@@ -143,36 +144,36 @@ void SuspendSnapMode(DocWindowRecord* doc) {
     if (!DocumentOpen(doc)) return;
     ToolStateRecord* t = doc->drawing->tool;
     // Suspending twice must not take the already suspended 0 for the user's mode.
-    if (t->snapSuspended) return;
+    if (t->snap.suspended) return;
     SInt16 mode = doc->settings->snapMode;
-    t->suspendedSnapMode = mode;
+    t->snap.suspendedMode = mode;
     if (mode == 0) return;
     DrawSnapModeButton(doc, false);
     doc->settings->snapMode = 0;
     ShowToolPrompt(doc);
     DrawSnapModeButton(doc, true);
-    t->snapSuspended = true;
+    t->snap.suspended = true;
 }
 
 void RestoreSnapMode(DocWindowRecord* doc) {
     if (!DocumentOpen(doc)) return;
     ToolStateRecord* t = doc->drawing->tool;
-    if (t->snapSuspended && doc->settings->snapMode != t->suspendedSnapMode) {
+    if (t->snap.suspended && doc->settings->snapMode != t->snap.suspendedMode) {
         DrawSnapModeButton(doc, false);
-        doc->settings->snapMode = t->suspendedSnapMode;
+        doc->settings->snapMode = t->snap.suspendedMode;
         DrawSnapModeButton(doc, true);
         ShowToolPrompt(doc);
     }
-    t->snapSuspended = false;
+    t->snap.suspended = false;
 }
 
 Boolean SnapModeSuspended(DocWindowRecord* doc) {
-    return DocumentOpen(doc) && doc->drawing->tool->snapSuspended;
+    return DocumentOpen(doc) && doc->drawing->tool->snap.suspended;
 }
 
 SInt16 UserSnapMode(DocWindowRecord* doc) {
     if (doc == nullptr || doc->settings == nullptr) return 0;
-    if (SnapModeSuspended(doc)) return doc->drawing->tool->suspendedSnapMode;
+    if (SnapModeSuspended(doc)) return doc->drawing->tool->snap.suspendedMode;
     return doc->settings->snapMode;
 }
 

@@ -43,7 +43,7 @@ Float64 TypedLengthFactor(DocWindowRecord* doc) {
 
 // The factor offered: the last one typed, 1 before any.
 Float64 OfferedFactor(const ToolStateRecord* t) {
-    return t->transformFactor > 0 ? t->transformFactor : 1.0;
+    return t->transform.factor > 0 ? t->transform.factor : 1.0;
 }
 
 // The step of each tool that selects, counts, asks G or E and confirms.
@@ -79,7 +79,7 @@ void Apply(ToolStep& s, SInt16 copies, Boolean elementsOnly) {
 }
 
 void ShowCount(ToolStep& s) {
-    CommandFieldSetInteger(s.doc, s.t->transformCounts[CurrentTool()]);
+    CommandFieldSetInteger(s.doc, s.t->transform.counts[CurrentTool()]);
 }
 
 // Selection step: the first element or rectangle moves on to the count.
@@ -97,14 +97,14 @@ void SelectStep(ToolStep& s) {
 // The copies are known: without keys the change is made, otherwise G or E is asked.
 void AfterCount(ToolStep& s, SInt16 copies) {
     const SInt16 tool = CurrentTool();
-    s.t->transformCopies = copies;
+    s.t->transform.copies = copies;
     CollectElementKeys(s.doc);
     if (State(s)->keyCount == 0) {
         Apply(s, copies, true);
         return;
     }
     Next(s, TailOf(tool).mode);
-    if (s.t->transformLetters[tool] != 0) CommandFieldSetChar(s.doc, UInt8(s.t->transformLetters[tool]));
+    if (s.t->transform.letters[tool] != 0) CommandFieldSetChar(s.doc, UInt8(s.t->transform.letters[tool]));
 }
 
 void CountStep(ToolStep& s) {
@@ -112,10 +112,10 @@ void CountStep(ToolStep& s) {
         PickOrRubberBand(s.doc, false);
         return;
     }
-    SInt16 copies = s.t->transformCounts[CurrentTool()];
+    SInt16 copies = s.t->transform.counts[CurrentTool()];
     if (s.typed > 0) GetTypedInteger(s.doc, 0, &copies);
     if (copies < 0) return;
-    s.t->transformCounts[CurrentTool()] = copies;
+    s.t->transform.counts[CurrentTool()] = copies;
     // A mirror makes at most one copy: the elements mirrored in place or one mirrored copy.
     if (CurrentTool() == 4 && copies != 0) copies = 1;
     AfterCount(s, copies);
@@ -129,7 +129,7 @@ void ModeStep(ToolStep& s) {
     const SInt16 tool = CurrentTool();
     char letter = 'E';
     GetTypedModeLetter(s.doc, &letter);
-    s.t->transformLetters[tool] = letter;
+    s.t->transform.letters[tool] = letter;
     const Tail tail = TailOf(tool);
     TransformState* st = State(s);
     SInt16 firstKey = 0;
@@ -137,12 +137,12 @@ void ModeStep(ToolStep& s) {
         if (st->keys[size_t(k)]) firstKey = k;
     // Turning or mirroring a dimension with its key group asks first.
     if (letter == 'G' && tail.confirm >= 0 && DimensionCarriesKey(s.doc, firstKey)) {
-        SInt16 copies = s.t->transformCopies;
+        SInt16 copies = s.t->transform.copies;
         Next(s, tail.confirm);
-        s.t->transformCopies = copies;
+        s.t->transform.copies = copies;
         return;
     }
-    Apply(s, s.t->transformCopies, letter == 'E');
+    Apply(s, s.t->transform.copies, letter == 'E');
 }
 
 bool SameWordIgnoringCase(ConstStr255Param a, ConstStr255Param b) {
@@ -163,7 +163,7 @@ void ConfirmStep(ToolStep& s) {
         Next(s, TailOf(CurrentTool()).back);
         return;
     }
-    Apply(s, s.t->transformCopies, false);
+    Apply(s, s.t->transform.copies, false);
 }
 
 // Tool 0.
@@ -181,7 +181,7 @@ void TypedOffset(ToolStep& s) {
     Float64 dx = 0, dy = 0;
     GetNumericEntry(s.doc, 0, &dx);
     GetNumericEntry(s.doc, 1, &dy);
-    s.t->rememberedPair[0] = dx, s.t->rememberedPair[1] = dy;
+    s.t->transform.rememberedPair[0] = dx, s.t->transform.rememberedPair[1] = dy;
     const Float64 f = TypedLengthFactor(s.doc);
     s.t->refPoints[3] = ToolPoint{0, 0};
     s.t->refPoints[4] = ToolPoint{dx * f, dy * f};
@@ -256,9 +256,9 @@ void StretchRectangle(ToolStep& s) {
         k = true;
     SelectInRectWithCriteria(s.doc, st->rectMinX, st->rectMinY, st->rectMaxX, st->rectMaxY, kinds);
     Next(s, 1);
-    s.t->rectFeedback = true;
-    s.t->rectX = v.dragRectX, s.t->rectY = v.dragRectY;
-    s.t->rectWidth = v.dragRectWidth, s.t->rectHeight = v.dragRectHeight;
+    s.t->transform.rectFeedback = true;
+    s.t->transform.rectX = v.dragRectX, s.t->transform.rectY = v.dragRectY;
+    s.t->transform.rectWidth = v.dragRectWidth, s.t->transform.rectHeight = v.dragRectHeight;
     RequestRedraw(s.doc);
 }
 
@@ -268,7 +268,7 @@ void StretchMore(ToolStep& s) {
         return;
     }
     Next(s, 2);
-    CommandFieldSetPair(s.doc, s.t->rememberedPair[0], s.t->rememberedPair[1]);
+    CommandFieldSetPair(s.doc, s.t->transform.rememberedPair[0], s.t->transform.rememberedPair[1]);
 }
 
 void StretchOffset(ToolStep& s) {
@@ -276,7 +276,7 @@ void StretchOffset(ToolStep& s) {
     Float64 dx = 0, dy = 0;
     GetNumericEntry(s.doc, 0, &dx);
     GetNumericEntry(s.doc, 1, &dy);
-    s.t->rememberedPair[0] = dx, s.t->rememberedPair[1] = dy;
+    s.t->transform.rememberedPair[0] = dx, s.t->transform.rememberedPair[1] = dy;
     const Float64 f = TypedLengthFactor(s.doc);
     TransformState* st = State(s);
     st->offsetX = dx * f, st->offsetY = dy * f;
@@ -305,7 +305,7 @@ void ScaleFactor(ToolStep& s) {
     if (s.typed > 0) GetNumericEntry(s.doc, 0, &f);
     // Nothing sensible scales by 0 or turns inside out: such a factor is taken as 1.
     if (!(f > 0)) f = 1.0;
-    s.t->transformFactor = f;
+    s.t->transform.factor = f;
     State(s)->secondFactor = f;
     AfterCount(s, 0);
 }

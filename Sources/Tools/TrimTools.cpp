@@ -87,16 +87,16 @@ bool ChooseEdge(ToolStep& s) {
     if (s.doc->settings->snapMode != 0) {
         if (LineRecord* line = PickedLine(s, kPickSelect, true)) {
             s.t->firstLine = KeepEdge(s.d, line);
-            s.t->edgeKind = kEdgeLine;
+            s.t->trim.edgeKind = kEdgeLine;
         } else if (ArcRecord* arc = PickedArc(s, kPickSelect, true)) {
             s.t->firstArc = KeepEdge(s.d, arc);
-            s.t->edgeKind = kEdgeArc;
+            s.t->trim.edgeKind = kEdgeArc;
         } else {
             return false;
         }
     } else {
         if (!SnapCursor(s.doc)) return false;
-        s.t->edgeKind = kEdgePoint;
+        s.t->trim.edgeKind = kEdgePoint;
     }
     return true;
 }
@@ -132,7 +132,7 @@ bool RectangleElements(ToolStep& s, std::vector<LineRecord*>& lines, std::vector
 
 void CutLineToEdge(ToolStep& s, LineRecord* line, Boolean alert) {
     ToolPoint c = Cursor(s);
-    switch (s.t->edgeKind) {
+    switch (s.t->trim.edgeKind) {
     case kEdgeArc:
         CutLineAtCircle(s.doc, line, s.t->firstArc, c.x, c.y, alert);
         break;
@@ -153,7 +153,7 @@ void CutLineToEdge(ToolStep& s, LineRecord* line, Boolean alert) {
 void CutArcToEdge(ToolStep& s, ArcRecord* arc, bool inRectangle) {
     ToolPoint c = Cursor(s), p = RefPoint(s.doc, 1);
     const bool intersectionSnap = s.doc->settings->snapMode == 1;
-    switch (s.t->edgeKind) {
+    switch (s.t->trim.edgeKind) {
     case kEdgeArc:
         CutArcAtArc(s.doc, arc, s.t->firstArc, c.x, c.y, inRectangle ? intersectionSnap : true);
         break;
@@ -239,7 +239,7 @@ void FilletFirst(ToolStep& s) {
 void FilletSecond(ToolStep& s) {
     if (!ChooseCornerElement(s, s.t->secondLine, s.t->secondArc, 2)) return;
     ResetToolState(s.doc, 2);
-    CommandFieldSetNumberInt(s.doc, s.t->filletRadius, s.t->filletTrimCount);
+    CommandFieldSetNumberInt(s.doc, s.t->trim.filletRadius, s.t->trim.filletTrimCount);
 }
 
 SInt16 TypedTrimCount(ToolStep& s, SInt16 i, SInt16 remembered) {
@@ -271,14 +271,14 @@ void Done(ToolStep& s) {
 
 void FilletValues(ToolStep& s) {
     if (s.typed <= 0 || !CheckToolValues(s.doc, true)) return;
-    Float64 radius = s.t->filletRadius;
+    Float64 radius = s.t->trim.filletRadius;
     GetNumericEntry(s.doc, 0, &radius);
     if (!Finite(radius)) return;
-    s.t->filletRadius = radius;
-    s.t->filletTrimCount = TypedTrimCount(s, 1, s.t->filletTrimCount);
+    s.t->trim.filletRadius = radius;
+    s.t->trim.filletTrimCount = TypedTrimCount(s, 1, s.t->trim.filletTrimCount);
     ToolStateRecord* t = s.t;
     ToolPoint p1 = RefPoint(s.doc, 1), p2 = RefPoint(s.doc, 2);
-    const SInt16 count = t->filletTrimCount;
+    const SInt16 count = t->trim.filletTrimCount;
     BeginUndoStep(s.doc);
     if (radius > 0) {
         const Float64 r = Scaled(s.doc, radius);
@@ -320,18 +320,19 @@ void ChamferSecond(ToolStep& s) {
     }
     SetRefPointFromCursor(s.doc, 2);
     ResetToolState(s.doc, 2);
-    CommandFieldSetPairInt(s.doc, s.t->chamferLength, s.t->chamferAngle, s.t->chamferTrimCount);
+    CommandFieldSetPairInt(s.doc, s.t->trim.chamferLength, s.t->trim.chamferAngle,
+                           s.t->trim.chamferTrimCount);
 }
 
 void ChamferValues(ToolStep& s) {
     if (s.typed <= 0 || !CheckToolValues(s.doc, true)) return;
-    Float64 length = s.t->chamferLength, angle = s.t->chamferAngle;
+    Float64 length = s.t->trim.chamferLength, angle = s.t->trim.chamferAngle;
     GetNumericEntry(s.doc, 0, &length);
     GetTypedAngle(s.doc, 1, &angle);
     if (!Finite(length) || !Finite(angle)) return;
-    s.t->chamferLength = length;
-    s.t->chamferAngle = angle;
-    s.t->chamferTrimCount = TypedTrimCount(s, 2, s.t->chamferTrimCount);
+    s.t->trim.chamferLength = length;
+    s.t->trim.chamferAngle = angle;
+    s.t->trim.chamferTrimCount = TypedTrimCount(s, 2, s.t->trim.chamferTrimCount);
     ToolStateRecord* t = s.t;
     ToolPoint p1 = RefPoint(s.doc, 1), p2 = RefPoint(s.doc, 2);
     BeginUndoStep(s.doc);
@@ -339,10 +340,10 @@ void ChamferValues(ToolStep& s) {
         const Float64 d = Scaled(s.doc, length);
         if (t->secondLine)
             ChamferLines(s.doc, t->firstLine, t->secondLine, Pick(p1), Pick(p2), d, angle,
-                         t->chamferTrimCount);
+                         t->trim.chamferTrimCount);
         else if (t->secondArc)
             ChamferLineArc(s.doc, t->firstLine, t->secondArc, Pick(p1), Pick(p2), d, angle,
-                           t->chamferTrimCount);
+                           t->trim.chamferTrimCount);
     } else {
         SharpCorner(s, t->firstLine, nullptr, p1, t->secondLine, t->secondArc, p2);
     }

@@ -62,8 +62,8 @@ TEST_F(CoordinateBarText, RelativeTypingMeasuresFromTheReferencePoint) {
     doc->settings->drawingScale = 1;
     ToolStateRecord* t = doc->drawing->tool;
     ASSERT_NE(t, nullptr);
-    t->referenceValid = true;
-    t->referenceX = 10, t->referenceY = 10;
+    t->snap.referenceValid = true;
+    t->snap.referenceX = 10, t->snap.referenceY = 10;
     Str255 first, second;
     doc->settings->typedCoordsRelative = 0;
     CoordBarValueTexts(doc, 15, 20, first, second);

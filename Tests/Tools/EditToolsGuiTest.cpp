@@ -141,7 +141,7 @@ TEST_F(EditToolsGui, EveryToolOfTheGroup) {
              LineRecord* l = d->lineHead->next;
              EXPECT_EQ(d->drawing->tool->firstLine, l);
              EXPECT_TRUE(l->selected);
-             EXPECT_TRUE(d->drawing->tool->editMode);
+             EXPECT_TRUE(d->drawing->tool->edit.editMode);
          }},
         {1,
          "to front: the first line is drawn last",
@@ -512,8 +512,8 @@ TEST_F(EditToolsGui, LockedElementsAreSkippedByOtherTools) {
         Choose(0);
         ClickAt(t.at.x, t.at.y);
         const ToolStateRecord* ts = doc->drawing->tool;
-        EXPECT_TRUE(ts->firstLine == nullptr && ts->firstArc == nullptr && ts->heldText == nullptr &&
-                    ts->heldPolyline == nullptr);
+        EXPECT_TRUE(ts->firstLine == nullptr && ts->firstArc == nullptr && ts->edit.heldText == nullptr &&
+                    ts->edit.heldPolyline == nullptr);
 
         Choose(6);
         ClickAt(t.at.x, t.at.y);
@@ -552,7 +552,7 @@ TEST_F(EditToolsGui, AnotherClickPicksAnewAndFrontToolReorders) {
     // The polyline's vertex lies on the second line: polylines are picked first.
     ClickAt(40, 40);
     EXPECT_EQ(doc->drawing->tool->firstLine, nullptr);
-    EXPECT_EQ(doc->drawing->tool->heldPolyline, poly);
+    EXPECT_EQ(doc->drawing->tool->edit.heldPolyline, poly);
     EXPECT_TRUE(poly->selected);
     EXPECT_FALSE(first->selected);
     // Undo of something else forgets what was held; nothing dangles.
@@ -614,7 +614,7 @@ TEST_F(EditToolsGui, DragToolPicksPolylinesFirst) {
     EXPECT_EQ(doc->lineHead->next->x1, 20);
     EXPECT_EQ(doc->lineHead->next->y1, 20);
     ExpectPoints(doc->polylineHead->next, {{40, 0}, {50, 60}});
-    EXPECT_EQ(doc->drawing->tool->heldPolyline, doc->polylineHead->next);
+    EXPECT_EQ(doc->drawing->tool->edit.heldPolyline, doc->polylineHead->next);
 }
 
 // The image tool moves the image under the press; the tool is ready for the next one at once.

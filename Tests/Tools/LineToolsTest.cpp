@@ -65,7 +65,7 @@ TEST_F(LineToolsTest, ParallelAtATypedDistanceOrThroughAPoint) {
     Click(50, 0.3);
     Click(20, 7);
     ASSERT_EQ(Step(), 2);
-    EXPECT_DOUBLE_EQ(doc->drawing->tool->rememberedDistance, 7);
+    EXPECT_DOUBLE_EQ(doc->drawing->tool->line.rememberedDistance, 7);
     Click(50, -3);
     ExpectLine(3, 0, -7, 100, -7);
 
@@ -73,7 +73,7 @@ TEST_F(LineToolsTest, ParallelAtATypedDistanceOrThroughAPoint) {
     doc->settings->snapMode = 3;
     Click(50, 0.3);
     ToolStateRecord* t = doc->drawing->tool;
-    t->fixedPointPresent = true, t->fixedX = 30, t->fixedY = 9;
+    t->snap.fixedPointPresent = true, t->snap.fixedX = 30, t->snap.fixedY = 9;
     Click(0, 0);
     ExpectLine(4, 0, 9, 100, 9);
     EXPECT_EQ(CountLines(), 5);

@@ -49,17 +49,17 @@ TEST_F(LiveSnapGui, ALineFromAnEndPointToACrossingUnderTheMouse) {
     Draw(80, 50, 140, 50);
 
     HoverAt(58.5, 1); // near the line's second end
-    ASSERT_TRUE(Tool()->fixedPointPresent);
-    EXPECT_EQ(Tool()->fixedX, 60);
-    EXPECT_EQ(Tool()->fixedY, 0);
+    ASSERT_TRUE(Tool()->snap.fixedPointPresent);
+    EXPECT_EQ(Tool()->snap.fixedX, 60);
+    EXPECT_EQ(Tool()->snap.fixedY, 0);
     EXPECT_GT(RedAround(60, 0), 0);
     ClickAt(58.5, 1);
     ASSERT_EQ(Step(), 1);
     EXPECT_EQ(Lines(), 3);
 
     HoverAt(101.5, 51); // both lines of the cross within the aperture
-    EXPECT_EQ(Tool()->fixedX, 100);
-    EXPECT_EQ(Tool()->fixedY, 50);
+    EXPECT_EQ(Tool()->snap.fixedX, 100);
+    EXPECT_EQ(Tool()->snap.fixedY, 50);
     EXPECT_GT(RedAround(100, 50), 0);
     EXPECT_EQ(RedAround(60, 0), 0); // the earlier mark went
     ClickAt(101.5, 51);
@@ -72,23 +72,23 @@ TEST_F(LiveSnapGui, ALineFromAnEndPointToACrossingUnderTheMouse) {
     SaveWindowPNG(doc->window, "live-snap.png");
 
     // Another snap mode takes the mark away.
-    ASSERT_TRUE(Tool()->fixedPointPresent);
+    ASSERT_TRUE(Tool()->snap.fixedPointPresent);
     Key(kKeyCodeTab, kTabCharCode);
     EXPECT_EQ(doc->settings->snapMode, 0);
-    EXPECT_FALSE(Tool()->fixedPointPresent);
+    EXPECT_FALSE(Tool()->snap.fixedPointPresent);
     EXPECT_EQ(RedAround(100, 50), 0);
 }
 
 TEST_F(LiveSnapGui, NothingUnderTheMouseMarksNothingAndAClickGivesNoPoint) {
     Draw(20, 20, 80, 20);
     HoverAt(21, 21);
-    ASSERT_TRUE(Tool()->fixedPointPresent);
+    ASSERT_TRUE(Tool()->snap.fixedPointPresent);
     // The mark stays with its point through a redraw of the window.
     RedrawWindow(doc);
     EXPECT_GT(RedAround(20, 20), 0);
 
     HoverAt(30, 60);
-    EXPECT_FALSE(Tool()->fixedPointPresent);
+    EXPECT_FALSE(Tool()->snap.fixedPointPresent);
     EXPECT_EQ(RedAround(20, 20), 0);
     ClickAt(30, 60);
     EXPECT_EQ(Step(), 0);
@@ -149,9 +149,9 @@ TEST_F(LiveSnapGui, WhatTheElementsUnderTheMouseOffer) {
     };
     for (const Case& c : cases) {
         HoverAt(c.hoverX, c.hoverY);
-        ASSERT_TRUE(Tool()->fixedPointPresent) << c.what;
-        EXPECT_NEAR(Tool()->fixedX, c.x, 1e-9) << c.what;
-        EXPECT_NEAR(Tool()->fixedY, c.y, 1e-9) << c.what;
+        ASSERT_TRUE(Tool()->snap.fixedPointPresent) << c.what;
+        EXPECT_NEAR(Tool()->snap.fixedX, c.x, 1e-9) << c.what;
+        EXPECT_NEAR(Tool()->snap.fixedY, c.y, 1e-9) << c.what;
     }
 }
 

@@ -115,7 +115,7 @@ TEST_F(PendingSymbolsGui, MenuItemsPostTheirCommands) {
         EXPECT_EQ(doc->drawing->toolInput.pendingCommand, r.code) << "item " << r.item;
         Escape();
     }
-    AssignStr255(ToolStateOf(doc)->lastSymbolName, PStr("Pump"));
+    AssignStr255(ToolStateOf(doc)->symbol.lastName, PStr("Pump"));
     Menu(5);
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 183);
     EXPECT_EQ(CommandFieldUTF8Text(doc), "Pump");

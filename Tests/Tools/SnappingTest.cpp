@@ -32,8 +32,8 @@ class SnappingTest : public ToolTest {
     }
     void SetReference(double x, double y) {
         ToolStateRecord* t = doc->drawing->tool;
-        t->referenceValid = true;
-        t->referenceX = x, t->referenceY = y;
+        t->snap.referenceValid = true;
+        t->snap.referenceX = x, t->snap.referenceY = y;
     }
     double X() const { return doc->drawing->toolInput.cursorX; }
     double Y() const { return doc->drawing->toolInput.cursorY; }
@@ -108,7 +108,7 @@ TEST_F(SnappingTest, TypedCoordinatesAndTheirReferencePoint) {
     }
     // The first point snapped after a reset becomes the reference point; later ones leave it.
     ResetToolState(doc, 0);
-    EXPECT_FALSE(doc->drawing->tool->referenceValid);
+    EXPECT_FALSE(doc->drawing->tool->snap.referenceValid);
     doc->settings->drawingScale = 1;
     doc->settings->typedCoordsRelative = 0;
     doc->settings->coordinateDisplayMode = 0;
@@ -130,7 +130,7 @@ TEST_F(SnappingTest, IntersectionOfTwoPicksIsFoundAfterTheSelectionIsCleared) {
     EXPECT_NEAR(X(), 50, 1e-9);
     EXPECT_NEAR(Y(), 50, 1e-9);
     EXPECT_FALSE(a->selected);
-    EXPECT_FALSE(doc->drawing->tool->isectFirstPicked);
+    EXPECT_FALSE(doc->drawing->tool->snap.isectFirstPicked);
 
     // A line and a circle: the crossing nearer the click on the circle.
     DrawnArc(200, 0, 10);
@@ -156,7 +156,7 @@ TEST_F(SnappingTest, IntersectionOfElementsOfDifferentScalesIsRefused) {
     EXPECT_FALSE(SnapAt(90, 42));
     EXPECT_EQ(messages.Last(), 49);
     // The next click starts a new pair.
-    EXPECT_FALSE(doc->drawing->tool->isectFirstPicked);
+    EXPECT_FALSE(doc->drawing->tool->snap.isectFirstPicked);
 }
 
 TEST_F(SnappingTest, ElementPointsByThirds) {
@@ -183,12 +183,12 @@ TEST_F(SnappingTest, FixedPointOnlyWhenTheLiveSnapSetOne) {
     doc->settings->snapMode = kSnapFixedPoint;
     EXPECT_FALSE(SnapAt(1, 1));
     ToolStateRecord* t = doc->drawing->tool;
-    t->fixedPointPresent = true;
-    t->fixedX = 7, t->fixedY = 8;
+    t->snap.fixedPointPresent = true;
+    t->snap.fixedX = 7, t->snap.fixedY = 8;
     ASSERT_TRUE(SnapAt(1, 1));
     EXPECT_DOUBLE_EQ(X(), 7);
     EXPECT_DOUBLE_EQ(Y(), 8);
-    EXPECT_FALSE(t->fixedPointPresent);
+    EXPECT_FALSE(t->snap.fixedPointPresent);
 }
 
 } // namespace

@@ -273,8 +273,8 @@ TEST_F(TrimToolsGui, EscapeInTheMiddleStartsTheToolAgain) {
     Type("10,2");
     ExpectDrawing({L(30, 20, 100, 20), L(20, 30, 20, 100), L(0, 60, 10, 60), A(30, 30, 10, 180, 270)});
     // The values stay with the document and are offered again: Return takes them as shown.
-    EXPECT_EQ(doc->drawing->tool->filletRadius, 10);
-    EXPECT_EQ(doc->drawing->tool->filletTrimCount, 2);
+    EXPECT_EQ(doc->drawing->tool->trim.filletRadius, 10);
+    EXPECT_EQ(doc->drawing->tool->trim.filletTrimCount, 2);
     Draw(120, 20, 200, 20);
     Draw(120, 20, 120, 100);
     ClickAt(160, 20);
