@@ -90,7 +90,6 @@ bool PlatformEnsureQt();
 // rectangles (local coordinates of the port), and are drawn over the port image.
 QWidget* PlatformWindowContentWidget(WindowRef window);
 // The top-level Qt window holding the menu bar (if any) and the content.
-QWidget* PlatformWindowTopLevelWidget(WindowRef window);
 // The window whose content or top-level widget holds this widget; null for any other widget.
 WindowRef PlatformWindowFromWidget(const QWidget* widget);
 // Puts a menu bar above the window's content (the window takes it over; null removes the current one,

@@ -45,10 +45,6 @@ void RectRgn(RgnHandle region, const Rect* r) {
     if (r) SetRectRgn(region, r->left, r->top, r->right, r->bottom);
 }
 
-void OffsetRgn(RgnHandle region, SInt16 dh, SInt16 dv) {
-    if (region) region->region.translate(dh, dv);
-}
-
 void InsetRgn(RgnHandle region, SInt16 dh, SInt16 dv) {
     if (!region) return;
     // Insetting by (dh, dv) keeps the points whose whole neighbourhood lies inside (or, for negative
@@ -81,24 +77,12 @@ void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
     if (a && b && result) result->region = a->region.subtracted(b->region);
 }
 
-void XorRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
-    if (a && b && result) result->region = a->region.xored(b->region);
-}
-
 Boolean EmptyRgn(RgnHandle region) {
     return !region || region->region.isEmpty();
 }
 
-Boolean EqualRgn(RgnHandle a, RgnHandle b) {
-    return a && b && a->region == b->region;
-}
-
 Boolean PtInRgn(Point p, RgnHandle region) {
     return region && region->region.contains(QPoint(p.h, p.v));
-}
-
-Boolean RectInRgn(const Rect* r, RgnHandle region) {
-    return r && region && region->region.intersects(ToQRect(*r));
 }
 
 Rect* GetRegionBounds(RgnHandle region, Rect* bounds) {
