@@ -13,7 +13,6 @@ constexpr SInt16 kCrossHatchFill = -1, kSingleHatchFill = -2;
 
 // The number of patterns of a fill kind (0, 1, 2) and the index a dialog opens at when the value
 // lies outside 1..count.
-SInt16 FillFamilyCount(SInt16 kind);
 SInt16 FillFamilyDefault(SInt16 kind);
 // The index a dialog shows for a stored fill value of the kind.
 SInt16 FillIndexOf(SInt16 kind, Float64 value);

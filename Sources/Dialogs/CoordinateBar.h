@@ -23,7 +23,6 @@ void ShowCursorPosition(DocWindowRecord* doc, Float64 x, Float64 y);
 // makes, snapped to the grid when the grid is shown.
 void ShowPixelPosition(DocWindowRecord* doc, SInt16 h, SInt16 v);
 // One number with a degree sign in place of everything else (angles while dragging handles).
-void ShowCoordValue(DocWindowRecord* doc, Float64 value);
 void ShowZoomPercent(DocWindowRecord* doc);
 // The update event: dividers, labels, unit and zoom.
 void UpdateCoordBar(DocWindowRecord* doc);

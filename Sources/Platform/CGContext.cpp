@@ -126,12 +126,6 @@ void AppendArc(QPainterPath& p, bool connect, double cx, double cy, double r, do
     }
 }
 
-QPainterPath EllipsePath(const CGRect& r) {
-    QPainterPath p;
-    p.addEllipse(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
-    return p;
-}
-
 QPainterPath RectPath(const CGRect& r) {
     QPainterPath p;
     p.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));

@@ -7,12 +7,6 @@ struct OpaqueRgn {
     QRegion region;
 };
 
-namespace {
-QRect ToQRect(const Rect& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-} // namespace
-
 QRegion& PlatformRegion(RgnHandle region) {
     return region->region;
 }
