@@ -654,10 +654,6 @@ OSStatus CGContextRelease(CGContextRef context) {
     return result;
 }
 
-void CGContextFlush(CGContextRef context) {
-    if (context) context->Touched();
-}
-
 void CGSetDefaultShouldAntialias(Boolean on) {
     gDefaultAntialias = on;
 }
@@ -843,13 +839,6 @@ void CGContextDrawPath(CGContextRef context, CGPathDrawingMode mode) {
     bool fill = mode != kCGPathStroke;
     bool stroke = mode == kCGPathStroke || mode == kCGPathFillStroke || mode == kCGPathEOFillStroke;
     context->Paint(fill, eo, stroke);
-}
-
-void CGContextStrokeRect(CGContextRef context, CGRect rect) {
-    if (!context) return;
-    context->path = QPainterPath();
-    context->AddUser(RectPath(rect));
-    context->Paint(false, false, true);
 }
 
 void CGContextFillRect(CGContextRef context, CGRect rect) {

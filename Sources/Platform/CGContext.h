@@ -95,7 +95,6 @@ CGContextRef CGPDFContextCreateWithFork(SInt16 fork, const CGRect* mediaBox);
 void CGContextBeginPage(CGContextRef context, const CGRect* mediaBox);
 void CGContextEndPage(CGContextRef context);
 OSStatus CGContextRelease(CGContextRef context);
-void CGContextFlush(CGContextRef context);
 
 // Antialiasing of contexts made from now on (on by default; tests turn it off for exact pixels).
 void CGSetDefaultShouldAntialias(Boolean on);
@@ -141,7 +140,6 @@ void CGContextStrokePath(CGContextRef context);
 void CGContextFillPath(CGContextRef context);
 void CGContextEOFillPath(CGContextRef context);
 void CGContextDrawPath(CGContextRef context, CGPathDrawingMode mode);
-void CGContextStrokeRect(CGContextRef context, CGRect rect);
 void CGContextFillRect(CGContextRef context, CGRect rect);
 void CGContextStrokeLineSegments(CGContextRef context, const CGPoint* points, size_t count);
 // The pen of a batch of segments: colour, width and cap. Each segment stands alone, so no joins arise.

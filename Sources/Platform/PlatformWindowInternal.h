@@ -197,7 +197,6 @@ Rect HostFrameExtents(WindowClass preferred);
 // menu bar.
 Rect HostDecorationExtents();
 QWidget* HostContent(WindowHost* host);
-QWidget* HostTopLevel(WindowHost* host);
 void HostSetMenuBar(WindowHost* host, QMenuBar* menuBar);
 QMenuBar* HostMenuBar(WindowHost* host);
 // Installs the application-wide input filter once (QtInput.cpp).
