@@ -115,14 +115,10 @@ void FitItemToText(DialogRef dialog, SInt16 item);
 void DrawEtchedLine(const Rect* rect);
 void DrawItemSeparator(DialogRef dialog, SInt16 item);
 void SetGray8(UInt8 level, RGBColor* rgb);
-// Frames the rectangle in the grey between the port's background and foreground colours.
 // Frames the item (the port set to the dialog, the pen normal) and returns its inside, inset.
 Rect FrameItemInside(DialogRef dialog, SInt16 item, SInt16 inset);
-// A one-pixel frame one pixel outside the item.
 // A two-pixel frame four pixels around the item: light blue when active, grey otherwise.
 void FrameListFocus(DialogRef dialog, SInt16 item, Boolean active);
-// The first screen that meets the rectangle (global coordinates), else the main screen.
-// Waits until a mouse-down arrives (and takes it).
 inline WindowRef DialogToWindow(DialogRef dialog) {
     return GetDialogWindow(dialog);
 }

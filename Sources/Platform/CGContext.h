@@ -57,7 +57,6 @@ inline CGFloat CGRectGetMaxY(CGRect r) {
 
 extern const CGAffineTransform CGAffineTransformIdentity;
 CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, CGFloat d, CGFloat tx, CGFloat ty);
-// t1 then t2.
 CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t);
 
 struct CGContext;
