@@ -120,10 +120,6 @@ Boolean ChooseFillPattern(SInt16 kind, SInt16* fillKind, Float64* fillValue, Use
 
 } // namespace
 
-SInt16 FillFamilyCount(SInt16 kind) {
-    return kind >= 0 && kind <= 2 ? kFamilyCount[kind] : 0;
-}
-
 SInt16 FillFamilyDefault(SInt16 kind) {
     return kind >= 0 && kind <= 2 ? kFamilyDefault[kind] : 1;
 }

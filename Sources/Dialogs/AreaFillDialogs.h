@@ -11,9 +11,7 @@ struct AreaRecord;
 constexpr SInt16 kAreaFillDialog = 151, kAreaFillPositionSlot = 40;
 constexpr SInt16 kCrossHatchFill = -1, kSingleHatchFill = -2;
 
-// The number of patterns of a fill kind (0, 1, 2) and the index a dialog opens at when the value
-// lies outside 1..count.
-SInt16 FillFamilyCount(SInt16 kind);
+// The index a dialog opens at for a fill kind (0, 1, 2) when the value lies outside its patterns.
 SInt16 FillFamilyDefault(SInt16 kind);
 // The index a dialog shows for a stored fill value of the kind.
 SInt16 FillIndexOf(SInt16 kind, Float64 value);

@@ -229,13 +229,6 @@ AttributePreset* PresetAt(DocWindowRecord* doc, SInt32 index) {
     return index < 0 ? nullptr : p;
 }
 
-SInt32 CountPresets(DocWindowRecord* doc) {
-    SInt32 n = 0;
-    for (AttributePreset* p = doc->drawing->attributePresets; p != nullptr; p = p->next)
-        ++n;
-    return n;
-}
-
 namespace {
 
 void UnlinkPreset(DocWindowRecord* doc, AttributePreset* preset) {

@@ -36,7 +36,6 @@ inline void SetLongBit(UInt32* mask, SInt16 n) {
 Boolean PresetNameTaken(DocWindowRecord* doc, ConstStr255Param name, const AttributePreset* preset);
 // The preset at a 0-based position of the list, or null.
 AttributePreset* PresetAt(DocWindowRecord* doc, SInt32 index);
-SInt32 CountPresets(DocWindowRecord* doc);
 // Unlinks and frees the preset; with ask, only after question 9 of list 201 is confirmed.
 void DeletePreset(DocWindowRecord* doc, AttributePreset* preset, Boolean update, Boolean ask);
 // A copy edited in the dialog's duplicate mode; kept when confirmed.

@@ -210,21 +210,6 @@ void ShowPixelPosition(DocWindowRecord* doc, SInt16 h, SInt16 v) {
     ShowCursorPosition(doc, x, y);
 }
 
-void ShowCoordValue(DocWindowRecord* doc, Float64 value) {
-    if (doc == nullptr) return;
-    BarPort port(BarWindow());
-    if (!port.ok()) return;
-    Rect all;
-    SetRect(&all, 0, 0, port.Width(), port.Height());
-    EraseRect(&all);
-    Str255 text;
-    FormatReal(value, doc->settings->decimals, text);
-    AppendChar(text, sizeof text, kDegreeSign);
-    DrawAt(1, port.Baseline(), text);
-    // The fields are gone: the next position draws both again.
-    doc->drawing->coordBarTexts[0][0] = doc->drawing->coordBarTexts[1][0] = 0;
-}
-
 void ShowZoomPercent(DocWindowRecord* doc) {
     if (doc == nullptr) return;
     BarPort port(BarWindow());

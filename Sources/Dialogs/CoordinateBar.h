@@ -22,8 +22,6 @@ void ShowCursorPosition(DocWindowRecord* doc, Float64 x, Float64 y);
 // A pixel of the drawing area counted from its bottom-left corner (y up): the point a click there
 // makes, snapped to the grid when the grid is shown.
 void ShowPixelPosition(DocWindowRecord* doc, SInt16 h, SInt16 v);
-// One number with a degree sign in place of everything else (angles while dragging handles).
-void ShowCoordValue(DocWindowRecord* doc, Float64 value);
 void ShowZoomPercent(DocWindowRecord* doc);
 // The update event: dividers, labels, unit and zoom.
 void UpdateCoordBar(DocWindowRecord* doc);

@@ -328,10 +328,6 @@ Boolean LoadCodePageTables(DXFCodePages& pages, UInt32 preference) {
     return true;
 }
 
-void DisposeCodePageTables(DXFCodePages& pages) {
-    pages.tables.reset();
-}
-
 Boolean SelectDXFCodePage(DXFCodePages& pages, ConstStringPtr value) {
     static const struct {
         const char* name;

@@ -51,7 +51,6 @@ UInt16 ImportCodePageIndex(UInt32 preference);
 // Sets the index from the preference and fills the tables from bundle text 10000; the tables stay
 // absent when the file cannot be read.
 Boolean LoadCodePageTables(DXFCodePages& pages, UInt32 preference);
-void DisposeCodePageTables(DXFCodePages& pages);
 // $DWGCODEPAGE: a table's name (exact match) selects the table; ANSI_874, ANSI_932, ANSI_936,
 // ANSI_949, ANSI_950 and ANSI_1250 to ANSI_1258 (any case) select that Windows code page. Others keep
 // what was selected. True when known.

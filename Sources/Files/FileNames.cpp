@@ -37,13 +37,6 @@ std::string GetUpperExtension(const std::string& name) {
     return e;
 }
 
-void GetFileNameExtension(ConstStr255Param name, Str255 extension) {
-    std::memset(extension, 0, 256);
-    std::string e = GetFileNameExtension(std::string(reinterpret_cast<const char*>(name + 1), name[0]));
-    extension[0] = UInt8(e.size());
-    std::memcpy(extension + 1, e.data(), e.size());
-}
-
 std::string CadxFileName(const std::string& name) {
     size_t dot = name.rfind('.');
     std::string stem = name;

@@ -14,8 +14,6 @@ constexpr size_t kMaxLeafBytes = 255;
 std::string GetFileNameExtension(const std::string& name);
 // The same upper-cased (ASCII letters).
 std::string GetUpperExtension(const std::string& name);
-// Length-prefixed form: clears the 256-byte output first.
-void GetFileNameExtension(ConstStr255Param name, Str255 extension);
 
 // The name with ".cadx": appended when there is no "." or more than five characters follow the
 // last one, else in place of the dot and what follows; cut to 255 bytes on a character boundary.

@@ -69,10 +69,6 @@ OSErr MakeTempFileSpec(FSRef* file, const char* extension) {
     return err;
 }
 
-UInt16 SwapBytes16(UInt16 value) {
-    return UInt16(value << 8 | value >> 8);
-}
-
 Boolean SetupPDFScaling(DocWindowRecord* doc, Float64* resolutionX, Float64* resolutionY, Float64 left,
                         Float64 bottom, Float64 right, Float64 top, PDFScaling* scaling) {
     *resolutionX = *resolutionY = 72;

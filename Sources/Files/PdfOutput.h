@@ -35,7 +35,5 @@ void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Floa
                         Boolean markChanged);
 constexpr SInt16 kPreviewSide = 512;
 
-UInt16 SwapBytes16(UInt16 value);
-
 // Save As in format 5: the document's PDF area into the chosen file.
 void RegisterPDFExport();

@@ -384,23 +384,12 @@ void GetItemControlTitle(DialogRef dialog, SInt16 item, Str255 title) {
     if (ControlRef c = ControlOf(dialog, item)) GetControlTitle(c, title);
 }
 
-SInt16 GetControlValueOf(ControlRef control) {
-    return control ? GetControlValue(control) : 0;
-}
-
 void SetControlValueOf(ControlRef control, SInt16 value) {
     if (control) SetControlValue(control, value);
 }
 
 SInt16 GetControlMaxOf(ControlRef control) {
     return control ? GetControlMaximum(control) : 0;
-}
-
-void DisposeControlAndClear(ControlRef* control) {
-    if (control && *control) {
-        DisposeControl(*control);
-        *control = nullptr;
-    }
 }
 
 // --- Pop-ups ----------------------------------------------------------------------------------------
@@ -519,19 +508,11 @@ UserItemProcPtr SetUserItemProc(DialogRef dialog, SInt16 item, UserItemProcPtr p
     return proc;
 }
 
-void ClearProcPtr(UserItemProcPtr* proc) {
-    if (proc) *proc = nullptr;
-}
-
 Boolean PtInDItem(DialogRef dialog, Point localPoint, SInt16 item) {
     Rect r{};
     GetDItemRect(dialog, item, &r);
     return localPoint.v >= r.top && localPoint.v < r.bottom && localPoint.h >= r.left &&
            localPoint.h < r.right;
-}
-
-void RedrawDialog(DialogRef dialog) {
-    DrawDialog(dialog);
 }
 
 // --- Fonts and pop-up buttons ----------------------------------------------------------------------
@@ -697,30 +678,6 @@ void DrawItemSeparator(DialogRef dialog, SInt16 item) {
     DrawEtchedLine(&r);
 }
 
-void DrawGrayFrame(const Rect* rect) {
-    PenState pen;
-    GetPenState(&pen);
-    RGBColor fore, back, grey;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    grey = RGBColor{static_cast<UInt16>((fore.red + back.red) / 2),
-                    static_cast<UInt16>((fore.green + back.green) / 2),
-                    static_cast<UInt16>((fore.blue + back.blue) / 2)};
-    RGBForeColor(&grey);
-    PenNormal();
-    FrameRect(rect);
-    RGBForeColor(&fore);
-    SetPenState(&pen);
-}
-
-void FrameDialogItem(DialogRef dialog, SInt16 item) {
-    Rect r{};
-    GetDItemRect(dialog, item, &r);
-    InsetRect(&r, -1, -1);
-    SetPortToDialog(dialog);
-    FrameRect(&r);
-}
-
 void FrameListFocus(DialogRef dialog, SInt16 item, Boolean active) {
     Rect r{};
     GetDItemRect(dialog, item, &r);
@@ -736,19 +693,4 @@ void FrameListFocus(DialogRef dialog, SInt16 item, Boolean active) {
     FrameRect(&r);
     RGBForeColor(&fore);
     SetPenState(&pen);
-}
-
-GDHandle ScreenDeviceForRect(const Rect* rect) {
-    for (GDHandle d = GetDeviceList(); d; d = GetNextDevice(d)) {
-        Rect bounds{}, common{};
-        GetDeviceBounds(d, &bounds);
-        if (SectRect(&bounds, rect, &common)) return d;
-    }
-    return GetMainDevice();
-}
-
-void WaitForMouseDown() {
-    EventRecord e{};
-    while (!WaitNextEvent(mDownMask, &e, 15, nullptr)) {
-    }
 }

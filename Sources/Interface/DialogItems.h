@@ -65,10 +65,8 @@ void EnableControlRef(ControlRef control, Boolean on);
 Boolean IsItemEnabled(DialogRef dialog, SInt16 item);
 void SetControlTitleIfChanged(DialogRef dialog, SInt16 item, ConstStr255Param title);
 void GetItemControlTitle(DialogRef dialog, SInt16 item, Str255 title);
-SInt16 GetControlValueOf(ControlRef control);
 void SetControlValueOf(ControlRef control, SInt16 value);
 SInt16 GetControlMaxOf(ControlRef control);
-void DisposeControlAndClear(ControlRef* control);
 
 // Pop-ups.
 MenuRef GetPopupMenu(DialogRef dialog, SInt16 item);
@@ -108,9 +106,7 @@ Boolean TrackPopupButton(DialogRef dialog, ControlRef control, SInt16 menuId, SI
 void GetDItemRect(DialogRef dialog, SInt16 item, Rect* rect);
 void SetDItemRect(DialogRef dialog, SInt16 item, const Rect* rect);
 UserItemProcPtr SetUserItemProc(DialogRef dialog, SInt16 item, UserItemProcPtr proc);
-void ClearProcPtr(UserItemProcPtr* proc);
 Boolean PtInDItem(DialogRef dialog, Point localPoint, SInt16 item);
-void RedrawDialog(DialogRef dialog);
 void InvalItem(DialogRef dialog, SInt16 item);
 void InvalDialogRect(DialogRef dialog, const Rect* rect);
 // Makes the item just wide enough for its text: right = left + text width + 2.
@@ -119,18 +115,10 @@ void FitItemToText(DialogRef dialog, SInt16 item);
 void DrawEtchedLine(const Rect* rect);
 void DrawItemSeparator(DialogRef dialog, SInt16 item);
 void SetGray8(UInt8 level, RGBColor* rgb);
-// Frames the rectangle in the grey between the port's background and foreground colours.
-void DrawGrayFrame(const Rect* rect);
 // Frames the item (the port set to the dialog, the pen normal) and returns its inside, inset.
 Rect FrameItemInside(DialogRef dialog, SInt16 item, SInt16 inset);
-// A one-pixel frame one pixel outside the item.
-void FrameDialogItem(DialogRef dialog, SInt16 item);
 // A two-pixel frame four pixels around the item: light blue when active, grey otherwise.
 void FrameListFocus(DialogRef dialog, SInt16 item, Boolean active);
-// The first screen that meets the rectangle (global coordinates), else the main screen.
-GDHandle ScreenDeviceForRect(const Rect* rect);
-// Waits until a mouse-down arrives (and takes it).
-void WaitForMouseDown();
 inline WindowRef DialogToWindow(DialogRef dialog) {
     return GetDialogWindow(dialog);
 }

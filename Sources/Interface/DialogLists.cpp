@@ -112,14 +112,3 @@ Rect ListScrollBarRect(const Rect& portRect) {
     return Rect{static_cast<SInt16>(portRect.top - 1), static_cast<SInt16>(portRect.right - 10),
                 static_cast<SInt16>(portRect.bottom - 9), static_cast<SInt16>(portRect.right + 1)};
 }
-
-void PlaceListScrollBar(SInt16 width, SInt16 height, WindowRef window, ControlRef scrollBar) {
-    if (!window) return;
-    SizeWindow(window, width, height, true);
-    Rect port{};
-    GetWindowPortBounds(window, &port);
-    if (scrollBar) {
-        Rect bar = ListScrollBarRect(port);
-        SetControlBounds(scrollBar, &bar);
-    }
-}

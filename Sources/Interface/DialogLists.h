@@ -21,4 +21,3 @@ Boolean TakeSelectedCell(ListHandle list, Cell* cell);
 void ListHandleKey(UInt32 keyMessage, ListHandle list);
 // The narrow scroll bar of a list palette at the right edge of the port rectangle.
 Rect ListScrollBarRect(const Rect& portRect);
-void PlaceListScrollBar(SInt16 width, SInt16 height, WindowRef window, ControlRef scrollBar);

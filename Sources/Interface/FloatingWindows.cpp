@@ -96,10 +96,6 @@ ControlRef NewSmallPushButton(WindowRef window, const Rect* bounds, ConstStr255P
     return button;
 }
 
-SInt16 PaletteTitleInset() {
-    return 0;
-}
-
 void HideFloatingWindows() {
     for (WindowRef w = GetFrontWindowOfClass(kFloatingWindowClass, true); w != nullptr;
          w = GetNextWindowOfClass(w, kFloatingWindowClass, true))

@@ -27,8 +27,6 @@ OSStatus AddWindowBoundsHandler(WindowRef window, WindowEventHandler handler, vo
 ControlRef NewSmallPushButton(WindowRef window, const Rect* bounds, ConstStr255Param title);
 constexpr SInt16 kPaletteButtonWidth = 65;
 constexpr SInt16 kPaletteButtonHeight = 16;
-// Room the palettes leave for a title bar drawn inside them: none here.
-SInt16 PaletteTitleInset();
 
 // Suspend and resume: every visible floating window hides, and the same ones come back.
 void HideFloatingWindows();

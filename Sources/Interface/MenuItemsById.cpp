@@ -13,7 +13,3 @@ void EnableMenuItemById(SInt16 menuId, SInt16 item, Boolean enable) {
 void CheckMenuItemById(SInt16 menuId, SInt16 item, Boolean checked) {
     if (MenuRef menu = GetMenuHandle(menuId)) CheckMenuItem(menu, item, checked);
 }
-
-SInt16 MenuItemCount(MenuRef menu) {
-    return menu ? CountMenuItems(menu) : 0;
-}

@@ -45,4 +45,3 @@ MenuRef MenuHandleOf(SInt16 menuId);
 // Item 0 stands for the whole menu. Unknown menus are ignored.
 void EnableMenuItemById(SInt16 menuId, SInt16 item, Boolean enable);
 void CheckMenuItemById(SInt16 menuId, SInt16 item, Boolean checked);
-SInt16 MenuItemCount(MenuRef menu);

@@ -178,12 +178,6 @@ void RunModalDialogStd(DialogRef dialog, SInt16* itemHit) {
     RunModalDialog(dialog, itemHit, StandardDialogFilter);
 }
 
-SInt16 RunStandardDialog() {
-    SInt16 item = 0;
-    ModalDialog(StandardDialogFilter, &item);
-    return item;
-}
-
 Boolean StandardDialogFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
     if (event->what != keyDown && event->what != autoKey) return false;
     SInt16 chosen = 0;

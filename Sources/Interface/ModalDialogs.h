@@ -33,8 +33,6 @@ void CloseModalDialog(DialogRef dialog, Point* slot);
 // Runs the modal loop until the filter or the dialog reports an item.
 void RunModalDialog(DialogRef dialog, SInt16* itemHit, ModalFilterProcPtr filter);
 void RunModalDialogStd(DialogRef dialog, SInt16* itemHit);
-// The system's modal loop with the standard filter; the item hit.
-SInt16 RunStandardDialog();
 // Return and Enter choose item 1; Escape and Command-period the first enabled item from 2 on titled
 // with the cancel title (general string 1); the chosen button is flashed.
 Boolean StandardDialogFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit);

@@ -24,22 +24,3 @@ SInt16 SystemLineHeight() {
     FontInfo info = SystemFontInfo();
     return SInt16(info.ascent + info.descent + info.leading);
 }
-
-SInt16 SystemAscent() {
-    return SystemFontInfo().ascent;
-}
-
-SInt16 SystemDigitWidth() {
-    GrafPtr port;
-    GetPort(&port);
-    if (port == nullptr) return 0;
-    SInt16 font = GetPortTextFont(port), size = GetPortTextSize(port), face = GetPortTextFace(port);
-    TextFont(0);
-    TextSize(12);
-    TextFace(normal);
-    SInt16 width = CharWidth('8');
-    TextFont(font);
-    TextSize(size);
-    TextFace(face);
-    return width;
-}

@@ -4,5 +4,3 @@
 #include "Platform/MacTypes.h"
 
 SInt16 SystemLineHeight();
-SInt16 SystemAscent();
-SInt16 SystemDigitWidth();

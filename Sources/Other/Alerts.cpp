@@ -187,8 +187,6 @@ void ShowOutOfMemoryAlert() {
     ShowErrorAlert(9, kEmpty);
 }
 
-void NoOp(const char*) {}
-
 // --- The shared key filter -----------------------------------------------------------------------------
 
 Boolean IsReturnOrEnterKey(const EventRecord* event) {

@@ -59,8 +59,6 @@ void FlashDialogButton(DialogRef dialog, SInt16 item);
 void GetDialogButtonTitle(DialogRef dialog, SInt16 item, Str255 title);
 Boolean IsReturnOrEnterKey(const EventRecord* event);
 Boolean IsEscapeOrCmdPeriod(const EventRecord* event);
-// Stands where a failed system call needs no report.
-void NoOp(const char* callName = nullptr);
 
 // The message text with its first "#" from position `from` (1-based) replaced by text, cut to 255;
 // returns the position just after the inserted text, or 0 when there was no "#".

@@ -12,18 +12,8 @@ double TruncateTowardZero(double x) {
     return 0.0;
 }
 
-double AbsoluteValue(double x) {
-    return x < 0 ? -x : x;
-}
-
 void SwapShorts(SInt16* a, SInt16* b) {
     SInt16 t = *a;
-    *a = *b;
-    *b = t;
-}
-
-void SwapLongs(SInt32* a, SInt32* b) {
-    SInt32 t = *a;
     *a = *b;
     *b = t;
 }

@@ -10,10 +10,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 // The integer part of x as a double, 0 for |x| <= 0.5 and for NaN.
 double TruncateTowardZero(double x);
-double AbsoluteValue(double x);
 
 void SwapShorts(SInt16* a, SInt16* b);
-void SwapLongs(SInt32* a, SInt32* b);
 void SwapDoubles(double* a, double* b);
 
 // atan2(y, x) in radians, in [0, 2 pi).

@@ -126,12 +126,6 @@ void AppendArc(QPainterPath& p, bool connect, double cx, double cy, double r, do
     }
 }
 
-QPainterPath EllipsePath(const CGRect& r) {
-    QPainterPath p;
-    p.addEllipse(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
-    return p;
-}
-
 QPainterPath RectPath(const CGRect& r) {
     QPainterPath p;
     p.addRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height));
@@ -573,28 +567,6 @@ CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, CGFloat
     return {a, b, c, d, tx, ty};
 }
 
-CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty) {
-    return {1, 0, 0, 1, tx, ty};
-}
-
-CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy) {
-    return {sx, 0, 0, sy, 0, 0};
-}
-
-CGAffineTransform CGAffineTransformMakeRotation(CGFloat radians) {
-    return {std::cos(radians), std::sin(radians), -std::sin(radians), std::cos(radians), 0, 0};
-}
-
-CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2) {
-    return FromQ(ToQ(t1) * ToQ(t2));
-}
-
-CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
-    bool ok = false;
-    QTransform inv = ToQ(t).inverted(&ok);
-    return ok ? FromQ(inv) : t;
-}
-
 CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t) {
     return {t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
 }
@@ -682,14 +654,6 @@ OSStatus CGContextRelease(CGContextRef context) {
     return result;
 }
 
-void CGContextFlush(CGContextRef context) {
-    if (context) context->Touched();
-}
-
-void CGContextSynchronize(CGContextRef context) {
-    CGContextFlush(context);
-}
-
 void CGSetDefaultShouldAntialias(Boolean on) {
     gDefaultAntialias = on;
 }
@@ -731,10 +695,6 @@ void CGContextSetLineJoin(CGContextRef context, CGLineJoin join) {
     if (context) context->gs.join = join;
 }
 
-void CGContextSetMiterLimit(CGContextRef context, CGFloat limit) {
-    if (context) context->gs.miterLimit = limit;
-}
-
 void CGContextSetLineDash(CGContextRef context, CGFloat phase, const CGFloat* lengths, size_t count) {
     if (!context) return;
     context->gs.dash.clear();
@@ -771,10 +731,6 @@ void CGContextSetGrayFillColor(CGContextRef context, CGFloat gray, CGFloat alpha
     CGContextSetRGBFillColor(context, gray, gray, gray, alpha);
 }
 
-void CGContextSetAlpha(CGContextRef context, CGFloat alpha) {
-    if (context) context->gs.alpha = std::clamp<CGFloat>(alpha, 0, 1);
-}
-
 void CGContextSetFillPattern8x8(CGContextRef context, const Pattern* pattern, CGFloat r, CGFloat g, CGFloat b,
                                 CGFloat alpha, CGFloat cellSize) {
     if (!context || !pattern) return;
@@ -801,11 +757,6 @@ void CGContextRotateCTM(CGContextRef context, CGFloat radians) {
     if (context) context->gs.ctm = QTransform().rotateRadians(radians) * context->gs.ctm;
 }
 
-void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform) {
-    if (context) context->Before();
-    if (context) context->gs.ctm = ToQ(transform) * context->gs.ctm;
-}
-
 CGAffineTransform CGContextGetCTM(CGContextRef context) {
     return context ? FromQ(context->gs.ctm) : CGAffineTransformIdentity;
 }
@@ -822,19 +773,6 @@ void CGContextMoveToPoint(CGContextRef context, CGFloat x, CGFloat y) {
 
 void CGContextAddLineToPoint(CGContextRef context, CGFloat x, CGFloat y) {
     if (context) context->path.lineTo(context->UserToDevice().map(QPointF(x, y)));
-}
-
-void CGContextAddCurveToPoint(CGContextRef context, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y,
-                              CGFloat x, CGFloat y) {
-    if (!context) return;
-    QTransform m = context->UserToDevice();
-    context->path.cubicTo(m.map(QPointF(cp1x, cp1y)), m.map(QPointF(cp2x, cp2y)), m.map(QPointF(x, y)));
-}
-
-void CGContextAddQuadCurveToPoint(CGContextRef context, CGFloat cpx, CGFloat cpy, CGFloat x, CGFloat y) {
-    if (!context) return;
-    QTransform m = context->UserToDevice();
-    context->path.quadTo(m.map(QPointF(cpx, cpy)), m.map(QPointF(x, y)));
 }
 
 void CGContextAddArc(CGContextRef context, CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle,
@@ -869,17 +807,6 @@ void CGContextAddRect(CGContextRef context, CGRect rect) {
     if (context) context->AddUser(RectPath(rect));
 }
 
-void CGContextAddEllipseInRect(CGContextRef context, CGRect rect) {
-    if (context) context->AddUser(EllipsePath(rect));
-}
-
-void CGContextAddLines(CGContextRef context, const CGPoint* points, size_t count) {
-    if (!context || !points || count == 0) return;
-    CGContextMoveToPoint(context, points[0].x, points[0].y);
-    for (size_t i = 1; i < count; ++i)
-        CGContextAddLineToPoint(context, points[i].x, points[i].y);
-}
-
 void CGContextClosePath(CGContextRef context) {
     if (context) context->path.closeSubpath();
 }
@@ -890,12 +817,6 @@ void CGContextAddPath(CGContextRef context, CGPathRef path) {
 
 Boolean CGContextIsPathEmpty(CGContextRef context) {
     return !context || context->path.elementCount() == 0;
-}
-
-CGPoint CGContextGetPathCurrentPoint(CGContextRef context) {
-    if (!context || context->path.elementCount() == 0) return {0, 0};
-    QPointF p = context->UserToDevice().inverted().map(context->path.currentPosition());
-    return {p.x(), p.y()};
 }
 
 // Painting.
@@ -920,40 +841,11 @@ void CGContextDrawPath(CGContextRef context, CGPathDrawingMode mode) {
     context->Paint(fill, eo, stroke);
 }
 
-void CGContextStrokeRect(CGContextRef context, CGRect rect) {
-    if (!context) return;
-    context->path = QPainterPath();
-    context->AddUser(RectPath(rect));
-    context->Paint(false, false, true);
-}
-
-void CGContextStrokeRectWithWidth(CGContextRef context, CGRect rect, CGFloat width) {
-    if (!context) return;
-    CGContextSaveGState(context);
-    CGContextSetLineWidth(context, width);
-    CGContextStrokeRect(context, rect);
-    CGContextRestoreGState(context);
-}
-
 void CGContextFillRect(CGContextRef context, CGRect rect) {
     if (!context) return;
     context->path = QPainterPath();
     context->AddUser(RectPath(rect));
     context->Paint(true, false, false);
-}
-
-void CGContextFillEllipseInRect(CGContextRef context, CGRect rect) {
-    if (!context) return;
-    context->path = QPainterPath();
-    context->AddUser(EllipsePath(rect));
-    context->Paint(true, false, false);
-}
-
-void CGContextStrokeEllipseInRect(CGContextRef context, CGRect rect) {
-    if (!context) return;
-    context->path = QPainterPath();
-    context->AddUser(EllipsePath(rect));
-    context->Paint(false, false, true);
 }
 
 void CGContextStrokeLineSegments(CGContextRef context, const CGPoint* points, size_t count) {
@@ -964,15 +856,6 @@ void CGContextStrokeLineSegments(CGContextRef context, const CGPoint* points, si
         CGContextAddLineToPoint(context, points[i + 1].x, points[i + 1].y);
     }
     context->Paint(false, false, true);
-}
-
-void CGContextClearRect(CGContextRef context, CGRect rect) {
-    if (!context || !context->port) return;
-    context->Before();
-    context->painter.setWorldTransform(context->UserToDevice());
-    context->painter.fillRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height),
-                              Qt::white);
-    context->Touched();
 }
 
 namespace {
@@ -1214,10 +1097,6 @@ static void ClipWith(CGContextRef context, Qt::FillRule rule) {
     context->path = QPainterPath();
 }
 
-void CGContextClip(CGContextRef context) {
-    if (context) ClipWith(context, Qt::WindingFill);
-}
-
 void CGContextEOClip(CGContextRef context) {
     if (context) ClipWith(context, Qt::OddEvenFill);
 }
@@ -1253,28 +1132,6 @@ void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGF
     if (path) path->path.lineTo(Of(m).map(QPointF(x, y)));
 }
 
-void CGPathAddCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat cp1x, CGFloat cp1y,
-                           CGFloat cp2x, CGFloat cp2y, CGFloat x, CGFloat y) {
-    if (!path) return;
-    QTransform t = Of(m);
-    path->path.cubicTo(t.map(QPointF(cp1x, cp1y)), t.map(QPointF(cp2x, cp2y)), t.map(QPointF(x, y)));
-}
-
-void CGPathAddArc(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y, CGFloat radius,
-                  CGFloat startAngle, CGFloat endAngle, bool clockwise) {
-    if (path)
-        AppendArc(path->path, path->path.elementCount() > 0, x, y, radius, startAngle, endAngle, clockwise,
-                  Of(m));
-}
-
-void CGPathAddRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect) {
-    if (path) path->path.addPath(Of(m).map(RectPath(rect)));
-}
-
-void CGPathAddEllipseInRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect) {
-    if (path) path->path.addPath(Of(m).map(EllipsePath(rect)));
-}
-
 void CGPathCloseSubpath(CGMutablePathRef path) {
     if (path) path->path.closeSubpath();
 }
@@ -1287,13 +1144,6 @@ CGRect CGPathGetBoundingBox(CGPathRef path) {
     if (CGPathIsEmpty(path)) return CGRectMake(0, 0, 0, 0);
     QRectF b = path->path.controlPointRect();
     return CGRectMake(b.x(), b.y(), b.width(), b.height());
-}
-
-bool CGPathContainsPoint(CGPathRef path, const CGAffineTransform* m, CGPoint point, bool eoFill) {
-    if (CGPathIsEmpty(path)) return false;
-    QPainterPath p = Of(m).map(path->path);
-    p.setFillRule(eoFill ? Qt::OddEvenFill : Qt::WindingFill);
-    return p.contains(QPointF(point.x, point.y));
 }
 
 // Images.
@@ -1312,11 +1162,6 @@ CGImageRef CreatePNGImageFromFile(const char* utf8Path) {
 
 CGImageRef CGImageCreateWithFile(const char* utf8Path) {
     return LoadImage(utf8Path, nullptr);
-}
-
-CGImageRef CGImageRetain(CGImageRef image) {
-    if (image) ++image->refs;
-    return image;
 }
 
 void CGImageRelease(CGImageRef image) {
@@ -1421,20 +1266,12 @@ void CGContextSelectFontNumber(CGContextRef context, SInt16 fontNumber, SInt16 f
     context->gs.encoding = encoding;
 }
 
-void CGContextSetFontSize(CGContextRef context, CGFloat size) {
-    if (context) context->gs.fontSize = size;
-}
-
 void CGContextSetTextDrawingMode(CGContextRef context, CGTextDrawingMode mode) {
     if (context) context->gs.textMode = mode;
 }
 
 void CGContextSetTextMatrix(CGContextRef context, CGAffineTransform matrix) {
     if (context) context->textMatrix = ToQ(matrix);
-}
-
-CGAffineTransform CGContextGetTextMatrix(CGContextRef context) {
-    return context ? FromQ(context->textMatrix) : CGAffineTransformIdentity;
 }
 
 void CGContextSetTextPosition(CGContextRef context, CGFloat x, CGFloat y) {

@@ -57,12 +57,6 @@ inline CGFloat CGRectGetMaxY(CGRect r) {
 
 extern const CGAffineTransform CGAffineTransformIdentity;
 CGAffineTransform CGAffineTransformMake(CGFloat a, CGFloat b, CGFloat c, CGFloat d, CGFloat tx, CGFloat ty);
-CGAffineTransform CGAffineTransformMakeTranslation(CGFloat tx, CGFloat ty);
-CGAffineTransform CGAffineTransformMakeScale(CGFloat sx, CGFloat sy);
-CGAffineTransform CGAffineTransformMakeRotation(CGFloat radians);
-// t1 then t2.
-CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2);
-CGAffineTransform CGAffineTransformInvert(CGAffineTransform t);
 CGPoint CGPointApplyAffineTransform(CGPoint p, CGAffineTransform t);
 
 struct CGContext;
@@ -100,8 +94,6 @@ CGContextRef CGPDFContextCreateWithFork(SInt16 fork, const CGRect* mediaBox);
 void CGContextBeginPage(CGContextRef context, const CGRect* mediaBox);
 void CGContextEndPage(CGContextRef context);
 OSStatus CGContextRelease(CGContextRef context);
-void CGContextFlush(CGContextRef context);
-void CGContextSynchronize(CGContextRef context);
 
 // Antialiasing of contexts made from now on (on by default; tests turn it off for exact pixels).
 void CGSetDefaultShouldAntialias(Boolean on);
@@ -113,14 +105,12 @@ void CGContextRestoreGState(CGContextRef context);
 void CGContextSetLineWidth(CGContextRef context, CGFloat width);
 void CGContextSetLineCap(CGContextRef context, CGLineCap cap);
 void CGContextSetLineJoin(CGContextRef context, CGLineJoin join);
-void CGContextSetMiterLimit(CGContextRef context, CGFloat limit);
 // Lengths in user units; count 0 is a solid line.
 void CGContextSetLineDash(CGContextRef context, CGFloat phase, const CGFloat* lengths, size_t count);
 void CGContextSetRGBStrokeColor(CGContextRef context, CGFloat r, CGFloat g, CGFloat b, CGFloat alpha);
 void CGContextSetRGBFillColor(CGContextRef context, CGFloat r, CGFloat g, CGFloat b, CGFloat alpha);
 void CGContextSetGrayStrokeColor(CGContextRef context, CGFloat gray, CGFloat alpha);
 void CGContextSetGrayFillColor(CGContextRef context, CGFloat gray, CGFloat alpha);
-void CGContextSetAlpha(CGContextRef context, CGFloat alpha);
 // Fills paint an 8 x 8 pattern from now on: set bits in the colour, the rest left as it is; each
 // pattern bit is cellSize device units (pixels on a port, points in PDF). A solid colour again ends it.
 void CGContextSetFillPattern8x8(CGContextRef context, const Pattern* pattern, CGFloat r, CGFloat g, CGFloat b,
@@ -129,38 +119,27 @@ void CGContextSetFillPattern8x8(CGContextRef context, const Pattern* pattern, CG
 void CGContextTranslateCTM(CGContextRef context, CGFloat tx, CGFloat ty);
 void CGContextScaleCTM(CGContextRef context, CGFloat sx, CGFloat sy);
 void CGContextRotateCTM(CGContextRef context, CGFloat radians);
-void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform);
 CGAffineTransform CGContextGetCTM(CGContextRef context);
 
 // The current path, in user space when it is built (later transform changes do not move it).
 void CGContextBeginPath(CGContextRef context);
 void CGContextMoveToPoint(CGContextRef context, CGFloat x, CGFloat y);
 void CGContextAddLineToPoint(CGContextRef context, CGFloat x, CGFloat y);
-void CGContextAddCurveToPoint(CGContextRef context, CGFloat cp1x, CGFloat cp1y, CGFloat cp2x, CGFloat cp2y,
-                              CGFloat x, CGFloat y);
-void CGContextAddQuadCurveToPoint(CGContextRef context, CGFloat cpx, CGFloat cpy, CGFloat x, CGFloat y);
 // Angles in radians counter-clockwise from the x axis; clockwise 1 runs the other way. A line joins the
 // current point to the arc's start.
 void CGContextAddArc(CGContextRef context, CGFloat x, CGFloat y, CGFloat radius, CGFloat startAngle,
                      CGFloat endAngle, int clockwise);
 void CGContextAddRect(CGContextRef context, CGRect rect);
-void CGContextAddEllipseInRect(CGContextRef context, CGRect rect);
-void CGContextAddLines(CGContextRef context, const CGPoint* points, size_t count);
 void CGContextClosePath(CGContextRef context);
 void CGContextAddPath(CGContextRef context, CGPathRef path);
 Boolean CGContextIsPathEmpty(CGContextRef context);
-CGPoint CGContextGetPathCurrentPoint(CGContextRef context);
 
 // Painting ends the current path.
 void CGContextStrokePath(CGContextRef context);
 void CGContextFillPath(CGContextRef context);
 void CGContextEOFillPath(CGContextRef context);
 void CGContextDrawPath(CGContextRef context, CGPathDrawingMode mode);
-void CGContextStrokeRect(CGContextRef context, CGRect rect);
-void CGContextStrokeRectWithWidth(CGContextRef context, CGRect rect, CGFloat width);
 void CGContextFillRect(CGContextRef context, CGRect rect);
-void CGContextFillEllipseInRect(CGContextRef context, CGRect rect);
-void CGContextStrokeEllipseInRect(CGContextRef context, CGRect rect);
 void CGContextStrokeLineSegments(CGContextRef context, const CGPoint* points, size_t count);
 // The pen of a batch of segments: colour, width and cap. Each segment stands alone, so no joins arise.
 struct CGSegmentPen {
@@ -177,11 +156,8 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
 // collecting a batch draws it then, so drawing order holds. Null removes it.
 using CGContextBeforePaintHook = void (*)(CGContextRef context, void* user);
 void CGContextSetBeforePaintHook(CGContextRef context, CGContextBeforePaintHook hook, void* user);
-// Paints the rectangle transparent (white on a port).
-void CGContextClearRect(CGContextRef context, CGRect rect);
 
 // Clipping intersects the clip with the current path (and ends the path) or a rectangle.
-void CGContextClip(CGContextRef context);
 void CGContextEOClip(CGContextRef context);
 void CGContextClipToRect(CGContextRef context, CGRect rect);
 
@@ -190,22 +166,14 @@ CGMutablePathRef CGPathCreateMutable();
 void CGPathRelease(CGPathRef path);
 void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y);
 void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y);
-void CGPathAddCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat cp1x, CGFloat cp1y,
-                           CGFloat cp2x, CGFloat cp2y, CGFloat x, CGFloat y);
-void CGPathAddArc(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y, CGFloat radius,
-                  CGFloat startAngle, CGFloat endAngle, bool clockwise);
-void CGPathAddRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect);
-void CGPathAddEllipseInRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect);
 void CGPathCloseSubpath(CGMutablePathRef path);
 bool CGPathIsEmpty(CGPathRef path);
 CGRect CGPathGetBoundingBox(CGPathRef path);
-bool CGPathContainsPoint(CGPathRef path, const CGAffineTransform* m, CGPoint point, bool eoFill);
 
 // Images.
 CGImageRef CreatePNGImageFromFile(const char* utf8Path);
 // Any image file Qt reads (PNG, TIFF, ...); null when it cannot be read.
 CGImageRef CGImageCreateWithFile(const char* utf8Path);
-CGImageRef CGImageRetain(CGImageRef image);
 void CGImageRelease(CGImageRef image);
 size_t CGImageGetWidth(CGImageRef image);
 size_t CGImageGetHeight(CGImageRef image);
@@ -225,10 +193,8 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image);
 void CGContextSelectFont(CGContextRef context, const char* name, CGFloat size, CGTextEncoding encoding);
 void CGContextSelectFontNumber(CGContextRef context, SInt16 fontNumber, SInt16 face, CGFloat size,
                                CGTextEncoding encoding);
-void CGContextSetFontSize(CGContextRef context, CGFloat size);
 void CGContextSetTextDrawingMode(CGContextRef context, CGTextDrawingMode mode);
 void CGContextSetTextMatrix(CGContextRef context, CGAffineTransform matrix);
-CGAffineTransform CGContextGetTextMatrix(CGContextRef context);
 void CGContextSetTextPosition(CGContextRef context, CGFloat x, CGFloat y);
 CGPoint CGContextGetTextPosition(CGContextRef context);
 void CGContextShowText(CGContextRef context, const char* bytes, size_t length);

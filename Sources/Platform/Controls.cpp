@@ -487,15 +487,6 @@ OSStatus CreateScrollBarControl(WindowRef window, const Rect* bounds, SInt32 val
     return noErr;
 }
 
-OSStatus CreateProgressBarControl(WindowRef window, const Rect* bounds, SInt32 value, SInt32 minimum,
-                                  SInt32 maximum, Boolean indeterminate, ControlRef* out) {
-    *out = Create(window, bounds, nullptr, true, value, minimum, maximum, kControlProgressBarProc, 0);
-    if (!*out) return paramErr;
-    (*out)->indeterminate = indeterminate;
-    MakeWidget(*out);
-    return noErr;
-}
-
 ControlRef NewItemControl(WindowRef window, const Rect* bounds, SInt16 procId, const std::string& title,
                           SInt32 value, SInt32 minimum, SInt32 maximum, SInt16 menuId, SInt16 titleWidth,
                           OpaqueDialogPtr* dialog) {
@@ -540,9 +531,6 @@ void KillControls(WindowRef window) {
 
 WindowRef GetControlOwner(ControlRef control) {
     return control ? control->window : nullptr;
-}
-SInt16 GetControlProcID(ControlRef control) {
-    return control ? control->procId : 0;
 }
 
 // --- Values -----------------------------------------------------------------------------------------
@@ -649,9 +637,6 @@ void ShowControl(ControlRef c) {
 }
 void HideControl(ControlRef c) {
     SetControlVisibility(c, false, true);
-}
-Boolean IsControlVisible(ControlRef c) {
-    return c && c->visible;
 }
 
 void SetControlVisibility(ControlRef c, Boolean visible, Boolean) {
@@ -894,11 +879,6 @@ Boolean ControlTextFits(ControlRef c) {
     if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w) || qobject_cast<QPushButton*>(w))
         return w->sizeHint().width() <= width;
     return true;
-}
-
-const std::vector<ControlRef>* WindowControls(WindowRef window) {
-    auto it = gControls.find(window);
-    return it == gControls.end() ? nullptr : &it->second;
 }
 
 // --- Dialog items: images, default buttons, edit texts ---------------------------------------------------

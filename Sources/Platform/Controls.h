@@ -83,13 +83,10 @@ OSStatus CreatePopupButtonControl(WindowRef window, const Rect* bounds, ConstStr
 OSStatus CreateScrollBarControl(WindowRef window, const Rect* bounds, SInt32 value, SInt32 minimum,
                                 SInt32 maximum, SInt32 viewSize, Boolean liveTracking,
                                 ControlActionProcPtr action, ControlRef* out);
-OSStatus CreateProgressBarControl(WindowRef window, const Rect* bounds, SInt32 value, SInt32 minimum,
-                                  SInt32 maximum, Boolean indeterminate, ControlRef* out);
 void DisposeControl(ControlRef control);
 // Disposes every control of the window.
 void KillControls(WindowRef window);
 WindowRef GetControlOwner(ControlRef control);
-SInt16 GetControlProcID(ControlRef control);
 
 SInt16 GetControlValue(ControlRef control);
 void SetControlValue(ControlRef control, SInt16 value);
@@ -118,7 +115,6 @@ void SetControlTitle(ControlRef control, ConstStr255Param title);
 void GetControlTitle(ControlRef control, Str255 title);
 void ShowControl(ControlRef control);
 void HideControl(ControlRef control);
-Boolean IsControlVisible(ControlRef control);
 void SetControlVisibility(ControlRef control, Boolean visible, Boolean draw);
 void MoveControl(ControlRef control, SInt16 h, SInt16 v);
 void SizeControl(ControlRef control, SInt16 width, SInt16 height);

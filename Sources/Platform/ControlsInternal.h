@@ -22,7 +22,6 @@ void SetControlImage(ControlRef control, bool picture, SInt16 id);
 void SetControlDefaultButton(ControlRef control, bool isDefault);
 OpaqueDialogPtr* GetControlDialog(ControlRef control);
 QWidget* GetControlWidget(ControlRef control);
-const std::vector<ControlRef>* WindowControls(WindowRef window);
 void SyncControlWidget(ControlRef control);
 
 // Edit texts: the keyboard focus, the selection (0-based, end exclusive), clicks and keys.

@@ -462,11 +462,6 @@ void SetDialogItemTextByNumber(DialogRef d, SInt16 item, ConstStr255Param text) 
     SetControlData(i->control, 0, kControlStaticTextTextTag, text[0], text + 1);
 }
 
-void GetDialogItemText(Handle itemHandle, Str255 text) {
-    text[0] = 0;
-    if (ItemHandleRecord* r = RecordOf(itemHandle)) GetDialogItemTextByNumber(r->dialog, r->item, text);
-}
-
 void SetDialogItemText(Handle itemHandle, ConstStr255Param text) {
     if (ItemHandleRecord* r = RecordOf(itemHandle)) SetDialogItemTextByNumber(r->dialog, r->item, text);
 }
@@ -539,9 +534,6 @@ OSErr SetDialogCancelItem(DialogRef d, SInt16 item) {
 
 SInt16 GetDialogDefaultItem(DialogRef d) {
     return d ? d->defaultItem : 0;
-}
-SInt16 GetDialogCancelItem(DialogRef d) {
-    return d ? d->cancelItem : 0;
 }
 
 void SetDialogReference(DialogRef d, SInt32 refCon) {

@@ -71,7 +71,6 @@ void SetDialogItem(DialogRef dialog, SInt16 item, SInt16 type, Handle handle, co
 OSErr GetDialogItemAsControl(DialogRef dialog, SInt16 item, ControlRef* control);
 void SetDialogItemProc(DialogRef dialog, SInt16 item, UserItemProcPtr proc);
 // Text of a static or edit text item, by the handle of GetDialogItem or by item number.
-void GetDialogItemText(Handle itemHandle, Str255 text);
 void SetDialogItemText(Handle itemHandle, ConstStr255Param text);
 void GetDialogItemTextByNumber(DialogRef dialog, SInt16 item, Str255 text);
 void SetDialogItemTextByNumber(DialogRef dialog, SInt16 item, ConstStr255Param text);
@@ -91,7 +90,6 @@ SInt16 FindDialogItem(DialogRef dialog, Point localPoint);
 OSErr SetDialogDefaultItem(DialogRef dialog, SInt16 item);
 OSErr SetDialogCancelItem(DialogRef dialog, SInt16 item);
 SInt16 GetDialogDefaultItem(DialogRef dialog);
-SInt16 GetDialogCancelItem(DialogRef dialog);
 void SetDialogReference(DialogRef dialog, SInt32 refCon);
 SInt32 GetDialogReference(DialogRef dialog);
 

@@ -643,10 +643,6 @@ void PlatformSetVirtualTime(Boolean on) {
     gVirtualTime = on;
 }
 
-Boolean PlatformVirtualTime() {
-    return gVirtualTime;
-}
-
 void PlatformAdvanceVirtualTime(UInt32 ticks) {
     gVirtualTicks += ticks;
 }

@@ -485,12 +485,6 @@ OSErr FSCreateFile(const FSRef* ref) {
     return noErr;
 }
 
-OSErr FSCreateFolder(const FSRef* ref) {
-    if (!ref->path[0]) return bdNamErr;
-    if (mkdir(ref->path, 0777) != 0) return OSErrFromErrno(errno);
-    return noErr;
-}
-
 OSErr FSDeleteObject(const FSRef* ref) {
     if (!ref->path[0]) return bdNamErr;
     if (std::remove(ref->path) != 0) return OSErrFromErrno(errno);

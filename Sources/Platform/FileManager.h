@@ -69,7 +69,6 @@ OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info);
 // atomically over an existing target. A file's sidecar (its resource fork and Finder information)
 // goes with it whenever a file is deleted, renamed or exchanged.
 OSErr FSCreateFile(const FSRef* ref);
-OSErr FSCreateFolder(const FSRef* ref);
 OSErr FSDeleteObject(const FSRef* ref);
 OSErr FSRenameReplacing(const FSRef* from, const FSRef* to);
 // Renames unless the new name is taken (dupFNErr then); a name equal to the old one is success.

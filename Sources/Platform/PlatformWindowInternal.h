@@ -89,8 +89,6 @@ bool PlatformEnsureQt();
 // The widget that shows a window's port; dialog items may be made its children, placed at their item
 // rectangles (local coordinates of the port), and are drawn over the port image.
 QWidget* PlatformWindowContentWidget(WindowRef window);
-// The top-level Qt window holding the menu bar (if any) and the content.
-QWidget* PlatformWindowTopLevelWidget(WindowRef window);
 // The window whose content or top-level widget holds this widget; null for any other widget.
 WindowRef PlatformWindowFromWidget(const QWidget* widget);
 // Puts a menu bar above the window's content (the window takes it over; null removes the current one,
@@ -198,7 +196,6 @@ Rect HostFrameExtents(WindowClass preferred);
 // menu bar.
 Rect HostDecorationExtents();
 QWidget* HostContent(WindowHost* host);
-QWidget* HostTopLevel(WindowHost* host);
 void HostSetMenuBar(WindowHost* host, QMenuBar* menuBar);
 QMenuBar* HostMenuBar(WindowHost* host);
 // Installs the application-wide input filter once (QtInput.cpp).

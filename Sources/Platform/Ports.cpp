@@ -130,12 +130,6 @@ UInt32* GetGWorldPixels(GWorldPtr world, SInt32* rowBytes) {
     return reinterpret_cast<UInt32*>(world->image->bits());
 }
 
-Boolean LockGWorldPixels(GWorldPtr world) {
-    return IsValidPort(world);
-}
-
-void UnlockGWorldPixels(GWorldPtr) {}
-
 OSErr NewOffscreenGWorld(GWorldPtr* world, SInt16 width, SInt16 height, SInt16 depth, SInt16) {
     Rect bounds{0, 0, height, width};
     return NewGWorld(world, depth, &bounds);
@@ -191,30 +185,6 @@ void CopyBits(CGrafPtr source, CGrafPtr destination, const Rect* sourceRect, con
                     break;
                 }
             }
-        }
-    }
-    PlatformPortChanged(destination, destRect);
-}
-
-void CopyMask(CGrafPtr source, CGrafPtr mask, CGrafPtr destination, const Rect* sourceRect,
-              const Rect* maskRect, const Rect* destRect) {
-    if (!IsValidPort(source) || !IsValidPort(mask) || !IsValidPort(destination) || !sourceRect || !maskRect ||
-        !destRect)
-        return;
-    if (EmptyRect(sourceRect) || EmptyRect(maskRect) || EmptyRect(destRect)) return;
-    QImage src = SourcePixels(source, *sourceRect, *destRect);
-    QImage m = SourcePixels(mask, *maskRect, *destRect);
-    QRegion area = RegionOfRect(*destRect).intersected(PortDrawableRegion(destination));
-    QImage& dst = *destination->image;
-    int ox = destination->portRect.left, oy = destination->portRect.top;
-    for (const QRect& r : area) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* row = reinterpret_cast<UInt32*>(dst.scanLine(y - oy));
-            auto* srow = reinterpret_cast<const UInt32*>(src.constScanLine(y - destRect->top));
-            auto* mrow = reinterpret_cast<const UInt32*>(m.constScanLine(y - destRect->top));
-            for (int x = r.left(); x <= r.right(); ++x)
-                if (Grey(mrow[x - destRect->left]) < 128)
-                    row[x - ox] = srow[x - destRect->left] | 0xFF000000u;
         }
     }
     PlatformPortChanged(destination, destRect);

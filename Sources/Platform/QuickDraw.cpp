@@ -311,20 +311,6 @@ Boolean SectRect(const Rect* a, const Rect* b, Rect* result) {
     return any;
 }
 
-void UnionRect(const Rect* a, const Rect* b, Rect* result) {
-    if (!result) return;
-    if (EmptyRect(a)) {
-        *result = *b;
-        return;
-    }
-    if (EmptyRect(b)) {
-        *result = *a;
-        return;
-    }
-    *result = Rect{std::min(a->top, b->top), std::min(a->left, b->left), std::max(a->bottom, b->bottom),
-                   std::max(a->right, b->right)};
-}
-
 Boolean PtInRect(Point p, const Rect* r) {
     return r && p.h >= r->left && p.h < r->right && p.v >= r->top && p.v < r->bottom;
 }
@@ -337,29 +323,8 @@ Boolean EmptyRect(const Rect* r) {
     return !r || r->right <= r->left || r->bottom <= r->top;
 }
 
-void Pt2Rect(Point a, Point b, Rect* result) {
-    if (result)
-        *result = Rect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
-}
-
-void SetPt(Point* p, SInt16 h, SInt16 v) {
-    if (p) *p = Point{v, h};
-}
-
 Boolean EqualPt(Point a, Point b) {
     return a.h == b.h && a.v == b.v;
-}
-
-void AddPt(Point src, Point* dst) {
-    if (!dst) return;
-    dst->h = SInt16(dst->h + src.h);
-    dst->v = SInt16(dst->v + src.v);
-}
-
-void SubPt(Point src, Point* dst) {
-    if (!dst) return;
-    dst->h = SInt16(dst->h - src.h);
-    dst->v = SInt16(dst->v - src.v);
 }
 
 // Pen and colours.
@@ -388,14 +353,6 @@ void PenNormal() {
     p->penIsPixPat = false;
 }
 
-void HidePen() {
-    if (GrafPtr p = CurrentPort()) ++p->penHidden;
-}
-
-void ShowPen() {
-    if (GrafPtr p = CurrentPort()) --p->penHidden;
-}
-
 void GetPen(Point* location) {
     GrafPtr p = CurrentPort();
     if (location) *location = p ? p->penLoc : Point{0, 0};
@@ -417,11 +374,6 @@ void SetPenState(const PenState* state) {
     p->penIsPixPat = false;
 }
 
-void BackPat(const Pattern* pattern) {
-    GrafPtr p = CurrentPort();
-    if (p && pattern) p->bkPat = *pattern;
-}
-
 static Pattern* Fill(Pattern* p, UInt8 even, UInt8 odd) {
     if (p)
         for (int i = 0; i < 8; ++i)
@@ -432,17 +384,8 @@ static Pattern* Fill(Pattern* p, UInt8 even, UInt8 odd) {
 Pattern* GetQDGlobalsBlack(Pattern* pattern) {
     return Fill(pattern, 0xFF, 0xFF);
 }
-Pattern* GetQDGlobalsWhite(Pattern* pattern) {
-    return Fill(pattern, 0x00, 0x00);
-}
 Pattern* GetQDGlobalsGray(Pattern* pattern) {
     return Fill(pattern, 0xAA, 0x55);
-}
-Pattern* GetQDGlobalsLightGray(Pattern* pattern) {
-    return Fill(pattern, 0x88, 0x22);
-}
-Pattern* GetQDGlobalsDarkGray(Pattern* pattern) {
-    return Fill(pattern, 0x77, 0xDD);
 }
 
 void RGBForeColor(const RGBColor* colour) {
@@ -499,21 +442,10 @@ void FillCRect(const Rect* r, PixPatHandle pixPat) {
         PaintShape(p, RegionOfRect(*r), *GetQDGlobalsBlack(&black), patCopy, pixPat->colour, p->bgColour);
 }
 
-void FillCOval(const Rect* r, PixPatHandle pixPat) {
-    GrafPtr p = CurrentPort();
-    Pattern black;
-    if (p && r && pixPat)
-        PaintShape(p, OvalRegion(*r), *GetQDGlobalsBlack(&black), patCopy, pixPat->colour, p->bgColour);
-}
-
 // Lines.
 
 void MoveTo(SInt16 h, SInt16 v) {
     if (GrafPtr p = CurrentPort()) p->penLoc = Point{v, h};
-}
-
-void Move(SInt16 dh, SInt16 dv) {
-    if (GrafPtr p = CurrentPort()) p->penLoc = Point{SInt16(p->penLoc.v + dv), SInt16(p->penLoc.h + dh)};
 }
 
 void LineTo(SInt16 h, SInt16 v) {
@@ -581,32 +513,8 @@ void PaintOval(const Rect* r) {
     if (r) PenShape(OvalRegion(*r));
 }
 
-void EraseOval(const Rect* r) {
-    if (r) EraseShape(OvalRegion(*r));
-}
-
-void InvertOval(const Rect* r) {
-    if (r) InvertShape(OvalRegion(*r));
-}
-
-void FillOval(const Rect* r, const Pattern* pattern) {
-    if (r) FillShape(OvalRegion(*r), pattern);
-}
-
 void FrameRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
     if (r) PenShape(PenFrameOfRoundRect(*r, ovalWidth, ovalHeight));
-}
-
-void PaintRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-    if (r) PenShape(RoundRectRegion(*r, ovalWidth, ovalHeight));
-}
-
-void EraseRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-    if (r) EraseShape(RoundRectRegion(*r, ovalWidth, ovalHeight));
-}
-
-void InvertRoundRect(const Rect* r, SInt16 ovalWidth, SInt16 ovalHeight) {
-    if (r) InvertShape(RoundRectRegion(*r, ovalWidth, ovalHeight));
 }
 
 void FrameArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
@@ -619,41 +527,7 @@ void PaintArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
     if (r) PenShape(OvalRegion(*r) & WedgeRegion(*r, startAngle, arcAngle));
 }
 
-void EraseArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
-    if (r) EraseShape(OvalRegion(*r) & WedgeRegion(*r, startAngle, arcAngle));
-}
-
-void InvertArc(const Rect* r, SInt16 startAngle, SInt16 arcAngle) {
-    if (r) InvertShape(OvalRegion(*r) & WedgeRegion(*r, startAngle, arcAngle));
-}
-
 // Regions drawn.
-
-void FrameRgn(RgnHandle region) {
-    GrafPtr p = CurrentPort();
-    if (!region || !p) return;
-    RgnHandle inner = NewRgn();
-    CopyRgn(region, inner);
-    InsetRgn(inner, p->penSize.h, p->penSize.v);
-    PenShape(PlatformRegion(region).subtracted(PlatformRegion(inner)));
-    DisposeRgn(inner);
-}
-
-void PaintRgn(RgnHandle region) {
-    if (region) PenShape(PlatformRegion(region));
-}
-
-void EraseRgn(RgnHandle region) {
-    if (region) EraseShape(PlatformRegion(region));
-}
-
-void InvertRgn(RgnHandle region) {
-    if (region) InvertShape(PlatformRegion(region));
-}
-
-void FillRgn(RgnHandle region, const Pattern* pattern) {
-    if (region) FillShape(PlatformRegion(region), pattern);
-}
 
 // Clipping.
 
@@ -670,9 +544,4 @@ void SetClip(RgnHandle region) {
 void GetClip(RgnHandle region) {
     GrafPtr p = CurrentPort();
     if (p && region) CopyRgn(p->clipRgn, region);
-}
-
-RgnHandle GetPortVisibleRegion(CGrafPtr port, RgnHandle region) {
-    if (port && region) CopyRgn(port->visRgn, region);
-    return region;
 }

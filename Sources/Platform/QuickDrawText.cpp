@@ -90,9 +90,6 @@ SInt16 GetPortTextSize(CGrafPtr port) {
 SInt16 GetPortTextFace(CGrafPtr port) {
     return IsValidPort(port) ? port->txFace : 0;
 }
-SInt16 GetPortTextMode(CGrafPtr port) {
-    return IsValidPort(port) ? port->txMode : SInt16(srcOr);
-}
 
 void DrawString(ConstStr255Param text) {
     if (text) DrawQString(FromBytes(text + 1, 0, text[0]));
@@ -125,12 +122,4 @@ void GetFontInfo(FontInfo* info) {
     if (!port || !PlatformHasApplication()) return;
     QFontMetrics fm(PortFont(port));
     *info = FontInfo{SInt16(fm.ascent()), SInt16(fm.descent()), SInt16(fm.maxWidth()), SInt16(fm.leading())};
-}
-
-void DrawTextUTF8(const char* text, SInt32 length) {
-    if (text && length > 0) DrawQString(QString::fromUtf8(text, length));
-}
-
-SInt16 TextWidthUTF8(const char* text, SInt32 length) {
-    return text && length > 0 ? WidthOf(QString::fromUtf8(text, length)) : 0;
 }

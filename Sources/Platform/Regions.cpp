@@ -7,12 +7,6 @@ struct OpaqueRgn {
     QRegion region;
 };
 
-namespace {
-QRect ToQRect(const Rect& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-} // namespace
-
 QRegion& PlatformRegion(RgnHandle region) {
     return region->region;
 }
@@ -43,10 +37,6 @@ void SetRectRgn(RgnHandle region, SInt16 left, SInt16 top, SInt16 right, SInt16 
 
 void RectRgn(RgnHandle region, const Rect* r) {
     if (r) SetRectRgn(region, r->left, r->top, r->right, r->bottom);
-}
-
-void OffsetRgn(RgnHandle region, SInt16 dh, SInt16 dv) {
-    if (region) region->region.translate(dh, dv);
 }
 
 void InsetRgn(RgnHandle region, SInt16 dh, SInt16 dv) {
@@ -81,24 +71,12 @@ void DiffRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
     if (a && b && result) result->region = a->region.subtracted(b->region);
 }
 
-void XorRgn(RgnHandle a, RgnHandle b, RgnHandle result) {
-    if (a && b && result) result->region = a->region.xored(b->region);
-}
-
 Boolean EmptyRgn(RgnHandle region) {
     return !region || region->region.isEmpty();
 }
 
-Boolean EqualRgn(RgnHandle a, RgnHandle b) {
-    return a && b && a->region == b->region;
-}
-
 Boolean PtInRgn(Point p, RgnHandle region) {
     return region && region->region.contains(QPoint(p.h, p.v));
-}
-
-Boolean RectInRgn(const Rect* r, RgnHandle region) {
-    return r && region && region->region.intersects(ToQRect(*r));
 }
 
 Rect* GetRegionBounds(RgnHandle region, Rect* bounds) {

@@ -29,7 +29,6 @@ Boolean PlatformInputIdle();
 // With virtual time, TickCount advances only by Delay and by the sleep of WaitNextEvent when nothing
 // is pending (at least one tick), and no call waits in real time.
 void PlatformSetVirtualTime(Boolean on);
-Boolean PlatformVirtualTime();
 void PlatformAdvanceVirtualTime(UInt32 ticks);
 
 // Called when WaitNextEvent has returned this many null events in a row with virtual time on and no

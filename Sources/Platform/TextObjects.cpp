@@ -34,10 +34,6 @@ QRect QtRect(const Rect& r) {
 
 } // namespace
 
-Boolean InitMLTE() {
-    return true;
-}
-
 OSStatus NewTextObject(TXNObject* objectSlot, TXNFrameID* frameSlot, WindowRef window, const Rect* frame,
                        const Rect*, SInt16 textSize, Boolean singleLine) {
     if (objectSlot) *objectSlot = nullptr;

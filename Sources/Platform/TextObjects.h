@@ -14,9 +14,6 @@ struct OpaqueTXNObject;
 using TXNObject = OpaqueTXNObject*;
 using TXNFrameID = UInt32;
 
-// Starts the text-object engine; true when it can be used.
-Boolean InitMLTE();
-
 // Makes a text object over `frame` (local to the window) in the current port's font at textSize
 // (0: the port's size); the slots receive the object and its frame id. destination is the text's
 // layout rectangle (a wide one means no wrapping). Fails with memFullErr without a window system.

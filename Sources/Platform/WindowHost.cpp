@@ -316,10 +316,6 @@ QWidget* HostContent(WindowHost* host) {
     return host ? host->view() : nullptr;
 }
 
-QWidget* HostTopLevel(WindowHost* host) {
-    return host;
-}
-
 void HostSetMenuBar(WindowHost* host, QMenuBar* menuBar) {
     if (host) host->SetMenuBar(menuBar);
 }

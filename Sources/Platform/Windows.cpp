@@ -837,10 +837,6 @@ QWidget* PlatformWindowContentWidget(WindowRef window) {
     return Valid(window) && window->host ? HostContent(window->host) : nullptr;
 }
 
-QWidget* PlatformWindowTopLevelWidget(WindowRef window) {
-    return Valid(window) && window->host ? HostTopLevel(window->host) : nullptr;
-}
-
 void PlatformSetWindowMenuBar(WindowRef window, QMenuBar* menuBar) {
     if (Valid(window) && window->host) HostSetMenuBar(window->host, menuBar);
 }

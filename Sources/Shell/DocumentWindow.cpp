@@ -243,10 +243,6 @@ SInt16 DocLineHeight(DocWindowRecord* doc) {
     return SInt16(info.ascent + info.descent + 1);
 }
 
-SInt16 DocAscent(DocWindowRecord* doc) {
-    return SInt16(DocFontInfo(doc).ascent + 1);
-}
-
 void SetZoomStateToMouseScreen(DocWindowRecord* doc) {
     if (doc == nullptr || doc->window == nullptr) return;
     constexpr SInt16 kTitleBarRoom = 18;
@@ -322,10 +318,6 @@ void SetScrollMaxAndValue(ControlRef control, SInt16 value, SInt16 maximum) {
     if (control == nullptr) return;
     if (GetControlMaximum(control) != maximum) SetControlMaximum(control, maximum);
     SetControlValue(control, value);
-}
-
-void SetScrollMaxAndReversedValue(ControlRef control, SInt16 value, SInt16 maximum) {
-    SetScrollMaxAndValue(control, SInt16(kScrollMaximum - value), maximum);
 }
 
 void UpdateScrollBars(DocWindowRecord* doc, SInt32 thumbX, SInt32 thumbY) {

@@ -25,7 +25,6 @@ void ComputeWindowChromeMetrics(DocWindowRecord* doc);
 // Ascent + descent + 1 of the document's font and size (a size below 1 is set to 12 first), and the
 // ascent + 1.
 SInt16 DocLineHeight(DocWindowRecord* doc);
-SInt16 DocAscent(DocWindowRecord* doc);
 // The zoomed size of the window is the usable part of the screen under the mouse.
 void SetZoomStateToMouseScreen(DocWindowRecord* doc);
 // Resizes to the new size and lays the areas out again; with a previous height the drawing stays
@@ -36,7 +35,6 @@ void GrowDocumentWindow(DocWindowRecord* doc, Point where);
 void RelayoutDocumentWindow(DocWindowRecord* doc);
 
 void SetScrollMaxAndValue(ControlRef control, SInt16 value, SInt16 maximum);
-void SetScrollMaxAndReversedValue(ControlRef control, SInt16 value, SInt16 maximum);
 // The scroll bars set to the thumb values the view computed (the vertical one already mirrored).
 void UpdateScrollBars(DocWindowRecord* doc, SInt32 thumbX, SInt32 thumbY);
 

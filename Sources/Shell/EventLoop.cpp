@@ -112,10 +112,6 @@ void RetryAutoSaveLater(DrawingRecord* d) {
 
 } // namespace
 
-Boolean InForeground() {
-    return gForeground;
-}
-
 void RefreshPalettes(DocWindowRecord* doc) {
     RefreshPaletteContents(doc);
 }

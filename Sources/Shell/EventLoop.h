@@ -25,7 +25,6 @@ void EndEventLoop();
 void DoDeferredRedraws();
 void HandleUpdateEvent(WindowRef window);
 void HandleSuspendResume(UInt32 message);
-Boolean InForeground();
 void AdjustCursor(DocWindowRecord* doc, const EventRecord* event);
 // Undo-limit warnings and auto-save of the front document.
 void FrontDocumentHousekeeping(DocWindowRecord* doc);

@@ -508,10 +508,6 @@ Boolean AppendPickRecord(DocWindowRecord* doc, UInt16 kind, void* element, Float
     return true;
 }
 
-void AddPolylineRunPicks(DocWindowRecord* doc, PolylineRecord* polyline, SInt16 fromIndex, SInt16 toIndex) {
-    if (polyline != nullptr) AddRunPicks(doc, polyline, fromIndex, toIndex);
-}
-
 void RemoveLastPick(DocWindowRecord* doc) {
     ToolStateRecord* t = ToolStateOf(doc);
     if (t == nullptr) return;

@@ -16,5 +16,3 @@ Boolean TraceAreaOutline(DocWindowRecord* doc);
 void RemoveLastPick(DocWindowRecord* doc);
 // Adds one pick; false (nothing added) when memory ran out.
 Boolean AppendPickRecord(DocWindowRecord* doc, UInt16 kind, void* element, Float64 x, Float64 y, SInt16 part);
-// Turns the run of a picked polyline between two vertex or segment indexes into line picks.
-void AddPolylineRunPicks(DocWindowRecord* doc, PolylineRecord* polyline, SInt16 fromIndex, SInt16 toIndex);

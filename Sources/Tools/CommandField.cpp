@@ -796,11 +796,6 @@ UInt16 CommandFieldPromptCursor(DocWindowRecord* doc) {
     return f != nullptr && f->promptCursor >= 0 ? UInt16(f->promptCursor) : 0xFFFF;
 }
 
-Boolean CommandFieldExpectsPoint(DocWindowRecord* doc) {
-    CommandFieldRecord* f = CommandFieldOf(doc);
-    return f != nullptr && f->promptCursor == kPointCursor;
-}
-
 SInt16 CommandFieldHistoryCount(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     return f != nullptr ? f->historyCount : 0;

@@ -88,7 +88,6 @@ Boolean MatchesSTR128Answer(ConstStr255Param answer);
 // What the window chrome reads of the field.
 SInt16 CommandFieldInputKind(DocWindowRecord* doc);
 UInt16 CommandFieldPromptCursor(DocWindowRecord* doc); // 0xFFFF for none
-Boolean CommandFieldExpectsPoint(DocWindowRecord* doc);
 SInt16 CommandFieldHistoryCount(DocWindowRecord* doc);
 void CommandFieldPrompt(DocWindowRecord* doc, Str255 prompt);
 // Draws the text with its selection or caret into the frame (local coordinates of the current port).

@@ -320,22 +320,6 @@ void UpdateStatusArea(DocWindowRecord* doc, Boolean whole) {
     DrawCommandField(doc);
 }
 
-void FillDrawingAreaBackground(DocWindowRecord* doc) {
-    if (doc == nullptr || doc->window == nullptr) return;
-    const DrawingRecord* d = doc->drawing;
-    const RGBColor& c = doc->settings->backgroundColor;
-    CGrafPtr port = GetWindowPort(doc->window);
-    CGContextRef context = d->output.windowContext;
-    bool own = context == nullptr;
-    if (own && QDBeginCGContext(port, &context) != noErr) return;
-    CGContextSetRGBFillColor(context, c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, 1.0);
-    CGContextFillRect(context,
-                      CGRectMake(0, d->layout.statusHeight + 16, d->view.viewWidth + 1, d->view.viewHeight));
-    CGContextSetRGBFillColor(context, 0, 0, 0, 1.0);
-    CGContextSetRGBStrokeColor(context, 0, 0, 0, 1.0);
-    if (own) QDEndCGContext(port, &context);
-}
-
 void StatusHelpTagText(DocWindowRecord* doc, Point local, Str255 text, Rect* zone) {
     struct Zone {
         SInt16 from, to;

@@ -50,7 +50,6 @@ void EraseMessageLine(DocWindowRecord* doc);
 void ShowStatusMessage(DocWindowRecord* doc, SInt16 n, Boolean eraseFirst);
 // "1:n", "n:1" or the text of the preset that equals the scale.
 void ScaleText(DocWindowRecord* doc, Float64 scale, Str255 text);
-void FillDrawingAreaBackground(DocWindowRecord* doc);
 // The help text of the status-bar zone under a local point (empty outside the zones); the zone in
 // local coordinates goes to zone.
 void StatusHelpTagText(DocWindowRecord* doc, Point local, Str255 text, Rect* zone);

@@ -163,13 +163,6 @@ void DrawDimensionHook(DocWindowRecord* doc, DimensionRecord* dimension) {
 
 } // namespace
 
-void DimExtensionLine(DimensionRecord* dimension, DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2,
-                      Float64 y2) {
-    Float64 e[4];
-    DimExtensionEnds(dimension, doc->settings, x1, y1, x2, y2, e);
-    DrawWorldLine(doc, e[0], e[1], e[2], e[3]);
-}
-
 void DrawDimFrame(DimensionRecord* d, DocWindowRecord* doc, SInt16 mode) {
     SInt16 savedHighlight = doc->highlightMode;
     if (mode == 1) SetHighlightMode(doc, 0, 0);
@@ -180,12 +173,6 @@ void DrawDimFrame(DimensionRecord* d, DocWindowRecord* doc, SInt16 mode) {
     DrawWorldQuad(doc, c);
     doc->highlightMode = savedHighlight;
     SetElementPen(doc, d->layer, d->pen, &d->penBlock);
-}
-
-void DrawDimFrameClipped(DimensionRecord* dimension, DocWindowRecord* doc, SInt16 mode) {
-    BeginDrawingArea(doc, true);
-    DrawDimFrame(dimension, doc, mode);
-    BeginDrawingArea(doc, false);
 }
 
 void DrawDimensionText(DimensionRecord* d, DocWindowRecord* doc, Float64 x, Float64 y, Float64 dx, Float64 dy,

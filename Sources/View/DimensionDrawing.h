@@ -15,10 +15,6 @@ void DrawDimensionText(DimensionRecord* dimension, DocWindowRecord* doc, Float64
                        ConstStr255Param lower, Float64 height, UInt16 flags);
 // The text outline: mode 0 plain, 1 highlighted, 2 the small-text outline.
 void DrawDimFrame(DimensionRecord* dimension, DocWindowRecord* doc, SInt16 mode);
-void DrawDimFrameClipped(DimensionRecord* dimension, DocWindowRecord* doc, SInt16 mode);
-// One extension line with the fixed-length rule; (x1, y1) near the measured point.
-void DimExtensionLine(DimensionRecord* dimension, DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2,
-                      Float64 y2);
 // The world box of everything a dimension draws, for the visible-box test.
 void DimensionElementBox(const DimensionRecord* dimension, const DocSettings* settings, Float64 box[4]);
 

@@ -372,19 +372,6 @@ void FillQuadCG(CGContextRef ctx, const Float64 corners[8], const RGBColor& rgb)
     CGContextSetRGBStrokeColor(ctx, 0, 0, 0, 1);
 }
 
-void SetHighlightColorCG(CGContextRef ctx, const DocWindowRecord* doc) {
-    if (!ctx) return;
-    const RGBColor& c = doc->settings->selectionColor;
-    CGContextSetRGBStrokeColor(ctx, Component(c.red), Component(c.green), Component(c.blue), 1.0);
-    CGContextSetRGBFillColor(ctx, Component(c.red), Component(c.green), Component(c.blue), 1.0);
-}
-
-void SetBlackColorCG(CGContextRef ctx) {
-    if (!ctx) return;
-    CGContextSetRGBStrokeColor(ctx, 0, 0, 0, 1);
-    CGContextSetRGBFillColor(ctx, 0, 0, 0, 1);
-}
-
 Float64 DashSegmentWalk(Float64 x1, Float64 y1, Float64 x2, Float64 y2, const Float64* lengths, int count,
                         Float64 phase, DashEmit emit, void* user) {
     Float64 dx = x2 - x1, dy = y2 - y1;

@@ -25,9 +25,6 @@ void FillTriangleCG(CGContextRef ctx, Float64 x1, Float64 y1, Float64 x2, Float6
 void FillDiscCG(CGContextRef ctx, Float64 cx, Float64 cy, Float64 r, const RGBColor& rgb, Float64 width);
 // Fills a quadrilateral (x, y of four corners), leaving the stroke colour opaque black.
 void FillQuadCG(CGContextRef ctx, const Float64 corners[8], const RGBColor& rgb);
-// Stroke and fill colour: the document's highlight (selection) colour, or opaque black.
-void SetHighlightColorCG(CGContextRef ctx, const DocWindowRecord* doc);
-void SetBlackColorCG(CGContextRef ctx);
 
 // Steps a dash pattern (on, off, on, ...) along a segment, starting `phase` into the pattern, and calls
 // emit for every visible dash. Returns the phase at the segment's end, for a following segment.

@@ -325,19 +325,6 @@ void RasterOutput::FilledTriangle(DocWindowRecord* doc, Float64 tipX, Float64 ti
     FillTriangleCG(scope.get(), p[0], p[1], p[2], p[3], p[4], p[5], d->output.penColor, d->output.penWidth);
 }
 
-void DrawStarMark(DocWindowRecord* doc, Float64 x, Float64 y, Float64 r) {
-    DrawWorldLine(doc, x - r, y, x + r, y);
-    DrawWorldLine(doc, x - r / 2, y - 0.866 * r, x + r / 2, y + 0.866 * r);
-    DrawWorldLine(doc, x - r / 2, y + 0.866 * r, x + r / 2, y - 0.866 * r);
-}
-
-void DrawTriangleMark(DocWindowRecord* doc, Float64 x, Float64 y, Float64 r) {
-    Float64 bx1 = x - r / 2, bx2 = x + r / 2, by = y - 0.289 * r;
-    DrawWorldLine(doc, bx1, by, bx2, by);
-    DrawWorldLine(doc, bx1, by, x, y + 0.577 * r);
-    DrawWorldLine(doc, bx2, by, x, y + 0.577 * r);
-}
-
 void DrawArrowHead(DocWindowRecord* doc, Float64 tipX, Float64 tipY, Float64 angle, Float64 length,
                    Boolean withShaft) {
     Float64 half = length * std::tan(doc->settings->dimArrowAngle * kDegreesToRadians);

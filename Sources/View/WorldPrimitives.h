@@ -21,8 +21,6 @@ void DrawWorldArc(DocWindowRecord* doc, Float64 x, Float64 y, Float64 radius, Fl
 void DrawEllipseInQuad(DocWindowRecord* doc, const Float64 corners[8], Float64 startAngle, Float64 endAngle);
 void DrawFilledTriangle(DocWindowRecord* doc, Float64 tipX, Float64 tipY, Float64 x1, Float64 y1, Float64 x2,
                         Float64 y2);
-void DrawStarMark(DocWindowRecord* doc, Float64 x, Float64 y, Float64 r);
-void DrawTriangleMark(DocWindowRecord* doc, Float64 x, Float64 y, Float64 r);
 // An arrowhead whose tip lies at (x, y), pointing in the direction (degrees); filled when the
 // document asks for filled arrowheads and no HPGL export runs. With the shaft a line runs back 1.5 L.
 void DrawArrowHead(DocWindowRecord* doc, Float64 tipX, Float64 tipY, Float64 angle, Float64 length,

@@ -176,10 +176,6 @@ void ApplyZoom(DocWindowRecord* doc) {
     UpdateViewExtent(doc, true);
 }
 
-Float64 ZoomPercent(const DocWindowRecord* doc) {
-    return 100.0 / (doc->drawing->view.unitsPerPixel * 72.0 / 25.4);
-}
-
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option) {
     const Box box = ExtentsBox(doc, key, visibleOnly, option);

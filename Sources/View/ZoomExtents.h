@@ -14,8 +14,6 @@ void ZoomViewAboutCentre(DocWindowRecord* doc, Boolean zoomIn);
 Boolean ZoomToWorldRect(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, Float64 y2);
 // The scale kept at least 1e-15, the view redrawn with its scroll bars.
 void ApplyZoom(DocWindowRecord* doc);
-// The zoom percentage shown to the user: 100 at one pixel a point.
-Float64 ZoomPercent(const DocWindowRecord* doc);
 // The view's origin (the drawing point at the bottom-left pixel of the drawing area) and scale, set
 // as given; the caller updates the extent and redraws.
 void SetViewOrigin(DrawingRecord* d, Float64 x, Float64 y);
