@@ -42,7 +42,6 @@ bool OnScreen(const DocWindowRecord* doc) {
 
 // World millimetres that the chords of contours may deviate by in the current output.
 Float64 WorldChordTolerance(const DocWindowRecord* doc) {
-    const DrawingRecord* d = doc->drawing;
     if (PlotTarget(doc) != nullptr) return kPlotChordTolerance;
     Float64 perMillimetre = WorldToDeviceLength(doc, 1.0);
     if (!(perMillimetre > 0) || !std::isfinite(perMillimetre)) return kPlotChordTolerance;
@@ -286,7 +285,6 @@ void FillElementOutline(CGContextRef ctx, AreaRecord* area, DocWindowRecord* doc
     area->drawn = 1;
     if (area->fillKind < 0) area->hatchSpacing = AreaHatchSpacing(area);
     if (!AreaShown(doc, area)) return;
-    DrawingRecord* d = doc->drawing;
     if (PlotTarget(doc) != nullptr) {
         HatchAreaHPGL(doc, area);
         return;

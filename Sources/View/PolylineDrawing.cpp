@@ -93,7 +93,6 @@ void DrawPicturePolyline(DocWindowRecord* doc, const PolylineRecord* polyline, c
 
 // In a batched pass below full size, a polyline whose box is below a pixel each way.
 bool SmallerThanAPixel(const DocWindowRecord* doc, const Float64 box[4]) {
-    const DrawingRecord* d = doc->drawing;
     if (PlotTarget(doc) != nullptr || LevelOfDetailContext(doc) == nullptr) return false;
     Float64 ax, ay, bx, by;
     WorldToView(doc, box[0], box[1], nullptr, nullptr, &ax, &ay);

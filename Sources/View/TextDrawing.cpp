@@ -163,7 +163,6 @@ void RasterOutput::Text(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr255P
 
 void DrawTextElement(TextRecord* text, DocWindowRecord* doc) {
     text->drawn = 1;
-    DrawingRecord* d = doc->drawing;
     const DocSettings* s = doc->settings;
     bool layerVisible = IsLayerVisible(doc->layerVisible, text->layer);
     if (IsFramedTextBox(text)) {
