@@ -3,6 +3,8 @@
 // prints it through the print dialog into a PDF file; cancels and missed page ranges print nothing;
 // the PDF of a dragged rectangle and the preview picture; the print options and page setup.
 #include "Dialogs/FrameDialogs.h"
+#include "Files/FileCommands.h"
+#include "Files/NativeDocument.h"
 #include "Files/PrintRecords.h"
 #include "Files/Printing.h"
 #include "Model/LayersFrames.h"
@@ -22,6 +24,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +220,109 @@ TEST_F(FramesGui, PlacedPagesPrintWhatTheyCover) {
             darkest = std::min(darkest, int(static_cast<unsigned char>(gray[i])));
         EXPECT_LT(darkest, 160) << "the page shows nothing";
         EXPECT_NE(Text().find("Valve"), std::string::npos) << Text();
+    }
+}
+
+// The same under what else a user may do around placing and printing: the print dialog's paper,
+// a change of scale, a drawing saved and opened again, zoom and pan, a stale current page, undo.
+TEST_F(FramesGui, PlacedPagesPrintWhatTheyCoverWhateverCameBetween) {
+    if (!HavePdfTools()) GTEST_SKIP() << "pdfinfo, pdftotext and qpdf are needed";
+    struct Case {
+        const char* what;
+        std::function<void()> beforePlacing, afterPlacing;
+        std::function<void(PrintPageSetup*)> dialog;
+    };
+    const auto zoom = [this](double unitsPerPixel, double originX) {
+        doc->drawing->view.unitsPerPixel = unitsPerPixel;
+        doc->drawing->view.originX = originX;
+        RedrawWindow(doc);
+    };
+    const std::vector<Case> cases = {
+        {"landscape chosen in the dialog", nullptr, nullptr, [](PrintPageSetup* p) { p->orientation = 2; }},
+        {"A3 chosen in the dialog", nullptr, nullptr,
+         [](PrintPageSetup* p) { p->paperWidth = 842, p->paperHeight = 1191; }},
+        {"no margins chosen in the dialog", nullptr, nullptr,
+         [](PrintPageSetup* p) { p->marginTop = p->marginLeft = p->marginBottom = p->marginRight = 0; }},
+        {"drawing scale 1:50 before placing", [this] { doc->settings->drawingScale = 0.02; }, nullptr,
+         nullptr},
+        {"drawing scale 1:50 after placing", nullptr, [this] { doc->settings->drawingScale = 0.02; },
+         nullptr},
+        {"print scale 1:2", [this] { doc->settings->printScale = 0.5; }, nullptr, nullptr},
+        {"print scale 0", [this] { doc->settings->printScale = 0; }, nullptr, nullptr},
+        {"a frame deleted before placing",
+         [this] {
+             Frame(0, 0, 10, 10);
+             ASSERT_TRUE(DeleteFrameAndDispose(doc, 1));
+         },
+         nullptr, nullptr},
+        {"current page names no frame", nullptr, [this] { PrintCurrentFrame(doc->settings) = 7; }, nullptr},
+        {"undo and redo after placing", nullptr,
+         [this] {
+             Undo();
+             Redo();
+         },
+         nullptr},
+        {"placed zoomed in", [&] { zoom(0.25, -3); }, [&] { zoom(0.5, 0); }, nullptr},
+        {"zoomed and panned away after placing", nullptr, [&] { zoom(0.01, 5000); }, nullptr},
+        {"saved and opened again", nullptr,
+         [this] {
+             const std::string path = MakeTestFolder("frames-reopen") + "/Pages.cadx";
+             ASSERT_EQ(FSMakeRef(path.c_str(), &doc->drawing->file), noErr);
+             ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+             DisposeDocumentWindow(doc);
+             doc = nullptr;
+             FSRef file;
+             ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+             ASSERT_TRUE(OpenDocumentFile(&doc, &file));
+             RunLoop();
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshDocument();
+        SetPrintDialogResponder([&](PrintJobSetup* job, PrintPageSetup* page) {
+            job->outputFile = output;
+            if (c.dialog) c.dialog(page);
+            return OSStatus(noErr);
+        });
+        if (c.beforePlacing) c.beforePlacing();
+        Draw(30, 30, 110, 70);
+        DrawCircle(200, 50, 20);
+        BeginUndoStep(doc);
+        ASSERT_NE(AddTextElement(doc, 170, 100, PStr("Valve"), 170, 100, 0, true), nullptr);
+        EndUndoStep(doc);
+        ChooseGroupTool(4, 0); // a linear dimension
+        ClickAt(40, 120);
+        ClickAt(100, 120);
+        ClickAt(70, 140);
+        Key(kKeyCodeEscape, 0x1B);
+        ASSERT_NE(doc->dimensionHead->next, nullptr);
+        Post(kPagesMenu, 2);
+        for (double x : {10.0, 150.0}) {
+            QueueDrag(doc->window, {WindowPoint(x - 10, 0), WindowPoint(x - 5, 5), WindowPoint(x, 10)});
+            RunLoop();
+        }
+        Key(kKeyCodeEscape, 0x1B);
+        ASSERT_EQ(CountFrames(doc), 2);
+        if (c.afterPlacing) c.afterPlacing();
+        ASSERT_FALSE(HasFatalFailure());
+        for (SInt16 page : {1, 2}) {
+            SCOPED_TRACE(page);
+            std::remove(output.c_str());
+            QueuePopUpMenuChoice(page);
+            QueueGlobalClick(kListOrigin, 180, 46); // the list of pages
+            QueueKey(kKeyCodeReturn, '\r');
+            Post(kFileMenu, 19);
+            ASSERT_TRUE(Exists(output));
+            // Both pages cover the text and the circle (four curves); the first the dimension's value too.
+            const std::string text = Text();
+            EXPECT_NE(text.find("Valve"), std::string::npos) << text;
+            if (page == 1) EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+            const std::string curves = CommandOutput("qpdf --qdf --object-streams=disable '" + output +
+                                                     "' - 2>/dev/null | grep -a -c ' c$'");
+            EXPECT_GE(std::atoi(curves.c_str()), 4) << "the page strokes no circle";
+        }
     }
 }
 
