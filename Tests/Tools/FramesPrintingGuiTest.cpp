@@ -318,7 +318,9 @@ TEST_F(FramesGui, PlacedPagesPrintWhatTheyCoverWhateverCameBetween) {
             // Both pages cover the text and the circle (four curves); the first the dimension's value too.
             const std::string text = Text();
             EXPECT_NE(text.find("Valve"), std::string::npos) << text;
-            if (page == 1) EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+            if (page == 1) {
+                EXPECT_NE(text.find_first_of("0123456789"), std::string::npos) << text;
+            }
             const std::string curves = CommandOutput("qpdf --qdf --object-streams=disable '" + output +
                                                      "' - 2>/dev/null | grep -a -c ' c$'");
             EXPECT_GE(std::atoi(curves.c_str()), 4) << "the page strokes no circle";
