@@ -7,6 +7,7 @@
 #include "Model/SpatialIndex.h"
 #include "Model/UndoJournal.h"
 #include "View/DragTracking.h"
+#include "View/FieldTexts.h"
 #include "View/TextElements.h"
 #include "View/ContentPasses.h"
 #include "View/TextDrawing.h"
@@ -24,22 +25,6 @@ constexpr UInt16 kUnsetWord = 65535;
 bool HorizontalFrameKind(UInt16 flags) {
     SInt16 kind = (flags & 0x0001) ? 0 : (flags & 0x0002) ? 1 : (flags & 0x0004) ? 2 : 0;
     return kind == 1 || kind == 2;
-}
-
-bool IsPlaceholder(ConstStr255Param s) {
-    return s[0] == 3 && s[1] == '^';
-}
-
-// What the text shows: a placeholder's value, or its own string.
-void ShownString(DocWindowRecord* doc, const TextRecord* text, Str255 shown) {
-    std::memcpy(shown, text->text, size_t(text->text[0]) + 1);
-    if (IsPlaceholder(shown)) ExpandTextVariables(doc, shown);
-}
-
-// The justification point of the text as it stands; its anchor when the justification is unknown.
-void JustificationPoint(const TextRecord* text, Float64* x, Float64* y) {
-    *x = text->x, *y = text->y;
-    TextAnchorPoint(text, x, y);
 }
 
 TextRecord* PredecessorOf(DocWindowRecord* doc, TextRecord* text) {

@@ -15,22 +15,6 @@ namespace {
 
 constexpr SInt16 kHistoryClearedMessage = 17;
 
-bool IsPlaceholder(ConstStr255Param s) {
-    return s[0] == 3 && s[1] == '^';
-}
-
-// What the text shows: a placeholder's value, or its own string.
-void ShownString(DocWindowRecord* doc, const TextRecord* text, Str255 shown) {
-    std::memcpy(shown, text->text, size_t(text->text[0]) + 1);
-    if (IsPlaceholder(shown)) ExpandTextVariables(doc, shown);
-}
-
-// The justification point of the text as it stands; its anchor when the justification is unknown.
-void JustificationPoint(const TextRecord* text, Float64* x, Float64* y) {
-    *x = text->x, *y = text->y;
-    TextAnchorPoint(text, x, y);
-}
-
 bool SameCorners(const Float64 a[8], const Float64 b[8]) {
     for (int i = 0; i < 8; ++i)
         if (std::fabs(a[i] - b[i]) > 1e-9 * std::max(1.0, std::fabs(a[i]))) return false;
@@ -38,6 +22,20 @@ bool SameCorners(const Float64 a[8], const Float64 b[8]) {
 }
 
 } // namespace
+
+bool IsPlaceholder(ConstStr255Param s) {
+    return s[0] == 3 && s[1] == '^';
+}
+
+void ShownString(DocWindowRecord* doc, const TextRecord* text, Str255 shown) {
+    std::memcpy(shown, text->text, size_t(text->text[0]) + 1);
+    if (IsPlaceholder(shown)) ExpandTextVariables(doc, shown);
+}
+
+void JustificationPoint(const TextRecord* text, Float64* x, Float64* y) {
+    *x = text->x, *y = text->y;
+    TextAnchorPoint(text, x, y);
+}
 
 void RelayoutTextKeepingAnchor(DocWindowRecord* doc, TextRecord* text, ConstStr255Param string) {
     JustificationPoint(text, &text->x, &text->y);

@@ -4,6 +4,12 @@
 
 #include "Model/DocumentRecords.h"
 
+// A placeholder: "^" and two digits.
+bool IsPlaceholder(ConstStr255Param s);
+// What the text shows: a placeholder's value, or its own string.
+void ShownString(DocWindowRecord* doc, const TextRecord* text, Str255 shown);
+// The justification point of the text as it stands; its anchor when the justification is unknown.
+void JustificationPoint(const TextRecord* text, Float64* x, Float64* y);
 // Placeholders ("^" and two digits) in the list from first on whose shown value no longer fits
 // their box are laid out again about their justification point; changed is set when any was.
 void RefreshFieldTexts(DocWindowRecord* doc, TextRecord* first, Boolean* changed);

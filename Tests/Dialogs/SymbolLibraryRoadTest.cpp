@@ -41,22 +41,6 @@ std::string Name(ConstStr255Param name) {
     return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
-SymbolDefRecord* AddDefinition(DocWindowRecord* doc, const char* name, Float64 length) {
-    SymbolDefRecord* def = nullptr;
-    NewSymbolDefElement(&def);
-    def->name[0] = UInt8(std::strlen(name));
-    std::memcpy(def->name + 1, name, def->name[0]);
-    def->maxX = length, def->maxY = 1;
-    LineRecord* l = NewLineRecord();
-    l->x2 = length, l->pen = 1;
-    def->lineHead->next = l;
-    SymbolDefRecord* tail = doc->symbolDefHead;
-    while (tail->next != nullptr)
-        tail = tail->next;
-    tail->next = def;
-    return def;
-}
-
 std::vector<std::string> DrawingNames(DocWindowRecord* doc) {
     std::vector<std::string> names;
     for (SymbolDefRecord* d = doc->symbolDefHead->next; d != nullptr; d = d->next)
@@ -103,8 +87,8 @@ class SymbolLibraryRoad : public SettingsDialogTest {
 } // namespace
 
 TEST_F(SymbolLibraryRoad, CopyRenameDeleteInBothListsReopenAndReplaceInAnotherDrawing) {
-    AddDefinition(doc, "Bolt", 10);
-    AddDefinition(doc, "Nut", 4);
+    AddLineSymbol(doc, "Bolt", 10);
+    AddLineSymbol(doc, "Nut", 4);
     static DocWindowRecord* first;
     first = doc;
 
@@ -163,7 +147,7 @@ TEST_F(SymbolLibraryRoad, CopyRenameDeleteInBothListsReopenAndReplaceInAnotherDr
     // Another drawing with an "Anchor" of its own, placed twice: closed, opened again, replaced.
     DocWindowRecord* other = NewFromMenu();
     ASSERT_NE(other, nullptr);
-    SymbolDefRecord* own = AddDefinition(other, "Anchor", 2);
+    SymbolDefRecord* own = AddLineSymbol(other, "Anchor", 2);
     ASSERT_NE(CreateSymbolInstance(other, 0, 0, 0, 1, 1, own), nullptr);
     ASSERT_NE(CreateSymbolInstance(other, 5, 5, 0, 1, 1, own), nullptr);
     QueueItemClick(kLibrary, 344, 472, 364, 564); // Close

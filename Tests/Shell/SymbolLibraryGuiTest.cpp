@@ -23,22 +23,6 @@ namespace {
 constexpr Point kLibraryOrigin{60, 120};
 constexpr SInt16 kSymbolsMenuId = 134;
 
-SymbolDefRecord* AddDefinition(DocWindowRecord* doc, const char* name, Float64 length) {
-    SymbolDefRecord* def = nullptr;
-    NewSymbolDefElement(&def);
-    def->name[0] = UInt8(std::strlen(name));
-    std::memcpy(def->name + 1, name, def->name[0]);
-    def->maxX = length, def->maxY = 1;
-    LineRecord* l = NewLineRecord();
-    l->x2 = length, l->pen = 1;
-    def->lineHead->next = l;
-    SymbolDefRecord* tail = doc->symbolDefHead;
-    while (tail->next != nullptr)
-        tail = tail->next;
-    tail->next = def;
-    return def;
-}
-
 class SymbolLibraryGui : public ShellTest {
   protected:
     DocWindowRecord* doc = nullptr;
@@ -60,7 +44,7 @@ class SymbolLibraryGui : public ShellTest {
 } // namespace
 
 TEST_F(SymbolLibraryGui, ANewLibraryFromTheDialogTakesTheDrawingsSymbol) {
-    AddDefinition(doc, "Bolt", 10);
+    AddLineSymbol(doc, "Bolt", 10);
     const std::string path = folder + "/Parts.lib";
     std::string proposed;
     SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* chosen) {
@@ -87,8 +71,8 @@ TEST_F(SymbolLibraryGui, ANewLibraryFromTheDialogTakesTheDrawingsSymbol) {
 }
 
 TEST_F(SymbolLibraryGui, PlaceChoosesFromTheSymbolListOnAnEmptyField) {
-    AddDefinition(doc, "Anchor", 4);
-    AddDefinition(doc, "Bolt", 10);
+    AddLineSymbol(doc, "Anchor", 4);
+    AddLineSymbol(doc, "Bolt", 10);
     PlaceSymbolsWithoutAsking(doc->settings) = true;
     ASSERT_TRUE(ChooseMenuItem(kSymbolsMenuId, 4));
     RunLoop();

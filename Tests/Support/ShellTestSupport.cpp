@@ -5,12 +5,15 @@
 #include "Platform/DialogManager.h"
 #include "Shell/DocumentWindow.h"
 #include "Model/ElementLists.h"
+#include "Model/ElementRecords.h"
 #include "Platform/Menus.h"
 #include "Model/NewDocument.h"
 #include "Shell/StartupShutdown.h"
 #include "Model/UndoJournal.h"
 #include "Files/Preferences.h"
 #include "Dialogs/Palettes.h"
+
+#include <cstring>
 
 void ShellTest::SetUp() {
     GuiTest::SetUp();
@@ -57,4 +60,20 @@ void ShellTest::AddUndoableLine(DocWindowRecord* doc, Float64 x) {
     BeginUndoStep(doc);
     AddLine(doc, x, 0.0, x + 10.0, 10.0);
     EndUndoStep(doc);
+}
+
+SymbolDefRecord* AddLineSymbol(DocWindowRecord* doc, const char* name, Float64 length) {
+    SymbolDefRecord* def = nullptr;
+    NewSymbolDefElement(&def);
+    def->name[0] = UInt8(std::strlen(name));
+    std::memcpy(def->name + 1, name, def->name[0]);
+    def->maxX = length, def->maxY = 1;
+    LineRecord* l = NewLineRecord();
+    l->x2 = length, l->pen = 1;
+    def->lineHead->next = l;
+    SymbolDefRecord* tail = doc->symbolDefHead;
+    while (tail->next != nullptr)
+        tail = tail->next;
+    tail->next = def;
+    return def;
 }

@@ -22,3 +22,6 @@ class ShellTest : public GuiTest {
     // One undo step that adds a line, so the document counts as changed.
     void AddUndoableLine(DocWindowRecord* doc, Float64 x = 0.0);
 };
+
+// A symbol definition of one horizontal line of that length, appended to the drawing's definitions.
+SymbolDefRecord* AddLineSymbol(DocWindowRecord* doc, const char* name, Float64 length);

@@ -278,7 +278,9 @@ TEST_F(EditToolsGui, RectangleCornersAreOrdered) {
         std::vector<XY> corners = {{40, 60}, {120, 60}, {120, 100}, {40, 100}};
         if (r.kind == kPolylineSegments) corners.push_back({40, 60});
         ExpectPoints(p, corners, 1e-6);
-        if (r.kind == kPolylineRoundedRect) EXPECT_NEAR(p->params[0], r.radius * f, 1e-12);
+        if (r.kind == kPolylineRoundedRect) {
+            EXPECT_NEAR(p->params[0], r.radius * f, 1e-12);
+        }
         EXPECT_EQ(doc->drawing->toolInput.cornerRadius, r.radius); // offered again
     }
 }

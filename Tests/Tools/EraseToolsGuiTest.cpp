@@ -168,7 +168,9 @@ TEST_F(EraseToolsGui, AnUnknownKindOrAnEmptyRectangleChangesNothing) {
             EXPECT_EQ(Step(), 0);
             EXPECT_FALSE(AnySelected());
             ASSERT_EQ(RecordedAlerts().size(), named ? 1u : 0u);
-            if (named) EXPECT_EQ(RecordedAlerts()[0].alertId, kUnknownKindAlert);
+            if (named) {
+                EXPECT_EQ(RecordedAlerts()[0].alertId, kUnknownKindAlert);
+            }
         }
     }
 }
