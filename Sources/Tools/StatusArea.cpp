@@ -175,6 +175,8 @@ void DrawStatusBarChrome(DocWindowRecord* doc) {
     Icon(doc, kScalePopUpIcon, 194, SInt16(row + 3), 8, 10);
     for (SInt16 x : {201, 214, 233, 244})
         GreyLine(x, top, x, bottom);
+    // A row taller than the snap buttons shows blank below them.
+    EraseBox(kSnapButtonsLeft, SInt16(row + 16), SInt16(kSnapButtonsLeft + 4 * 15), H);
     for (SInt16 m = 0; m < 4; ++m)
         Icon(doc, SInt16(kSnapButtonIconBase + 2 * m + (m == s->snapMode ? 1 : 0)),
              SInt16(kSnapButtonsLeft + 15 * m), row, 16, 16);
