@@ -118,7 +118,8 @@ void LayerPopUp(DocWindowRecord* doc, Boolean option, Edges e) {
     for (SInt16 i = 0; i < count; ++i)
         if (layers[i] == doc->settings->currentLayer) current = SInt16(i + 1);
     InsertMenu(menu, hierMenu);
-    SInt16 item = PopUp(menu, SInt16(e.left + 74), SInt16(e.bottom - 14), current);
+    SInt16 item = PopUp(menu, SInt16(e.left + 74),
+                        SInt16(e.bottom - doc->drawing->layout.bottomRowHeight + 1), current);
     DeleteMenu(kLayerPopUpMenu);
     DisposeMenu(menu);
     if (item >= 1 && item <= count) ChooseLayerFromPopUp(doc, layers[item - 1], option, layers[0]);
@@ -279,7 +280,7 @@ Boolean StatusBarPopup(DocWindowRecord* doc, Boolean option) {
     Rect port;
     GetWindowPortBounds(doc->window, &port);
     const SInt16 bottom = SInt16(port.bottom - port.top);
-    const SInt16 top = SInt16(bottom - 14), last = SInt16(bottom - 1);
+    const SInt16 top = SInt16(bottom - doc->drawing->layout.bottomRowHeight + 1), last = SInt16(bottom - 1);
     auto in = [&](SInt16 from, SInt16 to) { return StoredMouseInRect(doc, from, top, to, last) != 0; };
     DocSettings* s = doc->settings;
     const bool output = doc->drawing->output.outputContext != nullptr;

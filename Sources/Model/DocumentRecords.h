@@ -209,7 +209,10 @@ struct WindowLayoutState {
     ControlRef verticalScrollBar;
     ControlRef horizontalScrollBar;
     OpaqueEventHandlerRef* windowHandlers[3];
-    SInt16 contentWidth, contentHeight; // the port less the two 15-pixel scroll bars
+    SInt16 contentWidth, contentHeight; // the port less the vertical scroll bar and the bottom row
+    // The bottom row, the status bar beside the horizontal scroll bar: a scroll bar's width, or more
+    // when the status font needs it.
+    SInt16 bottomRowHeight;
     SInt16 messageLineTop, messageLineBottom;
     SInt16 rightEdge;
     SInt16 statusHeight;

@@ -4,6 +4,7 @@
 #include "Other/Alerts.h"
 #include "Platform/AppResources.h"
 #include "Model/CommandFieldRecord.h"
+#include "Platform/Controls.h"
 #include "Platform/DialogManager.h"
 #include "Model/DocumentHooks.h"
 #include "Platform/Events.h"
@@ -62,6 +63,7 @@ DocWindowRecord* AllocateDocumentRecords() {
         d->commandField = NewCommandFieldRecord();
         d->tool = NewToolStateRecord();
         d->undo.undoFileRef = nullptr;
+        d->layout.bottomRowHeight = kScrollBarWidth;
     }
     if (d == nullptr || doc->settings == nullptr || doc->layerColors == nullptr ||
         doc->layerVisible == nullptr || doc->layerNames == nullptr || d->toolInput.pointBuffer == nullptr ||

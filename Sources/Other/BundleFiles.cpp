@@ -53,13 +53,12 @@ void DrawToolIcon(WindowRef window, SInt16 number, SInt16 left, SInt16 top, SInt
     DrawImageFileInPort(BundlePath("cicn_", number, ".png").c_str(), GetWindowPort(window), &r);
 }
 
-void DrawPickModeIcon(WindowRef window, SInt16 pickMode) {
+void DrawPickModeIcon(WindowRef window, SInt16 pickMode, SInt16 top) {
     if (!window) return;
     Rect port{};
     GetWindowPortBounds(window, &port);
     SInt16 icon = static_cast<SInt16>(pickMode >= 0 && pickMode <= 9 ? 133 + pickMode : 142);
-    DrawToolIcon(window, icon, static_cast<SInt16>(port.left + 216), static_cast<SInt16>(port.bottom - 12),
-                 16, 10);
+    DrawToolIcon(window, icon, static_cast<SInt16>(port.left + 216), top, 16, 10);
 }
 
 void DrawPNGFile(const FSRef* file, WindowRef window, const Rect* rect) {

@@ -17,8 +17,8 @@ Boolean DrawBundlePicture(SInt16 number, CGrafPtr port, const Rect* rect);
 // Draws "cicn_<number>.png" into the rectangle of the window; nothing when the file is missing.
 void DrawToolIcon(WindowRef window, SInt16 number, SInt16 left, SInt16 top, SInt16 width, SInt16 height);
 // The status bar's pick-mode pictogram: icon 133 + mode (142 for modes above 9), 16 x 10 pixels, 216
-// pixels right of the port's left edge and 12 above its bottom. The document's pick mode is passed,
-// as the drawing record does not keep it yet.
-void DrawPickModeIcon(WindowRef window, SInt16 pickMode);
+// pixels right of the port's left edge, its top at top. The document's pick mode is passed, as the
+// drawing record does not keep it yet.
+void DrawPickModeIcon(WindowRef window, SInt16 pickMode, SInt16 top);
 // Draws a PNG file into a rectangle of a window.
 void DrawPNGFile(const FSRef* file, WindowRef window, const Rect* rect);

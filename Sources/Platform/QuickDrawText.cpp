@@ -2,21 +2,27 @@
 // rendered without smoothing into a mask and then applied in the port's text mode.
 #include "Platform/PlatformApp.h"
 #include "Platform/QuickDrawInternal.h"
+#include "Platform/SimulatedInput.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
+double gDesktopFontScale = 1.0;
 
 // No pair kerning: each character stands at the sum of the widths before it, so what the program
 // places at a measured width (a field after a prompt, a caret) never meets the characters drawn.
 QFont PortFont(GrafPtr port) {
     QFont font = PlatformFont(port->txFont, port->txSize, port->txFace);
     font.setKerning(false);
+    if (gDesktopFontScale != 1.0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * gDesktopFontScale))));
     return font;
 }
 
@@ -113,6 +119,10 @@ SInt16 TextWidth(const void* text, SInt16 first, SInt16 count) {
 
 SInt16 CharWidth(UInt8 ch) {
     return WidthOf(FromBytes(&ch, 0, 1));
+}
+
+void SimulateDesktopFontScale(Float64 factor) {
+    gDesktopFontScale = factor > 0 ? factor : 1.0;
 }
 
 void GetFontInfo(FontInfo* info) {

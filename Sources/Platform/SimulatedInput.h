@@ -19,6 +19,10 @@ void SimulateCloseRequest(WindowRef window);
 // The user resizing the window by its frame: the content gets the new size (boundsChanged follows).
 void SimulateUserResize(WindowRef window, SInt16 width, SInt16 height);
 
+// A desktop whose fonts run larger than the program's own: the text of every port is drawn and measured
+// at this many times its size (1, the default, for none).
+void SimulateDesktopFontScale(Float64 factor);
+
 // Steps not played yet.
 UInt32 SimulatedStepsPending();
 // Forgets unplayed steps, queued events, pressed keys and the button (the mouse stays where it is).

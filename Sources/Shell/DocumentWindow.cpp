@@ -55,7 +55,8 @@ OSStatus BoundsChanged(const WindowEvent* event, void* userData) {
     if (oldW == newW && oldH == newH) return noErr;
     // The program laid the window out for this size when it resized it: the origin stays.
     const DrawingRecord* d = doc->drawing;
-    if (newW == d->layout.contentWidth + kScrollBarWidth && newH == d->layout.contentHeight + kScrollBarWidth)
+    if (newW == d->layout.contentWidth + kScrollBarWidth &&
+        newH == d->layout.contentHeight + d->layout.bottomRowHeight)
         return noErr;
     LayoutDocumentWindow(doc, newW, newH, oldH);
     SetViewScale(doc->drawing, AtLeastEpsilon(doc->drawing->view.unitsPerPixel));
@@ -170,10 +171,11 @@ Boolean NewDocumentWindow(DocWindowRecord* doc, ConstStr255Param title, SInt16) 
     const Rect port = PortRect(window);
     const SInt16 W = SInt16(port.right - port.left), H = SInt16(port.bottom - port.top);
     DrawingRecord* d = doc->drawing;
+    const SInt16 row = StatusRowHeight(doc);
     d->layout.verticalScrollBar =
-        NewScrollBar(window, SInt16(W - 15), kVerticalBarTop, SInt16(W + 1), SInt16(H - 14));
+        NewScrollBar(window, SInt16(W - 15), kVerticalBarTop, SInt16(W + 1), SInt16(H - row + 1));
     d->layout.horizontalScrollBar =
-        NewScrollBar(window, kStatusBarWidth, SInt16(H - 15), SInt16(W - 14), SInt16(H + 1));
+        NewScrollBar(window, kStatusBarWidth, SInt16(H - row), SInt16(W - 14), SInt16(H + 1));
     d->layout.statusDrawingOn = 1;
     d->lastTimedSaveTicks = TickCount();
 
@@ -202,9 +204,10 @@ void ComputeWindowChromeMetrics(DocWindowRecord* doc) {
 
     const SInt16 lineHeight = DocLineHeight(doc);
     d->layout.statusHeight = lineHeight;
+    d->layout.bottomRowHeight = StatusRowHeight(doc);
     ComputeDrawingAreaMetrics(doc);
     d->layout.contentWidth = SInt16(W - kScrollBarWidth);
-    d->layout.contentHeight = SInt16(H - kScrollBarWidth);
+    d->layout.contentHeight = SInt16(H - d->layout.bottomRowHeight);
     d->layout.messageLineTop = SInt16(d->layout.contentHeight - 1 - lineHeight);
     d->layout.rightEdge = SInt16(d->layout.contentWidth - 1);
     d->layout.messageLineBottom = SInt16(d->layout.messageLineTop + lineHeight);
@@ -275,22 +278,23 @@ void LayoutDocumentWindow(DocWindowRecord* doc, SInt16 width, SInt16 height, SIn
     GetPort(&saved);
     SetPortWindowPort(window);
     BackColor(whiteColor);
+    const SInt16 row = StatusRowHeight(doc);
     if (width > oldW) InvalidateStrip(window, SInt16(old.right - 15), old.top, old.right, old.bottom);
-    if (height > oldH) InvalidateStrip(window, old.left, SInt16(old.bottom - 15), old.right, old.bottom);
+    if (height > oldH) InvalidateStrip(window, old.left, SInt16(old.bottom - row), old.right, old.bottom);
     if (width != oldW || height != oldH) SizeWindow(window, width, height, true);
     if (width < oldW) InvalidateStrip(window, SInt16(width - 15), 0, width, height);
-    if (height < oldH) InvalidateStrip(window, 0, SInt16(height - 15), width, height);
+    if (height < oldH) InvalidateStrip(window, 0, SInt16(height - row), width, height);
 
     if (ControlRef v = d->layout.verticalScrollBar) {
         HideControl(v);
         MoveControl(v, SInt16(width - 15), kVerticalBarTopAfterLayout);
-        SizeControl(v, 16, SInt16(height - 88));
+        SizeControl(v, 16, SInt16(height - kVerticalBarTopAfterLayout - row + 1));
         ShowControl(v);
     }
     if (ControlRef h = d->layout.horizontalScrollBar) {
         HideControl(h);
-        MoveControl(h, kStatusBarWidth, SInt16(height - 15));
-        SizeControl(h, SInt16(width - 346), 16);
+        MoveControl(h, kStatusBarWidth, SInt16(height - row));
+        SizeControl(h, SInt16(width - 346), SInt16(row + 1));
         ShowControl(h);
     }
     InvalidateStrip(window, 0, 0, width, height);

@@ -6,6 +6,7 @@
 #include "Platform/AppResources.h"
 #include "Other/BundleFiles.h"
 #include "Platform/CGContext.h"
+#include "Platform/Controls.h"
 #include "Model/DocumentRecords.h"
 #include "Platform/Events.h"
 #include "Platform/Fonts.h"
@@ -17,6 +18,7 @@
 #include "Tools/ToolDispatch.h"
 #include "Other/ZEZUdivari.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -24,7 +26,6 @@ namespace {
 
 constexpr SInt16 kScaleMenu = 136;
 constexpr SInt16 kStatusFontSize = 9;
-constexpr SInt16 kStatusBarHeight = 14;
 constexpr SInt16 kScaleTextLimit = 7;
 
 // Draws into the document's port and puts the previous port back.
@@ -48,6 +49,18 @@ class DocPort {
     Rect bounds_{};
     bool ok_ = false;
 };
+
+// The top of the bottom row in the port: the grey line over the status bar, whose boxes start a pixel
+// below it.
+SInt16 RowTop(const DocWindowRecord* doc, SInt16 portHeight) {
+    return SInt16(portHeight - doc->drawing->layout.bottomRowHeight);
+}
+
+void StatusTextStyle() {
+    TextFont(AppFontNumber());
+    TextSize(kStatusFontSize);
+    TextFace(normal);
+}
 
 bool IsSymbolWindow(const DocWindowRecord* doc) {
     return doc->drawing->symbolParent != nullptr;
@@ -117,7 +130,7 @@ void DrawSnapModeButton(DocWindowRecord* doc, Boolean on) {
     if (!port.ok()) return;
     SInt16 mode = doc->settings->snapMode;
     Icon(doc, SInt16(kSnapButtonIconBase + 2 * mode + (on ? 1 : 0)), SInt16(kSnapButtonsLeft + 15 * mode),
-         SInt16(port.Height() - 15), 16, 16);
+         RowTop(doc, port.Height()), 16, 16);
 }
 
 void DrawSideButton(DocWindowRecord* doc, SInt16 index, Boolean pressed, SInt16 position) {
@@ -127,27 +140,46 @@ void DrawSideButton(DocWindowRecord* doc, SInt16 index, Boolean pressed, SInt16 
     Icon(doc, SInt16(base + index), SInt16(port.Width() - 15), SInt16(-1 + 15 * position), 16, 16);
 }
 
+SInt16 StatusRowHeight(DocWindowRecord* doc) {
+    DocPort port(doc);
+    if (!port.ok()) return kScrollBarWidth;
+    CGrafPtr windowPort = GetWindowPort(doc->window);
+    const SInt16 font = GetPortTextFont(windowPort), size = GetPortTextSize(windowPort);
+    const SInt16 face = GetPortTextFace(windowPort);
+    StatusTextStyle();
+    FontInfo info;
+    GetFontInfo(&info);
+    TextFont(font);
+    TextSize(size);
+    TextFace(face);
+    // The grey line, the text and a pixel below it.
+    return std::max<SInt16>(kScrollBarWidth, SInt16(1 + info.ascent + info.descent + 1));
+}
+
 void DrawStatusBarChrome(DocWindowRecord* doc) {
     DocPort port(doc);
     if (!port.ok()) return;
     const DocSettings* s = doc->settings;
     const DrawingRecord* d = doc->drawing;
     const SInt16 H = port.Height(), W = port.Width();
-    const SInt16 top = SInt16(H - kStatusBarHeight), bottom = SInt16(H - 1);
+    const SInt16 row = RowTop(doc, H);
+    const SInt16 top = SInt16(row + 1), bottom = SInt16(H - 1);
     EraseBox(0, top, kSnapButtonsLeft, H);
-    Icon(doc, s->penMode == 1 ? kPenModeIcon : kDirectPenIcon, 1, SInt16(H - 12), 11, 10);
+    Icon(doc, s->penMode == 1 ? kPenModeIcon : kDirectPenIcon, 1, SInt16(row + 3), 11, 10);
     for (SInt16 x : {19, 46, 73})
         GreyLine(x, top, x, bottom);
-    if (!IsSymbolWindow(doc)) Icon(doc, kLayerIcon, 75, SInt16(H - 12), 11, 10);
+    if (!IsSymbolWindow(doc)) Icon(doc, kLayerIcon, 75, SInt16(row + 3), 11, 10);
     GreyLine(108, top, 108, bottom);
-    if (!IsSymbolWindow(doc)) Icon(doc, kGroupIcon, 110, SInt16(H - 12), 10, 10);
+    if (!IsSymbolWindow(doc)) Icon(doc, kGroupIcon, 110, SInt16(row + 3), 10, 10);
     GreyLine(151, top, 151, bottom);
-    Icon(doc, kScalePopUpIcon, 194, SInt16(H - 12), 8, 10);
+    Icon(doc, kScalePopUpIcon, 194, SInt16(row + 3), 8, 10);
     for (SInt16 x : {201, 214, 233, 244})
         GreyLine(x, top, x, bottom);
+    // A row taller than the snap buttons shows blank below them.
+    EraseBox(kSnapButtonsLeft, SInt16(row + 16), SInt16(kSnapButtonsLeft + 4 * 15), H);
     for (SInt16 m = 0; m < 4; ++m)
         Icon(doc, SInt16(kSnapButtonIconBase + 2 * m + (m == s->snapMode ? 1 : 0)),
-             SInt16(kSnapButtonsLeft + 15 * m), SInt16(H - 15), 16, 16);
+             SInt16(kSnapButtonsLeft + 15 * m), row, 16, 16);
     for (SInt16 i = 0; i < kSideButtonCount; ++i) {
         SInt16 icon = SInt16(kSideButtonIconBase + i);
         if (i == 0 && IsSymbolWindow(doc)) icon = kSymbolCloseIcon;
@@ -166,25 +198,24 @@ void DrawWindowStatusArea(DocWindowRecord* doc) {
     DocSettings* s = doc->settings;
     const DrawingRecord* d = doc->drawing;
     const SInt16 H = port.Height();
+    const SInt16 row = RowTop(doc, H);
 
-    EraseBox(262, SInt16(H - 13), 272, SInt16(H - 6));
-    EraseBox(235, SInt16(H - 11), 243, SInt16(H - 1));
-    Icon(doc, s->markNewLines ? kSwitchOnIcon : kSwitchOffIcon, 235, SInt16(H - 11), 8, 10);
-    DrawPickModeIcon(doc->window, SInt16(doc->drawing->toolInput.pickMode));
-    Icon(doc, d->attributePresets != nullptr ? kPresetsIcon : kNoPresetsIcon, 203, SInt16(H - 13), 10, 11);
-    Icon(doc, SInt16(kStartMarkIconBase + s->startMarkKind), 246, SInt16(H - 11), 13, 10);
-    Icon(doc, SInt16(kEndMarkIconBase + s->endMarkKind), 259, SInt16(H - 11), 12, 10);
-    Icon(doc, SInt16(kLineStyleIconBase + s->currentLineType), 48, SInt16(H - 14), 24, 14);
+    EraseBox(262, SInt16(row + 2), 272, SInt16(row + 9));
+    EraseBox(235, SInt16(row + 4), 243, SInt16(row + 14));
+    Icon(doc, s->markNewLines ? kSwitchOnIcon : kSwitchOffIcon, 235, SInt16(row + 4), 8, 10);
+    DrawPickModeIcon(doc->window, SInt16(doc->drawing->toolInput.pickMode), SInt16(row + 3));
+    Icon(doc, d->attributePresets != nullptr ? kPresetsIcon : kNoPresetsIcon, 203, SInt16(row + 2), 10, 11);
+    Icon(doc, SInt16(kStartMarkIconBase + s->startMarkKind), 246, SInt16(row + 4), 13, 10);
+    Icon(doc, SInt16(kEndMarkIconBase + s->endMarkKind), 259, SInt16(row + 4), 12, 10);
+    Icon(doc, SInt16(kLineStyleIconBase + s->currentLineType), 48, SInt16(row + 1), 24, 14);
 
     Rect clip;
-    SetRect(&clip, 0, SInt16(H - kStatusBarHeight), kSnapButtonsLeft, H);
+    SetRect(&clip, 0, SInt16(row + 1), kSnapButtonsLeft, H);
     ClipRect(&clip);
-    TextFont(AppFontNumber());
-    TextSize(kStatusFontSize);
-    TextFace(normal);
+    StatusTextStyle();
     FontInfo info;
     GetFontInfo(&info);
-    const SInt16 baseline = SInt16(H - kStatusBarHeight + info.ascent);
+    const SInt16 baseline = SInt16(row + 1 + info.ascent);
 
     // In pen mode the pen decides width, pattern and colour before they are shown.
     const SInt16 pen = SInt16(s->currentPen < 1 ? 1 : s->currentPen > 8 ? 8 : s->currentPen);
@@ -210,7 +241,7 @@ void DrawWindowStatusArea(DocWindowRecord* doc) {
         if (s->currentLayer >= 1000) TextFace(condense);
         DrawRightAlignedField(82, baseline, text, 4);
         TextFace(normal);
-        Icon(doc, kLayerIcon, 75, SInt16(H - 12), 11, 10);
+        Icon(doc, kLayerIcon, 75, SInt16(row + 3), 11, 10);
         NumberString(s->currentGroup, text);
         DrawRightAlignedField(119, baseline, text, 5);
     }
@@ -225,7 +256,7 @@ void DrawWindowStatusArea(DocWindowRecord* doc) {
     Rect all;
     SetRect(&all, -32767, -32767, 32767, 32767);
     ClipRect(&all);
-    GreyLine(0, SInt16(H - 15), kSnapButtonsLeft, SInt16(H - 15));
+    GreyLine(0, row, kSnapButtonsLeft, row);
     ForeColorBlack();
     SystemTextStyle();
 }
@@ -332,7 +363,7 @@ void StatusHelpTagText(DocWindowRecord* doc, Point local, Str255 text, Rect* zon
     Rect bounds;
     GetPortBounds(GetWindowPort(doc->window), &bounds);
     SInt16 H = SInt16(bounds.bottom - bounds.top);
-    SInt16 top = SInt16(H - kStatusBarHeight), bottom = SInt16(H - 1);
+    SInt16 top = SInt16(RowTop(doc, H) + 1), bottom = SInt16(H - 1);
     if (local.v < top || local.v > bottom) return;
     for (SInt16 n = 1; n <= SInt16(sizeof kZones / sizeof kZones[0]); ++n) {
         const Zone& z = kZones[n - 1];

@@ -39,6 +39,9 @@ constexpr SInt16 kTimedMessageDialog = 160;
 constexpr UInt32 kTimedMessageTicks = 180;
 constexpr SInt16 kTimedMessageBaseline = 18; // above the dialog's bottom
 
+// The height the window's bottom row needs for the status font: a scroll bar's width, or more when the
+// font is taller.
+SInt16 StatusRowHeight(DocWindowRecord* doc);
 void DrawStatusBarChrome(DocWindowRecord* doc);
 void DrawWindowStatusArea(DocWindowRecord* doc);
 void DrawSnapModeButton(DocWindowRecord* doc, Boolean on);

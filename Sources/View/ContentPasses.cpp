@@ -185,7 +185,8 @@ void DrawOriginCross(DocWindowRecord* doc, CGContextRef ctx) {
     WorldToView(doc, 0, 0, nullptr, nullptr, &x, &y);
     Float64 w, h;
     DeviceBounds(doc, &w, &h);
-    if (x < -6 || x > w + 6 || y < d->layout.statusHeight + kScrollBarWidth - 6 || y > h + 6) return;
+    if (x < -6 || x > w + 6 || y < d->layout.statusHeight + d->layout.bottomRowHeight - 6 || y > h + 6)
+        return;
     const RGBColor& colour = doc->settings->gridColor;
     StrokeLineCG(ctx, x - 6, y, x + 6, y, colour, 1, 1);
     StrokeLineCG(ctx, x, y - 6, x, y + 6, colour, 1, 1);
@@ -202,7 +203,7 @@ void ComputeDrawingAreaMetrics(DocWindowRecord* doc) {
     GetWindowPortBounds(doc->window, &bounds);
     d->view.viewWidth = SInt16(std::max(0, bounds.right - bounds.left - kScrollBarWidth));
     d->view.viewHeight =
-        SInt16(std::max(0, bounds.bottom - bounds.top - kScrollBarWidth - d->layout.statusHeight));
+        SInt16(std::max(0, bounds.bottom - bounds.top - d->layout.bottomRowHeight - d->layout.statusHeight));
     d->view.areaWidth = d->view.viewWidth;
     d->view.areaHeight = d->view.viewHeight;
 }
@@ -254,7 +255,7 @@ bool CanReuseShownPixels(const DocWindowRecord* doc) {
 
 // The CG rectangle of a drawing-area rectangle given in port pixels (v down from the top).
 CGRect AreaRectCG(const DrawingRecord* d, const Rect& r) {
-    const Float64 base = d->layout.statusHeight + kScrollBarWidth;
+    const Float64 base = d->layout.statusHeight + d->layout.bottomRowHeight;
     return CGRectMake(r.left, base + d->view.viewHeight - r.bottom, r.right - r.left, r.bottom - r.top);
 }
 
@@ -314,8 +315,8 @@ void UpdateViewExtent(DocWindowRecord* doc, Boolean updateScrollBars) {
         if (!d->output.windowContext && BeginWindowCG(&d->output.windowContext, doc->window) == noErr) {
             own = true;
             CGContextClipToRect(d->output.windowContext,
-                                CGRectMake(0, d->layout.statusHeight + kScrollBarWidth, d->view.viewWidth,
-                                           d->view.viewHeight));
+                                CGRectMake(0, d->layout.statusHeight + d->layout.bottomRowHeight,
+                                           d->view.viewWidth, d->view.viewHeight));
         }
         ++gWindowRedrawCount;
         BeginStrokeBatching(doc, d->output.windowContext);
@@ -411,8 +412,8 @@ void DrawViewBackground(DocWindowRecord* doc) {
         const RGBColor& bg = s->backgroundColor;
         CGContextSetRGBFillColor(ctx, (bg.red >> 8) / 255.0, (bg.green >> 8) / 255.0, (bg.blue >> 8) / 255.0,
                                  1);
-        CGContextFillRect(ctx, CGRectMake(0, d->layout.statusHeight + kScrollBarWidth, d->view.viewWidth,
-                                          d->view.viewHeight));
+        CGContextFillRect(ctx, CGRectMake(0, d->layout.statusHeight + d->layout.bottomRowHeight,
+                                          d->view.viewWidth, d->view.viewHeight));
     }
     if (s->viewFramesShown) gViewHooks.drawFramesOverlay(doc);
     if (s->gridVisible) DrawGrid(doc, s->gridMode == 1); // the grid dialog chooses the colour

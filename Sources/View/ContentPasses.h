@@ -30,8 +30,8 @@ struct ViewHooks {
 };
 extern ViewHooks gViewHooks;
 
-// From the window's port: the drawing area is the port less the 15-pixel scroll bars and the status
-// strip (statusHeight, kept as the shell set it).
+// From the window's port: the drawing area is the port less the vertical scroll bar, the bottom row
+// and the message strip (bottomRowHeight and statusHeight, kept as the shell set them).
 void ComputeDrawingAreaMetrics(DocWindowRecord* doc);
 // The redraw of the window: drawing-area geometry, visible rectangle, background pass, element pass,
 // then the scroll bars (when asked) and the zoom display.

@@ -522,8 +522,8 @@ void BeginDrawingArea(DocWindowRecord* doc, Boolean on) {
             doc->window && BeginWindowCG(&d->output.windowContext, doc->window) == noErr) {
             d->output.drawingAreaOwnsContext = true;
             CGContextClipToRect(d->output.windowContext,
-                                CGRectMake(0, d->layout.statusHeight + kScrollBarWidth, d->view.viewWidth,
-                                           d->view.viewHeight));
+                                CGRectMake(0, d->layout.statusHeight + d->layout.bottomRowHeight,
+                                           d->view.viewWidth, d->view.viewHeight));
         }
         d->output.penColor = RGBColor{0, 0, 0};
         return;

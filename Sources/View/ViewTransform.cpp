@@ -27,7 +27,7 @@ void WorldToView(const DocWindowRecord* doc, Float64 x, Float64 y, Float64* qdX,
         Float64 up = (y - d->view.originY) / d->view.unitsPerPixel;
         qy = d->view.viewHeight - up;
         cx = qx;
-        cy = (d->layout.statusHeight + kScrollBarWidth) + up;
+        cy = (d->layout.statusHeight + d->layout.bottomRowHeight) + up;
     } else {
         qx = cx = x * d->output.outputScaleX - d->output.outputOffsetX;
         qy = d->output.outputFlipY - y * d->output.outputScaleY;
@@ -64,7 +64,7 @@ void DeviceBounds(const DocWindowRecord* doc, Float64* width, Float64* height) {
     const DrawingRecord* d = doc->drawing;
     if (d->output.outputContext == nullptr) {
         *width = d->view.viewWidth;
-        *height = d->view.viewHeight + d->layout.statusHeight + kScrollBarWidth;
+        *height = d->view.viewHeight + d->layout.statusHeight + d->layout.bottomRowHeight;
         return;
     }
     Float64 w = d->output.outputColumnRight - d->output.outputOffsetX;

@@ -32,7 +32,7 @@ bool XorFeedback(const DocWindowRecord* doc) {
 
 Float64 PortHeight(const DocWindowRecord* doc) {
     const DrawingRecord* d = doc->drawing;
-    return d->view.viewHeight + d->layout.statusHeight + kScrollBarWidth;
+    return d->view.viewHeight + d->layout.statusHeight + d->layout.bottomRowHeight;
 }
 
 // A line between CoreGraphics points drawn in XOR on the port, clipped to the drawing area first.

@@ -2293,6 +2293,53 @@ def scenario_palettes_come_back(tier):
     again.quit()
 
 
+def status_strip(desk, window):
+    """The document window's status strip from a screenshot: the rows from the grey line over it to the
+    window's bottom, and the dark pixels of its number boxes (pen, width, layer, group, scale) by row
+    from that line, and the screenshot."""
+    left, top, width, height = desk.geometry(window)
+    shot = desk.screenshot()
+    bottom = top + height
+    line = None
+    for y in range(bottom - 1, max(top, bottom - 60), -1):
+        greys = sum(1 for x in range(left + 2, left + 270, 2) if shot.rgb(x, y) == (170, 170, 170))
+        if greys >= 100:
+            line = y
+            break
+    check(line is not None, "no grey line over the status bar")
+    boxes = [(2, 18), (21, 45), (87, 107), (121, 150), (153, 192)]
+    ink = {}
+    for y in range(line + 1, bottom):
+        ink[y - line] = sum(1 for a, b in boxes for x in range(left + a, left + b + 1) if shot.luminance(x, y) < 100)
+    return line, bottom - line, ink, shot
+
+
+def save_window_bottom(shot, desk, window, rows, path):
+    left, top, width, height = desk.geometry(window)
+    n = shot.pixel_bytes
+    out = []
+    for y in range(top + height - rows, top + height):
+        start = shot.offset + y * shot.stride + left * n
+        line = shot.data[start:start + width * n]
+        rgb = bytearray(width * 3)
+        first, last = (2, 0) if shot.lsb_first else (0, 2)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[first::n], line[1::n], line[last::n]
+        out.append(b"\0" + bytes(rgb))
+    write_png(path, width, rows, out)
+
+
+def check_status_text_inside(tier, desk, doc):
+    """The status strip's numbers lie wholly inside it: ink in its boxes, none on the row under the grey
+    line over them, none on the window's last row."""
+    line, rows, ink, shot = status_strip(desk, doc)
+    os.makedirs(tier.output, exist_ok=True)
+    save_window_bottom(shot, desk, doc, min(60, desk.geometry(doc)[3]),
+                       os.path.join(tier.output, f"status-strip-{desk.width}x{desk.height}-{desk.wm}.png"))
+    check(sum(ink.values()) > 0, f"no text in the status strip of {rows} rows")
+    check(ink[1] == 0 and ink[rows - 1] == 0,
+          f"the status strip's text touches its edges: {rows} rows, dark pixels by row {ink}")
+
+
 def scenario_palettes_apart(tier):
     """At the default layout the coordinate bar and the tool palette, both hung from the screen's top
     right corner, do not cover each other with their frames: a click on the bar's zoom strip reaches it
@@ -2316,6 +2363,7 @@ def scenario_palettes_apart(tier):
     draw_clicked_line(program, doc, (0.3, 0.3), (0.6, 0.5))
     desk.key("Escape")
     program.wait_idle(0.3)
+    check_status_text_inside(tier, desk, doc)
     dx, dy, dw, dh = desk.geometry(doc)
 
     def drawing():

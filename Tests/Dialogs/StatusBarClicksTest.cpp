@@ -3,9 +3,15 @@
 
 #include "Dialogs/StatusBarClicks.h"
 #include "Model/ElementLists.h"
+#include "Model/SharedUtilities.h"
+#include "Platform/Controls.h"
 #include "Platform/DialogManager.h"
 #include "Platform/Menus.h"
+#include "Platform/QuickDraw.h"
+#include "Platform/SimulatedInput.h"
 #include "Platform/Windows.h"
+#include "Shell/DocumentWindow.h"
+#include "Tools/StatusArea.h"
 #include "Tools/ToolState.h"
 
 #include <cstring>
@@ -27,8 +33,12 @@ class StatusBarClicks : public ShellTest {
     }
 
     void ClickBox(SInt16 h, SInt16 choice = -1, UInt16 modifiers = 0) {
+        ClickAt(h, BarV(), choice, modifiers);
+    }
+
+    void ClickAt(SInt16 h, SInt16 v, SInt16 choice = -1, UInt16 modifiers = 0) {
         if (choice >= 0) QueuePopUpMenuChoice(choice);
-        QueueClick(doc->window, Pt(h, BarV()), modifiers);
+        QueueClick(doc->window, Pt(h, v), modifiers);
         RunLoop();
     }
 
@@ -200,4 +210,58 @@ TEST_F(StatusBarClicks, PresetsBoxAppliesTheFirstNineBitsOfTheChosenPreset) {
     EXPECT_EQ(s->currentLineType, lineType);
     EXPECT_NE(s->currentPattern, 7);
     EXPECT_FALSE(IsLayerVisible(doc->layerVisible, 9)); // not made visible from the status bar
+}
+
+// A desktop whose fonts run taller than the program's: the bottom row grows to the status font's
+// height, the drawing area gives up as much, and the strip's boxes take clicks over its whole height.
+TEST_F(StatusBarClicks, ATallerStatusFontMakesATallerRowWhoseBoxesStillTakeClicks) {
+    struct FontScale {
+        FontScale() { SimulateDesktopFontScale(2.0); }
+        ~FontScale() { SimulateDesktopFontScale(1.0); }
+    };
+    DrawingRecord* d = doc->drawing;
+    Rect port;
+    GetWindowPortBounds(doc->window, &port);
+    const SInt16 H = SInt16(port.bottom - port.top);
+    ASSERT_EQ(d->layout.bottomRowHeight, kScrollBarWidth);
+    const SInt16 viewHeight = d->view.viewHeight, statusHeight = d->layout.statusHeight;
+
+    FontScale scale;
+    doc->settings->textSize = 6; // the message line keeps its height: only the status font grows
+    RelayoutDocumentWindow(doc);
+    RunLoop();
+    SetPortWindowPort(doc->window);
+    TextFont(AppFontNumber());
+    TextSize(9);
+    FontInfo info;
+    GetFontInfo(&info);
+    TextFont(0);
+    TextSize(12);
+    ASSERT_GT(info.ascent + info.descent, 14);
+    const SInt16 row = d->layout.bottomRowHeight;
+    EXPECT_EQ(row, info.ascent + info.descent + 2);
+    EXPECT_EQ(d->layout.statusHeight, statusHeight);
+    EXPECT_EQ(d->view.viewHeight, viewHeight - (row - kScrollBarWidth));
+    EXPECT_EQ(d->layout.contentHeight, H - row);
+    Rect bar;
+    GetControlBounds(d->layout.horizontalScrollBar, &bar);
+    EXPECT_EQ(bar.top, H - row);
+    EXPECT_EQ(bar.bottom, H + 1);
+
+    // The strip's first row, above where a 15-pixel row would start, and its last row.
+    const SInt16 top = SInt16(H - row + 1);
+    ClickAt(60, top, 4);
+    EXPECT_EQ(doc->settings->currentLineType, 4);
+    ClickAt(60, SInt16(H - 1), 2);
+    EXPECT_EQ(doc->settings->currentLineType, 2);
+    doc->settings->snapMode = 0;
+    ClickAt(290, top);
+    EXPECT_EQ(doc->settings->snapMode, 1);
+    Str255 text;
+    Rect zone;
+    StatusHelpTagText(doc, Pt(1, top), text, &zone);
+    EXPECT_EQ(zone.top, top);
+    // The grey line over the strip is no box.
+    ClickAt(60, SInt16(H - row));
+    EXPECT_EQ(doc->settings->currentLineType, 2);
 }
