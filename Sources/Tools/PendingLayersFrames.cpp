@@ -50,15 +50,6 @@ constexpr SInt16 kFlatHpglRectMessage = 167;
 constexpr SInt16 kMoveCursor = 139;
 constexpr SInt16 kSavePdfPrompt = 296;
 
-// The mouse in drawing units; the window's port must be current.
-void MouseInDrawing(DocWindowRecord* doc, Float64* x, Float64* y) {
-    const DrawingRecord* d = doc->drawing;
-    Point p;
-    GetMouse(&p);
-    *x = p.h * d->view.unitsPerPixel + d->view.originX;
-    *y = (d->view.viewHeight - p.v) * d->view.unitsPerPixel + d->view.originY;
-}
-
 Boolean AreaSet(const Float64 a[4]) {
     return a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0;
 }
@@ -273,12 +264,12 @@ Boolean DragRectangleWithMouse(DocWindowRecord* doc, Float64* x1, Float64* y1, F
     SetCursorById(kMoveCursor);
     const Float64 from[4] = {*x1, *y1, *x2, *y2};
     Float64 sx, sy;
-    MouseInDrawing(doc, &sx, &sy);
+    MouseInDrawingUnits(doc, &sx, &sy);
     SnapToGrid(doc, &sx, &sy);
     Float64 dx = 0, dy = 0;
     while (StillDown()) {
         Float64 mx, my;
-        MouseInDrawing(doc, &mx, &my);
+        MouseInDrawingUnits(doc, &mx, &my);
         SnapToGrid(doc, &mx, &my);
         if (mx - sx == dx && my - sy == dy) continue;
         dx = mx - sx, dy = my - sy;

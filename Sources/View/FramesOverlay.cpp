@@ -45,16 +45,15 @@ bool AreaSet(const Float64 a[4]) {
     return a[0] != 0.0 || a[1] != 0.0 || a[2] != 0.0 || a[3] != 0.0;
 }
 
-// The mouse in drawing units; the window's port must be current.
-void MouseInDrawing(DocWindowRecord* doc, Float64* x, Float64* y) {
+} // namespace
+
+void MouseInDrawingUnits(DocWindowRecord* doc, Float64* x, Float64* y) {
     const DrawingRecord* d = doc->drawing;
     Point p;
     GetMouse(&p);
     *x = p.h * d->view.unitsPerPixel + d->view.originX;
     *y = (d->view.viewHeight - p.v) * d->view.unitsPerPixel + d->view.originY;
 }
-
-} // namespace
 
 void DrawFramesOverlay(DocWindowRecord* doc) {
     if (doc == nullptr || doc->drawing == nullptr) return;
@@ -95,7 +94,7 @@ Boolean FollowPageWithMouse(DocWindowRecord* doc, Float64 width, Float64 height,
     Float64 x, y;
     bool shown = false;
     while (StillDown() || !shown) {
-        MouseInDrawing(doc, &x, &y);
+        MouseInDrawingUnits(doc, &x, &y);
         if (shown && page[0] == x && page[1] == y) continue;
         page[0] = x, page[1] = y, page[2] = x + width, page[3] = y + height;
         RedrawWindow(doc);

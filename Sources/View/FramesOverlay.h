@@ -3,6 +3,8 @@
 
 #include "Model/DocumentRecords.h"
 
+// The mouse in drawing units, as the view stands (no snapping); the window's port must be current.
+void MouseInDrawingUnits(DocWindowRecord* doc, Float64* x, Float64* y);
 // Draws them into the drawing's current context (the window pass, or a context of its own).
 void DrawFramesOverlay(DocWindowRecord* doc);
 // Draws them once on the window, outside an update; the next full redraw shows them only when the

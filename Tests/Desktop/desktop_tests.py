@@ -1586,6 +1586,23 @@ def scenario_delete_tools(tier):
     program.quit()
 
 
+def make_symbol_and_save(program, doc, path, name):
+    """Symbols (the sixth title) > Make Symbol from Selection: a click on the upper of the two lines
+    drawn at 0.3 and 0.5 of the window marks both, base point 0,0, the name; then Ctrl+S writes the
+    drawing's file again."""
+    x, y, w, h = program.desk.geometry(doc)
+    choose_from_menu(program, doc, 5, "Make Symbol from Selection")
+    program.desk.click(x + int(0.4 * w), y + int(0.3 * h))
+    program.wait_idle(0.3)
+    type_point(program, "0,0")
+    program.wait_idle(0.3)
+    type_point(program, name)
+    program.wait_idle(0.5)
+    mtime = os.stat(path).st_mtime_ns
+    program.desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+
+
 def scenario_symbol_from_key(tier):
     """Symbols > define from a key: a click on one of two unkeyed lines marks both, a typed base point
     and name make the symbol, shown by an instance at the base point; Symbols > explode, a click on
@@ -1603,17 +1620,7 @@ def scenario_symbol_from_key(tier):
     check(len(lines) == 2, f"two lines were not drawn: {lines}")
     x, y, w, h = desk.geometry(doc)
 
-    # Symbols, the sixth title.
-    choose_from_menu(program, doc, 5, "Make Symbol from Selection")
-    desk.click(x + int(0.4 * w), y + int(0.3 * h))
-    program.wait_idle(0.3)
-    type_point(program, "0,0")
-    program.wait_idle(0.3)
-    type_point(program, "Pump")
-    program.wait_idle(0.5)
-    mtime = os.stat(path).st_mtime_ns
-    desk.key("ctrl+s")
-    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    make_symbol_and_save(program, doc, path, "Pump")
     defined = dump(tier, path)
     check(not lines_of(defined), f"the lines are still in the drawing: {defined}")
     instances = [tuple(float(v) for v in e[1:]) for e in defined if e[0] == "instance"]
@@ -1668,16 +1675,7 @@ def scenario_symbol_library(tier):
     # The end clicked at (0.2, 0.3): leftmost, and the upper of the two there.
     clicked = max((p for p in ends if p[0] == min(ends)[0]), key=lambda p: p[1])
     x, y, w, h = desk.geometry(first)
-    choose_from_menu(program, first, 5, "Make Symbol from Selection")
-    desk.click(x + int(0.4 * w), y + int(0.3 * h))
-    program.wait_idle(0.3)
-    type_point(program, "0,0")
-    program.wait_idle(0.3)
-    type_point(program, "Pump")
-    program.wait_idle(0.5)
-    mtime = os.stat(path).st_mtime_ns
-    desk.key("ctrl+s")
-    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    make_symbol_and_save(program, first, path, "Pump")
     program.wait_idle(0.3)
     check([e[0] for e in dump(tier, path) if e[0] in ("line", "instance")] == ["instance"],
           f"the lines did not become one symbol: {dump(tier, path)}")

@@ -92,6 +92,23 @@ class FramesGui : public ToolGuiTest {
         }
         return items;
     }
+    // File > Pages > Place Page, two pages placed by dragging in one run of the command.
+    void PlaceTwoPages() {
+        Post(kPagesMenu, 2);
+        for (double x : {10.0, 150.0}) {
+            QueueDrag(doc->window, {WindowPoint(x - 10, 0), WindowPoint(x - 5, 5), WindowPoint(x, 10)});
+            RunLoop();
+        }
+        Key(kKeyCodeEscape, 0x1B);
+    }
+    // File > Print Page with the page chosen in the dialog's list, into the output file.
+    void PrintPage(SInt16 page) {
+        std::remove(output.c_str());
+        QueuePopUpMenuChoice(page);
+        QueueGlobalClick(kListOrigin, 180, 46); // the list of pages
+        QueueKey(kKeyCodeReturn, '\r');
+        Post(kFileMenu, 19);
+    }
     std::string Pdf(const char* tool) { return CommandOutput(std::string(tool) + " '" + output + "' 2>&1"); }
     std::string Text() { return CommandOutput("pdftotext -layout '" + output + "' - 2>&1"); }
     std::string Message(SInt16 list, SInt16 n) {
@@ -197,20 +214,11 @@ TEST_F(FramesGui, PlacedPagesPrintWhatTheyCover) {
     BeginUndoStep(doc);
     ASSERT_NE(AddTextElement(doc, 170, 100, PStr("Valve"), 170, 100, 0, true), nullptr);
     EndUndoStep(doc);
-    Post(kPagesMenu, 2);
-    for (double x : {10.0, 150.0}) {
-        QueueDrag(doc->window, {WindowPoint(x - 10, 0), WindowPoint(x - 5, 5), WindowPoint(x, 10)});
-        RunLoop();
-    }
-    Key(kKeyCodeEscape, 0x1B);
+    PlaceTwoPages();
     ASSERT_EQ(CountFrames(doc), 2);
     for (SInt16 page : {1, 2}) {
         SCOPED_TRACE(page);
-        std::remove(output.c_str());
-        QueuePopUpMenuChoice(page);
-        QueueGlobalClick(kListOrigin, 180, 46); // the list of pages
-        QueueKey(kKeyCodeReturn, '\r');
-        Post(kFileMenu, 19);
+        PrintPage(page);
         ASSERT_TRUE(Exists(output));
         const std::string gray = CommandOutput("pdftoppm -r 36 -gray '" + output + "' 2>/dev/null");
         const size_t start = gray.find("255\n");
@@ -298,22 +306,13 @@ TEST_F(FramesGui, PlacedPagesPrintWhatTheyCoverWhateverCameBetween) {
         ClickAt(70, 140);
         Key(kKeyCodeEscape, 0x1B);
         ASSERT_NE(doc->dimensionHead->next, nullptr);
-        Post(kPagesMenu, 2);
-        for (double x : {10.0, 150.0}) {
-            QueueDrag(doc->window, {WindowPoint(x - 10, 0), WindowPoint(x - 5, 5), WindowPoint(x, 10)});
-            RunLoop();
-        }
-        Key(kKeyCodeEscape, 0x1B);
+        PlaceTwoPages();
         ASSERT_EQ(CountFrames(doc), 2);
         if (c.afterPlacing) c.afterPlacing();
         ASSERT_FALSE(HasFatalFailure());
         for (SInt16 page : {1, 2}) {
             SCOPED_TRACE(page);
-            std::remove(output.c_str());
-            QueuePopUpMenuChoice(page);
-            QueueGlobalClick(kListOrigin, 180, 46); // the list of pages
-            QueueKey(kKeyCodeReturn, '\r');
-            Post(kFileMenu, 19);
+            PrintPage(page);
             ASSERT_TRUE(Exists(output));
             // Both pages cover the text and the circle (four curves); the first the dimension's value too.
             const std::string text = Text();
