@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -258,17 +259,23 @@ OSErr MakeBackupFile(const FSRef* file, const std::string& name) {
 
 OSErr WriteDocumentResources(DocWindowRecord* doc, const FSRef* file, const char* savedAs) {
     SaveRecord record;
+    // The data fork's checksum reads the file back: it runs beside the preview, which is drawn on this
+    // thread and the band threads, and touches nothing the preview uses.
+    OSErr sumErr = noErr;
+    std::thread checksum;
     if (savedAs != nullptr) {
         record.savedAs = savedAs;
         record.complete = true;
-        OSErr err = DataForkChecksum(file, &record.dataSize, &record.dataChecksum);
-        if (err != noErr) return err;
+        checksum = std::thread(
+            [&] { sumErr = DataForkChecksum(file, &record.dataSize, &record.dataChecksum); });
     }
     DrawingRecord* d = doc->drawing;
     // The preview of what is visible, kept in the document and stored with it.
     Float64 box[4];
     if (DrawingExtents(doc, 0, true, 0, box) && box[2] != box[0] && box[3] != box[1])
         MakePreviewPicture(doc, box[0], box[1], box[2], box[3], false);
+    if (checksum.joinable()) checksum.join();
+    if (sumErr != noErr) return sumErr;
     SInt16 res = FSOpenResFile(file, fsRdWrPerm);
     if (res < 0) return ResError();
     static const UInt8 kHeaderFooterName[] = "\x0E"

@@ -82,25 +82,24 @@ bool ReadSaveRecord(const FSRef* file, SaveRecord* record) {
 }
 
 OSErr DataForkChecksum(const FSRef* file, UInt64* size, UInt64* checksum) {
-    *size = 0;
-    *checksum = 0;
-    FSIORefNum fork = 0;
-    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
-    if (err != noErr) return err;
-    UInt64 sum = 14695981039346656037ull;
-    std::vector<UInt8> chunk(1 << 20);
-    for (;;) {
-        ByteCount got = 0;
-        err = FSReadFork(fork, fsAtMark, 0, ByteCount(chunk.size()), chunk.data(), &got);
-        for (ByteCount i = 0; i < got; ++i)
-            sum = (sum ^ chunk[i]) * 1099511628211ull;
-        *size += got;
-        if (err != noErr) break;
-    }
-    FSCloseFork(fork);
-    if (err != eofErr) return err;
-    *checksum = sum;
-    return noErr;
+    struct Running {
+        UInt64 size = 0;
+        UInt64 sum = 14695981039346656037ull;
+    } running;
+    OSErr err = FSReadFileInPieces(
+        file,
+        [](void* context, const UInt8* bytes, size_t count) {
+            auto* r = static_cast<Running*>(context);
+            UInt64 sum = r->sum;
+            for (size_t i = 0; i < count; ++i)
+                sum = (sum ^ bytes[i]) * 1099511628211ull;
+            r->sum = sum;
+            r->size += count;
+        },
+        &running);
+    *size = err == noErr ? running.size : 0;
+    *checksum = err == noErr ? running.sum : 0;
+    return err;
 }
 
 bool IsTempSaveFileName(const std::string& name) {

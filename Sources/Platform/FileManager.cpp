@@ -684,6 +684,27 @@ OSErr FSOpenForkPath(const char* path, SInt8 permission, FSIORefNum* refNum) {
     return FSOpenFork(&ref, permission, refNum);
 }
 
+OSErr FSReadFileInPieces(const FSRef* ref, FSFilePieceTaker take, void* context) {
+    int fd = open(ref->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return OSErrFromErrno(errno);
+    struct stat st;
+    OSErr err = noErr;
+    if (fstat(fd, &st) != 0)
+        err = OSErrFromErrno(errno);
+    else if (!S_ISREG(st.st_mode))
+        err = notAFileErr;
+    std::vector<UInt8> piece(err == noErr ? size_t(1) << 20 : 0);
+    while (err == noErr) {
+        ssize_t got = read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) err = OSErrFromErrno(errno);
+        if (got <= 0) break;
+        take(context, piece.data(), size_t(got));
+    }
+    close(fd);
+    return err;
+}
+
 OSErr FSReadFork(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset, ByteCount requestCount,
                  void* buffer, ByteCount* actualCount) {
     if (actualCount) *actualCount = 0;

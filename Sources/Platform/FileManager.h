@@ -145,6 +145,11 @@ OSErr FSGetForkSize(FSIORefNum refNum, SInt64* forkSize);
 OSErr FSSetForkSize(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset);
 OSErr FSFlushFork(FSIORefNum refNum);
 OSErr FSCloseFork(FSIORefNum refNum);
+// Reads a whole ordinary file in pieces on a descriptor of its own, handing each piece to take: it
+// touches no fork reference numbers, so another thread may run it while this one works on forks.
+// noErr at the end of the file, else the first error (notAFileErr for anything but a file).
+using FSFilePieceTaker = void (*)(void* context, const UInt8* bytes, size_t count);
+OSErr FSReadFileInPieces(const FSRef* ref, FSFilePieceTaker take, void* context);
 // The file a fork was opened on, or null for a reference number that is not open.
 const FSRef* FSGetForkRef(FSIORefNum refNum);
 
