@@ -266,8 +266,8 @@ OSErr WriteDocumentResources(DocWindowRecord* doc, const FSRef* file, const char
     if (savedAs != nullptr) {
         record.savedAs = savedAs;
         record.complete = true;
-        checksum = std::thread(
-            [&] { sumErr = DataForkChecksum(file, &record.dataSize, &record.dataChecksum); });
+        checksum =
+            std::thread([&] { sumErr = DataForkChecksum(file, &record.dataSize, &record.dataChecksum); });
     }
     DrawingRecord* d = doc->drawing;
     // The preview of what is visible, kept in the document and stored with it.
