@@ -214,7 +214,7 @@ void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Floa
     settings->colorByPen = 1;
     SetOutputTransform(doc, ctx, s.left * fit, s.bottom * fit, s.right * fit, s.top * fit, s.scaleX * fit,
                        s.scaleY * fit, s.scaleX * fit);
-    BeginStrokeBatching(doc, ctx);
+    BeginStrokeBatching(doc, ctx, true);
     DrawDrawingWithProgress(doc, 0, 100);
     EndStrokeBatching();
     ClearOutputTransform(doc);

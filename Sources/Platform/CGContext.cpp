@@ -153,14 +153,17 @@ QString Decode(const char* bytes, size_t length, CGTextEncoding encoding) {
 // than to Qt's stroker, which builds an outline for each: an opaque pen on a 32-bit image, smooth, a
 // transform that scales both ways alike, and a clip of at most one rectangle. Aliased strokes stay
 // with Qt, whose pixels the reference pictures hold.
+// The same rasteriser draws the one-pixel smooth lines of a stored picture (hairline), where no
+// reference picture holds Qt's own pixels.
 struct WideRaster {
     WideSegmentTarget target{};
     WideSegmentPen pen{};
     QTransform toDevice;
+    bool hairline = false;
 };
 
 bool PrepareWideRaster(QPainter& painter, const QTransform& toDevice, const QColor& colour, qreal width,
-                       Qt::PenCapStyle cap, WideRaster* raster) {
+                       Qt::PenCapStyle cap, WideRaster* raster, bool hairline = false) {
     auto* image = dynamic_cast<QImage*>(painter.device());
     if (image == nullptr ||
         (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
@@ -172,7 +175,7 @@ bool PrepareWideRaster(QPainter& painter, const QTransform& toDevice, const QCol
     if (toDevice.type() > QTransform::TxScale || std::fabs(toDevice.m11()) != std::fabs(toDevice.m22()))
         return false;
     const qreal deviceWidth = width * std::fabs(toDevice.m11());
-    if (!(deviceWidth > 1) || !std::isfinite(deviceWidth)) return false;
+    if (!std::isfinite(deviceWidth) || (hairline ? deviceWidth > 1 : !(deviceWidth > 1))) return false;
     QRect clip = image->rect();
     if (painter.hasClipping()) {
         const QTransform kept = painter.worldTransform();
@@ -190,12 +193,17 @@ bool PrepareWideRaster(QPainter& painter, const QTransform& toDevice, const QCol
                                        clip.top() + clip.height()};
     raster->pen = WideSegmentPen{colour.rgba() | 0xFF000000u, deviceWidth / 2, cap == Qt::RoundCap};
     raster->toDevice = toDevice;
+    raster->hairline = hairline;
     return true;
 }
 
 void DrawWideUserSegment(const WideRaster& raster, const WideSegmentTarget& target, const float* s) {
     const QPointF a = raster.toDevice.map(QPointF(s[0], s[1])), b = raster.toDevice.map(QPointF(s[2], s[3]));
-    DrawWideSegment(target, raster.pen, a.x(), a.y(), b.x(), b.y());
+    if (raster.hairline)
+        DrawHairSegment(target, raster.pen.colour, raster.pen.halfWidth > 0 ? 2 * raster.pen.halfWidth : 1,
+                        a.x(), a.y(), b.x(), b.y());
+    else
+        DrawWideSegment(target, raster.pen, a.x(), a.y(), b.x(), b.y());
 }
 
 } // namespace
@@ -958,14 +966,12 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
     const qreal ry = toDevice.m12(), cy = toDevice.m22(), dy = toDevice.dy();
     auto rowOf = [ry, cy, dy](const float* p) { return ry * p[0] + cy * p[1] + dy; };
     auto bandTop = [height, bands](int band) { return int(qint64(height) * band / bands); };
-    auto bandOfRow = [&](int row) {
-        int band = int(qint64(row) * bands / height);
-        while (band > 0 && row < bandTop(band))
-            --band;
-        while (band + 1 < bands && row >= bandTop(band + 1))
-            ++band;
-        return band;
-    };
+    // A row's band from a table: a division for each end of a million segments costs more than
+    // drawing them.
+    std::vector<std::uint8_t> rowBands(size_t(std::max(height, 1)));
+    for (int band = 0; band < bands; ++band)
+        std::fill(rowBands.begin() + bandTop(band), rowBands.begin() + bandTop(band + 1), std::uint8_t(band));
+    auto bandOfRow = [&rowBands](int row) { return int(rowBands[size_t(row)]); };
     // The bands a span of device rows touches, first in the low byte and last in the high; none when
     // it lies off the image (or is not a number).
     constexpr std::uint16_t kNoBand = 0xFFFF;
@@ -1052,11 +1058,14 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
     const bool eachLine = pen->width > 1;
     int bands = BandCount(context, batch.segmentCount * (eachLine ? kWideLineWeight : 1) + batch.dotCount);
     WideRaster raster;
-    const bool ownRaster = eachLine && PrepareWideRaster(painter, painter.worldTransform(), qpen.color(),
-                                                         qpen.widthF(), qpen.capStyle(), &raster);
+    const bool ownRaster = eachLine ? PrepareWideRaster(painter, painter.worldTransform(), qpen.color(),
+                                                        qpen.widthF(), qpen.capStyle(), &raster)
+                                    : pen->ownHairlines && !pen->aliased &&
+                                          PrepareWideRaster(painter, painter.worldTransform(), qpen.color(),
+                                                            qpen.widthF(), Qt::FlatCap, &raster, true);
     if (bands > 1) {
         DrawBatchInBands(context, bands, qpen, eachLine, batch, ownRaster ? &raster : nullptr);
-    } else if (ownRaster && batch.dotCount == 0) {
+    } else if (ownRaster && !raster.hairline && batch.dotCount == 0) {
         // Wide segments alone join the strokes drawn around them (the lines and circles of copies of one
         // block at one spot): one lying on another is drawn once.
         for (size_t i = 0; i < batch.segmentCount; ++i) {

@@ -147,6 +147,9 @@ struct CGSegmentPen {
     CGFloat width;
     CGLineCap cap;
     bool aliased; // drawn without antialiasing whatever the context's setting
+    // Smooth lines of a pixel or less drawn by our own rasteriser, not Qt's: much faster for the
+    // millions of a stored picture, whose pixels no reference holds.
+    bool ownHairlines = false;
 };
 // Strokes many separate segments (x1, y1, x2, y2 each, user space) and dots (x, y each, one pen wide)
 // solid with the pen in one painter call; the graphics state is left as it is.

@@ -190,3 +190,66 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
         }
     }
 }
+
+void DrawHairSegment(const WideSegmentTarget& target, std::uint32_t colour, double strength, double x1,
+                     double y1, double x2, double y2) {
+    if (!(strength > 0)) return;
+    const int ink = int(std::min(1.0, strength) * 256 + 0.5);
+    if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+    // Stepped along the major axis: u the major coordinate, v the minor one.
+    const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
+    double u1 = steep ? y1 : x1, v1 = steep ? x1 : y1, u2 = steep ? y2 : x2, v2 = steep ? x2 : y2;
+    if (u2 < u1) std::swap(u1, u2), std::swap(v1, v2);
+    const double slope = u2 > u1 ? (v2 - v1) / (u2 - u1) : 0;
+    const int uLow = steep ? target.clipTop : target.clipLeft;
+    const int uHigh = steep ? target.clipBottom : target.clipRight;
+    const int vLow = steep ? target.clipLeft : target.clipTop;
+    const int vHigh = steep ? target.clipRight : target.clipBottom;
+    // Columns whose span [i, i + 1) the segment overlaps; a point-like segment still marks its pixel.
+    const int first = std::max(uLow, int(std::max(-1.0, std::floor(u1))));
+    const int last = std::min(uHigh - 1, int(std::min(2e9, u2 > u1 ? std::ceil(u2) - 1 : std::floor(u1))));
+    if (first > last) return;
+    // Steps between neighbours along the line, and from one column to the next.
+    const std::ptrdiff_t across = steep ? 1 : target.pixelsPerRow, along = steep ? target.pixelsPerRow : 1;
+    auto put = [&](std::uint32_t* pixel, int a) {
+        if (a >= 255)
+            *pixel = colour;
+        else if (a > 0)
+            *pixel = Blend(colour, *pixel, std::uint32_t(a));
+    };
+    // The minor coordinate at a column's centre (clamped to the segment) in 1/256 pixel, relative to
+    // pixel centres; the inner columns step it by the slope.
+    auto minorAt = [&](double u) { return (v1 + slope * (std::clamp(u, u1, u2) - u1) - 0.5) * 256; };
+    for (int i = first; i <= last; ++i) {
+        const double span = u2 > u1 ? std::min(u2, i + 1.0) - std::max(u1, double(i)) : 1;
+        const bool inner = span >= 1 && i + 1 <= last;
+        double v = minorAt(i + 0.5);
+        if (!(v > -1e9 && v < 1e12)) continue;
+        if (inner) {
+            // A run of whole columns in fixed point, up to the last one (which may be cut by the end).
+            const int runEnd = last - 1;
+            const std::int64_t step = std::int64_t(std::llround(slope * 256 * 256));
+            std::int64_t fixed = std::int64_t(std::llround(v * 256));
+            std::uint32_t* column = target.bits + std::ptrdiff_t(i) * along;
+            for (; i <= runEnd; ++i, fixed += step, column += along) {
+                const std::int64_t whole = fixed >> 16;
+                const int j = int(whole), frac = int((fixed >> 8) & 255);
+                if (j >= vLow && j < vHigh) put(column + std::ptrdiff_t(j) * across, (255 - frac) * ink >> 8);
+                if (j + 1 >= vLow && j + 1 < vHigh)
+                    put(column + std::ptrdiff_t(j + 1) * across, frac * ink >> 8);
+            }
+            --i;
+            continue;
+        }
+        const double below = std::floor(v / 256);
+        const int j = int(std::clamp(below, -2.0, 2e9));
+        const double frac = v / 256 - below;
+        const double weights[2] = {(1 - frac) * span, frac * span};
+        for (int k = 0; k < 2; ++k) {
+            const int m = j + k;
+            if (m < vLow || m >= vHigh || !(weights[k] > 0)) continue;
+            put(target.bits + std::ptrdiff_t(i) * along + std::ptrdiff_t(m) * across,
+                int(std::min(1.0, weights[k]) * ink * 255 / 256 + 0.5));
+        }
+    }
+}

@@ -28,3 +28,10 @@ void DrawWideSegment(const WideSegmentTarget& target, const WideSegmentPen& pen,
 // a whole turn or more is the circle), in device space, with the pen's caps at its ends.
 void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, double cx, double cy,
                  double radius, double start, double sweep);
+
+// A smooth line one pixel wide (a pen of a pixel or less, as Qt draws one): each pixel column (row,
+// for a steep line) the segment crosses gets its ink split between the two pixels nearest the line,
+// weighted by how much of the column the segment covers, and by strength, the pen's width in pixels
+// (a pen a tenth of a pixel wide leaves a tenth of the ink). colour as the pen's.
+void DrawHairSegment(const WideSegmentTarget& target, std::uint32_t colour, double strength, double x1,
+                     double y1, double x2, double y2);

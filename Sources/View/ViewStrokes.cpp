@@ -1,3 +1,7 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 // Strokes and fills in the drawing context, styled-line dashing, the context brackets and XOR lines.
 #include "View/OutputDevice.h"
 #include "View/ViewStrokes.h"
@@ -57,6 +61,7 @@ struct StrokeBatch {
     Float64 width = 0;
     CGLineCap cap = kCGLineCapButt;
     bool aliased = false;
+    bool storedPicture = false;
     // Millimetres a device pixel of the batched pass shows.
     Float64 unitsPerPixel = 0;
     std::vector<float> segments; // x1, y1, x2, y2
@@ -186,7 +191,7 @@ void ReportDrawCall(const DrawCall& call) {
     if (gListener) gListener(call, gListenerUser);
 }
 
-void BeginStrokeBatching(DocWindowRecord* doc, CGContextRef ctx) {
+void BeginStrokeBatching(DocWindowRecord* doc, CGContextRef ctx, bool storedPicture) {
     FlushStrokeBatch();
     Float64 deviceWidth, deviceHeight;
     DeviceBounds(doc, &deviceWidth, &deviceHeight);
@@ -197,6 +202,7 @@ void BeginStrokeBatching(DocWindowRecord* doc, CGContextRef ctx) {
     // A stored picture keeps its antialiasing: it is drawn once, and shown small.
     gBatch.aliased =
         doc->drawing->output.outputContext == nullptr && gBatch.unitsPerPixel > kAliasedUnitsPerPixel;
+    gBatch.storedPicture = storedPicture;
     gBatch.pixelsWide = std::max(0, int(std::ceil(deviceWidth)));
     gBatch.pixelsHigh = std::max(0, int(std::ceil(deviceHeight)));
     gBatch.dotPixels.assign((size_t(gBatch.pixelsWide) * size_t(gBatch.pixelsHigh) + 63) / 64, 0);
@@ -218,9 +224,18 @@ void FlushStrokeBatch() {
     if (gBatch.segments.empty() && gBatch.dots.empty()) return;
     const RGBColor& c = gBatch.colour;
     CGSegmentPen pen{Component(c.red), Component(c.green), Component(c.blue), 1.0,
-                     gBatch.width,     gBatch.cap,         gBatch.aliased};
+                     gBatch.width,     gBatch.cap,         gBatch.aliased,    gBatch.storedPicture};
+    timespec c0;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    auto t0 = std::chrono::steady_clock::now();
     CGContextStrokeSegmentBatch(gBatch.target, &pen, gBatch.segments.data(), gBatch.segments.size() / 4,
                                 gBatch.dots.data(), gBatch.dots.size() / 2);
+    timespec c1;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    if (getenv("DW_TRACE") && gBatch.segments.size() > 1000)
+        fprintf(stderr, "flush seg %zu %.1f ms wall %.1f ms cpu\n", gBatch.segments.size() / 4,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
+                (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6);
     gBatch.segments.clear();
     gBatch.dots.clear();
     if (++gBatch.generation == 0) {

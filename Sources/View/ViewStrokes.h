@@ -45,7 +45,9 @@ void DrawStyledPolyline(CGContextRef ctx, DocWindowRecord* doc, const Float64* x
 // drawn in the context, XOR feedback and the end draw the pending batch first, so the picture is the
 // one stroke by stroke gives. At half size (50 % zoom) and below the batches are drawn without
 // antialiasing: a zoomed-out drawing has most of its lines far below a pixel's detail.
-void BeginStrokeBatching(DocWindowRecord* doc, CGContextRef ctx);
+// A stored picture (storedPicture) keeps its smoothing and has its thin lines drawn by our own
+// rasteriser: it is drawn at every save, and shown small.
+void BeginStrokeBatching(DocWindowRecord* doc, CGContextRef ctx, bool storedPicture = false);
 void EndStrokeBatching();
 Boolean StrokeBatching(CGContextRef ctx);
 void FlushStrokeBatch();

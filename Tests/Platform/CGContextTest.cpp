@@ -339,6 +339,62 @@ TEST_F(CGTest, SegmentBatchesStrokeEverySegmentAndDotWithTheirOwnPen) {
     EXPECT_TRUE(White(3, 75));
 }
 
+// The thin smooth lines of a stored picture are drawn by our own rasteriser: the picture must keep the
+// look Qt gives them (ink where Qt puts it, about as much of it), and a batch large enough to be drawn
+// in bands must give exactly the picture it gives drawn whole.
+TEST_F(CGTest, ThinSmoothLinesOfAStoredPictureKeepTheirLook) {
+    std::vector<float> segments = {10,     10, 90,    10,    10.3f, 10.7f, 90.2f, 60.1f, 20, 70,    25.5f,
+                                   12.25f, 50, 40,    52.4f, 41.2f, -20,   30,    130,   45, 30.5f, 5,
+                                   30.5f,  75, 60.2f, 70.1f, 61.9f, 33.3f, 5,     77,    95, 3};
+    auto picture = [&](const std::vector<float>& all, bool own, size_t batchSize) {
+        GWorldPtr world = nullptr;
+        EXPECT_EQ(NewOffscreenGWorld(&world, kW, kH, 32, 0), noErr);
+        CGContextRef ctx = nullptr;
+        EXPECT_EQ(QDBeginCGContext(world, &ctx), noErr);
+        CGContextSetShouldAntialias(ctx, true);
+        CGContextClipToRect(ctx, CGRectMake(3, 2, kW - 10, kH - 6));
+        for (CGFloat width : {1.0, 0.1}) {
+            CGSegmentPen pen{0.1, 0.2, 0.7, 1, width, kCGLineCapButt, false, own};
+            for (size_t from = 0; from < all.size() / 4; from += batchSize)
+                CGContextStrokeSegmentBatch(ctx, &pen, all.data() + 4 * from,
+                                            std::min(batchSize, all.size() / 4 - from), nullptr, 0);
+        }
+        QDEndCGContext(world, &ctx);
+        return world;
+    };
+    GWorldPtr ours = picture(segments, true, 1000), qts = picture(segments, false, 1000);
+    int worst = 0;
+    double ink[2] = {0, 0};
+    for (SInt16 v = 0; v < kH; ++v)
+        for (SInt16 x = 0; x < kW; ++x) {
+            RGBColor a = GetPortPixel(ours, x, v), b = GetPortPixel(qts, x, v);
+            worst = std::max(worst, std::abs(a.red - b.red) >> 8);
+            ink[0] += 0xFFFF - a.red, ink[1] += 0xFFFF - b.red;
+            if (x < 3 || v >= kH - 2 || x >= kW - 7 || v < 4) EXPECT_EQ(a.red, 0xFFFF) << x << ", " << v;
+        }
+    EXPECT_LE(worst, 24); // an edge pixel's rounding
+    EXPECT_NEAR(ink[0], ink[1], 0.03 * ink[1]);
+    DisposeOffscreenGWorld(&ours);
+    DisposeOffscreenGWorld(&qts);
+
+    // Enough short lines for bands, drawn as one batch and as batches too small for them.
+    std::vector<float> many;
+    for (int i = 0; i < 30000; ++i) {
+        const float x = float((i * 37) % 97) + 0.3f, y = float((i * 53) % 79) + 0.6f;
+        many.insert(many.end(), {x, y, x + float(i % 7) - 3, y + float(i % 5) - 2.5f});
+    }
+    GWorldPtr banded = picture(many, true, many.size()), whole = picture(many, true, 5000);
+    int differing = 0;
+    for (SInt16 v = 0; v < kH; ++v)
+        for (SInt16 x = 0; x < kW; ++x) {
+            RGBColor a = GetPortPixel(banded, x, v), b = GetPortPixel(whole, x, v);
+            differing += a.red != b.red || a.green != b.green || a.blue != b.blue;
+        }
+    EXPECT_EQ(differing, 0);
+    DisposeOffscreenGWorld(&banded);
+    DisposeOffscreenGWorld(&whole);
+}
+
 TEST_F(CGTest, TheBeforePaintHookRunsOnceBeforeTheNextPaintingAndNotForBatches) {
     gHookCalls = 0;
     CGContextSetBeforePaintHook(ctx_, CountHook, nullptr);
