@@ -456,6 +456,7 @@ void DisposeSymbolDefinition(DocWindowRecord* doc, SymbolDefRecord* def) {
         doc->drawing->tool->symbol.chosenDefinition == def)
         doc->drawing->tool->symbol.chosenDefinition = nullptr;
     DisposeSymbolDefRecord(&def);
+    if (doc != nullptr) gDocumentHooks.symbolsChanged(doc);
 }
 
 void DisposeDocumentElements(DocWindowRecord* doc) {

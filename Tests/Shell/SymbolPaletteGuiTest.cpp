@@ -8,6 +8,7 @@
 #include "Files/Preferences.h"
 #include "Interface/FloatingWindows.h"
 #include "Model/ElementLists.h"
+#include "Model/Selection.h"
 #include "Model/SharedUtilities.h"
 #include "Model/Symbols.h"
 #include "Other/ZEZUdivari.h"
@@ -61,19 +62,20 @@ TEST(SymbolPaletteScroll, FirstIsRoundedToAColumnAndKeptWithinTheLastPage) {
         SymbolPaletteScroll expected;
     };
     const Case cases[] = {
-        {10, 8, 3, 2, {true, 6, 2, 2}},   // rounded to 6, shown from row 2
-        {10, 0, 3, 2, {true, 0, 2, 0}},   //
-        {10, 5, 3, 2, {true, 3, 2, 1}},   //
-        {9, 9, 3, 2, {true, 3, 1, 1}},    // a whole last row: one row less to scroll
-        {6, 3, 3, 2, {false, 0, 0, 0}},   // exactly a page: nothing to scroll
-        {0, 4, 3, 2, {false, 0, 0, 0}},   //
-        {10, -7, 3, 2, {true, 0, 2, 0}},  // a damaged stored value
-        {10, 4, 0, 0, {true, 4, 9, 4}},   // no columns or rows counts as one
+        {10, 8, 3, 2, {true, 6, 2, 2}},  // rounded to 6, shown from row 2
+        {10, 0, 3, 2, {true, 0, 2, 0}},  //
+        {10, 5, 3, 2, {true, 3, 2, 1}},  //
+        {9, 9, 3, 2, {true, 3, 1, 1}},   // a whole last row: one row less to scroll
+        {6, 3, 3, 2, {false, 0, 0, 0}},  // exactly a page: nothing to scroll
+        {0, 4, 3, 2, {false, 0, 0, 0}},  //
+        {10, -7, 3, 2, {true, 0, 2, 0}}, // a damaged stored value
+        {10, 4, 0, 0, {true, 4, 9, 4}},  // no columns or rows counts as one
         {10000, 32767, 1, 13, {true, 9987, 9987, 9987}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " from " + std::to_string(c.first));
-        const SymbolPaletteScroll s = SymbolPaletteScrollFor(c.count, c.first, SymbolPaletteCells{c.columns, c.rows, 64, 74});
+        const SymbolPaletteScroll s =
+            SymbolPaletteScrollFor(c.count, c.first, SymbolPaletteCells{c.columns, c.rows, 64, 74});
         EXPECT_EQ(s.enabled, c.expected.enabled);
         EXPECT_EQ(s.first, c.expected.first);
         EXPECT_EQ(s.maximum, c.expected.maximum);
@@ -86,7 +88,8 @@ TEST(SymbolPaletteGrow, SnapsToWholeCellsBesideTheScrollStrip) {
         SInt16 width, height, newWidth, newHeight;
     };
     const Case cases[] = {
-        {150, 100, 138, 74}, {138, 148, 138, 148}, {10, 10, 74, 74}, {300, 260, 330, 296}, {200, 111, 202, 148},
+        {150, 100, 138, 74},  {138, 148, 138, 148}, {10, 10, 74, 74},
+        {300, 260, 330, 296}, {200, 111, 202, 148},
     };
     for (const Case& c : cases) {
         SInt16 w = 0, h = 0;
@@ -128,7 +131,8 @@ class SymbolPaletteTest : public ShellTest {
     }
     Point CellCentre(SInt16 column, SInt16 row) {
         const SymbolPaletteCells c = SymbolPaletteCellSize(doc);
-        return Pt(SInt16(column * c.cellWidth + c.cellWidth / 2), SInt16(row * c.cellHeight + c.cellHeight / 2));
+        return Pt(SInt16(column * c.cellWidth + c.cellWidth / 2),
+                  SInt16(row * c.cellHeight + c.cellHeight / 2));
     }
     // A point of the scroll bar's part, found along its middle, inside the content and above the grow
     // box.
@@ -274,6 +278,28 @@ TEST_F(SymbolPaletteTest, TheZoomBoxSwitchesNamesAndPreviewsAndBothArePictured) 
     EXPECT_EQ(SymbolPaletteMode(doc->settings), 1);
     EXPECT_FALSE(SaveWindowPNG(palette, "symbol_palette_previews.png").empty());
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 0);
+}
+
+// A symbol made from the selection shows in the palette at its next update, in place of the two
+// lines of an empty palette.
+TEST_F(SymbolPaletteTest, ASymbolMadeFromTheSelectionShowsAtOnce) {
+    RefreshSymbolPalette(doc);
+    RunLoop();
+    auto ink = [&](SInt16 top, SInt16 bottom) {
+        int n = 0;
+        for (SInt16 v = top; v < bottom; ++v)
+            for (SInt16 h = 0; h < 120; ++h)
+                n += GetPortPixel(GetWindowPort(palette), h, v).red < 0x8000 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(ink(0, 10), 0);
+    EXPECT_GT(ink(24, 44), 0);
+    LineRecord* line = AddLine(doc, 0, 0, 20, 0);
+    SetSelectedFlag(doc->drawing, &line->selected, 1);
+    ASSERT_NE(CreateSymbolFromSelection(doc, 0, 0, PStr("Gear"), false), nullptr);
+    RunLoop();
+    EXPECT_GT(ink(0, 10), 0);
+    EXPECT_EQ(ink(24, 44), 0);
 }
 
 TEST_F(SymbolPaletteTest, ANameIsPlainUpToItsWidthThenCondensedThenCut) {
