@@ -49,8 +49,8 @@ DocWindowRecord* PaletteDrawing() {
     AddDefinitions(gPaletteDoc, bench::Scaled(10000), 20);
     SetPaletteShown(PaletteId::symbols, true);
     // A tall palette: four preview columns, eight rows; some 50 name rows.
-    ShowPaletteWindow(PaletteId::symbols, true, 4 * kSymbolCellWidth + kSymbolScrollStrip, 8 * kSymbolCellHeight,
-                      false, 0, 0, true);
+    ShowPaletteWindow(PaletteId::symbols, true, 4 * kSymbolCellWidth + kSymbolScrollStrip,
+                      8 * kSymbolCellHeight, false, 0, 0, true);
     return gPaletteDoc;
 }
 

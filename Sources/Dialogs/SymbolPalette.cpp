@@ -79,7 +79,8 @@ SymbolDefRecord* DefinitionAt(const DocWindowRecord* doc, SInt32 index) {
 
 // The settings' first symbol made what the scroll state allows; the state.
 SymbolPaletteScroll Normalise(DocWindowRecord* doc, const SymbolPaletteCells& cells) {
-    SymbolPaletteScroll s = SymbolPaletteScrollFor(CountPaletteSymbols(doc), SymbolPaletteFirst(doc->settings), cells);
+    SymbolPaletteScroll s =
+        SymbolPaletteScrollFor(CountPaletteSymbols(doc), SymbolPaletteFirst(doc->settings), cells);
     SymbolPaletteFirst(doc->settings) = SInt16(std::min<SInt32>(s.first, 32767));
     return s;
 }
@@ -106,7 +107,8 @@ void ThumbAction(ControlRef bar, ControlPartCode part) {
     if (part != kControlIndicatorPart || !Open(doc)) return;
     const SInt16 value = GetControlValue(bar);
     if (value == gThumbReference) return;
-    SymbolPaletteFirst(doc->settings) = SInt16(std::min<SInt32>(SInt32(SymbolPaletteCellSize(doc).columns) * value, 32767));
+    SymbolPaletteFirst(doc->settings) =
+        SInt16(std::min<SInt32>(SInt32(SymbolPaletteCellSize(doc).columns) * value, 32767));
     DrawSymbolPaletteList(doc, 0);
     gThumbReference = value;
 }
@@ -393,12 +395,13 @@ SymbolDefRecord* SymbolPaletteDefinitionAt(DocWindowRecord* doc, Point local, Re
     if (local.h < 0 || local.v < 0) return nullptr;
     const SInt16 column = SInt16(local.h / c.cellWidth), row = SInt16(local.v / c.cellHeight);
     if (column >= c.columns || row >= c.rows) return nullptr;
-    const SymbolPaletteScroll s = SymbolPaletteScrollFor(CountPaletteSymbols(doc), SymbolPaletteFirst(doc->settings), c);
+    const SymbolPaletteScroll s =
+        SymbolPaletteScrollFor(CountPaletteSymbols(doc), SymbolPaletteFirst(doc->settings), c);
     const SInt32 index = s.first + SInt32(row) * c.columns + column;
     SymbolDefRecord* def = DefinitionAt(doc, index);
     if (def != nullptr && cell != nullptr)
-        *cell = Rect{SInt16(row * c.cellHeight), SInt16(column * c.cellWidth), SInt16((row + 1) * c.cellHeight),
-                     SInt16((column + 1) * c.cellWidth)};
+        *cell = Rect{SInt16(row * c.cellHeight), SInt16(column * c.cellWidth),
+                     SInt16((row + 1) * c.cellHeight), SInt16((column + 1) * c.cellWidth)};
     return def;
 }
 

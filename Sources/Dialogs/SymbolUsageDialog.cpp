@@ -57,7 +57,8 @@ void FillList(DocWindowRecord* doc) {
     LSetDrawingMode(false, gList);
     LDelRow(0, 0, gList);
     SInt16 row = 0;
-    for (const SymbolDefRecord* d = doc->symbolDefHead->next; d != nullptr && row < 32767; d = d->next, ++row) {
+    for (const SymbolDefRecord* d = doc->symbolDefHead->next; d != nullptr && row < 32767;
+         d = d->next, ++row) {
         const std::string text = SymbolUsageRow(d, counts[size_t(row)]);
         LAddRow(1, row, gList);
         LSetCell(text.data(), SInt16(text.size()), Cell{row, 0}, gList);
@@ -173,7 +174,8 @@ SInt32 DeleteUnusedSymbols(DocWindowRecord* doc) {
     MarkDocumentChanged(doc);
     // A symbol being placed that went: the placing ends rather than put down a freed definition.
     const SInt16 pending = doc->drawing->toolInput.pendingCommand;
-    if (chosenGone && (pending == kPlaceSymbolCommand || pending == kPlaceAndExplodeCommand)) EndPendingCommand(doc);
+    if (chosenGone && (pending == kPlaceSymbolCommand || pending == kPlaceAndExplodeCommand))
+        EndPendingCommand(doc);
     if (PaletteWindowRef(PaletteId::symbols) != nullptr) InvalidatePalette(PaletteId::symbols);
     return deleted;
 }

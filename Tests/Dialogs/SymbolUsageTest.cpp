@@ -202,7 +202,8 @@ TEST_F(SymbolUsageTest, AFailedWriteIsToldAndTheOldFileStays) {
         EXPECT_NE(err, noErr);
         EXPECT_EQ(FileText(path), "old list\r");
         ASSERT_EQ(RecordedAlerts().size(), 1u);
-        EXPECT_NE(RecordedAlerts()[0].params[0].find("full"), std::string::npos) << RecordedAlerts()[0].params[0];
+        EXPECT_NE(RecordedAlerts()[0].params[0].find("full"), std::string::npos)
+            << RecordedAlerts()[0].params[0];
         EXPECT_EQ(Entries(folder), std::set<std::string>{"Plan.LST"});
     }
     // A folder where the file should go.
