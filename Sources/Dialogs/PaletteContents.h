@@ -16,9 +16,11 @@ void InfoWindowClick(DocWindowRecord* doc, Point local, UInt16 modifiers);
 void LayoutInfoWindow(SInt16 width, SInt16 height);
 void ScrollInfoList(SInt16 newValue, SInt16 oldValue);
 
-// Symbol palette.
+// Symbol palette (SymbolPalette.h).
 void UpdateSymbolPalette(DocWindowRecord* doc);
 void SymbolPaletteClick(DocWindowRecord* doc, Point local, UInt16 modifiers);
+// The grow box: the size snapped to whole cells.
+void SymbolPaletteGrow(WindowRef window, Point where);
 void LayoutSymbolPalette(SInt16 width, SInt16 height);
 void SymbolPaletteWheel(SInt16 newValue, SInt16 oldValue);
 void RefreshSymbolPalette(DocWindowRecord* doc);

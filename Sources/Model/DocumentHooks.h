@@ -39,6 +39,8 @@ struct DocumentHooks {
     void (*listArcInfo)(DocWindowRecord* doc) = NoHook;
     void (*appendInfoRow)(ConstStr255Param text) = NoHook;
     void (*refreshPalettes)(DocWindowRecord* doc) = NoHook;
+    // The drawing's symbol definitions were made, re-sorted or freed: the symbol palette shows them anew.
+    void (*symbolsChanged)(DocWindowRecord* doc) = NoHook;
     void (*rebuildViewsMenu)(DocWindowRecord* doc) = NoHook;
     void (*rebuildFrameMenus)(DocWindowRecord* doc) = NoHook;
     // Highlights (true) or unhighlights the window's scroll bars; activation selects the window.

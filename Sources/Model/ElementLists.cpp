@@ -4,6 +4,7 @@
 #include "Model/DocumentHooks.h"
 #include "Model/SpatialIndex.h"
 #include "Model/DrawingUnits.h"
+#include "Model/ToolStateRecord.h"
 #include "Model/UndoJournal.h"
 
 #include <cmath>
@@ -451,7 +452,11 @@ void DisposeSymbolDefinition(DocWindowRecord* doc, SymbolDefRecord* def) {
     if (def == nullptr) return;
     if (doc != nullptr && doc->drawing != nullptr && doc->drawing->cursors.symbolDefCursor == def)
         doc->drawing->cursors.symbolDefCursor = nullptr;
+    if (doc != nullptr && doc->drawing != nullptr && doc->drawing->tool != nullptr &&
+        doc->drawing->tool->symbol.chosenDefinition == def)
+        doc->drawing->tool->symbol.chosenDefinition = nullptr;
     DisposeSymbolDefRecord(&def);
+    if (doc != nullptr) gDocumentHooks.symbolsChanged(doc);
 }
 
 void DisposeDocumentElements(DocWindowRecord* doc) {

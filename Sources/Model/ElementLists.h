@@ -99,6 +99,7 @@ void DisposeInstanceList(SymbolInstanceRecord* head);
 void DisposePolylineList(PolylineRecord* head);
 void DisposeAreaList(AreaRecord* head);
 // Frees a symbol definition with its element lists and heads (no undo records); the caller unlinks it.
+// The document's walk cursor and chosen symbol (placing's) let go of it.
 void DisposeSymbolDefinition(DocWindowRecord* doc, SymbolDefRecord* definition);
 // Frees every element of the document, the symbol definitions with theirs (no undo records); the
 // list heads stay, empty.

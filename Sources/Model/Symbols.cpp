@@ -570,6 +570,7 @@ void SortSymbolDefinitions(DocWindowRecord* doc) {
         before->next = e;
     }
     doc->drawing->cursors.symbolDefCursor = nullptr;
+    gDocumentHooks.symbolsChanged(doc);
 }
 
 SymbolDefRecord* FindSymbolDefinition(DocWindowRecord* doc, ConstStr255Param name) {

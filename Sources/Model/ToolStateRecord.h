@@ -12,6 +12,7 @@ struct ArcRecord;
 struct TextRecord;
 struct DimensionRecord;
 struct SymbolInstanceRecord;
+struct SymbolDefRecord;
 struct PolylineRecord;
 struct AreaRecord;
 
@@ -215,9 +216,12 @@ struct ToolStateRecord {
     // definition a yes redefines, the angle and scales offered for placing, whether a placement's
     // values were typed, the instance's line and the line it is to lie along (x1, y1, x2, y2), the
     // position and angle the instance is to take, and the row of the drawing's symbol list chosen
-    // last.
+    // last. The chosen definition is the one placing puts down (the symbol palette's click or the
+    // name step sets it beside lastName); freeing a definition clears it here
+    // (DisposeSymbolDefinition), so it never names a freed one: placing then looks lastName up.
     struct SymbolCommandFields {
         Str255 lastName;
+        SymbolDefRecord* chosenDefinition;
         Str255 redefineName;
         Float64 angle, xScale, yScale;
         Boolean valuesTyped;

@@ -6,8 +6,11 @@
 #include "Platform/PlatformApp.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -280,6 +283,13 @@ void Delay(UInt32 ticks, UInt32* finalTicks) {
         }
     }
     if (finalTicks) *finalTicks = TickCount();
+}
+
+UInt32 GetDblTime() {
+    int ms = 400; // Qt's own default, also without an application
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        ms = app->styleHints()->mouseDoubleClickInterval();
+    return UInt32(std::max(1, (ms * 60 + 999) / 1000));
 }
 
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, RgnHandle mouseRgn) {

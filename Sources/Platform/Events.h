@@ -254,6 +254,9 @@ OSErr PostEvent(EventKind what, unsigned long message);
 // 1/60 s since the platform started.
 UInt32 TickCount();
 void Delay(UInt32 ticks, UInt32* finalTicks);
+// The desktop's double-click interval in ticks (at least 1): two presses closer than this are one
+// double-click.
+UInt32 GetDblTime();
 
 // Mouse-wheel axes of window wheel handlers.
 enum : UInt16 {

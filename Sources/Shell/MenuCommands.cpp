@@ -6,6 +6,7 @@
 #include "Model/DocumentRecords.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/SymbolLibraryDialogs.h"
+#include "Dialogs/SymbolUsageDialog.h"
 #include "Dialogs/Palettes.h"
 #include "Dialogs/PolylineVertexDialog.h"
 #include "Shell/DocumentServices.h"
@@ -56,6 +57,7 @@
 namespace {
 
 constexpr SInt16 kSymbolLibraryItem = 11;
+constexpr SInt16 kSymbolUsageItem = 13;
 
 constexpr SInt16 kQuitItem = 5;
 constexpr SInt16 kPreferencesItem = 3;
@@ -403,7 +405,7 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     case kMarkerMenu:
         return item >= 1 && item <= 7;
     case kSymbolsMenu:
-        return item == kSymbolLibraryItem;
+        return item == kSymbolLibraryItem || item == kSymbolUsageItem;
     case kRecentMenu:
         return true;
     case kImagesMenu:
@@ -448,6 +450,10 @@ void DoMenuCommand(DocWindowRecord* doc) {
     if (FrameMenuCommand(doc, menu, item)) return;
     if (menu == kSymbolsMenu && item == kSymbolLibraryItem) {
         SymbolLibraryDialog(doc);
+        return;
+    }
+    if (menu == kSymbolsMenu && item == kSymbolUsageItem) {
+        SymbolUsageDialog(doc);
         return;
     }
     if (menu == kFileMenu) {

@@ -2,6 +2,7 @@
 // loop, and the release of the cursors, menus and tables afterwards.
 #include "Dialogs/AskingDialogs.h"
 #include "Shell/StartupShutdown.h"
+#include "Dialogs/Palettes.h"
 #include "Shell/FrameMenus.h"
 #include "Dialogs/FrameDialogs.h"
 #include "Dialogs/SymbolLibraryDialogs.h"
@@ -85,6 +86,9 @@ void InstallShellHooks() {
     gDocumentHooks.drawStatusArea = DrawWindowStatusArea;
     gDocumentHooks.updateStatusArea = UpdateStatusArea;
     gDocumentHooks.refreshPalettes = RefreshPalettes;
+    gDocumentHooks.symbolsChanged = [](DocWindowRecord*) {
+        if (PaletteWindowRef(PaletteId::symbols) != nullptr) InvalidatePalette(PaletteId::symbols);
+    };
     gDocumentHooks.rebuildViewsMenu = RebuildViewsMenu;
     gDocumentHooks.activateWindow = ActivateWindow;
     gDocumentHooks.flushMouseDowns = FlushMouseDowns;

@@ -8,6 +8,7 @@
 #include <span>
 
 struct DocWindowRecord;
+struct SymbolDefRecord;
 
 // The codes the status area posts: the current layer, the current key.
 constexpr SInt16 kCurrentLayerCommand = 151;
@@ -25,6 +26,10 @@ extern const ToolStepTable kPendingKeySteps;
 extern const ToolStepTable kPendingLayerFrameSteps;
 // Values and settings: 145, 149, 150, 158, 160, 163, 170, 186.
 extern const ToolStepTable kPendingValueSteps;
+
+// Opens the definition for editing in a symbol window of its own (the symbol palette's double-click,
+// command 179).
+void OpenSymbolEditor(SymbolDefRecord* definition, DocWindowRecord* parent);
 
 // Chooses one of the drawing's symbols (the symbol list of an empty field's Return): true with its
 // name. Installed at start-up; without it Return on an empty field only beeps.

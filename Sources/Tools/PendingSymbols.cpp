@@ -114,10 +114,14 @@ bool ChooseFromList(DocWindowRecord* doc, Str255 name) {
     return gSymbolChooser(doc, name) && name[0] > 0;
 }
 
+} // namespace
+
 // The symbol editor has a window of its own, which comes with the symbol windows.
 void OpenSymbolEditor(SymbolDefRecord*, DocWindowRecord*) {
     SysBeep(1);
 }
+
+namespace {
 
 // Definitions: 144 and 154.
 
@@ -237,17 +241,20 @@ void SymbolNameStep(ToolStep& s) {
         }
     }
     AssignStr255(s.t->symbol.lastName, name);
-    if (FindSymbolDefinition(s.doc, name) == nullptr) {
+    s.t->symbol.chosenDefinition = FindSymbolDefinition(s.doc, name);
+    if (s.t->symbol.chosenDefinition == nullptr) {
         RefuseName(s.doc);
         return;
     }
     Next(s, 1);
 }
 
-// The instance of the last symbol name at reference point 4, in one undo step; with explode its
-// elements take its place at once.
+// The instance of the chosen definition (else of the last symbol name) at reference point 4, in one
+// undo step; with explode its elements take its place at once.
 void PlaceInstance(ToolStep& s, Float64 angle, Float64 xScale, Float64 yScale, bool explode) {
-    SymbolDefRecord* def = FindSymbolDefinition(s.doc, s.t->symbol.lastName);
+    SymbolDefRecord* def = s.t->symbol.chosenDefinition;
+    if (def == nullptr)
+        def = s.t->symbol.chosenDefinition = FindSymbolDefinition(s.doc, s.t->symbol.lastName);
     if (def == nullptr) {
         ShowErrorStr128(kNoSuchSymbolMessage);
         EndPendingCommand(s.doc);

@@ -1650,6 +1650,52 @@ def scenario_symbol_from_key(tier):
     program.quit()
 
 
+def scenario_symbol_from_palette(tier):
+    """A symbol made from two lines is shown by name in the symbol palette (Window menu); a click on its
+    row starts placing it, a click in the drawing and Return take the offered angle and scales, and the
+    saved drawing holds a second instance where the click was."""
+    program = Program(tier, "symbol-palette")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
+    draw_clicked_line(program, doc, (0.2, 0.5), (0.6, 0.5))
+    path = os.path.join(tier.scratch, "Palette.cadx")
+    save_through_panel(program, path)
+    lowest = min(min(y1, y2) for x1, y1, x2, y2 in lines_of(dump(tier, path)))
+    make_symbol_and_save(program, doc, path, "Valve")
+    check([e[0] for e in dump(tier, path) if e[0] in ("line", "instance")] == ["instance"],
+          f"the lines did not become one symbol: {dump(tier, path)}")
+
+    show_palette_from_window_menu(program, doc, 16)
+    palette = program.wait_window("the symbol palette", lambda: next(
+        (w for w, p in program.palettes() if p["title"] == "Symbols"), None))
+    program.wait_settled(palette, steady=0.5)
+    px, py, pw, ph = desk.geometry(palette)
+    shoot(tier, "symbol-palette-names")
+    desk.click(px + 20, py + 5)  # the first row: Valve
+    program.wait_idle(0.8)  # longer than a double-click
+    check(not program.alerts(), "an alert after the palette's click")
+    x, y, w, h = desk.geometry(doc)
+    desk.click(x + int(0.5 * w), y + int(0.7 * h))
+    program.wait_idle(0.3)
+    desk.key("Return")  # angle 0, scales 1 as offered
+    program.wait_idle(0.3)
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    instances = [tuple(float(v) for v in e[1:]) for e in dump(tier, path) if e[0] == "instance"]
+    check(len(instances) == 2 and (0.0, 0.0) in instances,
+          f"the palette's click placed no second instance: {instances}")
+    placed = next(p for p in instances if p != (0.0, 0.0))
+    check(placed[1] < lowest, f"the instance is not below the symbol's lines as clicked: {placed}")
+    check(not program.alerts(), "an alert stayed")
+    program.quit()
+
+
 def library_dialog(program, doc):
     """Symbols > Symbol Library…: the dialog and the place of its content's origin."""
     choose_from_menu(program, doc, 5, "Symbol Library…")
@@ -2903,6 +2949,7 @@ SCENARIOS = [
     ("X shapes and locks from the editing tools", scenario_shape_tools, False),
     ("Y a symbol defined from a key and exploded", scenario_symbol_from_key, False),
     ("SL symbol library: a symbol copied out, into another drawing and placed", scenario_symbol_library, False),
+    ("SP symbol palette: a symbol placed by a click on its name", scenario_symbol_from_palette, False),
     ("Z keys given, saved and removed from the menus", scenario_keys_from_menu, False),
     ("AA layers moved and copied from the menu bar", scenario_layers_from_menu, False),
     ("AB the drawing scaled from a line", scenario_scale_drawing_from_line, False),
