@@ -1,4 +1,4 @@
-// The symbol palette (Part 7.144): its geometry and scroll state, the drawing of names and previews,
+// The symbol palette: its geometry and scroll state, the drawing of names and previews,
 // the scroll bar's live thumb, arrows and pages, the wheel, growing by whole cells, and the clicks
 // that place or open a symbol.
 #include "Dialogs/SymbolPalette.h"
