@@ -309,7 +309,10 @@ struct DrawingRecord {
     UInt32 unicodeNameFlag;        // non-zero: the title is unicodeName, the changed state the window's
     char unicodeName[768];         // UTF-8
     DocWindowRecord* symbolParent; // set in a window that edits a symbol of another document
+    Str19 symbolName;              // the name of the symbol that window edits
     Boolean symbolBeingEdited;     // one of this document's symbols is open in a symbol window
+    // The definition chosen last for placing; a write-back that replaces it moves this along.
+    SymbolDefRecord* chosenSymbol;
 };
 
 // Element attribute pick-up and change: 65535 (or -1.0) in a field means "unchanged".

@@ -8,6 +8,7 @@
 #include <span>
 
 struct DocWindowRecord;
+struct SymbolDefRecord;
 
 // The codes the status area posts: the current layer, the current key.
 constexpr SInt16 kCurrentLayerCommand = 151;
@@ -30,6 +31,8 @@ extern const ToolStepTable kPendingValueSteps;
 // name. Installed at start-up; without it Return on an empty field only beeps.
 using SymbolChooser = Boolean (*)(DocWindowRecord* doc, unsigned char name[256]);
 void SetSymbolChooser(SymbolChooser chooser);
+// Opens the parent's definition in a symbol window of its own, or brings that window forward.
+void OpenSymbolEditor(SymbolDefRecord* definition, DocWindowRecord* parent);
 
 // A menu item that posts a pending command (code), or that runs at once (run not null, code 0).
 struct PendingMenuRow {
