@@ -91,10 +91,12 @@ bool CopyAllDefinitions(const DocWindowRecord* parent, DocWindowRecord* window) 
         tail = copy;
         auto keep = [](auto*) {};
         auto clear = [](auto* e) { ClearPenFlags(e); };
-        if (!CopyList(def->lineHead, copy->lineHead, clear) || !CopyList(def->arcHead, copy->arcHead, clear) ||
+        if (!CopyList(def->lineHead, copy->lineHead, clear) ||
+            !CopyList(def->arcHead, copy->arcHead, clear) ||
             !CopyList(def->textHead, copy->textHead, clear) ||
             !CopyList(def->dimensionHead, copy->dimensionHead, clear) ||
-            !CopyList(def->polylineHead, copy->polylineHead, keep) || !CopyList(def->areaHead, copy->areaHead, keep))
+            !CopyList(def->polylineHead, copy->polylineHead, keep) ||
+            !CopyList(def->areaHead, copy->areaHead, keep))
             return false;
     }
     return true;
@@ -113,7 +115,8 @@ bool CopyDefinitionIn(const SymbolDefRecord* def, DocWindowRecord* window, Float
         adjust(e);
         if (e->fillKind < 0) e->hatchSpacing /= parentScale;
     };
-    return CopyList(def->lineHead, window->lineHead, adjust) && CopyList(def->arcHead, window->arcHead, adjust) &&
+    return CopyList(def->lineHead, window->lineHead, adjust) &&
+           CopyList(def->arcHead, window->arcHead, adjust) &&
            CopyList(def->textHead, window->textHead, adjust) &&
            CopyList(def->dimensionHead, window->dimensionHead, adjust) &&
            CopyList(def->polylineHead, window->polylineHead, adjust) &&
@@ -159,7 +162,8 @@ bool CopyWindowOut(DocWindowRecord* window, SymbolDefRecord* def, Float64 parent
         adjust(e);
         if (e->fillKind < 0) e->hatchSpacing *= parentScale;
     };
-    return CopyList(window->lineHead, def->lineHead, adjust) && CopyList(window->arcHead, def->arcHead, adjust) &&
+    return CopyList(window->lineHead, def->lineHead, adjust) &&
+           CopyList(window->arcHead, def->arcHead, adjust) &&
            CopyList(window->textHead, def->textHead, adjust) &&
            CopyList(window->dimensionHead, def->dimensionHead, adjust) &&
            CopyList(window->polylineHead, def->polylineHead, adjust) &&
@@ -186,8 +190,8 @@ void OpenSymbolEditorHook(SymbolDefRecord* definition, DocWindowRecord* parent) 
 } // namespace
 
 void DivideSymbolSizes(DocSettings* s, Float64 factor) {
-    Float64* sizes[12] = {&s->textHeight,  &s->textSizes[0],     &s->textSizes[1],   &s->textSizes[2],
-                          &s->textSizes[3], &s->textSizes[4],    &s->textSizes[5],   &s->textSizes[6],
+    Float64* sizes[12] = {&s->textHeight,        &s->textSizes[0],  &s->textSizes[1], &s->textSizes[2],
+                          &s->textSizes[3],      &s->textSizes[4],  &s->textSizes[5], &s->textSizes[6],
                           &s->dimTerminatorSize, &s->dimLineOffset, &s->extensionGap, &s->dimStackSpacing};
     factor = UsableScale(factor);
     for (Float64* size : sizes)

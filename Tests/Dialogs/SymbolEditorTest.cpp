@@ -106,7 +106,8 @@ class SymbolEditor : public ::testing::Test {
     // The parent's own sizes stay (its window place and view are stored on opening).
     void ExpectSizesAsBefore(const DocSettings& before) const {
         const DocSettings* s = parent->settings;
-        EXPECT_EQ(std::memcmp(&s->drawingScale, &before.drawingScale, 10 * sizeof(Float64) + sizeof(Float64)), 0);
+        EXPECT_EQ(std::memcmp(&s->drawingScale, &before.drawingScale, 10 * sizeof(Float64) + sizeof(Float64)),
+                  0);
         EXPECT_EQ(s->extensionGap, before.extensionGap);
         EXPECT_EQ(s->dimStackSpacing, before.dimStackSpacing);
         EXPECT_EQ(s->currentLayer, before.currentLayer);
