@@ -1650,6 +1650,58 @@ def scenario_symbol_from_key(tier):
     program.quit()
 
 
+def scenario_symbol_window(tier):
+    """Symbols > Edit Symbol Definition with a typed name opens the symbol in a window of its own; a line
+    drawn there and the close answered with Write Back (Return, alert 153) give the saved drawing's
+    definition the new line, which its instance shows; the drawing refuses to close meanwhile."""
+    program = Program(tier, "symbol-window")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
+    draw_clicked_line(program, doc, (0.2, 0.5), (0.6, 0.5))
+    path = os.path.join(tier.scratch, "SymbolWindow.cadx")
+    save_through_panel(program, path)
+    make_symbol_and_save(program, doc, path, "Pump")
+    defined = dump(tier, path)
+    check(["symbol", "Pump", "2"] == [e for e in defined if e[0] == "symbol"][0][:3], f"no symbol Pump: {defined}")
+
+    before = program.documents()
+    choose_from_menu(program, doc, 5, "Edit Symbol Definition")
+    type_point(program, "Pump")
+    window = program.wait_new_document(before)
+    program.wait_settled(window, steady=0.5)
+    title = desk.props(window)["title"]
+    check("Pump" in title, f"the symbol window is titled {title!r}")
+    draw_clicked_line(program, window, (0.2, 0.8), (0.7, 0.8))
+    os.makedirs(tier.output, exist_ok=True)
+    tier.desk.screenshot().save_png(os.path.join(tier.output, "symbol-window.png"))
+
+    # The drawing (Window menu, Ctrl+1) refuses to close while its symbol is open.
+    desk.key("ctrl+1")
+    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+    desk.key("ctrl+w")
+    dismiss_alert_with_return(program)
+    check(doc in program.documents(), "the drawing closed while its symbol was open")
+
+    desk.key("ctrl+2")
+    wait_for("the symbol window to take the keys", lambda: desk.active() == window, 5)
+    desk.key("ctrl+w")
+    dismiss_alert_with_return(program)  # Write Back
+    program.wait_window("the symbol window to close", lambda: window not in program.documents(), 5)
+    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    written = dump(tier, path)
+    symbols = [e for e in written if e[0] == "symbol"]
+    check(len(symbols) == 1 and symbols[0][1:3] == ["Pump", "3"], f"the definition was not written back: {symbols}")
+    check([e for e in written if e[0] == "instance-of"] == [["instance-of", "Pump"]],
+          f"the instance does not show the new definition: {written}")
+    program.quit()
+
+
 def library_dialog(program, doc):
     """Symbols > Symbol Library…: the dialog and the place of its content's origin."""
     choose_from_menu(program, doc, 5, "Symbol Library…")
@@ -2903,6 +2955,7 @@ SCENARIOS = [
     ("X shapes and locks from the editing tools", scenario_shape_tools, False),
     ("Y a symbol defined from a key and exploded", scenario_symbol_from_key, False),
     ("SL symbol library: a symbol copied out, into another drawing and placed", scenario_symbol_library, False),
+    ("SE a symbol opened from the Symbols menu, drawn in and written back", scenario_symbol_window, False),
     ("Z keys given, saved and removed from the menus", scenario_keys_from_menu, False),
     ("AA layers moved and copied from the menu bar", scenario_layers_from_menu, False),
     ("AB the drawing scaled from a line", scenario_scale_drawing_from_line, False),
