@@ -161,7 +161,8 @@ TEST_F(SymbolWindowGui, OneWindowPerSymbolAndQuittingClosesItFirst) {
     DrawLine(0, 10, 20, 0);
     doc = parent;
     ClearRecordedAlerts();
-    SetAlertResponder([](const AlertRecord& a) { return a.alertId == kSymbolWriteBackAlert ? kSymbolDiscardItem : 2; });
+    SetAlertResponder(
+        [](const AlertRecord& a) { return a.alertId == kSymbolWriteBackAlert ? kSymbolDiscardItem : 2; });
     CloseAllDocuments(true);
     SetAlertResponder(nullptr);
     EXPECT_EQ(OpenDocumentList, nullptr);
