@@ -264,8 +264,16 @@ DocWindowRecord* OpenSymbolWindow(DocWindowRecord* parent, SymbolDefRecord* defi
 
     const bool carryAll = parent->settings->dialog186Option2 != 0;
     if ((carryAll && !CopyAllDefinitions(parent, window)) ||
-        !CopyDefinitionIn(definition, window, ParentScale(parent)))
+        !CopyDefinitionIn(definition, window, ParentScale(parent))) {
+        // A symbol shown in part could be written back in part: no window rather than that.
         ShowOutOfMemoryAlert();
+        d->symbolParent = nullptr;
+        parent->drawing->symbolBeingEdited = HasOtherSymbolWindow(parent, window);
+        MarkDocumentClean(window);
+        gShellHooks.closeDocumentWindow(window, false, false, false);
+        ActivateDocument(parent);
+        return nullptr;
+    }
     RescaleSymbolTexts(window, 1.0);
     RescaleSymbolDimensions(window, 1.0);
     SpatialIndexStale(window);

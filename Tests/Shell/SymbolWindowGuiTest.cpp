@@ -160,12 +160,19 @@ TEST_F(SymbolWindowGui, OneWindowPerSymbolAndQuittingClosesItFirst) {
 
     DrawLine(0, 10, 20, 0);
     doc = parent;
+    // Cancel at the question keeps the program and both windows.
+    SetAlertResponder([](const AlertRecord&) { return kSymbolKeepOpenItem; });
+    CloseAllDocuments(true);
+    EXPECT_FALSE(QuitFlag);
+    EXPECT_TRUE(IsOpen(window));
+    EXPECT_TRUE(IsOpen(parent));
     ClearRecordedAlerts();
     SetAlertResponder(
         [](const AlertRecord& a) { return a.alertId == kSymbolWriteBackAlert ? kSymbolDiscardItem : 2; });
     CloseAllDocuments(true);
     SetAlertResponder(nullptr);
     EXPECT_EQ(OpenDocumentList, nullptr);
+    EXPECT_TRUE(QuitFlag);
     ASSERT_FALSE(RecordedAlerts().empty());
     EXPECT_EQ(RecordedAlerts()[0].alertId, kSymbolWriteBackAlert);
     parent = doc = nullptr;
