@@ -218,10 +218,21 @@ TEST_F(SymbolEditor, ADefinitionDeletedMeanwhileIsInsertedAtTheFront) {
     EXPECT_EQ(Count(parent->symbolDefHead->next->lineHead), 2);
 }
 
-// With the switch of the carrying dialog on, every definition comes along, pen flags cleared.
-TEST_F(SymbolEditor, TheSwitchCarriesEveryDefinition) {
+// Presets and criteria tables come along as copies; with the switch of the carrying dialog on,
+// every definition too, pen flags cleared.
+TEST_F(SymbolEditor, PresetsTablesAndWithTheSwitchEveryDefinitionComeAlong) {
     Define("Gate");
     SymbolDefRecord* def = Define("Pump");
+    for (const char* name : {"Wide", "Thin"}) {
+        AttributePreset* p = NewAttributePreset();
+        SetName(p->name, name);
+        p->next = parent->drawing->attributePresets;
+        parent->drawing->attributePresets = p;
+    }
+    NamedTableRecord* table = NewNamedTableRecord();
+    SetName(table->name, "Walls");
+    table->rowCount = 1;
+    parent->drawing->criteriaTables = table;
     parent->settings->dialog186Option2 = 1;
     DocWindowRecord* window = Open(parent, def);
     ASSERT_NE(window, nullptr);
@@ -231,6 +242,17 @@ TEST_F(SymbolEditor, TheSwitchCarriesEveryDefinition) {
     EXPECT_EQ(copy->lineHead->next->penBlock.penFlags, 0);
     EXPECT_EQ(copy->lineHead->next->layer, 7); // a copy, not a symbol window's element
     EXPECT_EQ(Count(copy->areaHead), 1);
+
+    const AttributePreset* first = window->drawing->attributePresets;
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->next, nullptr);
+    EXPECT_EQ(first->name[1], 'T'); // in name order
+    EXPECT_EQ(first->next->name[1], 'W');
+    const NamedTableRecord* tableCopy = window->drawing->criteriaTables;
+    ASSERT_NE(tableCopy, nullptr);
+    EXPECT_NE(tableCopy, table);
+    EXPECT_EQ(tableCopy->rowCount, 1);
+    EXPECT_EQ(tableCopy->next, nullptr);
 }
 
 // One window per parent and name; the parent is free only when its last symbol window closes;
