@@ -14,6 +14,7 @@
 #include "Model/SpatialIndex.h"
 #include "Model/Symbols.h"
 #include "Model/ToolStateRecord.h"
+#include "Model/UndoJournal.h"
 #include "Other/Alerts.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/DialogManager.h"
@@ -331,6 +332,9 @@ Boolean WriteBackSymbol(DocWindowRecord* window) {
         parent->symbolDefHead->next = fresh;
     }
     SpatialIndexStale(parent);
+    // The journal holds instances with the frames and the definition they had; undoing into them
+    // would find none of those instances again, or give one the old frame over the new content.
+    ResetUndoJournal(parent);
     MarkDocumentChanged(parent);
     RequestRedraw(parent);
     gDocumentHooks.refreshPalettes(parent);

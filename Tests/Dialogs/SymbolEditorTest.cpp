@@ -9,6 +9,7 @@
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
 #include "Model/Symbols.h"
+#include "Model/UndoJournal.h"
 #include "Platform/DialogManager.h"
 #include "Platform/MemoryManager.h"
 #include "View/ShellHooks.h"
@@ -184,7 +185,10 @@ TEST_F(SymbolEditor, WriteBackRepointsEveryInstanceAndTheChosenSymbol) {
     SymbolDefRecord* other = Define("Gate");
     SymbolDefRecord* def = Define("Pump");
     SymbolInstanceRecord* instances[3] = {Place(def, 0), Place(def, 100), Place(def, 200)};
+    BeginUndoStep(parent);
     SymbolInstanceRecord* stranger = Place(other, 300);
+    EndUndoStep(parent);
+    ASSERT_GT(parent->drawing->undo.undoStepCount, 0);
     parent->drawing->chosenSymbol = def;
     EXPECT_DOUBLE_EQ(instances[0]->frame[2], 20 * 50); // at the parent's scale
 
@@ -203,6 +207,8 @@ TEST_F(SymbolEditor, WriteBackRepointsEveryInstanceAndTheChosenSymbol) {
     }
     EXPECT_EQ(stranger->definition, other);
     EXPECT_EQ(parent->drawing->chosenSymbol, fresh);
+    // Steps that placed them would no longer find them: the history starts again.
+    EXPECT_EQ(parent->drawing->undo.undoStepCount, 0);
 }
 
 // A definition deleted while its window was open is made anew at the front of the list.
