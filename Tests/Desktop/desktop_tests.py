@@ -986,7 +986,7 @@ def scenario_dxf_from_panel(tier):
     saved = os.path.join(tier.scratch, "Site plan.cadx")
     save_through_panel(program, saved)
     elements = dump(tier, saved)
-    kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings"))
+    kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings", "instance-of", "symbol"))
     check(kinds == ["arc", "dimension", "instance", "line", "text"], f"the drawing read holds {kinds}")
     check(lines_of(elements) == [(0.0, 0.0, 40.0, 0.0)], f"the line came back as {lines_of(elements)}")
     arc = next(tuple(float(v) for v in e[1:]) for e in elements if e[0] == "arc")
