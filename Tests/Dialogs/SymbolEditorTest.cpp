@@ -266,6 +266,8 @@ TEST_F(SymbolEditor, PresetsTablesAndWithTheSwitchEveryDefinitionComeAlong) {
 TEST_F(SymbolEditor, CloseAnswersAndTheParentsRefusal) {
     SymbolDefRecord* gate = Define("Gate");
     SymbolDefRecord* pump = Define("Pump");
+    const unsigned char* pumpName =
+        reinterpret_cast<const unsigned char*>("\x04Pump"); // pump goes on write-back
     DocWindowRecord* first = Open(parent, pump);
     EXPECT_EQ(OpenSymbolWindow(parent, pump), first);
     DocWindowRecord* second = Open(parent, gate);
@@ -286,12 +288,12 @@ TEST_F(SymbolEditor, CloseAnswersAndTheParentsRefusal) {
                  {kSymbolWriteBackItem, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        DocWindowRecord* window = FindSymbolWindow(parent, pump->name);
-        if (window == nullptr) window = Open(parent, FindSymbolDefinition(parent, pump->name));
+        DocWindowRecord* window = FindSymbolWindow(parent, pumpName);
+        if (window == nullptr) window = Open(parent, FindSymbolDefinition(parent, pumpName));
         ASSERT_NE(window, nullptr);
         window->lineHead->next->x2 = 33;
         MarkDocumentChanged(window);
-        const SymbolDefRecord* before = FindSymbolDefinition(parent, pump->name);
+        const SymbolDefRecord* before = FindSymbolDefinition(parent, pumpName);
         ClearRecordedAlerts();
         SetAlertResponder([&](const AlertRecord&) { return c.answer; });
         EXPECT_EQ(CloseSymbolEditor(window), c.closes);
@@ -299,7 +301,7 @@ TEST_F(SymbolEditor, CloseAnswersAndTheParentsRefusal) {
         EXPECT_EQ(RecordedAlerts()[0].alertId, kSymbolWriteBackAlert);
         EXPECT_EQ(RecordedAlerts()[0].params[0], "Pump");
         EXPECT_EQ(RecordedAlerts()[0].params[1], "Plant");
-        const SymbolDefRecord* after = FindSymbolDefinition(parent, pump->name);
+        const SymbolDefRecord* after = FindSymbolDefinition(parent, pumpName);
         EXPECT_EQ(after != before, c.writes);
         if (c.writes) EXPECT_DOUBLE_EQ(after->lineHead->next->x2, 33);
         EXPECT_EQ(parent->drawing->symbolBeingEdited, !c.closes);
