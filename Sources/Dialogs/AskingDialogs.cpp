@@ -5,6 +5,7 @@
 #include "Dialogs/OptionDialogs.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/PolylineVertexDialog.h"
+#include "Dialogs/SymbolEditor.h"
 #include "Dialogs/SymbolInstanceDialog.h"
 #include "Dialogs/TextDialogs.h"
 
@@ -86,4 +87,5 @@ void InstallDialogHooks() {
     gDialogHooks.longText = RunLongTextDialog;
     gDialogHooks.lineEnds = LineEndsDialog;
     gPresetListChanged = RefreshPresetList;
+    InstallSymbolEditorHook();
 }

@@ -1,5 +1,7 @@
 #include "Interface/DialogHooks.h"
 
+#include "Platform/QuickDraw.h"
+
 Boolean KeepMissingFonts(DocWindowRecord*, SInt16*) {
     return false;
 }
@@ -37,5 +39,9 @@ Boolean KeepLongText(DocWindowRecord*, TextRecord*) {
 }
 
 void KeepLineEnds(DocWindowRecord*, LineRecord*) {}
+
+void NoSymbolEditor(SymbolDefRecord*, DocWindowRecord*) {
+    SysBeep(1);
+}
 
 DialogHooks gDialogHooks;

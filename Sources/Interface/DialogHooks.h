@@ -10,6 +10,7 @@ struct DimensionRecord;
 struct DocWindowRecord;
 struct LineRecord;
 struct PolylineRecord;
+struct SymbolDefRecord;
 struct SymbolInstanceRecord;
 struct TextRecord;
 
@@ -26,6 +27,7 @@ Boolean KeepPolylineVertex(DocWindowRecord* doc, const PolylineRecord* polyline,
 Boolean KeepTextAttributes(DocWindowRecord* doc, TextRecord* text);
 Boolean KeepLongText(DocWindowRecord* doc, TextRecord* text);
 void KeepLineEnds(DocWindowRecord* doc, LineRecord* line);
+void NoSymbolEditor(SymbolDefRecord* definition, DocWindowRecord* parent);
 
 struct DialogHooks {
     // Texts of the drawing use fonts this machine lacks: the one font they all get; false keeps them.
@@ -51,6 +53,9 @@ struct DialogHooks {
     Boolean (*longText)(DocWindowRecord* doc, TextRecord* text) = KeepLongText;
     // The end marks of a line.
     void (*lineEnds)(DocWindowRecord* doc, LineRecord* line) = KeepLineEnds;
+    // The definition of the parent drawing opened in a symbol window of its own (or that window
+    // brought forward).
+    void (*openSymbolEditor)(SymbolDefRecord* definition, DocWindowRecord* parent) = NoSymbolEditor;
 };
 
 extern DialogHooks gDialogHooks;

@@ -309,6 +309,7 @@ struct DrawingRecord {
     UInt32 unicodeNameFlag;        // non-zero: the title is unicodeName, the changed state the window's
     char unicodeName[768];         // UTF-8
     DocWindowRecord* symbolParent; // set in a window that edits a symbol of another document
+    Str19 symbolName;              // the name of the symbol that window edits
     Boolean symbolBeingEdited;     // one of this document's symbols is open in a symbol window
 };
 

@@ -54,7 +54,25 @@ Boolean NewDrawing(DocWindowRecord** out) {
     return true;
 }
 
+namespace {
+
+// Symbol windows close before their parents (a window whose own symbol is open in another after
+// that one), each through its write-back question; false when one stays open.
+Boolean CloseSymbolWindows(Boolean quitting) {
+    for (;;) {
+        DocWindowRecord* next = OpenDocumentList;
+        while (next != nullptr &&
+               (next->drawing->symbolParent == nullptr || next->drawing->symbolBeingEdited))
+            next = next->next;
+        if (next == nullptr) return true;
+        if (!CloseDocumentWindow(next, quitting, true, false)) return false;
+    }
+}
+
+} // namespace
+
 void CloseAllDocuments(Boolean quitting) {
+    if (!CloseSymbolWindows(quitting)) return;
     if (!quitting) {
         while (OpenDocumentList != nullptr)
             if (!CloseDocumentWindow(OpenDocumentList, false, true, true)) return;

@@ -2,6 +2,7 @@
 // handlers (resize, activation, wheel), closing with the save question and freeing the document.
 #include "Shell/DocumentWindow.h"
 
+#include "Dialogs/SymbolEditor.h"
 #include "Other/Alerts.h"
 #include "View/ContentPasses.h"
 #include "Platform/Controls.h"
@@ -343,6 +344,12 @@ SInt16 CloseDocumentWindow(DocWindowRecord* doc, Boolean quitting, Boolean ask, 
     if (d->symbolBeingEdited) {
         ShowErrorAlert(13, d->documentName);
         return 0;
+    }
+    // A symbol window is never saved as a file: it writes back into its parent, or not.
+    if (d->symbolParent != nullptr) {
+        if (!CloseSymbolEditor(doc)) return 0;
+        DisposeDocumentWindow(doc);
+        return 1;
     }
     if (!d->changed) {
         DisposeDocumentWindow(doc);

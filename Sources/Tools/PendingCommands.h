@@ -27,14 +27,13 @@ extern const ToolStepTable kPendingLayerFrameSteps;
 // Values and settings: 145, 149, 150, 158, 160, 163, 170, 186.
 extern const ToolStepTable kPendingValueSteps;
 
-// Opens the definition for editing in a symbol window of its own (the symbol palette's double-click,
-// command 179).
-void OpenSymbolEditor(SymbolDefRecord* definition, DocWindowRecord* parent);
-
 // Chooses one of the drawing's symbols (the symbol list of an empty field's Return): true with its
 // name. Installed at start-up; without it Return on an empty field only beeps.
 using SymbolChooser = Boolean (*)(DocWindowRecord* doc, unsigned char name[256]);
 void SetSymbolChooser(SymbolChooser chooser);
+// Opens the parent's definition in a symbol window of its own, or brings that window forward (the
+// symbol palette's double-click, command 179).
+void OpenSymbolEditor(SymbolDefRecord* definition, DocWindowRecord* parent);
 
 // A menu item that posts a pending command (code), or that runs at once (run not null, code 0).
 struct PendingMenuRow {

@@ -114,15 +114,6 @@ bool ChooseFromList(DocWindowRecord* doc, Str255 name) {
     return gSymbolChooser(doc, name) && name[0] > 0;
 }
 
-} // namespace
-
-// The symbol editor has a window of its own, which comes with the symbol windows.
-void OpenSymbolEditor(SymbolDefRecord*, DocWindowRecord*) {
-    SysBeep(1);
-}
-
-namespace {
-
 // Definitions: 144 and 154.
 
 // The first step after the elements are marked: the base point.
@@ -528,15 +519,19 @@ void PlaceAndExplodeItem(DocWindowRecord* doc) {
     StartSymbolPlacement(doc, kPlaceAndExplode);
 }
 
-// Opening a definition (item 15) waits for the symbol editor.
 const PendingMenuRow kMenuRows[] = {
     {kSymbolsMenuId, 1, kEditInstance, nullptr},     {kSymbolsMenuId, 2, kMoveTurnInstance, nullptr},
     {kSymbolsMenuId, 4, 0, PlaceSymbolItem},         {kSymbolsMenuId, 5, 0, PlaceAndExplodeItem},
     {kSymbolsMenuId, 6, kExplodeInstances, nullptr}, {kSymbolsMenuId, 8, kDefineFromKey, nullptr},
-    {kSymbolsMenuId, 9, kDefineFromChosen, nullptr},
+    {kSymbolsMenuId, 9, kDefineFromChosen, nullptr}, {kSymbolsMenuId, 15, kOpenDefinition, nullptr},
 };
 
 } // namespace
+
+// The symbol window is the dialogs' to make.
+void OpenSymbolEditor(SymbolDefRecord* definition, DocWindowRecord* parent) {
+    gDialogHooks.openSymbolEditor(definition, parent);
+}
 
 void SetSymbolChooser(SymbolChooser chooser) {
     gSymbolChooser = chooser;

@@ -1,7 +1,8 @@
 // Prints the elements of a native drawing file as the program reads it, one per line, so the desktop
 // tests can check what a session saved: "line x1 y1 x2 y2", "arc cx cy r start end", "text x y",
 // "dimension x1 y1 x2 y2", "polyline points", "polyline-points kind x1 y1 ...", "polyline-shape kind
-// locked x1 y1 ...", "area minX minY maxX maxY" and "area-fill kind value holes", "instance x y",
+// locked x1 y1 ...", "area minX minY maxX maxY" and "area-fill kind value holes", "instance x y" and
+// "instance-of name", "symbol name lineCount minX minY maxX maxY" for each definition,
 // "saved-view name x1 y1 x2 y2" and "window-view originX originY unitsPerPixel" (the view at the save, beside
 // saved views or with --view), and with --layers first also "layer-name n name", "layer-hidden n" and
 // "layer-set name"; with --texts also "text-utf8 hex" after each text, its string's bytes in hexadecimal; and
@@ -81,8 +82,19 @@ int main(int argc, char** argv) {
         std::printf("area %.17g %.17g %.17g %.17g\n", e.minX, e.minY, e.maxX, e.maxY);
         std::printf("area-fill %d %.17g %d\n", e.fillKind, e.hatchSpacing, e.lastHoleIndex + 1);
     });
-    Each(doc->instanceHead,
-         [](const SymbolInstanceRecord& e) { std::printf("instance %.17g %.17g\n", e.x, e.y); });
+    Each(doc->instanceHead, [](const SymbolInstanceRecord& e) {
+        std::printf("instance %.17g %.17g\n", e.x, e.y);
+        if (e.definition != nullptr)
+            std::printf("instance-of %.*s\n", int(e.definition->name[0]),
+                        reinterpret_cast<const char*>(e.definition->name + 1));
+    });
+    for (const SymbolDefRecord* d = doc->symbolDefHead->next; d != nullptr; d = d->next) {
+        int lines = 0;
+        for (const LineRecord* e = d->lineHead->next; e != nullptr; e = e->next)
+            ++lines;
+        std::printf("symbol %.*s %d %.17g %.17g %.17g %.17g\n", int(d->name[0]),
+                    reinterpret_cast<const char*>(d->name + 1), lines, d->minX, d->minY, d->maxX, d->maxY);
+    }
     for (SInt16 i = 0; i < doc->imageCount; ++i) {
         const ImageRecord& e = doc->images[i];
         std::printf("image %.17g %.17g %d %d\n", e.x, e.y, int(e.width), int(e.height));

@@ -986,7 +986,7 @@ def scenario_dxf_from_panel(tier):
     saved = os.path.join(tier.scratch, "Site plan.cadx")
     save_through_panel(program, saved)
     elements = dump(tier, saved)
-    kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings"))
+    kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings", "instance-of", "symbol"))
     check(kinds == ["arc", "dimension", "instance", "line", "text"], f"the drawing read holds {kinds}")
     check(lines_of(elements) == [(0.0, 0.0, 40.0, 0.0)], f"the line came back as {lines_of(elements)}")
     arc = next(tuple(float(v) for v in e[1:]) for e in elements if e[0] == "arc")
@@ -1693,6 +1693,58 @@ def scenario_symbol_from_palette(tier):
     placed = next(p for p in instances if p != (0.0, 0.0))
     check(placed[1] < lowest, f"the instance is not below the symbol's lines as clicked: {placed}")
     check(not program.alerts(), "an alert stayed")
+    program.quit()
+
+
+def scenario_symbol_window(tier):
+    """Symbols > Edit Symbol Definition with a typed name opens the symbol in a window of its own; a line
+    drawn there and the close answered with Write Back (Return, alert 153) give the saved drawing's
+    definition the new line, which its instance shows; the drawing refuses to close meanwhile."""
+    program = Program(tier, "symbol-window")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
+    draw_clicked_line(program, doc, (0.2, 0.5), (0.6, 0.5))
+    path = os.path.join(tier.scratch, "SymbolWindow.cadx")
+    save_through_panel(program, path)
+    make_symbol_and_save(program, doc, path, "Pump")
+    defined = dump(tier, path)
+    check(["symbol", "Pump", "2"] == [e for e in defined if e[0] == "symbol"][0][:3], f"no symbol Pump: {defined}")
+
+    before = program.documents()
+    choose_from_menu(program, doc, 5, "Edit Symbol Definition")
+    type_point(program, "Pump")
+    window = program.wait_new_document(before)
+    program.wait_settled(window, steady=0.5)
+    title = desk.props(window)["title"]
+    check("Pump" in title, f"the symbol window is titled {title!r}")
+    draw_clicked_line(program, window, (0.2, 0.8), (0.7, 0.8))
+    os.makedirs(tier.output, exist_ok=True)
+    tier.desk.screenshot().save_png(os.path.join(tier.output, "symbol-window.png"))
+
+    # The drawing (Window menu, Ctrl+1) refuses to close while its symbol is open.
+    desk.key("ctrl+1")
+    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+    desk.key("ctrl+w")
+    dismiss_alert_with_return(program)
+    check(doc in program.documents(), "the drawing closed while its symbol was open")
+
+    desk.key("ctrl+2")
+    wait_for("the symbol window to take the keys", lambda: desk.active() == window, 5)
+    desk.key("ctrl+w")
+    dismiss_alert_with_return(program)  # Write Back
+    program.wait_window("the symbol window to close", lambda: window not in program.documents(), 5)
+    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    written = dump(tier, path)
+    symbols = [e for e in written if e[0] == "symbol"]
+    check(len(symbols) == 1 and symbols[0][1:3] == ["Pump", "3"], f"the definition was not written back: {symbols}")
+    check([e for e in written if e[0] == "instance-of"] == [["instance-of", "Pump"]],
+          f"the instance does not show the new definition: {written}")
     program.quit()
 
 
@@ -2950,6 +3002,7 @@ SCENARIOS = [
     ("Y a symbol defined from a key and exploded", scenario_symbol_from_key, False),
     ("SL symbol library: a symbol copied out, into another drawing and placed", scenario_symbol_library, False),
     ("SP symbol palette: a symbol placed by a click on its name", scenario_symbol_from_palette, False),
+    ("SE a symbol opened from the Symbols menu, drawn in and written back", scenario_symbol_window, False),
     ("Z keys given, saved and removed from the menus", scenario_keys_from_menu, False),
     ("AA layers moved and copied from the menu bar", scenario_layers_from_menu, False),
     ("AB the drawing scaled from a line", scenario_scale_drawing_from_line, False),

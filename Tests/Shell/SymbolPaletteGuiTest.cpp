@@ -4,6 +4,7 @@
 // switch of names and previews, and pictures of both.
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/Palettes.h"
+#include "Dialogs/SymbolEditor.h"
 #include "Dialogs/SymbolPalette.h"
 #include "Files/Preferences.h"
 #include "Interface/FloatingWindows.h"
@@ -179,13 +180,24 @@ TEST_F(SymbolPaletteTest, AClickPlacesTheSymbolAndFillsTheChosenFields) {
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 0);
 }
 
-TEST_F(SymbolPaletteTest, ADoubleClickOpensNothingToPlaceAndIsRefusedInASymbolWindow) {
+TEST_F(SymbolPaletteTest, ADoubleClickOpensTheSymbolAndIsRefusedInASymbolWindow) {
     AddSymbols(2, true);
     QueueClick(palette, CellCentre(0, 0));
     QueueClick(palette, CellCentre(0, 0));
     RunLoop();
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 0) << "a double-click places nothing";
     EXPECT_TRUE(RecordedAlerts().empty());
+    // It opens the symbol in a window of its own; closed without writing back.
+    DocWindowRecord* window = OpenDocumentList;
+    while (window != nullptr && window->drawing->symbolParent != doc)
+        window = window->next;
+    ASSERT_NE(window, nullptr) << "a double-click opens the symbol";
+    EXPECT_EQ(Name(window->drawing->symbolName), "S00");
+    SetAlertResponder([](const AlertRecord&) { return SInt16(kSymbolDiscardItem); });
+    QueueCloseBox(window->window);
+    RunLoop();
+    SetAlertResponder(nullptr);
+    ClearRecordedAlerts();
     // Presses in two cells are two clicks.
     QueueClick(palette, CellCentre(0, 0));
     QueueClick(palette, CellCentre(1, 0));

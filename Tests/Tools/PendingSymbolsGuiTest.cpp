@@ -3,6 +3,7 @@
 // change is one undo step that undo and redo take back and give again exactly, and Escape at any
 // step leaves the drawing as it was.
 #include "../Model/DrawingSnapshot.h"
+#include "Model/NewDocument.h"
 #include "Model/Selection.h"
 #include "Model/SelectionCriteria.h"
 #include "Model/Symbols.h"
@@ -14,6 +15,7 @@
 #include "Tools/CommandField.h"
 #include "Tools/PendingCommands.h"
 #include "Tools/ToolState.h"
+#include "View/ShellHooks.h"
 #include "ToolGuiFixture.h"
 
 #include <cstring>
@@ -99,16 +101,17 @@ class PendingSymbolsGui : public ToolGuiTest {
 
 } // namespace
 
-// Opening waits for the symbol editor; the other items post their commands, placing and exploding
-// only when the drawing has a definition.
+// The items post their commands, placing and exploding only when the drawing has a definition.
 TEST_F(PendingSymbolsGui, MenuItemsPostTheirCommands) {
     for (SInt16 code : {144, 146, 153, 154, 155, 177, 179, 183})
         EXPECT_NE(FindStepRow(kPendingSymbolSteps, code, 0), nullptr) << code << " has no first step";
-    EXPECT_FALSE(MenuItemAvailable(kSymbols, 15));
+    EXPECT_TRUE(MenuItemAvailable(kSymbols, 15));
     EXPECT_FALSE(ChooseMenuItem(kSymbols, 4)) << "no definition to place";
     EXPECT_FALSE(ChooseMenuItem(kSymbols, 5)) << "no definition to place";
     Define("Pump");
-    const struct { SInt16 item, code; } rows[] = {{1, 155}, {2, 177}, {4, 146}, {6, 153}, {8, 144}, {9, 154}};
+    const struct {
+        SInt16 item, code;
+    } rows[] = {{1, 155}, {2, 177}, {4, 146}, {6, 153}, {8, 144}, {9, 154}, {15, 179}};
     for (auto r : rows) {
         EXPECT_TRUE(MenuItemAvailable(kSymbols, r.item));
         Menu(r.item);
@@ -454,11 +457,20 @@ TEST_F(PendingSymbolsGui, EditingAndOpeningWaitForAnInstanceOrAName) {
     EXPECT_TRUE(Pending());
     Type("Pump");
     EXPECT_FALSE(Pending());
+    // The definition opened in a window of its own, closed again unchanged.
+    auto closeSymbolWindow = [&] {
+        DocWindowRecord* window = FrontDocument();
+        ASSERT_NE(window, doc);
+        EXPECT_EQ(window->drawing->symbolParent, doc);
+        EXPECT_EQ(gShellHooks.closeDocumentWindow(window, false, true, false), 1);
+    };
+    closeSymbolWindow();
     Post(179);
     ClickAt(150, 150);
     EXPECT_TRUE(Pending());
     ClickAt(60, 50);
     EXPECT_FALSE(Pending());
+    closeSymbolWindow();
 }
 
 // Escape at every step of every command ends it and leaves the drawing as it was.

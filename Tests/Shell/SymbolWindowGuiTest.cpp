@@ -1,0 +1,179 @@
+// The symbol window end to end: Symbols > Open Symbol names a definition, a line is drawn in the
+// window with the line tool, and the close box asks alert 153, each answer doing what it says to
+// the parent's instances; the parent cannot close while the window is open, quitting closes both.
+#include "../Tools/ToolGuiFixture.h"
+
+#include "Dialogs/SymbolEditor.h"
+#include "Interface/WindowTitle.h"
+#include "Model/ElementLists.h"
+#include "Model/NewDocument.h"
+#include "Model/Symbols.h"
+#include "Platform/DialogManager.h"
+#include "Platform/Events.h"
+#include "Shell/DocumentServices.h"
+#include "Shell/DocumentWindow.h"
+#include "Tools/PendingCommands.h"
+
+#include <string>
+
+namespace {
+
+constexpr SInt16 kSymbolsMenu = 134;
+constexpr SInt16 kOpenSymbolItem = 15;
+
+template <typename T> int Count(const T* head) {
+    int n = 0;
+    for (const T* e = head->next; e != nullptr; e = e->next)
+        ++n;
+    return n;
+}
+
+class SymbolWindowGui : public ToolGuiTest {
+  protected:
+    DocWindowRecord* parent = nullptr;
+
+    void SetUp() override {
+        ToolGuiTest::SetUp();
+        parent = doc;
+        LineRecord* line = AppendLineAtCursor(doc, 0, 0, 20, 10, false);
+        line->selected = 1;
+        static const unsigned char kName[] = "\x05Valve";
+        SymbolDefRecord* def = CreateSymbolFromSelection(doc, 0, 0, kName, true);
+        ASSERT_NE(def, nullptr);
+        CreateSymbolInstance(doc, 100, 0, 0, 1, 1, def);
+        CreateSymbolInstance(doc, 200, 0, 0, 1, 1, def);
+        MarkDocumentClean(doc);
+    }
+    void TearDown() override {
+        SetAlertResponder(nullptr);
+        doc = parent;
+        ToolGuiTest::TearDown();
+    }
+
+    SymbolDefRecord* Definition() const { return parent->symbolDefHead->next; }
+
+    // Symbols > Open Symbol, the name typed: the window that opened, drawn at half a millimetre a pixel.
+    DocWindowRecord* OpenByMenu() {
+        doc = parent;
+        EXPECT_TRUE(ChooseMenuItem(kSymbolsMenu, kOpenSymbolItem));
+        RunLoop();
+        Type("Valve");
+        DocWindowRecord* window = FrontDocument();
+        if (window == nullptr || window->drawing->symbolParent != parent) return nullptr;
+        doc = window;
+        window->drawing->view.unitsPerPixel = 0.5;
+        window->drawing->view.originX = window->drawing->view.originY = -10;
+        window->settings->gridVisible = 0;
+        RedrawWindow(window);
+        RunLoop();
+        return window;
+    }
+    void DrawLine(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
+        ChooseTool(0);
+        ClickAt(x1, y1);
+        ClickAt(x2, y2);
+        Key(kKeyCodeEscape, kEscapeCharCode);
+    }
+    void CloseBoxAnswering(DocWindowRecord* window, SInt16 answer) {
+        ClearRecordedAlerts();
+        SetAlertResponder([answer](const AlertRecord&) { return answer; });
+        QueueCloseBox(window->window);
+        RunLoop();
+        SetAlertResponder(nullptr);
+        doc = parent;
+    }
+    bool IsOpen(const DocWindowRecord* window) const {
+        for (const DocWindowRecord* d = OpenDocumentList; d != nullptr; d = d->next)
+            if (d == window) return true;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST_F(SymbolWindowGui, ALineDrawnInTheWindowReachesTheInstancesOnlyWhenWrittenBack) {
+    SymbolDefRecord* original = Definition();
+    DocWindowRecord* window = OpenByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(Count(window->lineHead), 1);
+    EXPECT_EQ(window->lineHead->next->layer, 0);
+
+    DrawLine(0, 10, 20, 0);
+    ASSERT_EQ(Count(window->lineHead), 2);
+    EXPECT_TRUE(window->drawing->changed);
+    SaveWindowPNG(window->window, "shell_symbol_window.png");
+
+    // The parent refuses to close while its symbol is open.
+    ClearRecordedAlerts();
+    EXPECT_EQ(CloseDocumentWindow(parent, false, true, false), 0);
+    ASSERT_FALSE(RecordedAlerts().empty());
+    EXPECT_NE(RecordedAlerts().back().params[0].find("cannot be closed"), std::string::npos);
+
+    // Cancel keeps the window and the definition.
+    CloseBoxAnswering(window, kSymbolKeepOpenItem);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_EQ(RecordedAlerts()[0].alertId, kSymbolWriteBackAlert);
+    EXPECT_TRUE(IsOpen(window));
+    EXPECT_EQ(Definition(), original);
+
+    // Don't write back: the window goes, the instances keep their one line.
+    CloseBoxAnswering(window, kSymbolDiscardItem);
+    EXPECT_FALSE(IsOpen(window));
+    EXPECT_EQ(Definition(), original);
+    EXPECT_FALSE(parent->drawing->changed);
+    EXPECT_FALSE(parent->drawing->symbolBeingEdited);
+
+    // Write back: every instance shows both lines.
+    window = OpenByMenu();
+    ASSERT_NE(window, nullptr);
+    DrawLine(0, 10, 40, 0);
+    CloseBoxAnswering(window, kSymbolWriteBackItem);
+    EXPECT_FALSE(IsOpen(window));
+    SymbolDefRecord* fresh = Definition();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Count(fresh->lineHead), 2);
+    EXPECT_NEAR(fresh->maxX, 40, 1e-9);
+    int following = 0;
+    for (SymbolInstanceRecord* s = parent->instanceHead->next; s != nullptr; s = s->next) {
+        EXPECT_EQ(s->definition, fresh);
+        EXPECT_NEAR(s->frame[2], 40, 1e-9);
+        ++following;
+    }
+    EXPECT_EQ(following, 3);
+    EXPECT_TRUE(parent->drawing->changed);
+    EXPECT_FALSE(parent->drawing->symbolBeingEdited);
+}
+
+// Opening the same symbol again brings its window forward; quitting closes the symbol window
+// (asking about it) before its parent.
+TEST_F(SymbolWindowGui, OneWindowPerSymbolAndQuittingClosesItFirst) {
+    DocWindowRecord* window = OpenByMenu();
+    ASSERT_NE(window, nullptr);
+    // The palette's way in, while the window is in front.
+    OpenSymbolEditor(Definition(), parent);
+    RunLoop();
+    EXPECT_EQ(FrontDocument(), window);
+    int windows = 0;
+    for (const DocWindowRecord* d = OpenDocumentList; d != nullptr; d = d->next)
+        windows += d->drawing->symbolParent == parent;
+    EXPECT_EQ(windows, 1);
+
+    DrawLine(0, 10, 20, 0);
+    doc = parent;
+    // Cancel at the question keeps the program and both windows.
+    SetAlertResponder([](const AlertRecord&) { return kSymbolKeepOpenItem; });
+    CloseAllDocuments(true);
+    EXPECT_FALSE(QuitFlag);
+    EXPECT_TRUE(IsOpen(window));
+    EXPECT_TRUE(IsOpen(parent));
+    ClearRecordedAlerts();
+    SetAlertResponder(
+        [](const AlertRecord& a) { return a.alertId == kSymbolWriteBackAlert ? kSymbolDiscardItem : 2; });
+    CloseAllDocuments(true);
+    SetAlertResponder(nullptr);
+    EXPECT_EQ(OpenDocumentList, nullptr);
+    EXPECT_TRUE(QuitFlag);
+    ASSERT_FALSE(RecordedAlerts().empty());
+    EXPECT_EQ(RecordedAlerts()[0].alertId, kSymbolWriteBackAlert);
+    parent = doc = nullptr;
+}
