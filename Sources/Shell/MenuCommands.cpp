@@ -8,6 +8,7 @@
 #include "Dialogs/SymbolLibraryDialogs.h"
 #include "Dialogs/Palettes.h"
 #include "Dialogs/PolylineVertexDialog.h"
+#include "Dialogs/HpglSettingsDialog.h"
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/EventLoop.h"
@@ -317,6 +318,8 @@ void OutputAreasCommand(DocWindowRecord* doc, SInt16 item) {
         InvalidateDocWindow(doc);
     } else if (item == 4) {
         DrawingToPDF(doc, true, pdf[0], pdf[1], pdf[2], pdf[3], nullptr);
+    } else if (item == 12) {
+        HPGLSettingsDialog(doc);
     }
 }
 
