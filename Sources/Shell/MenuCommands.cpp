@@ -416,7 +416,7 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     case kToolMenu:
         return ToolGroupBuilt(SInt16(item - 1));
     case kOutputAreasMenu:
-        return item == 3 || item == 4 || item == 10;
+        return item == 3 || item == 4 || item == 10 || item == 12;
     case kLayersMenu:
         return item == 1 || item == 3 || item == 4 || item == 10;
     case kViewsMenu:

@@ -3,7 +3,11 @@
 // cancelled export and the locale.
 #include "HpglTestDrawing.h"
 
+#include "Files/FileCommands.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Interface/ModalDialogs.h"
 #include "Platform/DialogManager.h"
+#include "Platform/FileChoosers.h"
 #include "Platform/SimulatedInput.h"
 #include "Platform/Events.h"
 
@@ -34,7 +38,8 @@ Hp2xxRun RunHp2xx(const std::string& path, const std::string& folder) {
 
 bool Hp2xxRange(const std::string& output, double range[4]) {
     std::smatch m;
-    static const std::regex kRange(R"(Coordinate range: \(([-+0-9.eE]+), ([-+0-9.eE]+)\) \.\.\. \(([-+0-9.eE]+), ([-+0-9.eE]+)\))");
+    static const std::regex kRange(
+        R"(Coordinate range: \(([-+0-9.eE]+), ([-+0-9.eE]+)\) \.\.\. \(([-+0-9.eE]+), ([-+0-9.eE]+)\))");
     if (!std::regex_search(output, m, kRange)) return false;
     for (int i = 0; i < 4; ++i)
         range[i] = std::atof(m[i + 1].str().c_str());
@@ -53,11 +58,25 @@ struct Scene {
     bool labels;
 };
 const Scene kScenes[] = {
-    {"line", false},          {"line-alternative", false}, {"line-crlf", false},     {"line-lf", false},
-    {"linetypes-plotter", false}, {"linetypes-emulated", false}, {"centred", false}, {"circle-arc", false},
-    {"arc-dashed", false},    {"clip-left", false},      {"clip-right", false},    {"clip-bottom", false},
-    {"clip-top", false},      {"ellipse", false},        {"hatch", false},         {"pens", false},
-    {"label", true},          {"label-alternative", true}, {"strings", false},
+    {"line", false},
+    {"line-alternative", false},
+    {"line-crlf", false},
+    {"line-lf", false},
+    {"linetypes-plotter", false},
+    {"linetypes-emulated", false},
+    {"centred", false},
+    {"circle-arc", false},
+    {"arc-dashed", false},
+    {"clip-left", false},
+    {"clip-right", false},
+    {"clip-bottom", false},
+    {"clip-top", false},
+    {"ellipse", false},
+    {"hatch", false},
+    {"pens", false},
+    {"label", true},
+    {"label-alternative", true},
+    {"strings", false},
 };
 
 class HpglWriterTest : public HpglDrawingTest {
@@ -142,7 +161,8 @@ std::string CheckVocabulary(const std::string& text, bool alternative, const std
         R"(^(PU|PD|PA-?\d+,-?\d+|SP[1-8]|AA-?\d+,-?\d+,-?\d+\.\d{3},\d+|LT[1-8]?|CA33|LO1|AD39|SA|SI-?\d+\.\d{3},-?\d+\.\d{3}|DI-?\d+\.\d{4},-?\d+\.\d{4}))");
     if (text.compare(0, init.size(), init) != 0) return "not the first string first";
     std::string tail = "PU;SP0;" + last;
-    if (text.size() < init.size() + tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+    if (text.size() < init.size() + tail.size() ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
         return "no trailer";
     std::string body = text.substr(init.size(), text.size() - init.size() - tail.size());
     size_t at = 0;
@@ -161,10 +181,13 @@ std::string CheckVocabulary(const std::string& text, bool alternative, const std
         } else {
             std::smatch m;
             std::string rest = body.substr(at, 64);
-            if (!std::regex_search(rest, m, kCommand)) return "unknown command at " + std::to_string(at) + ": " + rest;
+            if (!std::regex_search(rest, m, kCommand))
+                return "unknown command at " + std::to_string(at) + ": " + rest;
             std::string c = m.str();
-            if (c == "CA33" || c == "LO1") setUp = c;
-            else if (c == "AD39" || c == "SA") setUp += c;
+            if (c == "CA33" || c == "LO1")
+                setUp = c;
+            else if (c == "AD39" || c == "SA")
+                setUp += c;
             at += m.length();
         }
         if (at < body.size() && body[at] == ';') {
@@ -196,7 +219,8 @@ TEST_F(HpglWriterTest, Hp2xxReadsEverySceneWithinItsPlottedExtent) {
         }
         Hp2xxRun run = RunHp2xx(path, folder);
         EXPECT_EQ(run.status, 0) << scene.name << "\n" << run.output;
-        EXPECT_NE(run.output.find("HPGL command(s) ignored: 0"), std::string::npos) << scene.name << run.output;
+        EXPECT_NE(run.output.find("HPGL command(s) ignored: 0"), std::string::npos)
+            << scene.name << run.output;
         if (scene.labels) continue;
         // The extent of what we wrote: every PA point and every AA circle's box (its arc inside it).
         double lo[2] = {1e18, 1e18}, hi[2] = {-1e18, -1e18};
@@ -214,7 +238,8 @@ TEST_F(HpglWriterTest, Hp2xxReadsEverySceneWithinItsPlottedExtent) {
                 take(x, y), px = x, py = y;
             } else {
                 // Sample the arc as the plotter would draw it.
-                double r = std::hypot(px - x, py - y), a0 = std::atan2(py - y, px - x), sweep = std::stod(m[5]);
+                double r = std::hypot(px - x, py - y), a0 = std::atan2(py - y, px - x),
+                       sweep = std::stod(m[5]);
                 for (int i = 0; i <= 360; ++i) {
                     double a = a0 + sweep * M_PI / 180 * i / 360;
                     take(x + r * std::cos(a), y + r * std::sin(a));
@@ -271,9 +296,11 @@ TEST_F(HpglWriterTest, EdgeCases) {
          [](HpglWriterTest* t, DocSettings*) { t->Line(10, 10, 14.9, 10, 2); },
          "PU;SP1;PU;PA400,400;PD;PA596,400;PU;SP0;", nullptr},
         {"circle of radius 10: sweep with three decimals, chord angle 10",
-         [](HpglWriterTest* t, DocSettings*) { t->Arc(50, 50, 10, 0, 360); }, "AA2000,2000,360.000,10;", nullptr},
-        {"circle of radius 1: chord angle 45", [](HpglWriterTest* t, DocSettings*) { t->Arc(50, 50, 1, 0, 360); },
-         "AA2000,2000,360.000,45;", nullptr},
+         [](HpglWriterTest* t, DocSettings*) { t->Arc(50, 50, 10, 0, 360); }, "AA2000,2000,360.000,10;",
+         nullptr},
+        {"circle of radius 1: chord angle 45",
+         [](HpglWriterTest* t, DocSettings*) { t->Arc(50, 50, 1, 0, 360); }, "AA2000,2000,360.000,45;",
+         nullptr},
         {"circle of radius 1000 (scale 0.01): chord angle 10 on paper",
          [](HpglWriterTest* t, DocSettings* s) {
              s->hpglArea[2] = 5000, s->hpglArea[3] = 5000;
@@ -289,10 +316,15 @@ TEST_F(HpglWriterTest, EdgeCases) {
          ",360.000,1;", nullptr},
         {"text 0.1 mm outside: nothing, not even the pen",
          [](HpglWriterTest* t, DocSettings*) { t->Text("x", 200.1, 50); }, "PU;SP0;", "SP1"},
-        {"text on the border: plotted",
-         [](HpglWriterTest* t, DocSettings*) { t->Text("x", 200, 50); }, "PA8000,2000;LBx\3;", nullptr},
+        {"text on the border: plotted", [](HpglWriterTest* t, DocSettings*) { t->Text("x", 200, 50); },
+         "PA8000,2000;LBx\3;", nullptr},
         {"character 127 dropped in the standard dialect",
-         [](HpglWriterTest* t, DocSettings*) { t->Text("a\x7F" "b", 10, 10); }, "LBab\3;", nullptr},
+         [](HpglWriterTest* t, DocSettings*) {
+             t->Text("a\x7F"
+                     "b",
+                     10, 10);
+         },
+         "LBab\3;", nullptr},
         {"character width below 1 taken as 100",
          [](HpglWriterTest* t, DocSettings* s) {
              HPGLCharWidth(s) = -5;
@@ -316,11 +348,15 @@ TEST_F(HpglWriterTest, EdgeCases) {
          [](HpglWriterTest* t, DocSettings*) { t->Arc(10, 10, std::hypot(10.0, 10.0), 0, 360); },
          "PU;PA800,0;PD;AA400,400,180.000,7;PU;PU;SP0;", "360.000"},
         {"tiny ellipse: chords, never NaN",
-         [](HpglWriterTest* t, DocSettings*) { t->Ellipse({10, 10, 10.2, 10, 10.2, 10.1, 10, 10.1}, 0, 360); },
+         [](HpglWriterTest* t, DocSettings*) {
+             t->Ellipse({10, 10, 10.2, 10, 10.2, 10.1, 10, 10.1}, 0, 360);
+         },
          "PD;PA", "nan"},
         {"flat ellipse: chords, never NaN",
-         [](HpglWriterTest* t, DocSettings*) { t->Ellipse({10, 10, 50, 10, 50, 10, 10, 10}, 0, 360); }, "PD;PA",
-         "nan"},
+         [](HpglWriterTest* t, DocSettings*) {
+             t->Ellipse({10, 10, 50, 10, 50, 10, 10, 10}, 0, 360);
+         },
+         "PD;PA", "nan"},
         {"hatched area: its hatch lines only",
          [](HpglWriterTest* t, DocSettings*) { t->HatchedBox(20, 20, 60, 50, 10); }, "PD;PA", nullptr},
     };
@@ -372,8 +408,9 @@ TEST_F(HpglWriterTest, BufferFlushesAtItsCapacityAndLosesNothing) {
 }
 
 TEST(HpglNumbers, RoundedHalvesAwayFromZero) {
-    const std::pair<double, long long> cases[] = {{0.5, 1},  {-0.5, -1}, {1.4999, 1},      {2.5, 3},
-                                                  {-2.5, -3}, {0.0, 0},   {std::nan(""), 0}, {1e30, 2000000000}};
+    const std::pair<double, long long> cases[] = {{0.5, 1},          {-0.5, -1},        {1.4999, 1},
+                                                  {2.5, 3},          {-2.5, -3},        {0.0, 0},
+                                                  {std::nan(""), 0}, {1e30, 2000000000}};
     for (auto [v, r] : cases)
         EXPECT_EQ(RoundHPGL(v), r) << v;
 }
@@ -420,7 +457,10 @@ TEST_F(HpglWriterTest, FailedWriteKeepsTheOldFileAndSaysSo) {
 TEST_F(HpglWriterTest, CommandPeriodStillEndsTheFileWithItsTrailer) {
     for (int i = 0; i < 500; ++i)
         Line(1 + i % 100, 1 + i / 100, 2 + i % 100, 2 + i / 100, 1, SInt16(1 + i % 2));
-    std::memcpy(HPGLEndString(doc->settings), "\x03" "END", 4);
+    std::memcpy(HPGLEndString(doc->settings),
+                "\x03"
+                "END",
+                4);
     SimulateKey(true, kKeyCodePeriod, '.', cmdKey, false);
     OSErr err = noErr;
     std::string text = Export("cancelled.hpgl", &err);
@@ -441,6 +481,72 @@ TEST_F(HpglWriterTest, GermanLocaleStillWritesPoints) {
     EXPECT_NE(text.find(",90.000,"), std::string::npos) << text;
     EXPECT_NE(text.find("DI0.7071,0.7071;"), std::string::npos) << text;
     EXPECT_EQ(text.find("0,500"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Save As with HPGL chosen in the panel and dialog 158 answered by clicks, then the file opened again
+// as the Open command finds it: by its extension and content.
+class HpglSavePanelTest : public HpglWriterTest {
+  public:
+    void SetUp() override {
+        HpglWriterTest::SetUp();
+        RegisterHPGLExport();
+        RegisterHPGLImporter();
+        DialogPositionTable[38] = Point{0, 0};
+    }
+    void TearDown() override {
+        SetFilePanelResponders(nullptr, nullptr);
+        RegisterExporter(kSaveHPGL, nullptr);
+        RegisterExportOptions(kSaveHPGL, nullptr);
+        HpglWriterTest::TearDown();
+    }
+};
+
+// Dialog 158 opens where its resource puts it (top 100, left 180).
+void ClickSettingsItem(SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
+    Point global{SInt16(100 + (top + bottom) / 2), SInt16(180 + (left + right) / 2)};
+    SimulateMouseMove(global);
+    SimulateMouseButton(true, 0);
+    SimulateMouseButton(false, 0);
+    SimulateMouseMove(global);
+}
+
+TEST_F(HpglSavePanelTest, SavedThroughThePanelAndItsOptionsThenOpenedAgain) {
+    Line(10, 10, 60, 10);
+    Line(10, 20, 60, 70, 1, 2);
+    std::string path = folder + "/Plan.hpgl";
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* chosen) {
+        request.format = kSaveHPGL;
+        EXPECT_TRUE(request.optionsEnabled(kSaveHPGL));
+        ClickSettingsItem(184, 310, 202, 464); // the alternative dialect
+        ClickSettingsItem(340, 384, 360, 464); // OK
+        request.options(kSaveHPGL);
+        *chosen = path;
+        return true;
+    });
+    Boolean result = true;
+    SaveDocumentAs(doc, true, false, false, false, &result, false);
+    SetFilePanelResponders(nullptr, nullptr);
+    EXPECT_EQ(HPGLDialect(doc->settings), 1);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "PUSP1PUPA400,400PDPA2400,400PUSP2PUPA400,800PDPA2400,2800PU;SP0;");
+
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    DocWindowRecord* opened = nullptr;
+    GeneralPrefs.openFormat = kOpenAutomatic;
+    ASSERT_TRUE(OpenDocumentFile(&opened, &file))
+        << (RecordedAlerts().empty() ? "" : RecordedAlerts().back().params[0]);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened, doc);
+    int lines = 0;
+    for (LineRecord* l = opened->lineHead->next; l; l = l->next, ++lines)
+        EXPECT_EQ(l->pen, lines + 1);
+    EXPECT_EQ(lines, 2);
 }
 
 } // namespace
