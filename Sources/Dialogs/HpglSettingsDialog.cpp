@@ -57,7 +57,8 @@ void HPGLSettingsDialog(DocWindowRecord* doc) {
     SetItemText(dialog, kInitString, HPGLInitString(s));
     SetItemText(dialog, kEndString, HPGLEndString(s));
     SetCheckBox(dialog, kPlotterLineTypes, HPGLPlotterLineTypes(s) != 0);
-    SetRadioGroup(dialog, kOriginCorner, kOriginCentre, HPGLCentredOrigin(s) == 1 ? kOriginCentre : kOriginCorner);
+    SetRadioGroup(dialog, kOriginCorner, kOriginCentre,
+                  HPGLCentredOrigin(s) == 1 ? kOriginCentre : kOriginCorner);
     SetRadioGroup(dialog, kDialectStandard, kDialectAlternative,
                   HPGLDialect(s) == 1 ? kDialectAlternative : kDialectStandard);
     SetCheckBox(dialog, kCarriageReturn, HPGLCarriageReturn(s) == 1);

@@ -81,7 +81,8 @@ struct Reader {
         }
         UInt8 c = text[pos + 1];
         if (std::strchr("HIMNPST", c) != nullptr && c != 0) {
-            const UInt8* colon = static_cast<const UInt8*>(std::memchr(text + pos + 2, ':', size_t(length - pos - 2)));
+            const UInt8* colon =
+                static_cast<const UInt8*>(std::memchr(text + pos + 2, ':', size_t(length - pos - 2)));
             pos = colon ? SInt32(colon - text) + 1 : length;
             return;
         }
@@ -238,7 +239,8 @@ struct Reader {
 
     void Dropped(const char* what) {
         ++result->nonFinite;
-        AppendLogCString(doc, (std::string("HPGL-in: ") + what + " with a value that is no number dropped").c_str());
+        AppendLogCString(
+            doc, (std::string("HPGL-in: ") + what + " with a value that is no number dropped").c_str());
     }
 
     void Line(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
@@ -345,8 +347,8 @@ struct Reader {
         if (!Count(20)) return;
         Float64 saved = TextAngleSetting(s);
         TextAngleSetting(s) = textAngle;
-        TextRecord* t = AddTextElement(doc, curX + offsetX, curY + offsetY, p, curX + offsetX, curY + offsetY, 0,
-                                       false);
+        TextRecord* t =
+            AddTextElement(doc, curX + offsetX, curY + offsetY, p, curX + offsetX, curY + offsetY, 0, false);
         TextAngleSetting(s) = saved;
         if (t == nullptr) result->outOfMemory = true;
         textAngle = 0;
@@ -588,9 +590,10 @@ Boolean LooksLikeHPGL(const UInt8* bytes, SInt32 count) {
     r.progress = false;
     r.result = &result;
     if (!r.ReadMnemonic()) return false;
-    static const UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'), Cmd('I', 'P'),
-                                    Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'), Cmd('P', 'C'), Cmd('P', 'D'),
-                                    Cmd('P', 'S'), Cmd('P', 'U'), Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
+    static const UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'),
+                                    Cmd('I', 'P'), Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'),
+                                    Cmd('P', 'C'), Cmd('P', 'D'), Cmd('P', 'S'), Cmd('P', 'U'),
+                                    Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
     return std::find(std::begin(kFirst), std::end(kFirst), r.mnemonic) != std::end(kFirst);
 }
 
@@ -658,7 +661,8 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     std::string lost;
     if (result.truncated) lost = "the file ends inside a label or raster data";
     if (result.nonFinite > 0)
-        lost += (lost.empty() ? "" : "; ") + std::to_string(result.nonFinite) + " elements with values that are no numbers";
+        lost += (lost.empty() ? "" : "; ") + std::to_string(result.nonFinite) +
+                " elements with values that are no numbers";
     if (!lost.empty()) {
         AppendLogCString(doc, ("HPGL-in: " + lost).c_str());
         std::string mac = UTF8ToMacRoman(lost).substr(0, 255);

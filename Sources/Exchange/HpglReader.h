@@ -19,8 +19,8 @@ void RegisterHPGLImporter();
 
 // How a read ended, for the messages after it.
 struct HPGLReadResult {
-    SInt32 elements = 0;     // lines, arcs and texts made
-    SInt32 nonFinite = 0;    // elements dropped for a value that is no number or out of all measure
+    SInt32 elements = 0;       // lines, arcs and texts made
+    SInt32 nonFinite = 0;      // elements dropped for a value that is no number or out of all measure
     Boolean truncated = false; // a raster escape or a label ran past the end of the file
     Boolean outOfMemory = false;
     Boolean cancelled = false;

@@ -128,7 +128,8 @@ void HPGLWriter::WriteReal(Float64 value, int decimals) {
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
     // No "-0.000": a value that rounds to nothing has no sign.
-    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
     Write(text.empty() ? "0" : text);
 }
 
@@ -265,7 +266,8 @@ void HPGLWriter::PlotLine(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 
     struct Ctx {
         decltype(seg)* plot;
     } ctx{&seg};
-    Dashes(lineType, n, [](void* c, Float64 a, Float64 b) { (*static_cast<Ctx*>(c)->plot)(a, 0, b, 0); }, &ctx);
+    Dashes(
+        lineType, n, [](void* c, Float64 a, Float64 b) { (*static_cast<Ctx*>(c)->plot)(a, 0, b, 0); }, &ctx);
 }
 
 void HPGLWriter::PlotArcChords(Float64 cx, Float64 cy, Float64 r, Float64 from, Float64 to) {
@@ -362,7 +364,8 @@ void HPGLWriter::PlotArcClipped(Float64 cx, Float64 cy, Float64 r, Float64 start
     if (points.size() > 1 && points.front() + 360 - points.back() <= 1e-9) points.pop_back();
     if (points.size() < 2) return;
     // Each piece between neighbouring crossings lies wholly inside or outside: its middle tells.
-    Float64 tol = 1e-9 * std::max({1.0, std::fabs(left_), std::fabs(right_), std::fabs(bottom_), std::fabs(top_)});
+    Float64 tol =
+        1e-9 * std::max({1.0, std::fabs(left_), std::fabs(right_), std::fabs(bottom_), std::fabs(top_)});
     Float64 a0 = std::fmod(start, 360.0);
     if (a0 < 0) a0 += 360;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -387,8 +390,8 @@ void HPGLWriter::PlotCircle(DocWindowRecord*, Float64 cx, Float64 cy, Float64 r,
                             Float64 endAngle, SInt16 lineType) {
     if (!penSelected_) SelectPen();
     Float64 sweep = startAngle == 0 && endAngle == 360 ? 360
-                    : endAngle <= startAngle          ? endAngle + 360 - startAngle
-                                                      : endAngle - startAngle;
+                    : endAngle <= startAngle           ? endAngle + 360 - startAngle
+                                                       : endAngle - startAngle;
     if (!std::isfinite(sweep) || !std::isfinite(r)) return;
     if (lineType == 1) {
         PlotArcClipped(cx, cy, r, startAngle, sweep);
@@ -403,20 +406,21 @@ void HPGLWriter::PlotCircle(DocWindowRecord*, Float64 cx, Float64 cy, Float64 r,
         HPGLWriter* w;
         Float64 cx, cy, r, start, unit;
     } ctx{this, cx, cy, r, startAngle, unit};
-    Dashes(SInt16(lineType == 3 || lineType == 4 ? lineType : 2), int(n),
-           [](void* c, Float64 a, Float64 b) {
-               auto* k = static_cast<Ctx*>(c);
-               k->w->PlotArcClipped(k->cx, k->cy, k->r, k->start + a * k->unit, (b - a) * k->unit);
-           },
-           &ctx);
+    Dashes(
+        SInt16(lineType == 3 || lineType == 4 ? lineType : 2), int(n),
+        [](void* c, Float64 a, Float64 b) {
+            auto* k = static_cast<Ctx*>(c);
+            k->w->PlotArcClipped(k->cx, k->cy, k->r, k->start + a * k->unit, (b - a) * k->unit);
+        },
+        &ctx);
 }
 
 void HPGLWriter::PlotEllipse(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 a, Float64 b,
                              Float64 startAngle, Float64 endAngle, Float64 rotation, SInt16 lineType) {
     if (!penSelected_) SelectPen();
     Float64 sweep = startAngle == 0 && endAngle == 360 ? 360
-                    : endAngle <= startAngle          ? endAngle + 360 - startAngle
-                                                      : endAngle - startAngle;
+                    : endAngle <= startAngle           ? endAngle + 360 - startAngle
+                                                       : endAngle - startAngle;
     if (!std::isfinite(sweep) || lineType < 1 || lineType > 6) return;
     // A small axis (below a quarter millimetre, or none) gets the fewest chords, never NaN.
     Float64 m = std::min(std::fabs(a), std::fabs(b));
@@ -442,12 +446,13 @@ void HPGLWriter::PlotEllipse(DocWindowRecord* doc, Float64 cx, Float64 cy, Float
         decltype(chord)* plot;
         Float64 start, unit;
     } ctx{&chord, startAngle, unit};
-    Dashes(SInt16(lineType == 3 || lineType == 4 ? lineType : 2), n,
-           [](void* c, Float64 a, Float64 b) {
-               auto* k = static_cast<Ctx*>(c);
-               (*k->plot)(k->start + a * k->unit, k->start + b * k->unit);
-           },
-           &ctx);
+    Dashes(
+        SInt16(lineType == 3 || lineType == 4 ? lineType : 2), n,
+        [](void* c, Float64 a, Float64 b) {
+            auto* k = static_cast<Ctx*>(c);
+            (*k->plot)(k->start + a * k->unit, k->start + b * k->unit);
+        },
+        &ctx);
 }
 
 void HPGLWriter::PlotText(DocWindowRecord*, Float64 x, Float64 y, ConstStr255Param text, Float64 height,

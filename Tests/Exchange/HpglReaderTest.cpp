@@ -32,8 +32,8 @@ std::string Describe(DocWindowRecord* doc) {
         out += "A " + Num(a->cx) + "," + Num(a->cy) + " " + Num(a->radius) + " " + Num(a->startAngle) + " " +
                Num(a->endAngle) + " p" + std::to_string(a->pen) + "\n";
     for (TextRecord* t = doc->textHead->next; t; t = t->next)
-        out += "T " + Num(t->x) + "," + Num(t->y) + " \"" + ToStd(t->text) + "\" " + Num(t->textHeight) + " " +
-               Num(t->angle) + " j" + std::to_string(t->justification) + "\n";
+        out += "T " + Num(t->x) + "," + Num(t->y) + " \"" + ToStd(t->text) + "\" " + Num(t->textHeight) +
+               " " + Num(t->angle) + " j" + std::to_string(t->justification) + "\n";
     return out;
 }
 
@@ -56,7 +56,8 @@ class HpglReaderTest : public HpglDrawingTest {
     std::string Read(const std::string& text) {
         Fresh();
         result = HPGLReadResult();
-        ParseHPGLCommands(doc, reinterpret_cast<const UInt8*>(text.data()), SInt32(text.size()), false, &result);
+        ParseHPGLCommands(doc, reinterpret_cast<const UInt8*>(text.data()), SInt32(text.size()), false,
+                          &result);
         return Describe(doc);
     }
 };
@@ -82,17 +83,21 @@ TEST_F(HpglReaderTest, CommandsOfTheTable) {
         {"SP1;PU1000,0;PD;AA0,0,-90,5;", "A 0.000,0.000 25.000 270.000 0.000 p1\n"},
         {"SP1;PU1000,0;PD;AA0,0,360;", "A 0.000,0.000 25.000 0.000 360.000 p1\n"},
         {"SP1;PU1000,0;AA0,0,90;PD0,0;", "L 0.000,0.000 0.000,25.000 p1 t1\n"}, // pen up: only the move
-        {"SP1;LT;PD400,0;LT0;PD800,0;", "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
+        {"SP1;LT;PD400,0;LT0;PD800,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
         {"SP1;LT2;PD400,0;LT-3;PD800,0;LT5;PD1200,0;LT7;PD1600,0;LT9;PD2000,0;",
-         "L 0.000,0.000 10.000,0.000 p1 t6\nL 10.000,0.000 20.000,0.000 p1 t2\nL 20.000,0.000 30.000,0.000 p1 t3\n"
+         "L 0.000,0.000 10.000,0.000 p1 t6\nL 10.000,0.000 20.000,0.000 p1 t2\nL 20.000,0.000 30.000,0.000 "
+         "p1 t3\n"
          "L 30.000,0.000 40.000,0.000 p1 t4\nL 40.000,0.000 50.000,0.000 p1 t1\n"},
         {"SP1;PA400,800;SI0.2,0.5;LO5;DI0,1;LBAb;c\3;PD800,800;",
          "L 10.000,20.000 20.000,20.000 p1 t1\nT 10.000,20.000 \"Ab;c\" 5.000 90.000 j4\n"},
         {"SP1;LO10;LBx\3;LBy\3", "T 0.000,0.000 \"x\" 5.000 0.000 j6\nT 0.000,0.000 \"y\" 5.000 0.000 j6\n"},
-        {"SP1;DT*;LBone*;LBtwo*", "T 0.000,0.000 \"one\" 5.000 0.000 j6\nT 0.000,0.000 \"two\" 5.000 0.000 j6\n"},
+        {"SP1;DT*;LBone*;LBtwo*",
+         "T 0.000,0.000 \"one\" 5.000 0.000 j6\nT 0.000,0.000 \"two\" 5.000 0.000 j6\n"},
         {"SP1;DT;LBetx\3;", "T 0.000,0.000 \"etx\" 5.000 0.000 j6\n"},
         {"SP0;LBnone\3;", ""},
-        {"SP1;PD400,0;PG;PU0,0;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
+        {"SP1;PD400,0;PG;PU0,0;PD400,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
         {"SP1;VS10;XX1,2,3;IP0,0,100,100;SC0,1,0,1;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
         {"SP3;DF;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
     };
@@ -112,39 +117,54 @@ TEST_F(HpglReaderTest, CommandsOfTheTable) {
 
 TEST(HpglContent, FirstCommandTellsAnHpglFile) {
     const std::pair<std::string, bool> cases[] = {
-        {"IN;", true},           {"DF;", true},        {"\x03IN;", true},     {"\r\n;;SP1;", true},
-        {"BP;IN;PS10668;", true}, {"\x1B.(;\x1B.I81;;17:IN;", true}, {"\x1B%-12345XIN;", true},
-        {"LBtext\3", false},      {"CI10;", false},     {"SECTION", false},    {"", false},
+        {"IN;", true},
+        {"DF;", true},
+        {"\x03IN;", true},
+        {"\r\n;;SP1;", true},
+        {"BP;IN;PS10668;", true},
+        {"\x1B.(;\x1B.I81;;17:IN;", true},
+        {"\x1B%-12345XIN;", true},
+        {"LBtext\3", false},
+        {"CI10;", false},
+        {"SECTION", false},
+        {"", false},
         {"I", false},
     };
     for (const auto& [text, yes] : cases)
-        EXPECT_EQ(LooksLikeHPGL(reinterpret_cast<const UInt8*>(text.data()), SInt32(text.size())), yes) << text;
+        EXPECT_EQ(LooksLikeHPGL(reinterpret_cast<const UInt8*>(text.data()), SInt32(text.size())), yes)
+            << text;
 }
 
 TEST_F(HpglReaderTest, EncodedPolylinesInBothModes) {
-    const std::string eight = "SP1;PE=" + PE(400) + PE(400) + PE(400) + PE(0) + "<" + PE(0) + PE(400) + PE(-400) +
-                              PE(0) + ";PD;PR400,0;";
+    const std::string eight = "SP1;PE=" + PE(400) + PE(400) + PE(400) + PE(0) + "<" + PE(0) + PE(400) +
+                              PE(-400) + PE(0) + ";PD;PR400,0;";
     EXPECT_EQ(Read(eight), "L 10.000,10.000 20.000,10.000 p1 t1\nL 10.000,20.000 20.000,20.000 p1 t1\n"
                            "L 10.000,20.000 20.000,20.000 p1 t1\n"); // the last from "PR"
     // "PE" leaves the pen as it found it: down here, so the "PR" after it draws.
-    const std::string seven = "SP1;PD;PE7:" + PE(2, true) + "=" + PE(4000, true) + PE(0, true) + PE(-40000, true) +
-                              PE(40, true) + ";PR400,0;";
+    const std::string seven = "SP1;PD;PE7:" + PE(2, true) + "=" + PE(4000, true) + PE(0, true) +
+                              PE(-40000, true) + PE(40, true) + ";PR400,0;";
     EXPECT_EQ(Read(seven), "L -900.000,1.000 100.000,0.000 p2 t1\nL -900.000,1.000 -890.000,1.000 p2 t1\n");
     // A number longer than 27 bits draws nothing.
-    std::string overflow = "SP1;PE=" + PE(0) + PE(0) + std::string(6, char(63 + 10)) + char(191 + 1) + PE(0) + ";";
+    std::string overflow =
+        "SP1;PE=" + PE(0) + PE(0) + std::string(6, char(63 + 10)) + char(191 + 1) + PE(0) + ";";
     EXPECT_EQ(Read(overflow), "");
     // Cut off in the middle of a number: what came before stays, nothing more.
-    EXPECT_EQ(Read("SP1;PE=" + PE(0) + PE(0) + PE(400) + PE(0) + PE(400)), "L 0.000,0.000 10.000,0.000 p1 t1\n");
+    EXPECT_EQ(Read("SP1;PE=" + PE(0) + PE(0) + PE(400) + PE(0) + PE(400)),
+              "L 0.000,0.000 10.000,0.000 p1 t1\n");
 }
 
 TEST_F(HpglReaderTest, EscapeSequencesAreSkipped) {
     const std::string raster = "\x1B*b5W" + std::string("PD999", 5);
     const std::pair<std::string, std::string> cases[] = {
         {"\x1B.(;\x1B.I81;;17:SP1;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
-        {"\x1B.J\x1B%-12345XSP1;PD400,0;\x1B" "E", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"\x1B.J\x1B%-12345XSP1;PD400,0;\x1B"
+         "E",
+         "L 0.000,0.000 10.000,0.000 p1 t1\n"},
         {"SP1;" + raster + "PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
         {"SP1;\x1B.NIN;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"}, // device control stops at "IN"
-        {"SP1;\x1B" "E\x1B%0BPD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"SP1;\x1B"
+         "E\x1B%0BPD400,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\n"},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(Read(text), expected) << text;
@@ -155,15 +175,18 @@ TEST_F(HpglReaderTest, BadInputEndsOrSkipsAndKeepsWhatWasRead) {
     EXPECT_EQ(Read("SP1;PD400,0;\x1B*b99999999W12"), "L 0.000,0.000 10.000,0.000 p1 t1\n");
     EXPECT_TRUE(result.truncated);
     EXPECT_EQ(Read("SP1;PD400,0;LBno end"), "L 0.000,0.000 10.000,0.000 p1 t1\nT 10.000,0.000 \"no end\" " +
-                                                 Num(doc->settings->textHeight) + " 0.000 j6\n");
+                                                Num(doc->settings->textHeight) + " 0.000 j6\n");
     EXPECT_TRUE(result.truncated);
-    std::string huge = "SP1;PD" + std::string(400, '9') + ".5,0;PD400,0;AA0,0," + std::string(400, '9') + ".0;";
+    std::string huge =
+        "SP1;PD" + std::string(400, '9') + ".5,0;PD400,0;AA0,0," + std::string(400, '9') + ".0;";
     EXPECT_EQ(Read(huge), "L 0.000,0.000 10.000,0.000 p1 t1\n");
     EXPECT_EQ(result.nonFinite, 2);
-    EXPECT_EQ(Read("SP1;PD1e999,0;"), "L 0.000,0.000 0.025,24.975 p1 t1\n") << "letters are no part of a number";
-    for (const std::string& cut : {std::string("SP1;PD400,"), std::string("SP"), std::string("S"),
-                                   std::string("\x1B"), std::string("\x1B*b"), std::string("\x1B."),
-                                   std::string("AA"), std::string("PE"), std::string("DT"), std::string("LB")})
+    EXPECT_EQ(Read("SP1;PD1e999,0;"), "L 0.000,0.000 0.025,24.975 p1 t1\n")
+        << "letters are no part of a number";
+    for (const std::string& cut :
+         {std::string("SP1;PD400,"), std::string("SP"), std::string("S"), std::string("\x1B"),
+          std::string("\x1B*b"), std::string("\x1B."), std::string("AA"), std::string("PE"),
+          std::string("DT"), std::string("LB")})
         EXPECT_NO_FATAL_FAILURE(Read(cut)) << cut;
     std::string garbage;
     unsigned seed = 7;
@@ -261,7 +284,8 @@ TEST_F(HpglReaderTest, PlotutilsFileReadsOneLinePerSegment) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(LooksLikeHPGL(reinterpret_cast<const UInt8*>(text.data()), SInt32(std::min<size_t>(text.size(), 1024))));
+    ASSERT_TRUE(LooksLikeHPGL(reinterpret_cast<const UInt8*>(text.data()),
+                              SInt32(std::min<size_t>(text.size(), 1024))));
     // The segments in the file: PA pairs while the pen is down, each a move of some length.
     int segments = 0;
     bool down = false;
