@@ -70,7 +70,9 @@ void HPGLSettingsDialog(DocWindowRecord* doc) {
     SetFactor(dialog, kLongDashFactor, HPGLLongDashFactor(s));
     SetFactor(dialog, kThirdDashFactor, HPGLThirdDashFactor(s));
     Str255 text;
-    FormatReal(HPGLPlotScale(s), 3, text);
+    // A scale too small to plot is plotted at 1, and shown so.
+    Float64 scale = HPGLPlotScale(s);
+    FormatReal(std::isfinite(scale) && scale >= 0.0001 ? scale : 1.0, 3, text);
     SetItemText(dialog, kScale, text);
     SelectItemText(dialog, kInitString);
 

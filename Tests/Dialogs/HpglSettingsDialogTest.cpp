@@ -33,7 +33,8 @@ class HpglSettings : public SettingsDialogTest {
         std::memcpy(HPGLEndString(s), "\x04PG1;", 5);
         HPGLPlotterLineTypes(s) = 1;
         HPGLCentredOrigin(s) = 1, HPGLDialect(s) = 1, HPGLCarriageReturn(s) = 1, HPGLLineFeed(s) = 0;
-        HPGLCharWidth(s) = 80, HPGLDashFactor(s) = 150, HPGLLongDashFactor(s) = 0, HPGLThirdDashFactor(s) = 70;
+        HPGLCharWidth(s) = 80, HPGLDashFactor(s) = 150, HPGLLongDashFactor(s) = 0,
+        HPGLThirdDashFactor(s) = 70;
         HPGLPlotScale(s) = 0.02;
         doc->drawing->changed = false;
     }
