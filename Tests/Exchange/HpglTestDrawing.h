@@ -10,6 +10,7 @@
 #include "Files/Preferences.h"
 #include "Model/AreaOutlines.h"
 #include "Model/ElementLists.h"
+#include "Model/Symbols.h"
 #include "Model/NewDocument.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
@@ -95,6 +96,51 @@ class HpglDrawingTest : public GuiTest {
             tail = tail->next;
         tail->next = p;
         return p;
+    }
+    // A polyline (kind 0) through the points.
+    PolylineRecord* Polyline(std::vector<Float64> xy, SInt16 pen = 1) {
+        PolylineRecord* p = Ellipse({0, 0, 0, 0, 0, 0, 0, 0}, 0, 0);
+        if (!p) return nullptr;
+        DisposeHandle(p->points);
+        p->kind = 0, p->pen = pen, p->params[0] = p->params[1] = 0;
+        p->pointCount = SInt16(xy.size() / 2);
+        p->points = NewHandle(Size(xy.size() * sizeof(Float64)));
+        std::memcpy(*p->points, xy.data(), xy.size() * sizeof(Float64));
+        return p;
+    }
+    // A linear dimension from (x1, y1) to (x2, y1), its text above.
+    DimensionRecord* Dimension(Float64 x1, Float64 y1, Float64 x2) {
+        DimensionRecord* d = nullptr;
+        if (!NewDimensionElement(doc, &d)) return nullptr;
+        d->kind = 0, d->pen = 1, d->layer = 0, d->textHeight = 3.5;
+        d->x1 = x1, d->y1 = y1, d->x2 = x2, d->y2 = y1, d->textX = (x1 + x2) / 2, d->textY = y1 + 8;
+        std::memcpy(d->text, "\00240", 3);
+        DimensionRecord* tail = doc->dimensionHead;
+        while (tail->next)
+            tail = tail->next;
+        tail->next = d;
+        return d;
+    }
+    // A definition of two lines, of pens 1 and 2, placed at (x, y).
+    SymbolInstanceRecord* Symbol(Float64 x, Float64 y) {
+        SymbolDefRecord* def = nullptr;
+        if (!NewSymbolDefElement(&def)) return nullptr;
+        std::memcpy(def->name, "\003Box", 4);
+        LineRecord** slot = &def->lineHead->next;
+        for (SInt16 pen : {1, 2}) {
+            LineRecord* l = nullptr;
+            if (!NewDefaultLine(doc, &l)) return nullptr;
+            l->x1 = 0, l->y1 = pen * 5, l->x2 = 10, l->y2 = pen * 5, l->pen = pen, l->layer = 0;
+            *slot = l;
+            slot = &l->next;
+        }
+        SymbolDefRecord* tail = doc->symbolDefHead;
+        while (tail->next)
+            tail = tail->next;
+        tail->next = def;
+        SymbolInstanceRecord* i = CreateSymbolInstance(doc, x, y, 0, 1, 1, def);
+        if (i) i->pen = 1, i->layer = 0;
+        return i;
     }
     void HatchedBox(Float64 x1, Float64 y1, Float64 x2, Float64 y2, Float64 spacing) {
         const Float64 box[8] = {x1, y1, x2, y1, x2, y2, x1, y2};

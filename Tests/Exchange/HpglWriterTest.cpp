@@ -74,6 +74,9 @@ const Scene kScenes[] = {
     {"ellipse", false},
     {"hatch", false},
     {"pens", false},
+    {"dimension", true},
+    {"symbol", false},
+    {"polyline", false},
     {"label", true},
     {"label-alternative", true},
     {"strings", false},
@@ -118,6 +121,9 @@ class HpglWriterTest : public HpglDrawingTest {
             Ellipse({100, 20, 160, 50, 145, 80, 85, 50}, 0, 180, 2);
         }
         if (scene == "hatch") HatchedBox(20, 20, 60, 50, 10);
+        if (scene == "dimension") Dimension(20, 20, 60);
+        if (scene == "symbol") Symbol(50, 50); // each line in the pass of its pen, once
+        if (scene == "polyline") Polyline({10, 10, 50, 10, 50, 40, 20, 60}, 4);
         if (scene == "pens") {
             Line(10, 10, 50, 10, 1, 3);
             Line(10, 20, 50, 20, 1, 1);
