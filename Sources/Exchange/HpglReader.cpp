@@ -8,6 +8,7 @@
 #include "Interface/ProgressWindow.h"
 #include "Interface/WindowTitle.h"
 #include "Model/ElementLists.h"
+#include "Model/ElementRecords.h"
 #include "Model/NewDocument.h"
 #include "Model/SharedUtilities.h"
 #include "Model/SpatialIndex.h"
@@ -207,24 +208,27 @@ struct Reader {
     Float64 Number() {
         while (cursor < paramEnd && text[cursor] == ' ')
             ++cursor;
-        std::string run;
-        while (cursor < paramEnd && NumberChar(text[cursor]) && run.size() < 400) {
-            if (text[cursor] != '+') run += char(text[cursor]);
-            ++cursor;
+        char run[401];
+        size_t n = 0;
+        bool point = false;
+        while (cursor < paramEnd && NumberChar(text[cursor]) && n < 400) {
+            UInt8 c = text[cursor++];
+            if (c == '+') continue;
+            point |= c == '.';
+            run[n++] = char(c);
         }
         while (cursor < paramEnd && NumberChar(text[cursor]) && text[cursor] != '-' && text[cursor] != '+')
             ++cursor; // the rest of an overlong run
         HasNumber();
-        if (run.empty()) return 0;
+        if (n == 0) return 0;
         Float64 v = 0;
-        auto r = std::from_chars(run.data(), run.data() + run.size(), v);
+        auto r = std::from_chars(run, run + n, v);
         if (r.ec == std::errc::result_out_of_range || !std::isfinite(v) || std::fabs(v) > kValueLimit) {
             badValue = true;
             return 0;
         }
         if (r.ec != std::errc()) return 0;
-        if (run.find('.') == std::string::npos) v = std::trunc(v);
-        return v;
+        return point ? v : std::trunc(v);
     }
 
     // ---- Elements ----
@@ -639,7 +643,11 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     AppendPStr(text, 256, reinterpret_cast<const UInt8*>("\002)\xC9"));
     OpenProgress(text);
     HPGLReadResult result;
-    ParseHPGLCommands(doc, bytes.data(), SInt32(bytes.size()), true, &result);
+    {
+        ScopedRecordBlocks bulk;
+        ScopedListAppends appends(doc);
+        ParseHPGLCommands(doc, bytes.data(), SInt32(bytes.size()), true, &result);
+    }
     CloseProgress();
 
     if (s->currentPen == 0) s->currentPen = 1;

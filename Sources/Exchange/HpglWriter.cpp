@@ -70,7 +70,7 @@ HPGLWriter::HPGLWriter(DocWindowRecord* doc, FSIORefNum fork) : doc_(doc), fork_
 
 // ---- Output layer ----
 
-void HPGLWriter::Write(const std::string& text) {
+void HPGLWriter::Write(std::string_view text) {
     if (text.empty() || buffer_.size() + text.size() >= size_t(kHPGLBufferCapacity)) {
         if (!buffer_.empty() && error == noErr) {
             ByteCount written = 0;
@@ -112,6 +112,22 @@ void HPGLWriter::WriteCoord(Float64 plotterUnits) {
     if (standard_ && std::isfinite(plotterUnits))
         plotterUnits = std::clamp(plotterUnits, -kStandardLimit, kStandardLimit);
     Write(std::to_string(RoundHPGL(plotterUnits)));
+}
+
+// "PA" x "," y and the terminator in one piece: the writer's most frequent command.
+void HPGLWriter::WritePoint(Float64 x, Float64 y) {
+    Float64 px, py;
+    PageToPlotter(x, y, &px, &py);
+    if (standard_) {
+        if (std::isfinite(px)) px = std::clamp(px, -kStandardLimit, kStandardLimit);
+        if (std::isfinite(py)) py = std::clamp(py, -kStandardLimit, kStandardLimit);
+    }
+    char buf[64] = {'P', 'A'};
+    char* end = std::to_chars(buf + 2, buf + 30, RoundHPGL(px)).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, buf + 60, RoundHPGL(py)).ptr;
+    Write(std::string_view(buf, size_t(end - buf)));
+    EndCommand();
 }
 
 void HPGLWriter::WriteX(Float64 x) {
@@ -168,19 +184,11 @@ void HPGLWriter::PlotSegment(DocWindowRecord*, Float64 x1, Float64 y1, Float64 x
     if (!penDown_ || sx != lastX_ || sy != lastY_) {
         Write("PU");
         EndCommand();
-        Write("PA");
-        WriteX(ax);
-        Write(",");
-        WriteY(ay);
-        EndCommand();
+        WritePoint(ax, ay);
         Write("PD");
         EndCommand();
     }
-    Write("PA");
-    WriteX(bx);
-    Write(",");
-    WriteY(by);
-    EndCommand();
+    WritePoint(bx, by);
     PageToPlotter(bx, by, &px, &py);
     lastX_ = RoundHPGL(px), lastY_ = RoundHPGL(py);
     penDown_ = true;
@@ -274,21 +282,26 @@ void HPGLWriter::PlotArcChords(Float64 cx, Float64 cy, Float64 r, Float64 from, 
     auto point = [&](Float64 deg, Float64* x, Float64* y) {
         *x = cx + r * std::cos(deg * kPi / 180), *y = cy + r * std::sin(deg * kPi / 180);
     };
-    std::vector<Float64> steps{from};
+    // A partial step to the next whole degree, whole degrees (turned on by one rotation each), and a
+    // partial step to the end.
     Float64 first = std::floor(from) + 1, last = std::ceil(to) - 1;
-    if (first < last + 1e-12 && first < to) {
-        for (Float64 d = first; d <= last && steps.size() < 400; d += 1)
-            steps.push_back(d);
-    }
-    steps.push_back(to);
-    Float64 px, py;
-    point(steps[0], &px, &py);
-    for (size_t i = 1; i < steps.size(); ++i) {
-        Float64 x, y;
-        point(steps[i], &x, &y);
+    Float64 px, py, x, y;
+    point(from, &px, &py);
+    if (first <= last && first < to && last - first < 720) {
+        point(first, &x, &y);
         PlotLine(doc_, px, py, x, y, 1);
+        const Float64 c = std::cos(kPi / 180), s = std::sin(kPi / 180);
+        Float64 dx = x - cx, dy = y - cy;
+        for (Float64 d = first + 1; d <= last; d += 1) {
+            Float64 ndx = dx * c - dy * s, ndy = dx * s + dy * c;
+            dx = ndx, dy = ndy;
+            PlotLine(doc_, x, y, cx + dx, cy + dy, 1);
+            x = cx + dx, y = cy + dy;
+        }
         px = x, py = y;
     }
+    point(to, &x, &y);
+    PlotLine(doc_, px, py, x, y, 1);
 }
 
 void HPGLWriter::PlotArc(Float64 cx, Float64 cy, Float64 r, Float64 start, Float64 sweep) {
@@ -590,7 +603,8 @@ OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
         HPGLWriter writer(doc, fork);
         if (HPGLInitString(s)[0] > 0) writer.Write(PStr(HPGLInitString(s)));
         BeginPlotPass(doc, &writer);
-        for (SInt16 pen = 1; pen <= 8 && !progress.cancelled; ++pen) {
+        // A write that failed ends the passes: the file will not be kept.
+        for (SInt16 pen = 1; pen <= 8 && !progress.cancelled && writer.error == noErr; ++pen) {
             writer.BeginPen(pen);
             out.plotPen = pen;
             PlotPenPass(doc, pen, progress);

@@ -8,6 +8,7 @@
 #include "View/OutputDevice.h"
 
 #include <string>
+#include <string_view>
 
 // The HPGL options of the settings, by name.
 inline StringPtr HPGLInitString(DocSettings* s) {
@@ -66,7 +67,8 @@ class HPGLWriter : public PlotReceiver {
     void PlotSegment(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, Float64 y2) override;
 
     // The output layer.
-    void Write(const std::string& text); // empty flushes
+    void Write(std::string_view text);     // empty flushes
+    void WritePoint(Float64 x, Float64 y); // "PA" x "," y and the terminator
     void EndCommand();
     void SelectPen();
     void LineType(SInt16 type);

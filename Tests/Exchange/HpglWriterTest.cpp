@@ -298,6 +298,19 @@ TEST_F(HpglWriterTest, EdgeCases) {
              t->Line(0, 10, 900, 10);
          },
          "PA36000,400", "32000"},
+        {"arc beyond 32000 units: chords of a degree in the standard dialect",
+         [](HpglWriterTest* t, DocSettings* s) {
+             s->hpglArea[2] = 1000;
+             t->Arc(850, 50, 10, 0, 90);
+         },
+         "PU;PA32000,2000;PD;PA32000,2007;PA32000,2014;", "AA"}, // clamped as every coordinate
+        {"arc beyond 32000 units: still \"AA\" in the alternative dialect",
+         [](HpglWriterTest* t, DocSettings* s) {
+             s->hpglArea[2] = 1000;
+             HPGLDialect(s) = 1;
+             t->Arc(850, 50, 10, 0, 90);
+         },
+         "PUPA34400,2000PDAA34000,2000,90.000,10PU", nullptr},
         {"dashed line of 4.9 mm: one solid segment",
          [](HpglWriterTest* t, DocSettings*) { t->Line(10, 10, 14.9, 10, 2); },
          "PU;SP1;PU;PA400,400;PD;PA596,400;PU;SP0;", nullptr},
