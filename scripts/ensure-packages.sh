@@ -22,6 +22,8 @@ packages+=(libxcb1-dev)
 packages+=(zlib1g-dev)
 # The fuzz targets are built with clang and its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
+# HPGL output is read back by another plotter program; plotutils writes HPGL for the import tests.
+packages+=(hp2xx plotutils)
 packages+=("$@")
 
 missing=()

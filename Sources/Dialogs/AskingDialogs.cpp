@@ -1,5 +1,6 @@
 // The font replacement and view name dialogs, and the installing of every dialog hook.
 #include "Dialogs/AskingDialogs.h"
+#include "Dialogs/HpglSettingsDialog.h"
 #include "Dialogs/AreaFillDialogs.h"
 #include "Dialogs/DimensionRestyle.h"
 #include "Dialogs/OptionDialogs.h"
@@ -79,6 +80,7 @@ void InstallDialogHooks() {
     gDialogHooks.askViewName = AskViewName;
     gDialogHooks.importOptions = ImportOptionsDialog;
     gDialogHooks.dxfExportOptions = DXFExportOptionsDialog;
+    gDialogHooks.hpglSettings = HPGLSettingsDialog;
     gDialogHooks.areaFill = AreaFillDialog;
     gDialogHooks.editDimensionSettings = EditDimensionSettings;
     gDialogHooks.symbolInstance = SymbolInstanceDialog;

@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -221,6 +222,12 @@ void HostSetVisible(WindowHost* host, bool visible) {
     const bool floating = host->window()->windowClass == kFloatingWindowClass;
     const bool mapping = visible && !host->isVisible();
     if (mapping && floating) KeepOutOfTaskbar(host, false);
+    // A dialog opened from inside a file panel (its format options) is modal over the panel, else the
+    // panel's modality would keep every click and key from it.
+    const WindowClass cls = host->window()->windowClass;
+    if (mapping && (cls == kAlertWindowClass || cls == kModalWindowClass || cls == kMovableModalWindowClass))
+        host->setWindowModality(QApplication::activeModalWidget() != nullptr ? Qt::ApplicationModal
+                                                                             : Qt::NonModal);
     host->setVisible(visible);
     if (mapping && floating) KeepOutOfTaskbar(host, true);
     if (visible) host->SetContentGeometry(host->window()->bounds);

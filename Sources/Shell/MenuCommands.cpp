@@ -9,6 +9,7 @@
 #include "Dialogs/SymbolUsageDialog.h"
 #include "Dialogs/Palettes.h"
 #include "Dialogs/PolylineVertexDialog.h"
+#include "Dialogs/HpglSettingsDialog.h"
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/EventLoop.h"
@@ -319,6 +320,8 @@ void OutputAreasCommand(DocWindowRecord* doc, SInt16 item) {
         InvalidateDocWindow(doc);
     } else if (item == 4) {
         DrawingToPDF(doc, true, pdf[0], pdf[1], pdf[2], pdf[3], nullptr);
+    } else if (item == 12) {
+        HPGLSettingsDialog(doc);
     }
 }
 
@@ -415,7 +418,7 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     case kToolMenu:
         return ToolGroupBuilt(SInt16(item - 1));
     case kOutputAreasMenu:
-        return item == 3 || item == 4 || item == 10;
+        return item == 3 || item == 4 || item == 10 || item == 12;
     case kLayersMenu:
         return item == 1 || item == 3 || item == 4 || item == 10;
     case kViewsMenu:

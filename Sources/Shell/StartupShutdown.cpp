@@ -15,6 +15,8 @@
 #include "Shell/AppleEvents.h"
 #include "Exchange/DxfCodePages.h"
 #include "Exchange/DxfWriter.h"
+#include "Exchange/HpglReader.h"
+#include "Exchange/HpglWriter.h"
 #include "View/ContentPasses.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/DialogManager.h"
@@ -135,6 +137,8 @@ void InitApplication() {
     RegisterDXFImporter();
     RegisterDXFExport();
     RegisterPDFExport();
+    RegisterHPGLExport();
+    RegisterHPGLImporter();
     RegisterPictureImporter();
     InitMenusAndCursors();
     InitSymbolLibraryList();

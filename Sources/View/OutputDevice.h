@@ -47,13 +47,17 @@ class PlotReceiver : public OutputDevice {
                           Float64 angle) = 0;
     // One pen-up move to the first point and a pen-down draw to the second (hatch lines).
     virtual void PlotSegment(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, Float64 y2) = 0;
+    // An ellipse with half axes a and b turned by rotation (radians) between two parametric angles
+    // (degrees, the end after the start). By default chords within the chord tolerance, as PlotLine.
+    virtual void PlotEllipse(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 a, Float64 b,
+                             Float64 startAngle, Float64 endAngle, Float64 rotation, SInt16 lineType);
 
     PlotReceiver* Plotter() final { return this; }
     void Line(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, Float64 y2) final;
     void Disc(DocWindowRecord* doc, Float64 x, Float64 y, Float64 radius) final;
     void Arc(DocWindowRecord* doc, Float64 x, Float64 y, Float64 radius, Float64 startAngle,
              Float64 endAngle) final;
-    // As chords within the document's chord tolerance, in its line mode.
+    // PlotEllipse in the document's line mode.
     void EllipseInQuad(DocWindowRecord* doc, const Float64 corners[8], Float64 startAngle,
                        Float64 endAngle) final;
     // Its outline: a plotter does not fill.

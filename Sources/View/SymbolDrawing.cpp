@@ -54,6 +54,8 @@ void DrawAreas(DocWindowRecord* doc, const SymbolTransform& t, const SymbolDefRe
 void DrawContent(DocWindowRecord* doc, const SymbolTransform& t, const SymbolDefRecord* def, bool withAreas) {
     VisibleRange view{};
     VisibleWorldRect(doc, &view.minX, &view.minY, &view.maxX, &view.maxY);
+    // A plot is not the window's view: the plot writer clips to its own area.
+    if (PlotTarget(doc) != nullptr) view = VisibleRange{-HUGE_VAL, -HUGE_VAL, HUGE_VAL, HUGE_VAL};
     bool areasFirst = doc->settings->areasFirst == 1;
     if (withAreas && areasFirst) DrawAreas(doc, t, def);
     for (LineRecord* e = FirstOf(def->lineHead); e != nullptr; e = e->next) {

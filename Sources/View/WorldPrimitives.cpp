@@ -121,14 +121,23 @@ void PlotReceiver::Arc(DocWindowRecord* doc, Float64 x, Float64 y, Float64 radiu
 void PlotReceiver::EllipseInQuad(DocWindowRecord* doc, const Float64 c[8], Float64 startAngle,
                                  Float64 endAngle) {
     EllipseAxes e = EllipseOfQuad(c, startAngle, endAngle);
+    if (e.a1 <= e.a0) return;
+    PlotEllipse(doc, e.mx, e.my, e.a, e.b, e.a0 / kDegreesToRadians, e.a1 / kDegreesToRadians,
+                std::atan2(e.sr, e.cr), doc->drawing->output.lineMode);
+}
+
+void PlotReceiver::PlotEllipse(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 a, Float64 b,
+                               Float64 startAngle, Float64 endAngle, Float64 rotation, SInt16 lineType) {
+    Float64 a0 = startAngle * kDegreesToRadians, a1 = endAngle * kDegreesToRadians;
+    Float64 cr = std::cos(rotation), sr = std::sin(rotation);
     Float64 tol = std::max(doc->settings->chordTolerance, 1e-6);
-    int n = std::clamp(int(std::ceil((e.a1 - e.a0) / ChordStep(std::max(e.a, e.b), tol))), 1, kMaxChords);
+    int n = std::clamp(int(std::ceil((a1 - a0) / ChordStep(std::max(a, b), tol))), 1, kMaxChords);
     Float64 px = 0, py = 0;
     for (int i = 0; i <= n; ++i) {
-        Float64 t = e.a0 + (e.a1 - e.a0) * i / n;
-        Float64 ex = e.a * std::cos(t), ey = e.b * std::sin(t);
-        Float64 x = e.mx + ex * e.cr - ey * e.sr, y = e.my + ex * e.sr + ey * e.cr;
-        if (i > 0) PlotLine(doc, px, py, x, y, doc->drawing->output.lineMode);
+        Float64 t = a0 + (a1 - a0) * i / n;
+        Float64 ex = a * std::cos(t), ey = b * std::sin(t);
+        Float64 x = cx + ex * cr - ey * sr, y = cy + ex * sr + ey * cr;
+        if (i > 0) PlotLine(doc, px, py, x, y, lineType);
         px = x, py = y;
     }
 }

@@ -2974,6 +2974,67 @@ def scenario_zoom_by_wheel_and_click(tier):
     program.quit()
 
 
+def scenario_hpgl_save_and_open(tier):
+    """A line in an HPGL area laid by two clicks (Output Areas > HPGL Area from Two Corners) is saved as
+    HPGL: the format chosen by keys in the Save panel's pop-up, its Options button opens dialog 158,
+    whose OK keeps the settings. The file is a standard plot; opened again through the Open panel (by
+    its extension and content) it is a drawing that holds the line, which a native save shows."""
+    program = Program(tier, "hpgl")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    choose_from_menu(program, doc, 1, "Output Areas", "HPGL Area from Two Corners")
+    draw_clicked_line(program, doc, (0.2, 0.2), (0.7, 0.7))
+    program.wait_idle(0.3)
+    folder = os.path.join(tier.scratch, "plots")
+    os.mkdir(folder)
+    plot = os.path.join(folder, "plan.hpgl")
+    desk.key("ctrl+shift+s")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    program.wait_settled(panel, steady=0.5)
+    choose_panel_format(program, panel, 3, 7, ("Home", "Down", "Down", "Down"))
+    desk.key("Tab", "Tab", "space")  # past the extension box to Options
+    settings = program.wait_window("dialog 158", lambda: next(
+        (w for w, p in program.dialogs() if p.get("title") == "HPGL Settings"), None))
+    check_on_screen(desk, settings, "dialog 158")
+    wait_for("dialog 158 to take the keys", lambda: desk.active() == settings, 5)
+    desk.key("Return")
+    program.wait_window("dialog 158 to close", lambda: settings not in [w for w, _ in program.dialogs()], 5)
+    wait_for("the Save panel to take the keys again", lambda: desk.active() == panel, 5)
+    desk.key("alt+n", "ctrl+a")
+    desk.type(plot)
+    desk.key("Return")
+    program.wait_window("plan.hpgl to be written", lambda: os.path.exists(plot) and not program.panels())
+    program.wait_idle(0.5)
+    check(not program.alerts(), "saving as HPGL raised an alert")
+    text = open(plot, "rb").read()
+    check(text.startswith(b"PU;SP1;PU;PA") and text.endswith(b"PU;SP0;") and b"PD;PA" in text,
+          f"plan.hpgl holds {text[:200]!r}")
+
+    before = program.documents()
+    open_through_panel(program, plot)
+    opened = program.wait_new_document(before)
+    program.wait_settled(opened, steady=0.5)
+    check(not program.alerts(), "opening plan.hpgl raised an alert")
+    native = os.path.join(folder, "back.cadx")
+    save_through_panel(program, native)
+    lines = lines_of(dump(tier, native))
+    check(len(lines) >= 1, f"the drawing read back holds {lines}")
+    desk.key("ctrl+w")
+    program.wait_window("back.cadx to close", lambda: opened not in program.documents(), 5)
+    # The settings' OK changed the first drawing: closing it asks, and Don't Save closes it.
+    wait_for("the first drawing to have the keys", lambda: desk.active() == doc, 5)
+    desk.key("ctrl+w")
+    program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
+    desk.key("ctrl+d")
+    program.wait_window("the drawing to close", lambda: not program.documents() and not program.alerts(), 5)
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("B windows settle", scenario_windows_settle, True),
@@ -3025,6 +3086,7 @@ SCENARIOS = [
     ("AR a shortcut moved after alert 131", scenario_shortcut_moved_after_alert, False),
     ("CA a DXF file of other programs from the command line", scenario_dxf_from_other_programs, False),
     ("CB a DXF file whose blocks fan out to 20,000 instances at one spot", scenario_dxf_fan_out, False),
+    ("HP a plot area saved as HPGL through dialog 158 and opened again", scenario_hpgl_save_and_open, False),
     ("ZA zoom by Ctrl+wheel and Ctrl+Alt+drag", scenario_zoom_by_wheel_and_click, False),
     ("ZB Save As and Save a Copy As in another format keep the drawing's file", scenario_save_as_in_another_format,
      False),

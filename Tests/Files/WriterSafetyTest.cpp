@@ -1,4 +1,4 @@
-// Every writer of files (the native save, DXF and PDF, chosen in the Save As panel as a user does)
+// Every writer of files (the native save, DXF, PDF and HPGL, chosen in the Save As panel as a user does)
 // under the same faults: a full disk at any byte (injected, and a real one on a small tmpfs), a
 // failed flush or close, a read-only folder, a folder in the file's place, links planted where
 // temporary files go, modes, a link as the target, and what killed writers left behind. Whatever
@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
+#include "Exchange/HpglWriter.h"
 #include "Files/FileNames.h"
 #include "Files/NativeDocument.h"
 #include "Files/OpenSaveDispatch.h"
@@ -43,6 +44,7 @@ const Writer kWriters[] = {
     {"native", kSaveNative, "Plan.cadx"},
     {"DXF", kSaveDXF, "Plan.dxf"},
     {"PDF", kSavePDF, "Plan.pdf"},
+    {"HPGL", kSaveHPGL, "Plan.hpgl"},
 };
 
 int RunQuietly(const std::string& command) {
@@ -75,6 +77,7 @@ class WriterSafetyTest : public FilesTest {
         FilesTest::SetUp();
         RegisterDXFExport();
         RegisterPDFExport();
+        RegisterHPGLExport();
         root = MakeTestFolder("writer-safety");
         umask(022);
     }
@@ -82,6 +85,7 @@ class WriterSafetyTest : public FilesTest {
         SetFilePanelResponders(nullptr, nullptr);
         RegisterExporter(kSaveDXF, nullptr);
         RegisterExporter(kSavePDF, nullptr);
+        RegisterExporter(kSaveHPGL, nullptr);
         FilesTest::TearDown();
     }
 
@@ -94,6 +98,7 @@ class WriterSafetyTest : public FilesTest {
             AppendLineAtCursor(doc, i * 0.5, i % 97, i * 0.5 + 20, (i * 7) % 89, false);
         const Float64 area[4] = {0, 0, lines * 0.5 + 20, 100};
         std::copy(area, area + 4, doc->settings->pdfArea);
+        std::copy(area, area + 4, doc->settings->hpglArea);
         return doc;
     }
 
@@ -116,6 +121,10 @@ class WriterSafetyTest : public FilesTest {
         if (w.format == kSaveDXF) {
             const std::string end = "EOF\r\n";
             return bytes.size() > end.size() && std::equal(end.begin(), end.end(), bytes.end() - 5);
+        }
+        if (w.format == kSaveHPGL) {
+            const std::string end = "PU;SP0;";
+            return bytes.size() > end.size() && std::equal(end.begin(), end.end(), bytes.end() - 7);
         }
         FSRef ref = RefFor(path);
         DocWindowRecord* back = nullptr;

@@ -1,0 +1,687 @@
+// HPGL import: the tokenizer (commands, escape sequences, labels), the numbers, the command loop with
+// its handlers, the encoded polylines of "PE", and the import into a new document.
+#include "Exchange/HpglReader.h"
+
+#include "Files/FileNames.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Files/Preferences.h"
+#include "Interface/ProgressWindow.h"
+#include "Interface/WindowTitle.h"
+#include "Model/ElementLists.h"
+#include "Model/ElementRecords.h"
+#include "Model/NewDocument.h"
+#include "Model/SharedUtilities.h"
+#include "Model/SpatialIndex.h"
+#include "Other/Alerts.h"
+#include "Other/NumberFormat.h"
+#include "Other/CursorsAndMouse.h"
+#include "Other/ZEZUdivari.h"
+#include "Platform/MacRoman.h"
+#include "Platform/Windows.h"
+#include "View/ShellHooks.h"
+#include "View/TextElements.h"
+#include "View/ZoomExtents.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr SInt16 kReadingHPGLText = 103; // "Reading HPGL file ("
+constexpr SInt16 kNoMemoryMessage = 9;
+constexpr SInt16 kCannotCompleteMessage = 12; // "The operation could not be completed: #"
+constexpr Float64 kUnitsPerMm = 40.0;
+constexpr Float64 kPi = 3.14159265358979323846;
+// Values beyond this (plotter units, degrees) are no plot: the element is dropped.
+constexpr Float64 kValueLimit = 1e15;
+constexpr UInt8 kEsc = 27;
+
+constexpr UInt16 Cmd(char a, char b) {
+    return UInt16((UInt8(a) << 8) | UInt8(b));
+}
+
+UInt8 Upper(UInt8 c) {
+    return c >= 'a' && c <= 'z' ? UInt8(c - 32) : c;
+}
+
+bool NumberChar(UInt8 c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+struct Reader {
+    DocWindowRecord* doc;
+    DocSettings* s;
+    const UInt8* text;
+    SInt32 length, pos = 0;
+    UInt16 mnemonic = 0;
+    SInt32 paramStart = 0, paramEnd = 0, cursor = 0;
+    Float64 curX = 0, curY = 0, offsetX = 0, offsetY = 0;
+    bool penDown = false, absolute = true;
+    UInt8 labelTerminator = 3;
+    bool terminatorSet = false;
+    bool badValue = false; // a number of the current command was no number
+    SInt32 work = 100;
+    SInt32 threshold = 0;
+    bool progress;
+    HPGLReadResult* result;
+    Float64 textAngle = 0;
+
+    bool Stopped() const { return result->outOfMemory || result->cancelled; }
+
+    // ---- Tokenizer ----
+
+    void SkipEscape() {
+        if (pos + 1 >= length) {
+            pos = length;
+            return;
+        }
+        UInt8 c = text[pos + 1];
+        if (std::strchr("HIMNPST", c) != nullptr && c != 0) {
+            const UInt8* colon =
+                static_cast<const UInt8*>(std::memchr(text + pos + 2, ':', size_t(length - pos - 2)));
+            pos = colon ? SInt32(colon - text) + 1 : length;
+            return;
+        }
+        if (c == '.') {
+            SInt32 p = pos + 2;
+            while (p < length && text[p] != ':' && text[p] != kEsc &&
+                   !(text[p] == 'I' && p + 1 < length && text[p + 1] == 'N'))
+                ++p;
+            pos = p < length && text[p] == ':' ? p + 1 : p;
+            return;
+        }
+        if (c == '*' && pos + 2 < length && (text[pos + 2] == 'b' || text[pos + 2] == 'v')) {
+            bool b = text[pos + 2] == 'b';
+            SInt32 p = pos + 3;
+            SInt64 n = 0;
+            while (p < length && text[p] >= '0' && text[p] <= '9') {
+                n = std::min<SInt64>(n * 10 + (text[p] - '0'), SInt64(1) << 40);
+                ++p;
+            }
+            if (p < length && (text[p] == 'W' || (b && text[p] == 'V'))) {
+                // The data bytes follow; a count past the end ends the read there.
+                if (n > SInt64(length - p - 1)) {
+                    result->truncated = true;
+                    pos = length;
+                } else {
+                    pos = p + 1 + SInt32(n);
+                }
+                return;
+            }
+            pos = p;
+            return;
+        }
+        if (c >= '!' && c <= '/') {
+            SInt32 p = pos + 2;
+            while (p < length) {
+                UInt8 ch = text[p];
+                if (ch >= '@' && ch <= '^') {
+                    ++p;
+                    break;
+                }
+                if (!NumberChar(ch) && !(ch >= 'a' && ch <= 'z')) break;
+                ++p;
+            }
+            pos = p;
+            return;
+        }
+        pos += 2;
+    }
+
+    void ShowProgress() {
+        if (!progress || pos < threshold || length <= 0) return;
+        SInt32 percent = SInt32(SInt64(pos) * 100 / length);
+        SetProgressPercent(SInt16(std::min<SInt32>(percent, 100)));
+        threshold = SInt32((SInt64(percent) + 1) * length / 100);
+    }
+
+    // The next command: false at the end of the text.
+    bool ReadMnemonic() {
+        if (pos == 0 && length > 0 && (text[0] == 3 || text[0] == '-')) pos = 1;
+        for (;;) {
+            while (pos < length && (text[pos] == ';' || text[pos] == '\n' || text[pos] == '\r' ||
+                                    text[pos] == ' ' || text[pos] == '-'))
+                ++pos;
+            if (pos < length && text[pos] == kEsc) {
+                SkipEscape();
+                continue;
+            }
+            break;
+        }
+        ShowProgress();
+        if (pos + 2 > length) {
+            pos = length;
+            return false;
+        }
+        mnemonic = UInt16((Upper(text[pos]) << 8) | Upper(text[pos + 1]));
+        pos += 2;
+        paramStart = paramEnd = cursor = pos;
+        badValue = false;
+        if (mnemonic == Cmd('P', 'E')) return true;
+        if (mnemonic == Cmd('D', 'T')) {
+            while (pos < length && (text[pos] == '\r' || text[pos] == '\n'))
+                ++pos;
+            paramStart = pos;
+            if (pos < length && text[pos] != ';') ++pos;
+            paramEnd = pos;
+            return true;
+        }
+        if (mnemonic == Cmd('L', 'B')) {
+            const UInt8* end =
+                static_cast<const UInt8*>(std::memchr(text + pos, labelTerminator, size_t(length - pos)));
+            if (end == nullptr) {
+                result->truncated = true;
+                paramEnd = pos = length;
+                return true;
+            }
+            paramEnd = SInt32(end - text);
+            pos = paramEnd + 1;
+            if (!terminatorSet && pos < length && text[pos] == ';') ++pos;
+            return true;
+        }
+        while (pos < length) {
+            UInt8 c = text[pos];
+            if (c == ';') {
+                paramEnd = pos++;
+                return true;
+            }
+            if ((c >= 'A' && c <= 'Z') || c == kEsc) break;
+            ++pos;
+        }
+        paramEnd = pos;
+        return true;
+    }
+
+    // ---- Numbers ----
+
+    bool HasNumber() {
+        while (cursor < paramEnd && !NumberChar(text[cursor]))
+            ++cursor;
+        return cursor < paramEnd;
+    }
+
+    Float64 Number() {
+        while (cursor < paramEnd && text[cursor] == ' ')
+            ++cursor;
+        char run[401];
+        size_t n = 0;
+        bool point = false;
+        while (cursor < paramEnd && NumberChar(text[cursor]) && n < 400) {
+            UInt8 c = text[cursor++];
+            if (c == '+') continue;
+            point |= c == '.';
+            run[n++] = char(c);
+        }
+        while (cursor < paramEnd && NumberChar(text[cursor]) && text[cursor] != '-' && text[cursor] != '+')
+            ++cursor; // the rest of an overlong run
+        HasNumber();
+        if (n == 0) return 0;
+        Float64 v = 0;
+        auto r = std::from_chars(run, run + n, v);
+        if (r.ec == std::errc::result_out_of_range || !std::isfinite(v) || std::fabs(v) > kValueLimit) {
+            badValue = true;
+            return 0;
+        }
+        if (r.ec != std::errc()) return 0;
+        return point ? v : std::trunc(v);
+    }
+
+    // ---- Elements ----
+
+    bool CanDraw() const { return s->currentPen != 0 && !Stopped(); }
+
+    bool Count(SInt32 units) {
+        work += units;
+        if (++result->elements > kHPGLMaxElements) result->outOfMemory = true;
+        return !result->outOfMemory;
+    }
+
+    void Dropped(const char* what) {
+        ++result->nonFinite;
+        AppendLogCString(
+            doc, (std::string("HPGL-in: ") + what + " with a value that is no number dropped").c_str());
+    }
+
+    void Line(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
+        if (!penDown || !CanDraw() || (x1 == x2 && y1 == y2)) return;
+        if (!Count(2)) return;
+        LineRecord* line =
+            AppendLineAtCursor(doc, x1 + offsetX, y1 + offsetY, x2 + offsetX, y2 + offsetY, false);
+        if (line == nullptr) {
+            result->outOfMemory = true;
+            return;
+        }
+        line->flags = 0;
+        line->penBlock.penFlags = 0;
+    }
+
+    // The pairs of "PA", "PR", "PD" and "PU": each a move, drawn when the pen is down.
+    void Pairs(bool relative) {
+        while (HasNumber() && !Stopped()) {
+            Float64 x = Number();
+            if (!HasNumber()) break;
+            Float64 y = Number();
+            if (badValue) {
+                Dropped("a line");
+                badValue = false;
+                continue;
+            }
+            Float64 nx = relative ? curX + x / kUnitsPerMm : x / kUnitsPerMm;
+            Float64 ny = relative ? curY + y / kUnitsPerMm : y / kUnitsPerMm;
+            Line(curX, curY, nx, ny);
+            curX = nx, curY = ny;
+        }
+    }
+
+    void Arc() {
+        Float64 cx = Number() / kUnitsPerMm, cy = Number() / kUnitsPerMm, sweep = Number();
+        if (badValue) {
+            Dropped("an arc");
+            return;
+        }
+        Float64 r = std::hypot(curX - cx, curY - cy);
+        Float64 start = 0, end = 360;
+        if (std::fabs(sweep) < 360) {
+            start = std::atan2(curY - cy, curX - cx) * 180 / kPi;
+            end = start + sweep;
+            Float64 rad = end * kPi / 180;
+            Float64 nx = cx + r * std::cos(rad), ny = cy + r * std::sin(rad);
+            start = std::fmod(start + 720, 360.0);
+            end = std::fmod(end + 720, 360.0);
+            if (sweep < 0) std::swap(start, end);
+            curX = nx, curY = ny;
+        }
+        if (!penDown || !CanDraw() || r <= 0 || sweep == 0) return;
+        if (!Count(2)) return;
+        if (AppendArcAtCursor(doc, cx + offsetX, cy + offsetY, r, start, end, false) == nullptr)
+            result->outOfMemory = true;
+    }
+
+    void Circle() {
+        Float64 r = Number() / kUnitsPerMm;
+        if (badValue) {
+            Dropped("a circle");
+            return;
+        }
+        r = std::fabs(r);
+        if (!penDown || !CanDraw() || r <= 0) return;
+        if (!Count(2)) return;
+        if (AppendArcAtCursor(doc, curX + offsetX, curY + offsetY, r, 0, 360, false) == nullptr)
+            result->outOfMemory = true;
+    }
+
+    void Label() {
+        std::string bytes(reinterpret_cast<const char*>(text + paramStart), size_t(paramEnd - paramStart));
+        if (!CanDraw()) {
+            textAngle = 0;
+            return;
+        }
+        // Texts are UTF-8: bytes that are not are taken as Latin-1.
+        std::string utf8;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            UInt8 c = UInt8(bytes[i]);
+            if (c < 0x80) {
+                if (c >= 32 || c == '\t') utf8 += char(c);
+                continue;
+            }
+            size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+            bool valid = len > 0 && i + len <= bytes.size();
+            for (size_t k = 1; valid && k < len; ++k)
+                valid = (UInt8(bytes[i + k]) & 0xC0) == 0x80;
+            if (valid) {
+                utf8 += bytes.substr(i, len);
+                i += len - 1;
+            } else {
+                utf8 += char(0xC0 | (c >> 6)), utf8 += char(0x80 | (c & 0x3F));
+            }
+        }
+        // At most 255 bytes, never a character cut in two.
+        size_t cut = std::min<size_t>(utf8.size(), 255);
+        while (cut > 0 && cut < utf8.size() && (UInt8(utf8[cut]) & 0xC0) == 0x80)
+            --cut;
+        utf8.resize(cut);
+        Str255 p;
+        p[0] = UInt8(utf8.size());
+        std::memcpy(p + 1, utf8.data(), utf8.size());
+        if (!Count(20)) return;
+        Float64 saved = TextAngleSetting(s);
+        TextAngleSetting(s) = textAngle;
+        TextRecord* t =
+            AddTextElement(doc, curX + offsetX, curY + offsetY, p, curX + offsetX, curY + offsetY, 0, false);
+        TextAngleSetting(s) = saved;
+        if (t == nullptr) result->outOfMemory = true;
+        textAngle = 0;
+    }
+
+    void Defaults() {
+        s->currentPen = 1;
+        s->currentLineType = 1;
+        s->textJustification = 6;
+        s->currentGroup = 0;
+        s->currentLayer = 0;
+    }
+
+    // ---- "PE" ----
+
+    // One number of the encoding, least significant digit first; false at the end of the command.
+    bool PENumber(bool sevenBit, Float64* value, bool* overflow) {
+        UInt64 acc = 0;
+        int shift = 0;
+        while (pos < length) {
+            UInt8 c = text[pos];
+            if (c == ';' || c == kEsc) return false;
+            ++pos;
+            int digit;
+            bool last;
+            if (sevenBit) {
+                if (c >= 63 && c <= 94)
+                    digit = c - 63, last = false;
+                else if (c >= 95 && c <= 126)
+                    digit = c - 95, last = true;
+                else
+                    continue;
+            } else {
+                if (c >= 63 && c <= 126)
+                    digit = c - 63, last = false;
+                else if (c >= 191 && c <= 254)
+                    digit = c - 191, last = true;
+                else
+                    continue;
+            }
+            if (shift < 40) acc |= UInt64(digit) << shift;
+            shift += sevenBit ? 5 : 6;
+            if (last) {
+                if (shift > 27 + (sevenBit ? 5 : 6) || acc >= (UInt64(1) << 28)) *overflow = true;
+                Float64 magnitude = Float64(acc >> 1);
+                *value = (acc & 1) ? -magnitude : magnitude;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void EncodedPolyline() {
+        bool sevenBit = false, savedDown = penDown, down = true, nextAbsolute = false, havePoint = false;
+        while (pos < length && !Stopped()) {
+            UInt8 c = text[pos];
+            if (c == ';') {
+                ++pos;
+                break;
+            }
+            if (c == kEsc) break;
+            if (c == '7') {
+                sevenBit = true, ++pos;
+            } else if (c == ':') {
+                ++pos;
+                Float64 v = 0;
+                bool overflow = false;
+                if (!PENumber(sevenBit, &v, &overflow)) break;
+                s->currentPen = overflow ? 0 : SInt16(std::clamp(v, 0.0, 8.0));
+            } else if (c == '<') {
+                down = false, ++pos;
+            } else if (c == '=') {
+                nextAbsolute = true, ++pos;
+            } else if (c == '>') {
+                ++pos;
+                Float64 v;
+                bool overflow = false;
+                if (!PENumber(sevenBit, &v, &overflow)) break;
+            } else if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
+                ++pos;
+            } else {
+                Float64 x = 0, y = 0;
+                bool overflow = false;
+                if (!PENumber(sevenBit, &x, &overflow) || !PENumber(sevenBit, &y, &overflow)) break;
+                Float64 nx = nextAbsolute ? x / kUnitsPerMm : curX + x / kUnitsPerMm;
+                Float64 ny = nextAbsolute ? y / kUnitsPerMm : curY + y / kUnitsPerMm;
+                if (!overflow) {
+                    penDown = down;
+                    if (havePoint) Line(curX, curY, nx, ny);
+                    curX = nx, curY = ny;
+                    havePoint = true;
+                }
+                down = true, nextAbsolute = false;
+                work += 0;
+            }
+        }
+        penDown = savedDown;
+    }
+
+    // ---- The loop ----
+
+    void Execute() {
+        switch (mnemonic) {
+        case Cmd('A', 'A'):
+            Arc();
+            break;
+        case Cmd('C', 'I'):
+            Circle();
+            break;
+        case Cmd('D', 'F'):
+        case Cmd('I', 'N'):
+            Defaults();
+            break;
+        case Cmd('D', 'I'): {
+            Float64 run = Number(), rise = HasNumber() ? Number() : 0;
+            textAngle = badValue ? 0 : std::atan2(rise, run) * 180 / kPi;
+            break;
+        }
+        case Cmd('D', 'T'):
+            labelTerminator = paramEnd > paramStart ? text[paramStart] : 3;
+            terminatorSet = true;
+            break;
+        case Cmd('L', 'B'):
+            Label();
+            break;
+        case Cmd('L', 'O'): {
+            static const SInt16 kOrigin[] = {6, 3, 0, 7, 4, 1, 8, 5, 2};
+            Float64 v = Number();
+            if (v >= 1 && v <= 9 && v == std::trunc(v)) s->textJustification = kOrigin[int(v) - 1];
+            break;
+        }
+        case Cmd('L', 'T'): {
+            Float64 n = HasNumber() ? std::fabs(std::trunc(Number())) : 0;
+            s->currentLineType = n >= 6 && n <= 8 ? 4 : n == 4 || n == 5 ? 3 : n == 3 ? 2 : n == 2 ? 6 : 1;
+            break;
+        }
+        case Cmd('P', 'A'):
+            absolute = true;
+            Pairs(false);
+            break;
+        case Cmd('P', 'R'):
+            absolute = false;
+            Pairs(true);
+            break;
+        case Cmd('P', 'D'):
+            penDown = true;
+            Pairs(!absolute);
+            break;
+        case Cmd('P', 'U'):
+            penDown = false;
+            Pairs(!absolute);
+            break;
+        case Cmd('P', 'E'):
+            EncodedPolyline();
+            break;
+        case Cmd('P', 'G'): {
+            Float64 box[4];
+            DrawingExtents(doc, 0, true, 0, box);
+            offsetX = box[2], offsetY = box[1];
+            break;
+        }
+        case Cmd('S', 'I'): {
+            Float64 w = Number(), h = HasNumber() ? Number() : 0;
+            (void)w; // texts have no width of their own
+            if (!badValue && h > 0) s->textHeight = h * 10;
+            break;
+        }
+        case Cmd('S', 'P'): {
+            Float64 v = HasNumber() ? Number() : 0;
+            s->currentPen = badValue ? 0 : SInt16(std::clamp(std::round(v), 0.0, 8.0));
+            break;
+        }
+        default:
+            break; // "VS" and every other command: skipped with its parameters
+        }
+    }
+
+    void Run() {
+        Defaults();
+        bool first = true;
+        while (pos < length && !Stopped()) {
+            if (first || work >= 100) {
+                if (!first) work -= 100;
+                first = false;
+                if (progress && UserCancelled()) {
+                    result->cancelled = true;
+                    break;
+                }
+            }
+            if (!ReadMnemonic()) break;
+            Execute();
+        }
+    }
+};
+
+// The file whole; false with the error when it cannot be read or is too large to hold.
+OSErr ReadWholeFile(const FSRef* file, std::vector<UInt8>* bytes) {
+    FSIORefNum fork = 0;
+    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
+    if (err != noErr) return err;
+    SInt64 size = 0;
+    err = FSGetForkSize(fork, &size);
+    if (err == noErr && (size < 0 || size > kHPGLMaxFileBytes)) err = memFullErr;
+    if (err == noErr) {
+        try {
+            bytes->resize(size_t(size));
+        } catch (const std::bad_alloc&) {
+            err = memFullErr;
+        }
+    }
+    if (err == noErr && size > 0) {
+        ByteCount read = 0;
+        err = FSReadFork(fork, fsFromStart, 0, ByteCount(size), bytes->data(), &read);
+        if (err == eofErr || (err == noErr && read != ByteCount(size))) {
+            bytes->resize(read);
+            err = noErr;
+        }
+    }
+    FSCloseFork(fork);
+    return err;
+}
+
+} // namespace
+
+void ParseHPGLCommands(DocWindowRecord* doc, const UInt8* text, SInt32 length, Boolean progress,
+                       HPGLReadResult* result) {
+    Reader r{doc, doc->settings, text, std::max<SInt32>(length, 0)};
+    r.progress = progress;
+    r.result = result;
+    ShowWatchCursor();
+    r.Run();
+    SetCursorById(0);
+}
+
+Boolean LooksLikeHPGL(const UInt8* bytes, SInt32 count) {
+    if (bytes == nullptr || count < 2) return false;
+    HPGLReadResult result;
+    Reader r{nullptr, nullptr, bytes, std::min<SInt32>(count, 1024)};
+    r.progress = false;
+    r.result = &result;
+    if (!r.ReadMnemonic()) return false;
+    static const UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'),
+                                    Cmd('I', 'P'), Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'),
+                                    Cmd('P', 'C'), Cmd('P', 'D'), Cmd('P', 'S'), Cmd('P', 'U'),
+                                    Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
+    return std::find(std::begin(kFirst), std::end(kFirst), r.mnemonic) != std::end(kFirst);
+}
+
+Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
+    *slot = nullptr;
+    Str255 name;
+    LeafNameOf(file, name);
+    std::vector<UInt8> bytes;
+    OSErr err = ReadWholeFile(file, &bytes);
+    if (err == memFullErr) {
+        ShowErrorAlert(kNoMemoryMessage, name);
+        return false;
+    }
+    if (err != noErr) {
+        ShowOSErrorAlert(err);
+        return false;
+    }
+    const Str255 untitled = {0};
+    if (!NewDocument(slot, untitled, 0)) {
+        ShowErrorAlert(kNoMemoryMessage, name);
+        return false;
+    }
+    DocWindowRecord* doc = *slot;
+    LoadDocumentDefaults(doc);
+    DocSettings* s = doc->settings;
+    s->words204[0] = s->words204[1] = s->words204[2] = 0;
+    DrawingRecord* d = doc->drawing;
+    d->documentName[0] = UInt8(name[0] > 63 ? 63 : name[0]);
+    std::memcpy(d->documentName + 1, name + 1, d->documentName[0]);
+    if (doc->window != nullptr) SetDocWindowTitle(doc, d->documentName);
+    Boolean savedUndo = s->undoOn, savedReplaying = d->undo.undoReplaying, savedMark = s->markNewLines;
+    d->undo.undoReplaying = true;
+    s->undoOn = false;
+    s->markNewLines = false;
+    s->currentLineType = 1;
+    SeekLastLine(doc);
+    SeekLastArc(doc);
+
+    Str255 text, size;
+    GetAppString(kReadingHPGLText, text);
+    FormatByteSize(SInt32(std::min<size_t>(bytes.size(), 0x7FFFFFFF)), size);
+    AppendPStr(text, 256, size);
+    AppendPStr(text, 256, reinterpret_cast<const UInt8*>("\002)\xC9"));
+    OpenProgress(text);
+    HPGLReadResult result;
+    {
+        ScopedRecordBlocks bulk;
+        ScopedListAppends appends(doc);
+        ParseHPGLCommands(doc, bytes.data(), SInt32(bytes.size()), true, &result);
+    }
+    CloseProgress();
+
+    if (s->currentPen == 0) s->currentPen = 1;
+    s->markNewLines = savedMark;
+    s->undoOn = savedUndo;
+    d->undo.undoReplaying = savedReplaying;
+    SpatialIndexStale(doc);
+    MarkDocumentChanged(doc);
+    Float64 box[4];
+    ComputeDrawingExtents(doc, 0, false, &box[0], &box[1], &box[2], &box[3], 0);
+    if (doc->window != nullptr) {
+        ShowWindow(doc->window);
+        gShellHooks.relayoutDocumentWindow(doc);
+    }
+    RequestRedraw(doc);
+    AddRecentFile(file);
+    // What was read stays; the user learns what was not.
+    if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
+    std::string lost;
+    if (result.truncated) lost = "the file ends inside a label or raster data";
+    if (result.nonFinite > 0)
+        lost += (lost.empty() ? "" : "; ") + std::to_string(result.nonFinite) +
+                " elements with values that are no numbers";
+    if (!lost.empty()) {
+        AppendLogCString(doc, ("HPGL-in: " + lost).c_str());
+        std::string mac = UTF8ToMacRoman(lost).substr(0, 255);
+        Str255 m;
+        m[0] = UInt8(mac.size());
+        std::memcpy(m + 1, mac.data(), mac.size());
+        ShowErrorAlert(kCannotCompleteMessage, m);
+    }
+    return true;
+}
+
+void RegisterHPGLImporter() {
+    RegisterImporter(kOpenHPGL, FormatImporter{LooksLikeHPGL, ImportHPGL});
+}

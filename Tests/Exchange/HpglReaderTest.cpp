@@ -1,0 +1,320 @@
+// The HPGL reader: the commands one by one in a table, the content test, "PE" in both bit modes,
+// escape sequences, bad input, the import of a file (messages, undo off), our own output read back,
+// and a file written by GNU plotutils.
+#include "HpglTestDrawing.h"
+
+#include "Platform/DialogManager.h"
+#include "View/TextElements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string Num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", std::fabs(v) < 5e-4 ? 0.0 : v);
+    return buf;
+}
+
+// The elements of the drawing, one per line: "L x1,y1 x2,y2 pen type", "A cx,cy r start end pen",
+// "T x,y "text" height angle justification".
+std::string Describe(DocWindowRecord* doc) {
+    std::string out;
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        out += "L " + Num(l->x1) + "," + Num(l->y1) + " " + Num(l->x2) + "," + Num(l->y2) + " p" +
+               std::to_string(l->pen) + " t" + std::to_string(l->lineType) + "\n";
+    for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
+        out += "A " + Num(a->cx) + "," + Num(a->cy) + " " + Num(a->radius) + " " + Num(a->startAngle) + " " +
+               Num(a->endAngle) + " p" + std::to_string(a->pen) + "\n";
+    for (TextRecord* t = doc->textHead->next; t; t = t->next)
+        out += "T " + Num(t->x) + "," + Num(t->y) + " \"" + ToStd(t->text) + "\" " + Num(t->textHeight) +
+               " " + Num(t->angle) + " j" + std::to_string(t->justification) + "\n";
+    return out;
+}
+
+// "PE" numbers: sign in bit 0, base 64 (eight-bit) or 32 (seven-bit), least significant digit first.
+std::string PE(long v, bool sevenBit = false) {
+    unsigned long n = (unsigned long)(std::labs(v)) << 1 | (v < 0 ? 1 : 0);
+    std::string out;
+    unsigned base = sevenBit ? 32 : 64;
+    while (n >= base) {
+        out += char(63 + (n % base));
+        n /= base;
+    }
+    out += char((sevenBit ? 95 : 191) + n);
+    return out;
+}
+
+class HpglReaderTest : public HpglDrawingTest {
+  public:
+    HPGLReadResult result;
+    std::string Read(const std::string& text) {
+        Fresh();
+        result = HPGLReadResult();
+        ParseHPGLCommands(doc, reinterpret_cast<const UInt8*>(text.data()), SInt32(text.size()), false,
+                          &result);
+        return Describe(doc);
+    }
+};
+
+TEST_F(HpglReaderTest, CommandsOfTheTable) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"IN;SP1;PU0,0;PD4000,0;", "L 0.000,0.000 100.000,0.000 p1 t1\n"},
+        {"PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"SP0;PD400,0;SP2;PD400,400;", "L 10.000,0.000 10.000,10.000 p2 t1\n"},
+        {"SP12;PD400,0;", "L 0.000,0.000 10.000,0.000 p8 t1\n"},
+        {"SP-1;PD400,0;", ""},
+        {"SP1;PD400,0,400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"}, // no line of no length
+        {"SP1;PA400,400;PR;PD400,0,0,400;",
+         "L 10.000,10.000 20.000,10.000 p1 t1\nL 20.000,10.000 20.000,20.000 p1 t1\n"},
+        {"SP1;PR400,400;PD;PA0,0;", "L 0.000,0.000 10.000,10.000 p1 t1\n"},
+        {"pu400,0;pd800,0;", "L 10.000,0.000 20.000,0.000 p1 t1\n"},
+        {"SP1PU400,0PD800,0", "L 10.000,0.000 20.000,0.000 p1 t1\n"}, // a letter ends a command
+        {"SP1;PD\r\n400,\r\n0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"SP1;CI400;", ""},
+        {"SP1;PA400,400;PD;CI400;", "A 10.000,10.000 10.000 0.000 360.000 p1\n"},
+        {"SP1;PU1000,0;PD;AA0,0,90;PD0,0;",
+         "L 0.000,0.000 0.000,25.000 p1 t1\nA 0.000,0.000 25.000 0.000 90.000 p1\n"},
+        {"SP1;PU1000,0;PD;AA0,0,-90,5;", "A 0.000,0.000 25.000 270.000 0.000 p1\n"},
+        {"SP1;PU1000,0;PD;AA0,0,360;", "A 0.000,0.000 25.000 0.000 360.000 p1\n"},
+        {"SP1;PU1000,0;AA0,0,90;PD0,0;", "L 0.000,0.000 0.000,25.000 p1 t1\n"}, // pen up: only the move
+        {"SP1;LT;PD400,0;LT0;PD800,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
+        {"SP1;LT2;PD400,0;LT-3;PD800,0;LT5;PD1200,0;LT7;PD1600,0;LT9;PD2000,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t6\nL 10.000,0.000 20.000,0.000 p1 t2\nL 20.000,0.000 30.000,0.000 "
+         "p1 t3\n"
+         "L 30.000,0.000 40.000,0.000 p1 t4\nL 40.000,0.000 50.000,0.000 p1 t1\n"},
+        {"SP1;PA400,800;SI0.2,0.5;LO5;DI0,1;LBAb;c\3;PD800,800;",
+         "L 10.000,20.000 20.000,20.000 p1 t1\nT 10.000,20.000 \"Ab;c\" 5.000 90.000 j4\n"},
+        {"SP1;LO10;LBx\3;LBy\3", "T 0.000,0.000 \"x\" 5.000 0.000 j6\nT 0.000,0.000 \"y\" 5.000 0.000 j6\n"},
+        {"SP1;DT*;LBone*;LBtwo*",
+         "T 0.000,0.000 \"one\" 5.000 0.000 j6\nT 0.000,0.000 \"two\" 5.000 0.000 j6\n"},
+        {"SP1;DT;LBetx\3;", "T 0.000,0.000 \"etx\" 5.000 0.000 j6\n"},
+        {"SP0;LBnone\3;", ""},
+        {"SP1;PD400,0;PG;PU0,0;PD400,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
+        {"SP1;VS10;XX1,2,3;IP0,0,100,100;SC0,1,0,1;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"SP3;DF;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+    };
+    for (const auto& [text, expected] : cases) {
+        // Text height from the settings of a new drawing unless "SI" gives one.
+        std::string got = Read(text);
+        std::string want = expected;
+        if (text.find("SI") == std::string::npos && want.find("T ") != std::string::npos) {
+            Num(doc->settings->textHeight);
+            size_t at;
+            while ((at = want.find(" 5.000 0.000 j")) != std::string::npos)
+                want.replace(at, 6, " " + Num(doc->settings->textHeight));
+        }
+        EXPECT_EQ(got, want) << text;
+    }
+}
+
+TEST(HpglContent, FirstCommandTellsAnHpglFile) {
+    const std::pair<std::string, bool> cases[] = {
+        {"IN;", true},
+        {"DF;", true},
+        {"\x03IN;", true},
+        {"\r\n;;SP1;", true},
+        {"BP;IN;PS10668;", true},
+        {"\x1B.(;\x1B.I81;;17:IN;", true},
+        {"\x1B%-12345XIN;", true},
+        {"LBtext\3", false},
+        {"CI10;", false},
+        {"SECTION", false},
+        {"", false},
+        {"I", false},
+    };
+    for (const auto& [text, yes] : cases)
+        EXPECT_EQ(LooksLikeHPGL(reinterpret_cast<const UInt8*>(text.data()), SInt32(text.size())), yes)
+            << text;
+}
+
+TEST_F(HpglReaderTest, EncodedPolylinesInBothModes) {
+    const std::string eight = "SP1;PE=" + PE(400) + PE(400) + PE(400) + PE(0) + "<" + PE(0) + PE(400) +
+                              PE(-400) + PE(0) + ";PD;PR400,0;";
+    EXPECT_EQ(Read(eight), "L 10.000,10.000 20.000,10.000 p1 t1\nL 10.000,20.000 20.000,20.000 p1 t1\n"
+                           "L 10.000,20.000 20.000,20.000 p1 t1\n"); // the last from "PR"
+    // "PE" leaves the pen as it found it: down here, so the "PR" after it draws.
+    const std::string seven = "SP1;PD;PE7:" + PE(2, true) + "=" + PE(4000, true) + PE(0, true) +
+                              PE(-40000, true) + PE(40, true) + ";PR400,0;";
+    EXPECT_EQ(Read(seven), "L -900.000,1.000 100.000,0.000 p2 t1\nL -900.000,1.000 -890.000,1.000 p2 t1\n");
+    // A number longer than 27 bits draws nothing.
+    std::string overflow =
+        "SP1;PE=" + PE(0) + PE(0) + std::string(6, char(63 + 10)) + char(191 + 1) + PE(0) + ";";
+    EXPECT_EQ(Read(overflow), "");
+    // Cut off in the middle of a number: what came before stays, nothing more.
+    EXPECT_EQ(Read("SP1;PE=" + PE(0) + PE(0) + PE(400) + PE(0) + PE(400)),
+              "L 0.000,0.000 10.000,0.000 p1 t1\n");
+}
+
+TEST_F(HpglReaderTest, EscapeSequencesAreSkipped) {
+    const std::string raster = "\x1B*b5W" + std::string("PD999", 5);
+    const std::pair<std::string, std::string> cases[] = {
+        {"\x1B.(;\x1B.I81;;17:SP1;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"\x1B.J\x1B%-12345XSP1;PD400,0;\x1B"
+         "E",
+         "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"SP1;" + raster + "PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        {"SP1;\x1B.NIN;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"}, // device control stops at "IN"
+        {"SP1;\x1B"
+         "E\x1B%0BPD400,0;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Read(text), expected) << text;
+}
+
+// Bad input: the read ends or skips with a count, keeps what it read, and never crashes.
+TEST_F(HpglReaderTest, BadInputEndsOrSkipsAndKeepsWhatWasRead) {
+    EXPECT_EQ(Read("SP1;PD400,0;\x1B*b99999999W12"), "L 0.000,0.000 10.000,0.000 p1 t1\n");
+    EXPECT_TRUE(result.truncated);
+    EXPECT_EQ(Read("SP1;PD400,0;LBno end"), "L 0.000,0.000 10.000,0.000 p1 t1\nT 10.000,0.000 \"no end\" " +
+                                                Num(doc->settings->textHeight) + " 0.000 j6\n");
+    EXPECT_TRUE(result.truncated);
+    std::string huge =
+        "SP1;PD" + std::string(400, '9') + ".5,0;PD400,0;AA0,0," + std::string(400, '9') + ".0;";
+    EXPECT_EQ(Read(huge), "L 0.000,0.000 10.000,0.000 p1 t1\n");
+    EXPECT_EQ(result.nonFinite, 2);
+    EXPECT_EQ(Read("SP1;PD1e999,0;"), "L 0.000,0.000 0.025,24.975 p1 t1\n")
+        << "letters are no part of a number";
+    for (const std::string& cut :
+         {std::string("SP1;PD400,"), std::string("SP"), std::string("S"), std::string("\x1B"),
+          std::string("\x1B*b"), std::string("\x1B."), std::string("AA"), std::string("PE"),
+          std::string("DT"), std::string("LB")})
+        EXPECT_NO_FATAL_FAILURE(Read(cut)) << cut;
+    std::string garbage;
+    unsigned seed = 7;
+    for (int i = 0; i < 20000; ++i)
+        garbage += char((seed = seed * 1103515245 + 12345) >> 16);
+    Read(garbage);
+    SUCCEED();
+}
+
+TEST_F(HpglReaderTest, ImportMakesADocumentWithUndoOffAndReportsWhatItLost) {
+    std::string path = folder + "/plot.plt";
+    std::ofstream(path, std::ios::binary) << "IN;SP2;PU0,0;PD4000,0;PD" << std::string(400, '9') << ".0,0;";
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    DocWindowRecord* imported = nullptr;
+    ClearRecordedAlerts();
+    ASSERT_TRUE(ImportHPGL(&imported, &file));
+    ASSERT_NE(imported, nullptr);
+    EXPECT_EQ(Describe(imported), "L 0.000,0.000 100.000,0.000 p2 t1\n");
+    EXPECT_EQ(ToStd(imported->drawing->documentName), "plot.plt");
+    ASSERT_EQ(RecordedAlerts().size(), 1u); // the value that was no number
+    FSRef missing;
+    ASSERT_EQ(FSMakeRef((folder + "/none.plt").c_str(), &missing), noErr);
+    DocWindowRecord* none = nullptr;
+    EXPECT_FALSE(ImportHPGL(&none, &missing));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(RecordedAlerts().size(), 2u);
+}
+
+// Our standard dialect (plotter line types on, scale 1) read back: the same lines, arcs, pens and
+// labels, moved by the plot area's lower-left corner, within a plotter unit.
+TEST_F(HpglReaderTest, OwnOutputReadsBackMovedByTheAreaCorner) {
+    DocSettings* s = doc->settings;
+    const Float64 area[4] = {-50, 20, 250, 220};
+    std::copy(area, area + 4, s->hpglArea);
+    HPGLPlotterLineTypes(s) = 1;
+    Line(10, 30, 60, 30, 1, 1);
+    Line(10, 40, 60, 90, 2, 3);
+    Line(-20, 50, 0, 70, 6, 8);
+    Arc(100, 100, 20, 0, 360, 1, 2);
+    Arc(150, 100, 15, 30, 200, 1, 2);
+    Text("Plan", 30, 150, 5);
+    std::string path = folder + "/own.hpgl";
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ASSERT_EQ(ExportHPGL(doc, &file, false), noErr);
+    DocWindowRecord* back = nullptr;
+    ASSERT_TRUE(ImportHPGL(&back, &file));
+    const double tolerance = 1.0 / 40;
+    std::vector<LineRecord*> lines;
+    for (LineRecord* l = back->lineHead->next; l; l = l->next)
+        lines.push_back(l);
+    ASSERT_EQ(lines.size(), 3u) << Describe(back);
+    struct Want {
+        double x1, y1, x2, y2;
+        SInt16 pen, type;
+    };
+    const Want want[] = {{60, 10, 110, 10, 1, 1}, {60, 20, 110, 70, 3, 2}, {30, 30, 50, 50, 8, 6}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(lines[i]->x1, want[i].x1, tolerance) << i;
+        EXPECT_NEAR(lines[i]->y1, want[i].y1, tolerance) << i;
+        EXPECT_NEAR(lines[i]->x2, want[i].x2, tolerance) << i;
+        EXPECT_NEAR(lines[i]->y2, want[i].y2, tolerance) << i;
+        EXPECT_EQ(lines[i]->pen, want[i].pen) << i;
+        EXPECT_EQ(lines[i]->lineType, want[i].type) << i;
+    }
+    ArcRecord* circle = back->arcHead->next;
+    ASSERT_NE(circle, nullptr);
+    ASSERT_NE(circle->next, nullptr);
+    EXPECT_NEAR(circle->cx, 150, tolerance);
+    EXPECT_NEAR(circle->cy, 80, tolerance);
+    EXPECT_NEAR(circle->radius, 20, tolerance);
+    EXPECT_EQ(circle->startAngle, 0);
+    EXPECT_EQ(circle->endAngle, 360);
+    EXPECT_EQ(circle->pen, 2);
+    ArcRecord* arc = circle->next;
+    EXPECT_NEAR(arc->cx, 200, tolerance);
+    EXPECT_NEAR(arc->radius, 15, tolerance);
+    EXPECT_NEAR(arc->startAngle, 30, 0.1);
+    EXPECT_NEAR(arc->endAngle, 200, 0.1);
+    TextRecord* text = back->textHead->next;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ToStd(text->text), "Plan");
+    EXPECT_NEAR(text->x, 80, tolerance);
+    EXPECT_NEAR(text->y, 130, tolerance);
+    EXPECT_NEAR(text->textHeight, 5, 0.01);
+}
+
+// plotutils' graph writes HP-GL/2 with its own scale ("IP", "SC"), which the reader ignores: one line
+// per segment drawn with the pen down.
+TEST_F(HpglReaderTest, PlotutilsFileReadsOneLinePerSegment) {
+    if (std::system("command -v graph >/dev/null 2>&1") != 0) GTEST_SKIP() << "plotutils not installed";
+    std::string path = folder + "/graph.hpgl";
+    std::string command = "printf '0 0\\n10 10\\n20 0\\n' | graph -T hpgl > '" + path + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(LooksLikeHPGL(reinterpret_cast<const UInt8*>(text.data()),
+                              SInt32(std::min<size_t>(text.size(), 1024))));
+    // The segments in the file: PA pairs while the pen is down, each a move of some length.
+    int segments = 0;
+    bool down = false;
+    long px = 0, py = 0;
+    std::stringstream commands(text);
+    std::string c;
+    while (std::getline(commands, c, ';')) {
+        if (c.rfind("PD", 0) == 0) down = true;
+        if (c.rfind("PU", 0) == 0) down = false;
+        if (c.rfind("PA", 0) != 0 && c.rfind("PD", 0) != 0 && c.rfind("PU", 0) != 0) continue;
+        std::stringstream pairs(c.substr(2));
+        long x, y;
+        char comma;
+        while (pairs >> x) {
+            if (!(pairs >> comma >> y)) break;
+            if (down && (x != px || y != py)) ++segments;
+            px = x, py = y;
+            pairs >> comma;
+        }
+    }
+    ASSERT_GT(segments, 10);
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    DocWindowRecord* imported = nullptr;
+    ASSERT_TRUE(ImportHPGL(&imported, &file));
+    int lines = 0;
+    for (LineRecord* l = imported->lineHead->next; l; l = l->next)
+        ++lines;
+    EXPECT_EQ(lines, segments);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+// HPGL export of 1,000,000 lines, 100,000 arcs and 10,000 texts over an A0 plot area at scale 1, and
+// the import of the file written: time, file size and peak memory. hp2xx over the same file is timed
+// by hand (the figures in the README), the file kept where DRAFTWERK_BENCH_HPGL names it.
+#include "BenchDrawings.h"
+#include "Exchange/HpglReader.h"
+#include "Exchange/HpglWriter.h"
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+DocWindowRecord* gDrawing = nullptr;
+std::string gPath;
+
+DocWindowRecord* LargeDrawing() {
+    if (gDrawing != nullptr) return gDrawing;
+    NewDocument(&gDrawing, nullptr, 0);
+    bench::FillDrawing(gDrawing, bench::Scaled(1000000), bench::Scaled(100000), bench::Scaled(10000));
+    DocSettings* s = gDrawing->settings;
+    const Float64 area[4] = {0, 0, bench::kSheetWidth, bench::kSheetHeight};
+    std::copy(area, area + 4, s->hpglArea);
+    HPGLPlotScale(s) = 1.0;
+    FSRef folder;
+    GetPrivateTempFolder(&folder);
+    // DRAFTWERK_BENCH_HPGL names where the file is written, to be kept for hp2xx.
+    const char* kept = std::getenv("DRAFTWERK_BENCH_HPGL");
+    gPath = kept ? kept : std::string(folder.path) + "/large.hpgl";
+    return gDrawing;
+}
+
+// Argument 1: plotter line types (one segment a line); 0: dash patterns emulated (many).
+void BM_HpglExport(benchmark::State& state) {
+    DocWindowRecord* doc = LargeDrawing();
+    HPGLPlotterLineTypes(doc->settings) = UInt16(state.range(0));
+    FSRef file;
+    FSMakeRef(gPath.c_str(), &file);
+    bench::ResetPeakResident();
+    for (auto _ : state)
+        if (ExportHPGL(doc, &file, false) != noErr) state.SkipWithError("export failed");
+    struct stat st {};
+    if (stat(gPath.c_str(), &st) == 0) state.counters["file MB"] = double(st.st_size) / 1e6;
+    state.counters["peakRSS_MB"] = bench::PeakResidentMB();
+    state.SetLabel("goal: 1,000,000 lines, 100,000 arcs, 10,000 texts under 2 s");
+}
+BENCHMARK(BM_HpglExport)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HpglImport(benchmark::State& state) {
+    LargeDrawing();
+    FSRef file;
+    FSMakeRef(gPath.c_str(), &file);
+    struct stat st {};
+    if (stat(gPath.c_str(), &st) != 0) {
+        state.SkipWithError("no file: run the export first");
+        return;
+    }
+    bench::ResetPeakResident();
+    SInt32 lines = 0;
+    for (auto _ : state) {
+        DocWindowRecord* doc = nullptr;
+        if (!ImportHPGL(&doc, &file) || doc == nullptr) {
+            state.SkipWithError("import failed");
+            break;
+        }
+        state.PauseTiming();
+        lines = 0;
+        for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+            ++lines;
+        DisposeDocumentRecords(doc);
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = lines;
+    state.counters["peakRSS_MB"] = bench::PeakResidentMB();
+    state.SetLabel("goal: the same file under 2 s");
+}
+BENCHMARK(BM_HpglImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HpglExport)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HpglImport)->Name("BM_HpglImport/plotterLineTypes")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::StartShell(argv[0]);
+    int result = bench::RunBenchmarks(argc, argv);
+    if (gDrawing != nullptr) DisposeDocumentRecords(gDrawing);
+    return result;
+}
