@@ -22,7 +22,8 @@ namespace {
 
 constexpr SInt16 kOK = 1, kCancel = 2, kNameItem = 4, kRowsItem = 5, kFirstKind = 6, kLastKind = 9,
                  kConditionItem = 10, kAddRow = 11, kChangeRow = 12, kDeleteRow = 13;
-constexpr SInt16 kFirstCriterionName = 292, kNoNameText = 289, kBadConditionText = 290, kTooManyRowsText = 291;
+constexpr SInt16 kFirstCriterionName = 292, kNoNameText = 289, kBadConditionText = 290,
+                 kTooManyRowsText = 291;
 
 struct CriteriaState {
     ListHandle list = nullptr;
@@ -126,7 +127,7 @@ Boolean SelectByCriteriaDialog(DocWindowRecord* doc, NamedTableRecord* table) {
     if (table != nullptr) {
         std::memcpy(state.work.name, table->name, sizeof state.work.name);
         state.work.kind = table->kind;
-        state.work.rowCount = SInt16(table->rowCount < 0                   ? 0
+        state.work.rowCount = SInt16(table->rowCount < 0                    ? 0
                                      : table->rowCount > kNamedTableMaxRows ? kNamedTableMaxRows
                                                                             : table->rowCount);
         std::memcpy(state.work.rows, table->rows, sizeof state.work.rows);

@@ -44,7 +44,8 @@ void DrawTagNumberList(DialogRef dialog, DialogItemIndex item) {
 
 SInt16 SelectedNumber(const TagState& s) {
     Cell c{0, 0};
-    if (s.list == nullptr || !LGetSelect(true, &c, s.list) || c.v < 0 || size_t(c.v) >= s.numbers.size()) return 0;
+    if (s.list == nullptr || !LGetSelect(true, &c, s.list) || c.v < 0 || size_t(c.v) >= s.numbers.size())
+        return 0;
     return s.numbers[size_t(c.v)];
 }
 

@@ -189,7 +189,8 @@ void AddFromField(DocWindowRecord* doc, DialogRef dialog, ConstStr255Param text)
 void ShowVariableError(SInt16 error) {
     if (error == 0) return;
     Str255 text;
-    GetIndString(text, error > 0 ? kFormulaErrorTexts : kVariableErrorTexts, SInt16(error > 0 ? error : -error));
+    GetIndString(text, error > 0 ? kFormulaErrorTexts : kVariableErrorTexts,
+                 SInt16(error > 0 ? error : -error));
     ShowErrorText(text);
 }
 

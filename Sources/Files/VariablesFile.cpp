@@ -100,7 +100,8 @@ OSErr WriteVariablesFile(const FSRef* file, const DocWindowRecord* doc) {
     return err;
 }
 
-OSErr ReadVariablesFile(const FSRef* file, DocWindowRecord* doc, Boolean append, VariablesReadReport* report) {
+OSErr ReadVariablesFile(const FSRef* file, DocWindowRecord* doc, Boolean append,
+                        VariablesReadReport* report) {
     *report = VariablesReadReport{};
     FSIORefNum fork = 0;
     OSErr err = FSOpenFork(file, fsRdPerm, &fork);
@@ -110,11 +111,12 @@ OSErr ReadVariablesFile(const FSRef* file, DocWindowRecord* doc, Boolean append,
     std::vector<UInt8> bytes;
     if (err == noErr) {
         bytes.resize(size_t(std::min<SInt64>(size, SInt64(kLargestFile))));
-        if (!bytes.empty()) err = FSReadFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
+        if (!bytes.empty())
+            err = FSReadFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
     }
     FSCloseFork(fork);
     if (err != noErr) return err;
-    *report = DecodeVariablesFile(bytes.data(), bytes.size(), doc->drawing->variables, &doc->drawing->variableCount,
-                                  append);
+    *report = DecodeVariablesFile(bytes.data(), bytes.size(), doc->drawing->variables,
+                                  &doc->drawing->variableCount, append);
     return noErr;
 }

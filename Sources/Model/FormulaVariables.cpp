@@ -95,7 +95,8 @@ SInt16 CheckVariableText(const DocWindowRecord* doc, ConstStr255Param text, SInt
 
 Boolean AppendVariable(DocWindowRecord* doc, ConstStr255Param text) {
     const SInt16 count = VariableCountOf(doc);
-    if (doc == nullptr || doc->drawing == nullptr || doc->drawing->variables == nullptr || count >= kVariableLimit)
+    if (doc == nullptr || doc->drawing == nullptr || doc->drawing->variables == nullptr ||
+        count >= kVariableLimit)
         return false;
     AssignStr255(doc->drawing->variables->entries[count], text);
     doc->drawing->variableCount = SInt16(count + 1);

@@ -320,3 +320,45 @@ TEST_F(VariablesRoad, ATableMadeFromThePickModeMenuLimitsARectangleSelection) {
 }
 
 } // namespace
+
+#include "../Tools/ToolGuiFixture.h"
+
+namespace {
+
+using VariablesInFormulas = ToolGuiTest;
+
+// Variables loaded from a file in the dialog are used by the coordinates typed for the line tool.
+TEST_F(VariablesInFormulas, ALoadedVariableNamesTheLineTyped) {
+    for (Point& p : DialogPositionTable)
+        p = Point{0, 0};
+    const std::string path = MakeTestFolder("variables-formula") + "/sizes.var";
+    const std::vector<UInt8> bytes{2, 0,   6,   'L', 'E', 'N', '=', '4', '0',
+                                   7, 'H', '=', 'L', 'E', 'N', '/', '4'};
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    SetFilePanelResponders(
+        [path](OpenPanelRequest&, std::string* out) {
+            *out = path;
+            return true;
+        },
+        nullptr);
+    WhenIdle([](DialogRef) {
+        ClickVariables(8);
+        WhenIdle([](DialogRef) { ClickVariables(4); });
+    });
+    ASSERT_TRUE(ChooseMenuItem(kEditMenu, 14));
+    SimulateMouseButton(false, 0);
+    RunLoop();
+    SetFilePanelResponders(nullptr, nullptr);
+    ASSERT_EQ(VariableCountOf(doc), 2);
+
+    ChooseTool(0);
+    Type("0,0");
+    Type("LEN,H");
+    ASSERT_EQ(Lines(), 1);
+    ExpectLast(0, 0, 40, 10);
+}
+
+} // namespace

@@ -45,15 +45,15 @@ TEST_F(VariablesTest, TextsAreCheckedByTheEvaluatorAgainstTheOtherVariables) {
     };
     const Case cases[] = {
         {"C=B+1", -1, 0},
-        {"C=A*(2", -1, 1},          // the evaluator's code
-        {"C=1/0", -1, 34},          // an evaluation error
+        {"C=A*(2", -1, 1}, // the evaluator's code
+        {"C=1/0", -1, 34}, // an evaluation error
         {"C", -1, kVariableNoEquals},
         {"=3", -1, kVariableNoName},
         {"1X=3", -1, kVariableBadName},
         {"a=3", -1, kVariableNameTaken}, // names in any case
-        {"A=5", 0, 0},              // a variable changed keeps its own name
+        {"A=5", 0, 0},                   // a variable changed keeps its own name
         {"B=Q", -1, kVariableNameTaken},
-        {"C=Q+1", -1, 4},           // an unknown name
+        {"C=Q+1", -1, 4}, // an unknown name
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckVariableText(doc, PStr(c.text), c.replacing), c.error) << c.text;
@@ -127,7 +127,8 @@ TEST_F(VariablesTest, BadFilesAreToldAndKeepWhatWasReadBeforeTheFault) {
     for (const Case& c : cases) {
         VariableTable table{};
         SInt16 count = 0;
-        const VariablesReadReport r = DecodeVariablesFile(c.bytes.data(), c.bytes.size(), &table, &count, false);
+        const VariablesReadReport r =
+            DecodeVariablesFile(c.bytes.data(), c.bytes.size(), &table, &count, false);
         EXPECT_EQ(r.problem, c.problem) << c.what;
         ASSERT_EQ(count, SInt16(c.kept.size())) << c.what;
         for (size_t i = 0; i < c.kept.size(); ++i)
