@@ -310,6 +310,19 @@ TEST_F(VariablesRoad, ATableMadeFromThePickModeMenuLimitsARectangleSelection) {
     EXPECT_TRUE(pen2->selected);
     EXPECT_FALSE(pen3->selected);
 
+    // Edited from submenu 200: a table of 30 rows takes no more; Cancel keeps it as it was.
+    table->rowCount = kNamedTableMaxRows;
+    WhenIdle([](DialogRef dialog) {
+        EXPECT_EQ(ItemText(dialog, 4), "Pen two");
+        EXPECT_FALSE(IsItemEnabled(dialog, 11));
+        QueueItemClick(kTable, 304, 278, 324, 358);
+    });
+    QueuePopUpSubmenuChoice(200, 1);
+    QueueClick(doc->window, Pt(220, barV));
+    RunLoop();
+    EXPECT_EQ(table->rowCount, kNamedTableMaxRows);
+    table->rowCount = 1;
+
     // Deleted from submenu 201 after the question: the filter no longer names it.
     SetAlertResponder([](const AlertRecord&) { return SInt16(2); });
     QueuePopUpSubmenuChoice(201, 1);

@@ -29,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<UInt8> stored = EncodeVariablesFile(&table, count);
     VariableTable back{};
     SInt16 backCount = 0;
-    const VariablesReadReport again = DecodeVariablesFile(stored.data(), stored.size(), &back, &backCount, false);
+    const VariablesReadReport again =
+        DecodeVariablesFile(stored.data(), stored.size(), &back, &backCount, false);
     if (again.problem != kVariablesReadOK || backCount != count) std::abort();
     for (SInt16 i = 0; i < count; ++i)
-        if (std::memcmp(back.entries[i], table.entries[i], size_t(table.entries[i][0]) + 1) != 0) std::abort();
+        if (std::memcmp(back.entries[i], table.entries[i], size_t(table.entries[i][0]) + 1) != 0)
+            std::abort();
     return 0;
 }
