@@ -169,15 +169,21 @@ Boolean ConditionReadable(ConstStr255Param condition) {
             ++i;
             continue;
         }
+        // A number read whole: "1.2.3" would be read as 1.2.
+        auto whole = [&](Float64& out) {
+            const int start = i;
+            if (!ReadNumber(text, length, i, out)) return false;
+            return std::count(text + start, text + i, '.') <= 1;
+        };
         Float64 low, high;
-        if (!ReadNumber(text, length, i, low)) return false;
+        if (!whole(low)) return false;
         while (i < length && text[i] == ' ')
             ++i;
         if (i < length && text[i] == '-') {
             ++i;
             while (i < length && text[i] == ' ')
                 ++i;
-            if (!ReadNumber(text, length, i, high)) return false;
+            if (!whole(high)) return false;
         }
         if (i < length && text[i] != ' ' && text[i] != ',' && text[i] != ';') return false;
     }
