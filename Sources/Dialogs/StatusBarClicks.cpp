@@ -17,6 +17,8 @@
 #include "Tools/StatusArea.h"
 #include "Tools/AttributeTools.h"
 #include "Tools/CommandField.h"
+#include "Dialogs/CriteriaTableDialog.h"
+#include "Model/SelectionCriteria.h"
 #include "Tools/PendingValues.h"
 #include "Tools/ToolState.h"
 #include "View/WorldPrimitives.h"
@@ -33,6 +35,9 @@ constexpr SInt16 kWidthCommand = 150;
 constexpr SInt16 kScaleCommand = 158;
 constexpr SInt16 kNoLayerInUse = 177;
 constexpr SInt16 kCriteriaItems[] = {262, 263, 264};
+constexpr SInt16 kEditTableMenu = 200, kDeleteTableMenu = 201;
+// "STR#" 201: delete the selection table "#"?
+constexpr SInt16 kDeleteTableQuestion = 11;
 // A hidden layer's mark in the layer pop-up: the bullet of Mac Roman.
 constexpr unsigned char kHiddenLayerMark = 0xA5;
 
@@ -171,32 +176,76 @@ bool PresetPopUp(DocWindowRecord* doc, Edges e) {
     return true;
 }
 
-// The pick modes with, after them, the drawing's selection tables and the three table commands; the
-// table commands stay disabled, since no dialog edits the tables yet.
+// The pick modes with, after them, the drawing's selection tables and the three table commands:
+// edit and delete name their table in a submenu, the last makes a new table.
 void PickModeMenu(DocWindowRecord* doc, Edges e) {
     MenuRef menu = GetMenuHandle(kPickModeMenu);
     if (menu == nullptr) return;
     const SInt16 own = CountMenuItems(menu);
+    const SInt16 tables = CountNamedTables(doc);
+    MenuRef edit = GetMenu(kEditTableMenu);
+    MenuRef remove = GetMenu(kDeleteTableMenu);
+    if (edit != nullptr) InsertMenu(edit, hierMenu);
+    if (remove != nullptr) InsertMenu(remove, hierMenu);
     for (NamedTableRecord* t = doc->drawing->criteriaTables; t != nullptr; t = t->next) {
         if (t == doc->drawing->criteriaTables) AppendMenu(menu, reinterpret_cast<const UInt8*>("\x02(-"));
         AppendMenuItemText(menu, t->name);
+        if (edit != nullptr) AppendMenuItemText(edit, t->name);
+        if (remove != nullptr) AppendMenuItemText(remove, t->name);
     }
+    const SInt16 firstTable = SInt16(own + 2);
     const SInt16 firstCommand = SInt16(CountMenuItems(menu) + 2);
     AppendMenu(menu, reinterpret_cast<const UInt8*>("\x02(-"));
+    const bool output = doc->drawing->output.outputContext != nullptr;
+    SInt16 i = 0;
     for (SInt16 text : kCriteriaItems) {
         Str255 title;
         GetIndString(title, kGeneralTextList, text);
         AppendMenuItemText(menu, title);
-        DisableMenuItem(menu, MenuItemIndex(CountMenuItems(menu)));
+        const MenuItemIndex at = MenuItemIndex(CountMenuItems(menu));
+        if (i < 2 && tables > 0)
+            SetMenuItemHierarchicalID(menu, SInt16(at), i == 0 ? kEditTableMenu : kDeleteTableMenu);
+        if (output || (i < 2 && tables == 0)) DisableMenuItem(menu, at);
+        ++i;
     }
-    const SInt16 current = SInt16(doc->drawing->toolInput.pickFilter + 1);
+    const SInt16 filter = doc->drawing->toolInput.pickFilter;
+    const SInt16 current =
+        filter >= kFirstTableFilter ? SInt16(firstTable + filter - kFirstTableFilter) : SInt16(filter + 1);
     CheckMenuItem(menu, current, true);
-    SInt16 item = PopUp(menu, SInt16(e.left + 215), SInt16(e.bottom - 176), current);
+    const SInt32 chosen = PopUpMenuSelect(menu, SInt16(std::max<SInt16>(SInt16(e.bottom - 176), 0)),
+                                          SInt16(e.left + 215), current);
     CheckMenuItem(menu, current, false);
+    for (SInt16 k = 0; k < 2; ++k)
+        SetMenuItemHierarchicalID(menu, SInt16(firstCommand + k), 0);
     DeleteMenuItems(menu, MenuItemIndex(own + 1), UInt32(CountMenuItems(menu) - own));
-    if (item < 1 || item >= firstCommand - 1 || item == own + 1) return;
-    const SInt16 mode = SInt16(item - 1);
-    if (mode == doc->drawing->toolInput.pickFilter) return;
+    for (MenuRef sub : {edit, remove})
+        if (sub != nullptr) {
+            DeleteMenu(GetMenuID(sub));
+            DisposeMenu(sub);
+        }
+    const SInt16 chosenMenu = SInt16(chosen >> 16), item = SInt16(chosen & 0xFFFF);
+    if (chosen == 0 || item < 1) return;
+    if (chosenMenu == kEditTableMenu) {
+        SelectByCriteriaDialog(doc, GetNamedTable(doc, item));
+        DrawWindowStatusArea(doc);
+        return;
+    }
+    if (chosenMenu == kDeleteTableMenu) {
+        if (NamedTableRecord* t = GetNamedTable(doc, item);
+            t != nullptr && AskConfirm(kDeleteTableQuestion, t->name, reinterpret_cast<const UInt8*>(""))) {
+            DeleteNamedTable(doc, t);
+            DrawWindowStatusArea(doc);
+        }
+        return;
+    }
+    if (item == firstCommand + 2) {
+        SelectByCriteriaDialog(doc, nullptr);
+        DrawWindowStatusArea(doc);
+        return;
+    }
+    if (item >= firstCommand - 1 || item == own + 1) return;
+    const SInt16 mode = item >= firstTable ? SInt16(kFirstTableFilter + item - firstTable) : SInt16(item - 1);
+    if (mode == filter) return;
     SetPickFilter(doc, mode);
     doc->drawing->toolInput.pickMode = UInt16(mode);
     DrawWindowStatusArea(doc);

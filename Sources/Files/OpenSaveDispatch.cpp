@@ -285,6 +285,7 @@ Boolean OpenPanelListsFile(const std::string& path, const OSType types[4], Boole
     if (types[0] == 0x54494646) // 'TIFF': the image files by extension too
         return ext == "TIF" || ext == "TIFF" || ext == "JPG" || ext == "PDF" || ext == "PNG" || ext == "PICT";
     if (types[0] == kSymbolLibraryType || types[0] == 0x4653594D) return ext == "LIB" || ext == "BIB";
+    if (types[0] == 0x46564152) return ext == "VAR"; // 'FVAR': also a variables file without its sidecar
     return false;
 }
 
@@ -415,9 +416,10 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
     return true;
 }
 
-Boolean ChooseOpenFile(OSType type, FSRef* file) {
+Boolean ChooseOpenFile(OSType type, FSRef* file, ConstStr255Param prompt) {
     const OSType types[4] = {type, type == kSymbolLibraryType ? OSType(0x4653594D) : 0, 0, 0};
-    return RunOpenChooser(reinterpret_cast<const UInt8*>("\0"), types, file, nullptr, false, false);
+    return RunOpenChooser(prompt != nullptr ? prompt : reinterpret_cast<const UInt8*>("\0"), types, file,
+                          nullptr, false, false);
 }
 
 Boolean ChooseSaveFile(FSRef* file, ConstStr255Param prompt, ConstStr255Param proposedName) {

@@ -74,7 +74,7 @@ Boolean OpenPreviewLines(const FSRef* file, Str255 size, Str255 changed);
 // box of the document's settings. True with the chosen file.
 Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Boolean withFormats);
 // Plain panels for one file type (symbol libraries: "Fsym" lists them by type or extension).
-Boolean ChooseOpenFile(OSType type, FSRef* file);
+Boolean ChooseOpenFile(OSType type, FSRef* file, ConstStr255Param prompt = nullptr);
 Boolean ChooseSaveFile(FSRef* file, ConstStr255Param prompt, ConstStr255Param proposedName);
 
 // The format's extension in place of a known one, when the document's extension box is on.

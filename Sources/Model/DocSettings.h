@@ -68,7 +68,7 @@ struct DocSettings {
     UInt16 endMarkKind;            // 260
     SInt16 words262[2];            // 262
     Boolean flags266[2];           // 266
-    Boolean flag268;               // 268: 2-byte form
+    Boolean flag268;               // 268: 2-byte form; set: no warning at the undo-step limit
     UInt16 undoWarnSteps;          // 270: at least 20
     UInt16 undoWarnSteps2;         // 272: auto-save step count, 20..999
     Boolean autoSaveBySteps;       // 274: 2-byte form

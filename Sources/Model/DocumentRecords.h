@@ -280,6 +280,7 @@ struct DrawingRecord {
     TitleBlockStrings* titleBlock;
     VariableTable* variables;
     SInt16 variableCount;
+    SInt16 chosenGroup; // the group number chosen in the group-number dialog; 0 none
     SavedViewRecord* savedViews;
     FrameRecord* frames;
     TransformState* transform;

@@ -122,7 +122,7 @@ bool PolylineInside(const Box& box, const PolylineRecord* p) {
 
 const NamedTableRecord* ActiveCriteriaTable(const DocWindowRecord* doc) {
     if (doc == nullptr || doc->drawing == nullptr) return nullptr;
-    int n = doc->drawing->toolInput.pickFilter - 9;
+    int n = doc->drawing->toolInput.pickFilter - kFirstTableFilter;
     if (n < 0) return nullptr;
     const NamedTableRecord* t = doc->drawing->criteriaTables;
     while (t != nullptr && n-- > 0)
@@ -158,6 +158,78 @@ Boolean ConditionAdmits(ConstStr255Param condition, Float64 value) {
         if (value >= std::min(low, high) && value <= std::max(low, high)) return true;
     }
     return !any;
+}
+
+Boolean ConditionReadable(ConstStr255Param condition) {
+    const unsigned char* text = condition + 1;
+    const int length = condition[0];
+    int i = 0;
+    while (i < length) {
+        if (text[i] == ' ' || text[i] == ',' || text[i] == ';') {
+            ++i;
+            continue;
+        }
+        // A number read whole: "1.2.3" would be read as 1.2.
+        auto whole = [&](Float64& out) {
+            const int start = i;
+            if (!ReadNumber(text, length, i, out)) return false;
+            return std::count(text + start, text + i, '.') <= 1;
+        };
+        Float64 low, high;
+        if (!whole(low)) return false;
+        while (i < length && text[i] == ' ')
+            ++i;
+        if (i < length && text[i] == '-') {
+            ++i;
+            while (i < length && text[i] == ' ')
+                ++i;
+            if (!whole(high)) return false;
+        }
+        if (i < length && text[i] != ' ' && text[i] != ',' && text[i] != ';') return false;
+    }
+    return true;
+}
+
+NamedTableRecord* GetNamedTable(DocWindowRecord* doc, SInt16 n) {
+    if (doc == nullptr || doc->drawing == nullptr || n < 1) return nullptr;
+    NamedTableRecord* t = doc->drawing->criteriaTables;
+    while (t != nullptr && --n > 0)
+        t = t->next;
+    return t;
+}
+
+SInt16 CountNamedTables(const DocWindowRecord* doc) {
+    SInt16 n = 0;
+    if (doc != nullptr && doc->drawing != nullptr)
+        for (const NamedTableRecord* t = doc->drawing->criteriaTables; t != nullptr; t = t->next)
+            ++n;
+    return n;
+}
+
+void AppendNamedTable(DocWindowRecord* doc, NamedTableRecord* table) {
+    NamedTableRecord** slot = &doc->drawing->criteriaTables;
+    while (*slot != nullptr)
+        slot = &(*slot)->next;
+    table->next = nullptr;
+    *slot = table;
+}
+
+SInt16 UnlinkNamedTable(DocWindowRecord* doc, NamedTableRecord* table) {
+    SInt16 filter = doc->drawing->toolInput.pickFilter;
+    SInt16 index = 0;
+    for (NamedTableRecord** slot = &doc->drawing->criteriaTables; *slot != nullptr;
+         slot = &(*slot)->next, ++index) {
+        if (*slot != table) continue;
+        *slot = table->next;
+        DisposeNamedTableRecord(&table);
+        // The filter keeps naming the table it named; the deleted table's filter picks every kind.
+        if (filter == kFirstTableFilter + index)
+            filter = 0;
+        else if (filter > kFirstTableFilter + index)
+            --filter;
+        return filter;
+    }
+    return filter;
 }
 
 Boolean MatchLineCriteria(const DocWindowRecord* doc, const LineRecord* e) {

@@ -29,11 +29,25 @@ enum : int {
     kSelectKindCount,
 };
 
+// The pick filter of the first table; the next tables follow in list order.
+constexpr SInt16 kFirstTableFilter = 9;
+
 // The table the pick filter names (filters from 9 on: the tables in list order); null when none is
 // active, and then every element passes.
 const NamedTableRecord* ActiveCriteriaTable(const DocWindowRecord* doc);
 // The value satisfies the condition text.
 Boolean ConditionAdmits(ConstStr255Param condition, Float64 value);
+// Every character of the condition belongs to a number, a range "a-b" or a separator (blank, ","
+// or ";"): a condition ConditionAdmits reads as the user wrote it.
+Boolean ConditionReadable(ConstStr255Param condition);
+
+// The drawing's n-th selection table (from 1); null when there is none.
+NamedTableRecord* GetNamedTable(DocWindowRecord* doc, SInt16 n);
+SInt16 CountNamedTables(const DocWindowRecord* doc);
+void AppendNamedTable(DocWindowRecord* doc, NamedTableRecord* table);
+// Unlinks and frees the table; returns the pick filter that names what the old one named (0 when it
+// named this table), for the caller to set.
+SInt16 UnlinkNamedTable(DocWindowRecord* doc, NamedTableRecord* table);
 
 Boolean MatchLineCriteria(const DocWindowRecord* doc, const LineRecord* e);
 Boolean MatchArcCriteria(const DocWindowRecord* doc, const ArcRecord* e);

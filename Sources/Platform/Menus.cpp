@@ -60,6 +60,7 @@ MenuID gHilited = 0;
 MenuOpenHook gOpenHook = nullptr;
 SInt32 gPendingChoice = 0;
 std::deque<SInt16> gPopUpChoices;
+std::deque<SInt32> gPopUpSubmenuChoices; // menu id in the high word, as a submenu's choice answers
 bool gInHook = false;
 bool gInPopUp = false;
 SInt32 gPopUpSubmenuChoice = 0; // an item of a submenu chosen while a pop-up menu is shown
@@ -712,6 +713,13 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) 
         if (!i || !i->enabled || !menu->enabled || IsSeparator(*i)) return 0;
         return (static_cast<SInt32>(menu->id) << 16) | item;
     };
+    if (!gPopUpSubmenuChoices.empty()) {
+        SInt32 choice = gPopUpSubmenuChoices.front();
+        gPopUpSubmenuChoices.pop_front();
+        MenuRef sub = GetMenuHandle(static_cast<MenuID>(choice >> 16));
+        const MenuItemRecord* i = sub ? ItemOf(sub, choice & 0xFFFF) : nullptr;
+        return i && i->enabled && sub->enabled && !IsSeparator(*i) ? choice : 0;
+    }
     if (!gPopUpChoices.empty()) {
         SInt16 item = gPopUpChoices.front();
         gPopUpChoices.pop_front();
@@ -759,6 +767,10 @@ Boolean ChooseMenuItem(MenuID menuId, SInt16 item) {
 
 void QueuePopUpMenuChoice(SInt16 item) {
     gPopUpChoices.push_back(item);
+}
+
+void QueuePopUpSubmenuChoice(MenuID submenuId, SInt16 item) {
+    gPopUpSubmenuChoices.push_back((static_cast<SInt32>(submenuId) << 16) | static_cast<UInt16>(item));
 }
 
 std::string MenuItemShownText(MenuRef menu, SInt16 item) {

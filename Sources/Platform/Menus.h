@@ -116,6 +116,8 @@ void SetMenuOpenHook(MenuOpenHook hook);
 Boolean ChooseMenuItem(MenuID menuId, SInt16 item);
 // The item the next pop-up menu returns without showing itself (tests); 0 cancels the menu.
 void QueuePopUpMenuChoice(SInt16 item);
+// The same for an item of a submenu the next pop-up menu shows (a known menu of that id).
+void QueuePopUpSubmenuChoice(MenuID submenuId, SInt16 item);
 
 // The menu-bar host: from now on every document window carries the menu bar, and while no document
 // window exists a small application window holds it, so the menus (New, Open, Quit) stay at hand.

@@ -337,7 +337,7 @@ void FrontDocumentHousekeeping(DocWindowRecord* doc) {
     if (s->undoWarnSteps2 < kMinAutoSaveSteps) s->undoWarnSteps2 = kMinAutoSaveSteps;
     if (s->autoSaveMinutes < kMinAutoSaveMinutes) s->autoSaveMinutes = kMinAutoSaveMinutes;
 
-    if (d->undo.undoStepCount >= SInt32(s->undoWarnSteps) && !d->undo.undoLimitWarned) {
+    if (!s->flag268 && d->undo.undoStepCount >= SInt32(s->undoWarnSteps) && !d->undo.undoLimitWarned) {
         d->undo.undoLimitWarned = 1;
         if (ShowAlert(kUndoLimitAlert) == 1) SaveDocumentNow(doc, false);
     }

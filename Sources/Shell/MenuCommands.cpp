@@ -10,6 +10,8 @@
 #include "Dialogs/Palettes.h"
 #include "Dialogs/PolylineVertexDialog.h"
 #include "Dialogs/HpglSettingsDialog.h"
+#include "Dialogs/GroupNumberDialogs.h"
+#include "Dialogs/VariablesDialog.h"
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/EventLoop.h"
@@ -158,6 +160,12 @@ void EditCommand(DocWindowRecord* doc, SInt16 item) {
         break;
     case 11:
         TitleBlockDialog(doc);
+        break;
+    case 14:
+        VariablesDialog(doc);
+        break;
+    case 16:
+        ChangeWarningDialog(doc);
         break;
     case 21:
         s->displaySwitch1 = !s->displaySwitch1;
@@ -362,6 +370,9 @@ bool RunDocumentSettingsItem(DocWindowRecord* doc, SInt16 menu, SInt16 item) {
 
 } // namespace
 
+// Menu 133: the group-number dialog with the view on the group chosen.
+constexpr SInt16 kKeyNumberItem = 7;
+
 Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     if (FindPendingMenuRow(menu, item) != nullptr) return true;
     if (IsDocumentSettingsItem(menu, item)) return true;
@@ -395,9 +406,12 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
         default:
             return false;
         }
+    case kKeysMenu:
+        return item == kKeyNumberItem;
     case kEditMenu:
-        return item == 1 || item == 2 || item == 11 || item == 12 || item == 21 || item == 22 || item == 25 ||
-               item == 27 || item == 28 || item == 18 || item == 20 || (item >= 4 && item <= 9);
+        return item == 1 || item == 2 || item == 11 || item == 12 || item == 14 || item == 16 || item == 21 ||
+               item == 22 || item == 25 || item == 27 || item == 28 || item == 18 || item == 20 ||
+               (item >= 4 && item <= 9);
     case kWindowMenu:
         // 6, 8 and 9 hold the saved views' submenus.
         return (item >= 6 && item <= 9) || item == 11 || (item >= 13 && item <= 21) ||
@@ -503,6 +517,9 @@ void DoMenuCommand(DocWindowRecord* doc) {
         break;
     case kLayersMenu:
         LayersCommand(doc, item);
+        break;
+    case kKeysMenu:
+        if (item == kKeyNumberItem) KeyNumberCommand(doc);
         break;
     default:
         break;

@@ -6,7 +6,8 @@
 // "saved-view name x1 y1 x2 y2" and "window-view originX originY unitsPerPixel" (the view at the save, beside
 // saved views or with --view), and with --layers first also "layer-name n name", "layer-hidden n" and
 // "layer-set name"; with --texts also "text-utf8 hex" after each text, its string's bytes in hexadecimal; and
-// a "settings scale unit snapMode paperFormat" line; numbers are printed in full, so equal coordinates print
+// a "settings scale unit snapMode paperFormat" line, then "variable text" per formula variable and
+// "selection-table rows name" per selection table; numbers are printed in full, so equal coordinates print
 // equal. Exit 0 when the file was read, 2 when the program refuses it, 1 on bad usage.
 #include "Model/DocSettings.h"
 #include "Model/DocumentRecords.h"
@@ -116,6 +117,13 @@ int main(int argc, char** argv) {
     }
     for (const LayerSetRecord* s = layers ? doc->drawing->layerSets : nullptr; s != nullptr; s = s->next)
         std::printf("layer-set %.*s\n", int(s->name[0]), reinterpret_cast<const char*>(s->name + 1));
+    for (SInt16 i = 0; i < doc->drawing->variableCount && i < kVariableCapacity; ++i) {
+        const unsigned char* v = doc->drawing->variables->entries[i];
+        std::printf("variable %.*s\n", int(v[0]), reinterpret_cast<const char*>(v + 1));
+    }
+    for (const NamedTableRecord* t = doc->drawing->criteriaTables; t != nullptr; t = t->next)
+        std::printf("selection-table %d %.*s\n", t->rowCount, int(t->name[0]),
+                    reinterpret_cast<const char*>(t->name + 1));
     while (OpenDocumentList != nullptr)
         DisposeDocumentRecords(OpenDocumentList);
     return 0;

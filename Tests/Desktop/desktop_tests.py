@@ -2533,6 +2533,72 @@ def scenario_status_bar_pop_ups(tier):
     program.quit()
 
 
+def click_dialog_item(program, dialog, top, left, bottom, right):
+    """A click at the middle of a dialog item given by its rectangle in the dialog's resource."""
+    x, y, w, h = program.desk.geometry(dialog)
+    program.desk.click(x + (left + right) // 2, y + (top + bottom) // 2)
+    program.wait_idle(0.2)
+
+
+def scenario_variables_and_selection_table(tier):
+    """Edit > Formula Variables takes a variable typed in lower case and Return adds it; a line typed
+    with it lands where the variable says, and the saved drawing holds both. The status bar's pick-mode
+    menu makes a selection table, which the saved drawing keeps."""
+    program = Program(tier, "variables")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    choose_from_menu(program, doc, 2, "Formula Variables…")
+    dialog = program.wait_window("the Formula Variables dialog", lambda: next(
+        (w for w, p in program.dialogs() if p["title"] == "Formula Variables"), None))
+    check_on_screen(desk, dialog, "the Formula Variables dialog")
+    wait_for("the variables dialog to take the keys", lambda: desk.active() == dialog, 5)
+    desk.type("len=40")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    click_dialog_item(program, dialog, 304, 370, 324, 450)  # OK
+    program.wait_window("the variables dialog to close", lambda: not program.dialogs(), 5)
+    wait_for("the drawing to take the keys again", lambda: desk.active() == doc, 5)
+    type_point(program, "0,0")
+    type_point(program, "LEN,LEN/4")
+    program.wait_idle(0.3)
+    path = os.path.join(tier.scratch, "Variables.cadx")
+    save_through_panel(program, path)
+    saved = dump(tier, path)
+    check(lines_of(saved) == [(0.0, 0.0, 40.0, 10.0)], f"the typed line is {lines_of(saved)}")
+    check(["variable", "LEN=40"] in saved, f"the saved variables are {[e for e in saved if e[0] == 'variable']}")
+
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    desk.click(*status_bar_point(desk, doc, 220))
+    wait_for("the pick-mode pop-up to open", desk.popups, 5)
+    program.wait_idle(0.3)
+    downs = steps_to_item(program, "New Selection Table…", False)
+    if downs > 0:
+        desk.key(*["Down"] * downs)
+    desk.key("Return")
+    wait_for("the pop-up to close", lambda: not desk.popups(), 5)
+    table = program.wait_window("the Selection Table dialog", lambda: next(
+        (w for w, p in program.dialogs() if p["title"] == "Selection Table"), None))
+    check_on_screen(desk, table, "the Selection Table dialog")
+    wait_for("the table dialog to take the keys", lambda: desk.active() == table, 5)
+    desk.type("Pens")
+    click_dialog_item(program, table, 68, 340, 86, 450)  # Pen
+    click_dialog_item(program, table, 262, 110, 278, 450)  # the condition
+    desk.type("2-3")
+    click_dialog_item(program, table, 144, 340, 164, 450)  # Add Row
+    click_dialog_item(program, table, 304, 370, 324, 450)  # OK
+    program.wait_window("the table dialog to close", lambda: not program.dialogs(), 5)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    program.wait_idle(0.5)
+    tables = [e for e in dump(tier, path) if e[0] == "selection-table"]
+    check(tables == [["selection-table", "1", "Pens"]], f"the saved selection tables are {tables}")
+    program.quit()
+
+
 def scenario_saved_view_recalled(tier):
     """Window > Save Current View asks for a name in a dialog that takes the typing; after zooming,
     Window > Go to View brings the saved view back, as the saved drawing shows."""
@@ -3087,6 +3153,8 @@ SCENARIOS = [
     ("CA a DXF file of other programs from the command line", scenario_dxf_from_other_programs, False),
     ("CB a DXF file whose blocks fan out to 20,000 instances at one spot", scenario_dxf_fan_out, False),
     ("HP a plot area saved as HPGL through dialog 158 and opened again", scenario_hpgl_save_and_open, False),
+    ("VG a formula variable and a selection table saved with the drawing", scenario_variables_and_selection_table,
+     False),
     ("ZA zoom by Ctrl+wheel and Ctrl+Alt+drag", scenario_zoom_by_wheel_and_click, False),
     ("ZB Save As and Save a Copy As in another format keep the drawing's file", scenario_save_as_in_another_format,
      False),

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "Dialogs/StatusBarClicks.h"
+#include "Model/SelectionCriteria.h"
 #include "Model/ElementLists.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/Controls.h"
@@ -166,7 +167,7 @@ TEST_F(StatusBarClicks, Pixel273BelongsToTheStatusBarNotTheSnapButtons) {
     EXPECT_EQ(doc->settings->snapMode, 1);
 }
 
-TEST_F(StatusBarClicks, SelectionTablesAreListedButTheirCommandsStayDisabled) {
+TEST_F(StatusBarClicks, SelectionTablesAreListedAndTheFirstIsTheFirstTableFilter) {
     NamedTableRecord* table = NewNamedTableRecord();
     ASSERT_NE(table, nullptr);
     table->name[0] = 5;
@@ -175,14 +176,16 @@ TEST_F(StatusBarClicks, SelectionTablesAreListedButTheirCommandsStayDisabled) {
     MenuRef menu = GetMenuHandle(kPickModeMenu);
     ASSERT_NE(menu, nullptr);
     const SInt16 own = CountMenuItems(menu);
-    // Own items, a separator, the table, a separator and the three commands.
-    for (SInt16 item = SInt16(own + 4); item <= own + 6; ++item) {
+    // Own items, a separator, the table, a separator and the three commands; the two with submenus
+    // choose nothing themselves.
+    for (SInt16 item = SInt16(own + 4); item <= own + 5; ++item) {
         ClickBox(220, item);
         EXPECT_EQ(doc->drawing->toolInput.pickFilter, 0) << item;
     }
     EXPECT_EQ(CountMenuItems(menu), own);
     ClickBox(220, SInt16(own + 2)); // the table
-    EXPECT_EQ(doc->drawing->toolInput.pickFilter, own + 1);
+    EXPECT_EQ(doc->drawing->toolInput.pickFilter, kFirstTableFilter);
+    EXPECT_EQ(ActiveCriteriaTable(doc), table);
 }
 
 TEST_F(StatusBarClicks, PresetsBoxAppliesTheFirstNineBitsOfTheChosenPreset) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <limits>
 #include <string>
 
@@ -31,6 +32,44 @@ TEST(SelectionCriteria, ConditionsListNumbersAndRanges) {
         Str255 text;
         SetCondition(text, c.condition);
         EXPECT_EQ(ConditionAdmits(text, c.value), c.admitted) << "'" << c.condition << "' " << c.value;
+    }
+}
+
+TEST(SelectionCriteria, AConditionIsReadableOnlyAsWritten) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},   {"3", true},   {"1-4, 7", true}, {"1 - 3; 9", true}, {"-2", true},
+        {"x", false}, {"1-", false}, {"1.2.3", false}, {"3a", false},      {"1-4,x", false},
+    };
+    for (const auto& [condition, readable] : cases) {
+        Str255 text;
+        SetCondition(text, condition);
+        EXPECT_EQ(ConditionReadable(text), readable) << "'" << condition << "'";
+    }
+}
+
+TEST_F(DocumentTest, ThePickFilterFollowsADeletedTable) {
+    for (int i = 0; i < 3; ++i)
+        AppendNamedTable(doc, NewNamedTableRecord());
+    ASSERT_EQ(CountNamedTables(doc), 3);
+    EXPECT_EQ(GetNamedTable(doc, 4), nullptr);
+    EXPECT_EQ(GetNamedTable(doc, 0), nullptr);
+    struct Case {
+        SInt16 filter, deleted, after; // deleted: the table's place from 1
+    };
+    // Before the deleted one: unchanged; on it: every kind; after it: one lower, the same table.
+    const Case cases[] = {{kFirstTableFilter, 2, kFirstTableFilter},
+                          {SInt16(kFirstTableFilter + 1), 2, 0},
+                          {SInt16(kFirstTableFilter + 2), 2, SInt16(kFirstTableFilter + 1)},
+                          {3, 1, 3}};
+    for (const Case& c : cases) {
+        doc->drawing->toolInput.pickFilter = c.filter;
+        const NamedTableRecord* named = ActiveCriteriaTable(doc);
+        NamedTableRecord* victim = GetNamedTable(doc, c.deleted);
+        doc->drawing->toolInput.pickFilter = UnlinkNamedTable(doc, victim);
+        EXPECT_EQ(doc->drawing->toolInput.pickFilter, c.after);
+        if (c.after >= kFirstTableFilter) EXPECT_EQ(ActiveCriteriaTable(doc), named);
+        EXPECT_EQ(CountNamedTables(doc), 2);
+        AppendNamedTable(doc, NewNamedTableRecord());
     }
 }
 

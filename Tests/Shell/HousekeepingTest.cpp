@@ -83,6 +83,14 @@ TEST_F(HousekeepingTest, TheUndoLimitWarnsOnceAtLeastAtTwentySteps) {
     EXPECT_EQ(doc->settings->undoWarnSteps, 20);
 }
 
+TEST_F(HousekeepingTest, TheChangeWarningSwitchLeavesTheUndoLimitWarningOut) {
+    doc->settings->undoWarnSteps = 20;
+    doc->settings->flag268 = true;
+    Steps(25);
+    RunPasses(4);
+    EXPECT_EQ(AlertsOf(138), 0);
+}
+
 TEST_F(HousekeepingTest, AFailedJournalIsReplacedAndReportedOnce) {
     Steps(2);
     // As the journal reports a write failure: the user was told when it happened.

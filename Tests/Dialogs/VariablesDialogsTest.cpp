@@ -1,0 +1,377 @@
+// The formula variables, group-number, change-warning and selection-table dialogs, driven from the
+// menu bar and the status bar as a user drives them.
+#include "SettingsDialogSupport.h"
+
+#include "Files/VariablesFile.h"
+#include "Interface/MenuItemsById.h"
+#include "Model/DocSettings.h"
+#include "Model/ElementLists.h"
+#include "Model/FormulaVariables.h"
+#include "Model/SelectionCriteria.h"
+#include "Model/UndoJournal.h"
+#include "Dialogs/GroupNumberDialogs.h"
+#include "Dialogs/StatusBarClicks.h"
+#include "Interface/DialogItems.h"
+#include "Platform/DialogManager.h"
+#include "Other/ZEZUdivari.h"
+#include "Platform/FileManager.h"
+#include "Platform/FileChoosers.h"
+#include "Platform/Windows.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace settings_test;
+
+namespace {
+
+// Where the dialogs' resources place them.
+constexpr Origin kVariables{60, 160}, kGroups{80, 200}, kWarnings{80, 180}, kTable{60, 160};
+
+class VariablesRoad : public SettingsDialogTest {
+  protected:
+    void SetUp() override {
+        SettingsDialogTest::SetUp();
+        SetAlertResponder([](const AlertRecord&) { return SInt16(1); });
+    }
+    void TearDown() override {
+        SetFilePanelResponders(nullptr, nullptr);
+        SettingsDialogTest::TearDown();
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> out;
+        for (SInt16 i = 0; i < VariableCountOf(doc); ++i)
+            out.push_back(ToStd(doc->drawing->variables->entries[i]));
+        return out;
+    }
+    void Menu(SInt16 menu, SInt16 item) {
+        ASSERT_TRUE(ChooseMenuItem(menu, item));
+        SimulateMouseButton(false, 0);
+        RunLoop();
+    }
+    std::vector<SInt16> GroupsOf() const {
+        std::vector<SInt16> out;
+        for (LineRecord* e = doc->lineHead->next; e != nullptr; e = e->next)
+            out.push_back(e->group);
+        return out;
+    }
+    std::string AlertText(size_t back = 1) const {
+        const auto& alerts = RecordedAlerts();
+        return alerts.size() >= back ? alerts[alerts.size() - back].params[0] : std::string();
+    }
+};
+
+void ClickVariables(SInt16 item) {
+    static const SInt16 rects[][4] = {{44, 340, 64, 450},   {104, 340, 124, 450}, {74, 340, 94, 450},
+                                      {304, 370, 324, 450}, {14, 90, 30, 450},    {48, 16, 288, 320},
+                                      {304, 278, 324, 358}, {164, 340, 184, 450}, {194, 340, 214, 450},
+                                      {224, 340, 244, 450}};
+    const SInt16* r = rects[item - 1];
+    QueueItemClick(kVariables, r[0], r[1], r[2], r[3]);
+}
+
+// The list's row n (from 0), 16 pixels high from the top of the list item.
+void ClickVariableRow(SInt16 row) {
+    QueueItemClick(kVariables, SInt16(48 + 16 * row), 16, SInt16(48 + 16 * row + 16), 300);
+}
+
+TEST_F(VariablesRoad, TypingAddingChangingDeletingAndCancel) {
+    doc->drawing->variableCount = 0;
+    const std::vector<std::string> before = Texts();
+    WhenIdle([this](DialogRef dialog) {
+        ShootFrontDialog("variables-dialog-empty");
+        EXPECT_FALSE(IsItemEnabled(dialog, 10)) << "nothing to save";
+        // Lower case, a comma and a refused character, then Return adds.
+        QueueTypedText("w=2,5$\r");
+        WhenIdle([this](DialogRef dialog) {
+            EXPECT_EQ(Texts().back(), "W=2.5");
+            EXPECT_EQ(ItemText(dialog, 5), "");
+            // A refused text stays for correction and is told.
+            QueueTypedText("x=w/0\r");
+            WhenIdle([this](DialogRef dialog) {
+                EXPECT_EQ(Texts().back(), "W=2.5");
+                EXPECT_EQ(ItemText(dialog, 5), "X=W/0");
+                EXPECT_EQ(AlertText(), "Division by zero.");
+                // Tab: the list has the keys; the selected row comes into the field; Delete removes it.
+                QueueTypedText("\t");
+                WhenIdle([this](DialogRef dialog) {
+                    EXPECT_EQ(ItemText(dialog, 5), "W=2.5");
+                    EXPECT_TRUE(IsItemEnabled(dialog, 2));
+                    ShootFrontDialog("variables-dialog-list-focus");
+                    ClickVariables(2);
+                    WhenIdle([this](DialogRef) {
+                        EXPECT_TRUE(Texts().empty());
+                        ClickVariables(7);
+                    });
+                });
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(Texts(), before) << "Cancel brings the table back";
+
+    // The same add, then OK keeps it; the command field's evaluator uses it.
+    WhenIdle([](DialogRef) {
+        QueueTypedText("len=40\r");
+        WhenIdle([](DialogRef) { ClickVariables(4); });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(Texts().back(), "LEN=40");
+    EXPECT_EQ(CheckVariableText(doc, PStr("T=LEN*2"), -1), 0);
+}
+
+TEST_F(VariablesRoad, LoadReplacingAndAppendingSaveAndCancelAfterALoad) {
+    const std::string folder = MakeTestFolder("variables-road");
+    const std::string path = folder + "/two.var";
+    doc->drawing->variableCount = 0;
+    ASSERT_TRUE(AppendVariable(doc, PStr("A=1")));
+    ASSERT_TRUE(AppendVariable(doc, PStr("B=A+1")));
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ASSERT_EQ(WriteVariablesFile(&file, doc), noErr);
+    doc->drawing->variableCount = 1;
+    AssignStr255(doc->drawing->variables->entries[0], PStr("Z=9"));
+    std::string saved = folder + "/saved.var";
+    SetFilePanelResponders(
+        [path](OpenPanelRequest& request, std::string* out) {
+            EXPECT_TRUE(request.filter(path));
+            *out = path;
+            return true;
+        },
+        [saved](SavePanelRequest& request, std::string* out) {
+            EXPECT_EQ(request.prompt, "Save the variables as:");
+            *out = saved;
+            return true;
+        });
+
+    // Appending, then replacing, then Cancel: the table is as it was.
+    WhenIdle([this](DialogRef) {
+        ClickVariables(9);
+        WhenIdle([this](DialogRef) {
+            EXPECT_EQ(Texts(), (std::vector<std::string>{"Z=9", "A=1", "B=A+1"}));
+            ClickVariables(8);
+            WhenIdle([this](DialogRef) {
+                EXPECT_EQ(Texts(), (std::vector<std::string>{"A=1", "B=A+1"}));
+                ClickVariables(7);
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Z=9"}));
+
+    // Appending and OK; Save writes the three.
+    WhenIdle([](DialogRef) {
+        ClickVariables(9);
+        WhenIdle([](DialogRef) {
+            ClickVariables(10);
+            WhenIdle([](DialogRef) { ClickVariables(4); });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Z=9", "A=1", "B=A+1"}));
+    VariableTable table{};
+    SInt16 count = 0;
+    FSRef back;
+    ASSERT_EQ(FSMakeRef(saved.c_str(), &back), noErr);
+    FSIORefNum fork = 0;
+    ASSERT_EQ(FSOpenFork(&back, fsRdPerm, &fork), noErr);
+    UInt8 bytes[64];
+    ByteCount got = 0;
+    FSReadFork(fork, fsFromStart, 0, sizeof bytes, bytes, &got);
+    FSCloseFork(fork);
+    EXPECT_EQ(DecodeVariablesFile(bytes, got, &table, &count, false).problem, kVariablesReadOK);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(VariablesRoad, GroupNumbersAscendSelectAndDissolveInOneUndoStep) {
+    // No numbers: message 150 and no dialog.
+    Menu(kKeysMenu, 7);
+    EXPECT_EQ(AlertText(), "No element carries a group number.");
+    EXPECT_EQ(DialogStackDepth(), 0);
+
+    for (SInt16 g : {7, 3, 12, 7, 12}) {
+        LineRecord* line = AddLine(doc, 0, g, 10, g);
+        line->group = g;
+    }
+    // The last line, of group 12, is selected before the dialog: it keeps its number.
+    LineRecord* last = doc->lineHead->next;
+    while (last->next != nullptr)
+        last = last->next;
+    last->selected = true;
+    // The rows ascend: 3, 7, 12; row 1 is group 7, row 2 group 12.
+    WhenIdle([](DialogRef dialog) {
+        EXPECT_FALSE(IsItemEnabled(dialog, 4));
+        ShootFrontDialog("group-number-dialog");
+        // A double click on "7" dissolves group 7.
+        QueueItemClick(kGroups, 52, 20, 52 + 16, 120);
+        QueueItemClick(kGroups, 52, 20, 52 + 16, 120);
+    });
+    const SInt32 stepsBefore = doc->drawing->undo.undoStepCount;
+    Menu(kKeysMenu, 7);
+    EXPECT_EQ(GroupsOf(), (std::vector<SInt16>{0, 3, 12, 0, 12}));
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, stepsBefore + 1);
+    // Undo gives every line its number back (each line was made at y = its group).
+    Menu(kEditMenu, 1);
+    for (LineRecord* e = doc->lineHead->next; e != nullptr; e = e->next)
+        EXPECT_EQ(e->group, SInt16(e->y1));
+
+    // Select (item 2) on "12": that group alone is selected and the view held on it.
+    WhenIdle([](DialogRef) {
+        QueueItemClick(kGroups, 68, 20, 68 + 16, 120);
+        QueueItemClick(kGroups, 36, 150, 56, 264);
+    });
+    Menu(kKeysMenu, 7);
+    EXPECT_EQ(doc->drawing->chosenGroup, 12);
+    for (LineRecord* e = doc->lineHead->next; e != nullptr; e = e->next)
+        EXPECT_EQ(bool(e->selected), e->group == 12) << e->group;
+    EXPECT_EQ(doc->drawing->toolInput.pendingCommand, kShowGroupCommand);
+}
+
+TEST_F(VariablesRoad, ChangeWarningsAreClampedOnOK) {
+    struct Case {
+        const char *warn, *steps, *minutes;
+        UInt16 warnStored, stepsStored, minutesStored;
+    };
+    // The dialog stores at least 1 minute; the event loop raises it to its own least interval.
+    const UInt16 kLoopMinutes = 5;
+    const Case cases[] = {{"5", "1500", "0", 20, 999, kLoopMinutes}, {"  150", "20", "15", 150, 20, 15}};
+    for (const Case& c : cases) {
+        WhenIdle([&c](DialogRef dialog) {
+            ShootFrontDialog("change-warning-dialog");
+            SetDialogItemTextByNumber(dialog, 4, PStr(c.warn));
+            SetDialogItemTextByNumber(dialog, 6, PStr(c.steps));
+            SetDialogItemTextByNumber(dialog, 10, PStr(c.minutes));
+            QueueItemClick(kWarnings, 126, 16, 144, 430); // the further switch
+            QueueItemClick(kWarnings, 176, 350, 196, 430);
+        });
+        const bool further = s->flag268;
+        Menu(kEditMenu, 16);
+        EXPECT_EQ(s->undoWarnSteps, c.warnStored) << c.warn;
+        EXPECT_EQ(s->undoWarnSteps2, c.stepsStored) << c.steps;
+        EXPECT_EQ(s->autoSaveMinutes, c.minutesStored) << c.minutes;
+        EXPECT_NE(s->flag268, further);
+    }
+    // Cancel changes nothing.
+    const UInt16 warn = s->undoWarnSteps;
+    WhenIdle([](DialogRef dialog) {
+        SetDialogItemTextByNumber(dialog, 4, PStr("500"));
+        QueueItemClick(kWarnings, 176, 258, 196, 338);
+    });
+    Menu(kEditMenu, 16);
+    EXPECT_EQ(s->undoWarnSteps, warn);
+}
+
+TEST_F(VariablesRoad, ATableMadeFromThePickModeMenuLimitsARectangleSelection) {
+    Rect port;
+    GetWindowPortBounds(doc->window, &port);
+    const SInt16 barV = SInt16(port.bottom - port.top - 7);
+    MenuRef menu = GetMenuHandle(kPickModeMenu);
+    const SInt16 own = CountMenuItems(menu);
+    // Without tables: own items, a separator and the three commands; the last makes a table.
+    WhenIdle([](DialogRef) {
+        ShootFrontDialog("selection-table-dialog");
+        QueueTypedText("Pen two");
+        QueueItemClick(kTable, 68, 340, 86, 450); // Pen
+        QueueItemClick(kTable, 262, 110, 278, 450);
+        QueueTypedText("2 x");
+        QueueItemClick(kTable, 144, 340, 164, 450); // Add Row: refused
+        WhenIdle([](DialogRef dialog) {
+            SetDialogItemTextByNumber(dialog, 10, PStr("2"));
+            QueueItemClick(kTable, 144, 340, 164, 450);
+            QueueItemClick(kTable, 304, 370, 324, 450);
+        });
+    });
+    QueuePopUpMenuChoice(SInt16(own + 4));
+    QueueClick(doc->window, Pt(220, barV));
+    RunLoop();
+    EXPECT_EQ(AlertText(), "The condition of a row lists numbers and ranges only, such as 1-4, 7.");
+    NamedTableRecord* table = GetNamedTable(doc, 1);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(ToStd(table->name), "Pen two");
+    ASSERT_EQ(table->rowCount, 1);
+    EXPECT_EQ(table->rows[0].criterion, kCriterionPen);
+    EXPECT_EQ(ToStd(table->rows[0].condition), "2");
+
+    // Chosen as the pick filter, it limits a rectangle selection to pen 2.
+    QueuePopUpMenuChoice(SInt16(own + 2));
+    QueueClick(doc->window, Pt(220, barV));
+    RunLoop();
+    EXPECT_EQ(ActiveCriteriaTable(doc), table);
+    LineRecord* pen2 = AddLine(doc, 1, 1, 2, 2);
+    pen2->pen = 2;
+    LineRecord* pen3 = AddLine(doc, 1, 1, 2, 2);
+    pen3->pen = 3;
+    const Boolean all[kSelectKindCount] = {1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_TRUE(SelectInRectWithCriteria(doc, 0, 0, 5, 5, all));
+    EXPECT_TRUE(pen2->selected);
+    EXPECT_FALSE(pen3->selected);
+
+    // Edited from submenu 200: a table of 30 rows takes no more; Cancel keeps it as it was.
+    table->rowCount = kNamedTableMaxRows;
+    WhenIdle([](DialogRef dialog) {
+        EXPECT_EQ(ItemText(dialog, 4), "Pen two");
+        EXPECT_FALSE(IsItemEnabled(dialog, 11));
+        QueueItemClick(kTable, 304, 278, 324, 358);
+    });
+    QueuePopUpSubmenuChoice(200, 1);
+    QueueClick(doc->window, Pt(220, barV));
+    RunLoop();
+    EXPECT_EQ(table->rowCount, kNamedTableMaxRows);
+    table->rowCount = 1;
+
+    // Deleted from submenu 201 after the question: the filter no longer names it.
+    SetAlertResponder([](const AlertRecord&) { return SInt16(2); });
+    QueuePopUpSubmenuChoice(201, 1);
+    QueueClick(doc->window, Pt(220, barV));
+    RunLoop();
+    EXPECT_EQ(doc->drawing->criteriaTables, nullptr);
+    EXPECT_EQ(doc->drawing->toolInput.pickFilter, 0);
+}
+
+} // namespace
+
+#include "../Tools/ToolGuiFixture.h"
+
+namespace {
+
+using VariablesInFormulas = ToolGuiTest;
+
+// Variables loaded from a file in the dialog are used by the coordinates typed for the line tool.
+TEST_F(VariablesInFormulas, ALoadedVariableNamesTheLineTyped) {
+    for (Point& p : DialogPositionTable)
+        p = Point{0, 0};
+    const std::string path = MakeTestFolder("variables-formula") + "/sizes.var";
+    const std::vector<UInt8> bytes{2, 0,   6,   'L', 'E', 'N', '=', '4', '0',
+                                   7, 'H', '=', 'L', 'E', 'N', '/', '4'};
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    SetFilePanelResponders(
+        [path](OpenPanelRequest&, std::string* out) {
+            *out = path;
+            return true;
+        },
+        nullptr);
+    WhenIdle([](DialogRef) {
+        ClickVariables(8);
+        WhenIdle([](DialogRef) { ClickVariables(4); });
+    });
+    ASSERT_TRUE(ChooseMenuItem(kEditMenu, 14));
+    SimulateMouseButton(false, 0);
+    RunLoop();
+    SetFilePanelResponders(nullptr, nullptr);
+    ASSERT_EQ(VariableCountOf(doc), 2);
+
+    ChooseTool(0);
+    Type("0,0");
+    Type("LEN,H");
+    ASSERT_EQ(Lines(), 1);
+    ExpectLast(0, 0, 40, 10);
+}
+
+} // namespace
