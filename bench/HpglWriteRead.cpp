@@ -76,7 +76,10 @@ void BM_HpglImport(benchmark::State& state) {
 }
 BENCHMARK(BM_HpglImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HpglExport)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HpglImport)->Name("BM_HpglImport/plotterLineTypes")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HpglImport)
+    ->Name("BM_HpglImport/plotterLineTypes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
