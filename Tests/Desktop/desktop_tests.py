@@ -1653,7 +1653,8 @@ def scenario_symbol_from_key(tier):
 def scenario_symbol_from_palette(tier):
     """A symbol made from two lines is shown by name in the symbol palette (Window menu); a click on its
     row starts placing it, a click in the drawing and Return take the offered angle and scales, and the
-    saved drawing holds a second instance where the click was."""
+    saved drawing holds a second instance where the click was. A double click on the row opens the symbol in
+    a window of its own; a line drawn there and Write Back give both instances the new definition."""
     program = Program(tier, "symbol-palette")
     program.wait_window("the application window", program.application_window)
     doc = new_document(program)
@@ -1692,6 +1693,30 @@ def scenario_symbol_from_palette(tier):
           f"the palette's click placed no second instance: {instances}")
     placed = next(p for p in instances if p != (0.0, 0.0))
     check(placed[1] < lowest, f"the instance is not below the symbol's lines as clicked: {placed}")
+    check(not program.alerts(), "an alert stayed")
+
+    # A double click on the row opens the symbol in a window of its own; a line drawn there and the
+    # close answered with Write Back give both instances the new definition.
+    before = program.documents()
+    desk.move(px + 20, py + 5)
+    desk.x("xdotool", "click", "--repeat", "2", "--delay", "80", "1", check_rc=True)
+    window = program.wait_new_document(before)
+    program.wait_settled(window, steady=0.5)
+    title = desk.props(window)["title"]
+    check("Valve" in title, f"the double click opened {title!r}")
+    draw_clicked_line(program, window, (0.2, 0.8), (0.7, 0.8))
+    desk.key("ctrl+w")
+    dismiss_alert_with_return(program)  # Write Back
+    program.wait_window("the symbol window to close", lambda: window not in program.documents(), 5)
+    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    written = dump(tier, path)
+    symbols = [e for e in written if e[0] == "symbol"]
+    check(len(symbols) == 1 and symbols[0][1:3] == ["Valve", "3"], f"the definition was not written back: {symbols}")
+    check([e for e in written if e[0] == "instance-of"] == [["instance-of", "Valve"]] * 2,
+          f"the instances do not show the new definition: {written}")
     check(not program.alerts(), "an alert stayed")
     program.quit()
 
@@ -3128,7 +3153,8 @@ SCENARIOS = [
     ("X shapes and locks from the editing tools", scenario_shape_tools, False),
     ("Y a symbol defined from a key and exploded", scenario_symbol_from_key, False),
     ("SL symbol library: a symbol copied out, into another drawing and placed", scenario_symbol_library, False),
-    ("SP symbol palette: a symbol placed by a click on its name", scenario_symbol_from_palette, False),
+    ("SP symbol palette: a symbol placed by a click on its name, opened by a double click and written back",
+     scenario_symbol_from_palette, False),
     ("SE a symbol opened from the Symbols menu, drawn in and written back", scenario_symbol_window, False),
     ("Z keys given, saved and removed from the menus", scenario_keys_from_menu, False),
     ("AA layers moved and copied from the menu bar", scenario_layers_from_menu, False),
