@@ -1654,7 +1654,8 @@ def scenario_symbol_from_palette(tier):
     """A symbol made from two lines is shown by name in the symbol palette (Window menu); a click on its
     row starts placing it, a click in the drawing and Return take the offered angle and scales, and the
     saved drawing holds a second instance where the click was. A double click on the row opens the symbol in
-    a window of its own; a line drawn there and Write Back give both instances the new definition."""
+    a window of its own; a line drawn there and Write Back give both instances the new definition. The usage
+    list saved onto a planted link into a missing folder is refused in an alert, the link kept; then saved."""
     program = Program(tier, "symbol-palette")
     program.wait_window("the application window", program.application_window)
     doc = new_document(program)
@@ -1717,6 +1718,35 @@ def scenario_symbol_from_palette(tier):
     check(len(symbols) == 1 and symbols[0][1:3] == ["Valve", "3"], f"the definition was not written back: {symbols}")
     check([e for e in written if e[0] == "instance-of"] == [["instance-of", "Valve"]] * 2,
           f"the instances do not show the new definition: {written}")
+    check(not program.alerts(), "an alert stayed")
+
+    # Symbols > Symbol Usage…, Save All… onto a link into a folder that is gone: the alert says so and
+    # the link stays as it was; then a real name gets the list.
+    planted = os.path.join(tier.scratch, "Planted.LST")
+    gone = os.path.join(tier.scratch, "gone", "Usage.LST")
+    os.symlink(gone, planted)
+    written_list = os.path.join(tier.scratch, "Usage.LST")
+    choose_from_menu(program, doc, 5, "Symbol Usage…")
+    usage = program.wait_window("dialog 179", lambda: (list(dict(program.dialogs())) or [None])[0])
+    for target, fails in ((planted, True), (written_list, False)):
+        click_dialog_item(program, usage, 48, 236, 68, 344)  # Save All…
+        panel = program.wait_window("the list's Save panel",
+                                    lambda: next((w for w in program.panels() if w != usage), None))
+        wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
+        desk.key("ctrl+a")
+        desk.type(target)
+        desk.key("Return")
+        if fails:
+            dismiss_alert_with_return(program)
+            check(os.readlink(planted) == gone and not os.path.exists(os.path.dirname(gone)),
+                  "the planted link was changed or followed into a made folder")
+        else:
+            program.wait_window("the list to be written", lambda: os.path.exists(target))
+    with open(written_list, "rb") as f:
+        check(f.read() == b"Valve\t2\r", "the usage list's file is not the one expected")
+    wait_for("the usage dialog to have the keys again", lambda: desk.active() == usage, 5)
+    desk.key("Return")
+    program.wait_window("dialog 179 to close", lambda: not program.dialogs(), 5)
     check(not program.alerts(), "an alert stayed")
     program.quit()
 
