@@ -965,7 +965,54 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
     // Device rows of a user point: the transform is affine, so only its y row is needed.
     const qreal ry = toDevice.m12(), cy = toDevice.m22(), dy = toDevice.dy();
     auto rowOf = [ry, cy, dy](const float* p) { return ry * p[0] + cy * p[1] + dy; };
-    auto bandTop = [height, bands](int band) { return int(qint64(height) * band / bands); };
+    auto onEveryBand = [bands](auto work) {
+        std::vector<std::thread> threads;
+        for (int band = 1; band < bands; ++band)
+            threads.emplace_back(work, band);
+        work(0);
+        for (std::thread& t : threads)
+            t.join();
+    };
+    // Bands of equal work, not of equal height: the rows are shared out by how many segments and dots
+    // have their middle there, so a drawing that fills part of the image still keeps every band busy.
+    std::vector<std::vector<std::uint32_t>> counts(size_t(bands),
+                                                   std::vector<std::uint32_t>(size_t(height), 0));
+    onEveryBand([&](int chunk) {
+        std::vector<std::uint32_t>& c = counts[size_t(chunk)];
+        auto count = [&](qreal y) {
+            if (y >= 0 && y < height) ++c[size_t(y)];
+        };
+        const size_t from = batch.segmentCount * size_t(chunk) / size_t(bands);
+        const size_t to = batch.segmentCount * size_t(chunk + 1) / size_t(bands);
+        for (size_t i = from; i < to; ++i)
+            count((rowOf(batch.segments + 4 * i) + rowOf(batch.segments + 4 * i + 2)) / 2);
+        const size_t dotsFrom = batch.dotCount * size_t(chunk) / size_t(bands);
+        const size_t dotsTo = batch.dotCount * size_t(chunk + 1) / size_t(bands);
+        for (size_t i = dotsFrom; i < dotsTo; ++i)
+            count(rowOf(batch.dots + 2 * i));
+    });
+    std::vector<std::uint64_t> rowWork(size_t(height), 0);
+    for (const std::vector<std::uint32_t>& c : counts)
+        for (int row = 0; row < height; ++row)
+            rowWork[size_t(row)] += c[size_t(row)];
+    std::uint64_t total = 0;
+    for (std::uint64_t w : rowWork)
+        total += w;
+    std::vector<int> tops(size_t(bands) + 1, height);
+    tops[0] = 0;
+    if (total == 0) {
+        for (int band = 1; band < bands; ++band)
+            tops[size_t(band)] = int(qint64(height) * band / bands);
+    } else {
+        std::uint64_t sum = 0;
+        int band = 1;
+        for (int row = 0; row < height && band < bands; ++row) {
+            sum += rowWork[size_t(row)];
+            while (band < bands && sum * std::uint64_t(bands) >= total * std::uint64_t(band))
+                tops[size_t(band++)] = row + 1;
+        }
+    }
+    auto bandTop = [&tops](int band) { return tops[size_t(band)]; };
     // A row's band from a table: a division for each end of a million segments costs more than
     // drawing them.
     std::vector<std::uint8_t> rowBands(size_t(std::max(height, 1)));
@@ -1025,14 +1072,6 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
         }
         for (size_t i = 0; i < batch.dotCount; ++i)
             if (touches(dotBands[i], band)) sink.Dot(batch.dots + 2 * i);
-    };
-    auto onEveryBand = [bands](auto work) {
-        std::vector<std::thread> threads;
-        for (int band = 1; band < bands; ++band)
-            threads.emplace_back(work, band);
-        work(0);
-        for (std::thread& t : threads)
-            t.join();
     };
     onEveryBand(sortChunk);
     onEveryBand(drawBand);
