@@ -78,6 +78,7 @@ void InstallDialogHooks() {
     gDialogHooks.askViewName = AskViewName;
     gDialogHooks.importOptions = ImportOptionsDialog;
     gDialogHooks.dxfExportOptions = DXFExportOptionsDialog;
+    gDialogHooks.holeListExportOptions = HoleListExportOptionsDialog;
     gDialogHooks.areaFill = AreaFillDialog;
     gDialogHooks.editDimensionSettings = EditDimensionSettings;
     gDialogHooks.symbolInstance = SymbolInstanceDialog;

@@ -36,6 +36,8 @@ struct DialogHooks {
     Boolean (*importOptions)() = KeepImportOptions;
     // The DXF export options of the document, stored on OK.
     void (*dxfExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
+    // The hole list's sort axis and direction, stored on OK.
+    void (*holeListExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
     // The fill of an area edited (dialog 151); true after OK.
     Boolean (*areaFill)(DocWindowRecord* doc, AreaRecord* area) = KeepAreaFill;
     // One dimension re-styled through the dimension settings.

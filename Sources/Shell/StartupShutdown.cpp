@@ -14,6 +14,7 @@
 #include "Shell/AppleEvents.h"
 #include "Exchange/DxfCodePages.h"
 #include "Exchange/DxfWriter.h"
+#include "Exchange/HoleList.h"
 #include "View/ContentPasses.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/DialogManager.h"
@@ -132,6 +133,7 @@ void InitApplication() {
     RegisterDXFExport();
     RegisterPDFExport();
     RegisterPictureImporter();
+    RegisterListFormats();
     InitMenusAndCursors();
     InitSymbolLibraryList();
     std::fesetround(FE_TONEAREST);
