@@ -64,7 +64,8 @@ std::string SeparatedFile() {
     return path;
 }
 
-void Import(benchmark::State& state, const std::string& path, Boolean (*read)(DocWindowRecord**, const FSRef*)) {
+void Import(benchmark::State& state, const std::string& path,
+            Boolean (*read)(DocWindowRecord**, const FSRef*)) {
     FSRef file;
     if (path.empty() || FSMakeRef(path.c_str(), &file) != noErr) {
         state.SkipWithError("cannot write the file");

@@ -119,7 +119,8 @@ Boolean ImportCNOCoordinateList(DocWindowRecord** slot, const FSRef* file) {
             }
             Float64 x = 0, y = 0;
             if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
-            bool jump = (px < -kMeridianJump && x > kMeridianJump) || (x < -kMeridianJump && px > kMeridianJump);
+            bool jump =
+                (px < -kMeridianJump && x > kMeridianJump) || (x < -kMeridianJump && px > kMeridianJump);
             if (inChain && !jump) AddLineAtEnd(doc, px, py, x, y);
             px = x, py = y, inChain = true;
         }

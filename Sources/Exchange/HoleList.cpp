@@ -114,7 +114,8 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
             Hole& h = holes[it->second];
             if (h.named) continue;
             h.named = true;
-            std::string name = UTF8ToMacRoman(std::string_view(reinterpret_cast<const char*>(t->text + 1), t->text[0]));
+            std::string name =
+                UTF8ToMacRoman(std::string_view(reinterpret_cast<const char*>(t->text + 1), t->text[0]));
             // A separator or line end in a name would shift the fields of its line.
             for (char& c : name)
                 if (c == ';' || c == '\r' || c == '\n') c = ' ', ++cleaned;
@@ -213,7 +214,8 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
             SeekLastArc(doc);
             AppendArcAtCursor(doc, x, y, r, 0.0, 360.0, false);
             if (f[4][0] > 0) {
-                std::string name = MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(f[4] + 1), f[4][0]));
+                std::string name =
+                    MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(f[4] + 1), f[4][0]));
                 Str255 text;
                 text[0] = UInt8(std::min<size_t>(name.size(), 255));
                 std::memcpy(text + 1, name.data(), text[0]);
@@ -259,5 +261,6 @@ void RegisterListFormats() {
     RegisterImporter(kOpenCNOSurvey, FormatImporter{LooksLikeCNOList, ImportCNOSurveyList});
     RegisterImporter(kOpenProfileByContent, FormatImporter{LooksLikeProfileList, ImportProfileByContent});
     RegisterExporter(kSaveHoleList, ExportFromSavePanel);
-    RegisterExportOptions(kSaveHoleList, [](DocWindowRecord* doc) { gDialogHooks.holeListExportOptions(doc); });
+    RegisterExportOptions(kSaveHoleList,
+                          [](DocWindowRecord* doc) { gDialogHooks.holeListExportOptions(doc); });
 }

@@ -123,8 +123,8 @@ void EndListImport(ListImport& imp, const FSRef* file) {
     }
     imp.forkOpen = false;
     if (imp.notNumbers > 0)
-        ListLog(imp, std::to_string(imp.notNumbers) + " values that are no numbers skipped, the first in " + imp.recordName + " " +
-                         std::to_string(imp.firstNotNumberLine));
+        ListLog(imp, std::to_string(imp.notNumbers) + " values that are no numbers skipped, the first in " +
+                         imp.recordName + " " + std::to_string(imp.firstNotNumberLine));
     if (imp.cancelled) ListLog(imp, "reading stopped by the user; what was read is kept");
     DocSettings* s = doc->settings;
     DrawingRecord* d = doc->drawing;

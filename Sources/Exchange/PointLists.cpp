@@ -129,7 +129,8 @@ Boolean LooksLikeProfileList(const UInt8* bytes, SInt32 count) {
     if (runs != 2) return false;
     auto whole = [](ConstStringPtr s) {
         Float64 v = ParseReal(s);
-        return std::isfinite(v) && v >= 2 && v == std::floor(v) && PosPStr(reinterpret_cast<const UInt8*>("\001-"), s) == 0;
+        return std::isfinite(v) && v >= 2 && v == std::floor(v) &&
+               PosPStr(reinterpret_cast<const UInt8*>("\001-"), s) == 0;
     };
     gProfileListStart = whole(a) && whole(b);
     return true;
@@ -251,7 +252,8 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
         OSErr err = FSReadFork(imp.fork, fsFromStart, 0, kSTLHeader, head, &got);
         UInt64 n = got == ByteCount(kSTLHeader) ? ReadLE32(head + 80) : 0;
         // In 64 bits: no count can wrap the size the file must have.
-        bool fits = got == ByteCount(kSTLHeader) && UInt64(imp.size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * n;
+        bool fits =
+            got == ByteCount(kSTLHeader) && UInt64(imp.size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * n;
         if (err != noErr && err != eofErr) {
             ShowOSErrorAlert(err);
         } else if (!fits) {
@@ -267,7 +269,8 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
             for (UInt64 i = 0; i < n && !imp.cancelled;) {
                 UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
                 SInt64 at = kSTLHeader + SInt64(i) * kSTLRecord;
-                err = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(), &got);
+                err = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
+                                 &got);
                 if (err != noErr || got != ByteCount(records * kSTLRecord)) {
                     ShowOSErrorAlert(err != noErr ? err : OSErr(eofErr));
                     break;
@@ -282,7 +285,8 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                         finite = ListFinite(imp, xy[2 * v]) && ListFinite(imp, xy[2 * v + 1]);
                     }
                     if (!finite) {
-                        if (imp.notNumbers == 1) imp.firstNotNumberLine = SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF));
+                        if (imp.notNumbers == 1)
+                            imp.firstNotNumberLine = SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF));
                         continue;
                     }
                     PointRun run(doc);

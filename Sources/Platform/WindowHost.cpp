@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -220,6 +221,15 @@ void HostSetVisible(WindowHost* host, bool visible) {
     // Said again before every mapping: the window manager drops the state when the window is hidden.
     const bool floating = host->window()->windowClass == kFloatingWindowClass;
     const bool mapping = visible && !host->isVisible();
+    if (mapping && !PlatformIsOffscreen()) {
+        // A dialog opened over a file panel (by its options button) takes the input that the panel's
+        // own modality would otherwise keep from it.
+        const WindowClass kind = host->window()->windowClass;
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool overPanel = kind >= kAlertWindowClass && kind <= kMovableModalWindowClass &&
+                               modal != nullptr && modal != host;
+        host->setWindowModality(overPanel ? Qt::ApplicationModal : Qt::NonModal);
+    }
     if (mapping && floating) KeepOutOfTaskbar(host, false);
     host->setVisible(visible);
     if (mapping && floating) KeepOutOfTaskbar(host, true);

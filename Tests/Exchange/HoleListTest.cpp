@@ -110,7 +110,8 @@ TEST_F(HoleListTest, TheExportWritesCentresRadiiFlagsAndNames) {
     FormatRealComma(a12->corners[0], 3, x);
     FormatRealComma(a12->corners[1], 3, y);
     EXPECT_EQ(lines[3], "25,000;40,000;4,250;1;A12;" + ToStd(x) + ";" + ToStd(y));
-    EXPECT_NE(DocumentLogOf(doc).find("separators or line ends in hole names written as blanks"), std::string::npos);
+    EXPECT_NE(DocumentLogOf(doc).find("separators or line ends in hole names written as blanks"),
+              std::string::npos);
 }
 
 TEST_F(HoleListTest, SortAxisDirectionAndTheRigplanLimit) {
@@ -235,7 +236,8 @@ TEST_F(HoleListTest, TheImportMakesEachLine) {
     DocWindowRecord* in = ImportText("HOLES\rnan;1;1;0\r1;inf;1;0\r1;1;1e999;1\r1;1;1;0\r");
     EXPECT_EQ(ListOf(in->arcHead).size(), 1u);
     EXPECT_EQ(ListOf(in->areaHead).size(), 0u);
-    EXPECT_NE(DocumentLogOf(in).find("3 values that are no numbers skipped, the first in line 2"), std::string::npos);
+    EXPECT_NE(DocumentLogOf(in).find("3 values that are no numbers skipped, the first in line 2"),
+              std::string::npos);
 }
 
 TEST_F(HoleListTest, ExportedImportedAndExportedAgainKeepsCentresRadiiAndFlags) {
@@ -271,7 +273,8 @@ TEST_F(HoleListTest, TheContentTest) {
                                            {"RIGPLAN\r" + std::string(22, 'x'), true},
                                            {"holes\r" + std::string(30, 'x'), false},
                                            {" HOLES" + std::string(30, 'x'), false}})
-        EXPECT_EQ(IsHoleListFile(reinterpret_cast<const UInt8*>(c.bytes.data()), SInt32(c.bytes.size())), c.is)
+        EXPECT_EQ(IsHoleListFile(reinterpret_cast<const UInt8*>(c.bytes.data()), SInt32(c.bytes.size())),
+                  c.is)
             << c.bytes;
 }
 
@@ -319,12 +322,19 @@ TEST_F(HoleListTest, SaveAsHoleListThroughThePanelAndDialog198) {
     };
     const std::vector<Case> cases = {
         {"by y, descending",
-         [] { Click198(36, 160, 54, 300), Click198(90, 160, 108, 300), Click198(136, 220, 156, 300); }, 1, 1,
+         [] { Click198(36, 160, 54, 300), Click198(90, 160, 108, 300), Click198(136, 220, 156, 300); },
+         1,
+         1,
          {"7,000", "5,000", "10,000"}},
-        {"cancelled", [] { Click198(36, 16, 54, 150), Click198(136, 128, 156, 208); }, 1, 1,
+        {"cancelled",
+         [] { Click198(36, 16, 54, 150), Click198(136, 128, 156, 208); },
+         1,
+         1,
          {"7,000", "5,000", "10,000"}},
         {"by x, ascending",
-         [] { Click198(36, 16, 54, 150), Click198(90, 16, 108, 150), Click198(136, 220, 156, 300); }, 0, 0,
+         [] { Click198(36, 16, 54, 150), Click198(90, 16, 108, 150), Click198(136, 220, 156, 300); },
+         0,
+         0,
          {"5,000", "7,000", "10,000"}},
     };
     for (const Case& c : cases) {

@@ -92,21 +92,22 @@ std::string SurveyLine(const std::string& number, const std::string& name, const
                        const std::string& n, const std::string& height) {
     std::string line(80, ' ');
     line[0] = line[79] = '"';
-    auto put = [&](int column, const std::string& text) { line.replace(size_t(column - 1), text.size(), text); };
+    auto put = [&](int column, const std::string& text) {
+        line.replace(size_t(column - 1), text.size(), text);
+    };
     put(10, number), put(17, name), put(38, "Y"), put(40, e), put(53, "X"), put(55, n), put(71, height);
     return line;
 }
 
 TEST_F(PointListTest, CnoSurveyListsPlaceNumbersNamesAndTheChain) {
-    std::string text = Joined({SurveyLine("101", "church", "1000.5", "2000.25", "12.5"),
-                               "a remark between the points",
-                               SurveyLine("102", "", "1010", "2010", "0.000"),
-                               SurveyLine("103", "well", "nan", "2020", ""),
-                               SurveyLine("104", "", "1020", "2030", "")});
+    std::string text =
+        Joined({SurveyLine("101", "church", "1000.5", "2000.25", "12.5"), "a remark between the points",
+                SurveyLine("102", "", "1010", "2010", "0.000"), SurveyLine("103", "well", "nan", "2020", ""),
+                SurveyLine("104", "", "1020", "2030", "")});
     ASSERT_TRUE(Open("survey.txt", text, kOpenAutomatic)); // by its content
     ExpectMetres();
     std::vector<std::pair<Points, int>> expected = {{{{1000.5, 2000.25}, {1010, 2010}}, 0},
-                                                     {{{1010, 2010}, {1020, 2030}}, 0}};
+                                                    {{{1010, 2010}, {1020, 2030}}, 0}};
     EXPECT_EQ(Lines(), expected);
     std::vector<TextRecord*> texts = ListOf(doc->textHead);
     ASSERT_EQ(texts.size(), 4u);
@@ -168,12 +169,23 @@ TEST_F(PointListTest, SeparatedListsFollowTheSeparatorsOfThePreferences) {
         std::vector<Points> polylines;
     };
     const std::vector<Case> cases = {
-        {"defaults", ",", "#", "EOF", {"1,2", "3,4", "#", "5,6", "7,8", "EOF", "9,9", "10,10"},
+        {"defaults",
+         ",",
+         "#",
+         "EOF",
+         {"1,2", "3,4", "#", "5,6", "7,8", "EOF", "9,9", "10,10"},
          {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}, {5, 6}}}},
         {"semicolons and decimal commas", ";", "#", "EOF", {"1,5;2", "3;4"}, {{{1.5, 2}, {3, 4}, {1.5, 2}}}},
-        {"empty separators are the defaults", "", "", "", {"1,2", "#", "3,4", "5,6", "EOF"},
+        {"empty separators are the defaults",
+         "",
+         "",
+         "",
+         {"1,2", "#", "3,4", "5,6", "EOF"},
          {{{3, 4}, {5, 6}, {3, 4}}}},
-        {"lines without the separator and no numbers are skipped", ",", "#", "EOF",
+        {"lines without the separator and no numbers are skipped",
+         ",",
+         "#",
+         "EOF",
          {"1,2", "title", "", "nan,3", "3,inf", "3,4"},
          {{{1, 2}, {3, 4}, {1, 2}}}},
         {"a single point makes nothing", ",", "#", "EOF", {"1,2", "#", "3,4"}, {}},
@@ -213,31 +225,36 @@ TEST_F(PointListTest, ProfileListsInBothModes) {
         double height, y;
     };
     const std::vector<Case> cases = {
-        {"plain", kOpenProfileList,
+        {"plain",
+         kOpenProfileList,
          {"Wing 12 <b>", "0.0 0.0", "x=0.5 y=0.1", "1.0 0.0", "", "0 0", "1 -0.1", "end", "5 5"},
          {{{0, 0}, {0.5, 0.1}, {1, 0}, {0, 0}}, {{0, 0}, {1, -0.1}, {0, 0}}},
          "Wing 12 ",
          0.1,
          0.25},
-        {"with counts", kOpenCountedProfileList,
+        {"with counts",
+         kOpenCountedProfileList,
          {"Rib", "3. 3.", "", "12 1", "a comment", "15\t2", "13 4"},
          {{{12, 1}, {15, 2}, {13, 4}, {12, 1}}},
          "Rib",
          10.0,
          25.0},
-        {"with counts, small", kOpenCountedProfileList,
+        {"with counts, small",
+         kOpenCountedProfileList,
          {"Rib", "3. 3.", "", "0.1 1", "0.2 2"},
          {{{0.1, 1}, {0.2, 2}, {0.1, 1}}},
          "Rib",
          0.1,
          0.25},
-        {"found by content, counts", kOpenAutomatic,
+        {"found by content, counts",
+         kOpenAutomatic,
          {"Profile with counts", "2. 2.", "", "10 1", "11 2", "", "10 0", "11 -1"},
          {{{10, 1}, {11, 2}, {10, 1}}, {{10, 0}, {11, -1}, {10, 0}}},
          "Profile with counts",
          10.0,
          25.0},
-        {"found by content, plain", kOpenAutomatic,
+        {"found by content, plain",
+         kOpenAutomatic,
          {"Profile without counts", "1.0 0.0", "0.5 0.1", "0.0 0.0"},
          {{{1, 0}, {0.5, 0.1}, {0, 0}, {1, 0}}},
          "Profile without counts",
@@ -269,7 +286,7 @@ TEST_F(PointListTest, TheProfileContentTestAndItsStartFlag) {
         {"Airfoil 1\r\n61. 61.\r\n\r\n0.0 0.0\r\n", true, true},
         {"Airfoil 2\n1.00000  0.00126\n0.95 0.01\n", true, false},
         {"Airfoil 3\n-2 -3\n0.95 0.01\n.......\n", true, false},
-        {"Airfoil\n1.0\n", false, false},                        // under 30 bytes
+        {"Airfoil\n1.0\n", false, false},                         // under 30 bytes
         {"A list of points\n1,2\n3,4\n5,6\n7,8\n", false, false}, // separated, not a profile
         {"A text file\nthat holds words only\n", false, false},
         {"\nno title at all here 1 2\n3 4\n", false, false},
@@ -313,7 +330,8 @@ std::string Stl(const std::vector<std::vector<float>>& triangles, long long coun
 TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::vector<std::vector<float>> two = {{1.5f, 2.5f, 9, 3, 4, 5, 6, 7, 8}, {0, 0, 0, 1, 0, 0, 0, 1, 0}};
+    const std::vector<std::vector<float>> two = {{1.5f, 2.5f, 9, 3, 4, 5, 6, 7, 8},
+                                                 {0, 0, 0, 1, 0, 0, 0, 1, 0}};
     std::string full = Stl(two);
     ASSERT_EQ(full.size(), 184u);
     struct Case {
@@ -328,11 +346,15 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
         {"a count that would wrap 32 bits", Stl(two, 0xFFFFFFFFll), {}, 128},
         {"a count of 2^32 / 50 + 1", Stl(two, 85899346ll), {}, 128},
         {"shorter than the header", full.substr(0, 60), {}, 128},
-        {"a text STL", "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
-         {}, 127},
+        {"a text STL",
+         "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
+         {},
+         127},
         {"no triangles", Stl({}), {}, 0},
-        {"floats that are no numbers", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
-         {{{0, 0}, {1, 0}, {0, 1}}}, 0},
+        {"floats that are no numbers",
+         Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
+         {{{0, 0}, {1, 0}, {0, 1}}},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +418,8 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(offered.size(), 12u);
         EXPECT_EQ(GeneralPrefs.openFormat, UInt32(c.format));
-        EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() + ListOf(doc->arcHead).size(),
+        EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() +
+                      ListOf(doc->arcHead).size(),
                   1u);
         DisposeDocumentRecords(doc);
     }

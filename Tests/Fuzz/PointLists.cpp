@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LooksLikeCNOList(head.data(), count);
     LooksLikeProfileList(head.data(), count);
     Boolean (*const readers[])(DocWindowRecord**, const FSRef*) = {
-        ImportHoleList, ImportCNOSurveyList, ImportCNOCoordinateList, ImportSeparatedPointList,
-        ImportProfilePointList, ImportBinarySTL};
+        ImportHoleList,           ImportCNOSurveyList,    ImportCNOCoordinateList,
+        ImportSeparatedPointList, ImportProfilePointList, ImportBinarySTL};
     for (int flag = 0; flag < 2; ++flag) {
         gProfileListStart = flag != 0;
         for (auto* read : readers) {
