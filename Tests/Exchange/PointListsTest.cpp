@@ -14,6 +14,8 @@
 #include "Platform/DialogManager.h"
 #include "Platform/FileChoosers.h"
 #include "Platform/PascalBytes.h"
+#include "Platform/SimulatedInput.h"
+#include "Platform/Events.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -372,6 +374,33 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     }
     ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}}), kOpenSTL));
     EXPECT_NE(Log().find("1 values that are no numbers skipped, the first in triangle 1"), std::string::npos);
+}
+
+TEST_F(PointListTest, CommandPeriodStopsTheReadAndKeepsWhatWasMade) {
+    std::string pairs;
+    for (int i = 0; i < 2000; ++i)
+        pairs += std::to_string(i) + "," + std::to_string(i % 3) + "\n";
+    std::vector<std::vector<float>> triangles(5000, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        SInt16 format;
+        size_t least, all;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"a CNO list", pairs, kOpenCNO, 0, 1999},
+                           {"an STL file, its first block read", Stl(triangles), kOpenSTL, 4096, 5000}}) {
+        SCOPED_TRACE(c.name);
+        SimulateKey(true, kKeyCodePeriod, '.', cmdKey, false);
+        ASSERT_TRUE(Open("stopped", c.bytes, c.format));
+        size_t made = ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size();
+        EXPECT_GE(made, c.least);
+        EXPECT_LT(made, c.all);
+        EXPECT_TRUE(doc->drawing->changed);
+        EXPECT_TRUE(doc->settings->undoOn);
+        EXPECT_NE(Log().find("reading stopped by the user"), std::string::npos);
+        DisposeDocumentRecords(doc);
+    }
 }
 
 TEST_F(PointListTest, AFileThatCannotBeOpenedLeavesAnEmptyDrawingAndSaysWhy) {
