@@ -81,6 +81,7 @@ void InstallDialogHooks() {
     gDialogHooks.importOptions = ImportOptionsDialog;
     gDialogHooks.dxfExportOptions = DXFExportOptionsDialog;
     gDialogHooks.hpglSettings = HPGLSettingsDialog;
+    gDialogHooks.holeListExportOptions = HoleListExportOptionsDialog;
     gDialogHooks.areaFill = AreaFillDialog;
     gDialogHooks.editDimensionSettings = EditDimensionSettings;
     gDialogHooks.symbolInstance = SymbolInstanceDialog;

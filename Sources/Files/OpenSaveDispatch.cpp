@@ -119,8 +119,8 @@ Boolean OpenAutomatically(DocWindowRecord** slot, const FSRef* file, OSType type
     if (LooksLike(kOpenDXF, bytes, n) && ext == "DXF") return Import(kOpenDXF, slot, file);
     if (LooksLike(kOpenIGES, bytes, n) && ext == "IGS") return Import(kOpenIGES, slot, file);
     if (LooksLike(kOpenHoleList, bytes, n) && ext == "FIX") return Import(kOpenHoleList, slot, file);
-    if (LooksLike(kOpenQuotedList, bytes, n)) return Import(kOpenQuotedList, slot, file);
-    if (LooksLike(kOpenSeparatedList, bytes, n)) return Import(kOpenSeparatedList, slot, file);
+    if (LooksLike(kOpenCNOSurvey, bytes, n)) return Import(kOpenCNOSurvey, slot, file);
+    if (LooksLike(kOpenProfileByContent, bytes, n)) return Import(kOpenProfileByContent, slot, file);
     const Str255 empty = {0};
     ShowErrorAlert(kMsgUnknownFormat, empty);
     return false;
@@ -149,10 +149,11 @@ Boolean Dispatch(DocWindowRecord** slot, const FSRef* file, OSType type) {
     case kOpenIGES:
     case kOpenHPGL:
     case kOpenSTL:
+    case kOpenProfileList:
+    case kOpenCountedProfileList:
     case kOpenSeparatedList:
-    case kOpenQuotedList:
-    case kOpenFixedColumnList:
     case kOpenCNO:
+    case kOpenHoleList:
         return Import(SInt16(GeneralPrefs.openFormat), slot, file);
     default: {
         // An open format the program does not know opens nothing, and says so.
@@ -219,12 +220,13 @@ Boolean RunOpenChooser(ConstStr255Param prompt, const OSType types[4], FSRef* fi
     request.optionsTitle = Text(kOpenPanelTexts, 3);
     request.options = [] { gDialogHooks.importOptions(); };
     request.helpText = Text(kOpenPanelTexts, 4);
-    for (SInt16 i = 0; i < 11; ++i)
+    for (SInt16 i = 0; i < kOpenPanelFormats; ++i)
         request.formats.push_back(Text(kOpenPanelTexts, SInt16(5 + i)));
     request.picturePlacement = GeneralPrefs.picturePlacement != 0;
     request.nativeOnly = GeneralPrefs.nativeOnlyInOpen != 0;
-    request.format =
-        SInt16(GeneralPrefs.openFormat < 1 || GeneralPrefs.openFormat > 11 ? 1 : GeneralPrefs.openFormat);
+    request.format = SInt16(GeneralPrefs.openFormat < 1 || GeneralPrefs.openFormat > kOpenPanelFormats
+                                ? 1
+                                : GeneralPrefs.openFormat);
     OSType kinds[4] = {types[0], types[1], types[2], types[3]};
     request.filter = [&request, kinds](const std::string& path) {
         return OpenPanelListsFile(path, kinds, request.nativeOnly) != 0;

@@ -16,12 +16,16 @@ enum : SInt16 {
     kOpenIGES = 5,
     kOpenHPGL = 6,
     kOpenSTL = 7,
-    kOpenSeparatedList = 8,
-    kOpenQuotedList = 9,
-    kOpenFixedColumnList = 10,
+    kOpenProfileList = 8,        // the profile list read without its "start" flag
+    kOpenCountedProfileList = 9, // and with it
+    kOpenSeparatedList = 10,
     kOpenCNO = 11,
-    kOpenHoleList = 12, // found only automatically
+    kOpenHoleList = 12,
+    // Found only automatically: the CNO survey list and the profile list by their contents.
+    kOpenCNOSurvey = 13,
+    kOpenProfileByContent = 14,
 };
+constexpr SInt16 kOpenPanelFormats = 12;
 enum : SInt16 {
     kSaveNative = 1,
     kSaveStationery = 2,

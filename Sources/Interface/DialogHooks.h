@@ -40,6 +40,8 @@ struct DialogHooks {
     void (*dxfExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
     // The HPGL options of the document (dialog 158), stored on OK.
     void (*hpglSettings)(DocWindowRecord* doc) = KeepExportOptions;
+    // The hole list's sort axis and direction, stored on OK.
+    void (*holeListExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
     // The fill of an area edited (dialog 151); true after OK.
     Boolean (*areaFill)(DocWindowRecord* doc, AreaRecord* area) = KeepAreaFill;
     // One dimension re-styled through the dimension settings.

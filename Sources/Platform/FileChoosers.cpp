@@ -375,6 +375,8 @@ bool RunOpenPanel(OpenPanelRequest& request, std::string* path) {
         auto* placement = new QCheckBox(Q(request.placementTitle), area);
         auto* nativeOnly = new QCheckBox(Q(request.nativeOnlyTitle), area);
         auto* options = new QPushButton(Q(request.optionsTitle), area);
+        // Return in the name field opens the file, also after the options were used.
+        options->setAutoDefault(false);
         auto* help = new QLabel(Q(request.helpText), area);
         auto* formats = new QComboBox(area);
         formats->setObjectName(QStringLiteral("formatPopUp"));
@@ -423,6 +425,7 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
         formats->setObjectName(QStringLiteral("formatPopUp"));
         auto* append = new QCheckBox(Q(request.extensionTitle), area);
         auto* options = new QPushButton(Q(request.optionsTitle), area);
+        options->setAutoDefault(false); // Return saves, also after the options were used
         for (const std::string& f : request.formats)
             formats->addItem(Q(f));
         SetDisabledItems(formats, request.formatEnabled);

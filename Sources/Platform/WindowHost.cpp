@@ -225,9 +225,11 @@ void HostSetVisible(WindowHost* host, bool visible) {
     // A dialog opened from inside a file panel (its format options) is modal over the panel, else the
     // panel's modality would keep every click and key from it.
     const WindowClass cls = host->window()->windowClass;
-    if (mapping && (cls == kAlertWindowClass || cls == kModalWindowClass || cls == kMovableModalWindowClass))
-        host->setWindowModality(QApplication::activeModalWidget() != nullptr ? Qt::ApplicationModal
-                                                                             : Qt::NonModal);
+    if (mapping &&
+        (cls == kAlertWindowClass || cls == kModalWindowClass || cls == kMovableModalWindowClass)) {
+        QWidget* modal = QApplication::activeModalWidget();
+        host->setWindowModality(modal != nullptr && modal != host ? Qt::ApplicationModal : Qt::NonModal);
+    }
     host->setVisible(visible);
     if (mapping && floating) KeepOutOfTaskbar(host, true);
     if (visible) host->SetContentGeometry(host->window()->bounds);

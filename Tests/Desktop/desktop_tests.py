@@ -2940,8 +2940,8 @@ def scenario_save_as_in_another_format(tier):
     Save a Copy As in DXF and in PDF, the format chosen in the panel's pop-up by a click and by keys,
     the name left as the panel proposes it. Each writes road1.DXF or road1.PDF in its format (when it
     is there already, after the panel's question); road1.cadx and its sidecar stay byte for byte, and
-    the window keeps its name. End on the keys passes over the formats without a writer (IGES, hole
-    list). The Open panel opens the DXF file its name field names with DXF chosen in its pop-up, by a click
+    the window keeps its name. End and Up on the keys reach PDF past the hole list and IGES, which has no
+    writer. The Open panel opens the DXF file its name field names with DXF chosen in its pop-up, by a click
     and by keys."""
     program = Program(tier, "save-as-format")
     program.wait_window("the application window", program.application_window)
@@ -2963,7 +2963,7 @@ def scenario_save_as_in_another_format(tier):
 
     # (how the panel opens, format index, its file and first bytes, keys on the closed pop-up)
     formats = [("DXF", 2, "road1.DXF", lambda head: b"  0\r\nSECTION\r\n" in head, ("Home", "Down", "Down")),
-               ("PDF", 4, "road1.PDF", lambda head: head.startswith(b"%PDF-"), ("End",))]
+               ("PDF", 4, "road1.PDF", lambda head: head.startswith(b"%PDF-"), ("End", "Up"))]
     for menu in ("Save As", "Save a Copy As"):
         for name, index, leaf, in_format, keys in formats:
             for by_keys in (False, True):
@@ -3011,7 +3011,7 @@ def scenario_save_as_in_another_format(tier):
         panel = program.wait_window("the Open panel", lambda: (program.panels() or [None])[0])
         wait_for("the Open panel to take the keys", lambda: desk.active() == panel, 5)
         program.wait_settled(panel, steady=0.5)
-        choose_panel_format(program, panel, 3, 11, ("Home", "Down", "Down", "Down") if by_keys else None, below=2)
+        choose_panel_format(program, panel, 3, 12, ("Home", "Down", "Down", "Down") if by_keys else None, below=2)
         desk.key("alt+n", "ctrl+a")  # the name field by its label's mnemonic
         desk.type(dxf)
         desk.key("Return")
@@ -3026,6 +3026,123 @@ def scenario_save_as_in_another_format(tier):
         program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
         desk.key("ctrl+d")
         program.wait_window(f"{leaf} to close", lambda: opened not in program.documents() and not program.alerts(), 5)
+    program.quit()
+
+
+def open_list_through_panel(program, path, downs, picture=None):
+    """Opens the file in the Open panel's format entry Home + downs Down, by keys; with picture, the
+    import options (dialog 188) are first opened from the panel's options button, photographed and
+    cancelled, and that panel is cancelled. Returns the new drawing's window."""
+    desk = program.desk
+    before = program.documents()
+    if picture:
+        desk.key("ctrl+o")
+        panel = program.wait_window("the Open panel", lambda: (program.panels() or [None])[0])
+        wait_for("the Open panel to take the keys", lambda: desk.active() == panel, 5)
+        program.wait_settled(panel, steady=0.5)
+        choose_panel_format(program, panel, downs, 12, ("Home",) + ("Down",) * downs, below=2)
+        desk.key("shift+Tab", "space")  # the options button stands before the pop-up
+        options = program.wait_window("the import options", lambda: next(
+            (w for w, p in program.dialogs() if p["title"] == "Import Options"), None))
+        program.wait_settled(options, steady=0.5)
+        desk.screenshot().save_png(picture)
+        x, y, _, _ = desk.geometry(options)
+        desk.click(x + 348, y + 366)  # Cancel
+        program.wait_window("the import options to close", lambda: not any(
+            p["title"] == "Import Options" for _, p in program.dialogs()), 5)
+        wait_for("the Open panel to take the keys again", lambda: desk.active() == panel, 5)
+        desk.key("Escape")
+        program.wait_window("the Open panel to close", lambda: not program.panels(), 5)
+    desk.key("ctrl+o")
+    panel = program.wait_window("the Open panel", lambda: (program.panels() or [None])[0])
+    wait_for("the Open panel to take the keys", lambda: desk.active() == panel, 5)
+    program.wait_settled(panel, steady=0.5)
+    choose_panel_format(program, panel, downs, 12, ("Home",) + ("Down",) * downs, below=2)
+    desk.key("alt+n", "ctrl+a")
+    desk.type(path)
+    desk.key("Return")
+    window = program.wait_new_document(before)
+    program.wait_settled(window, steady=0.5)
+    check(not program.alerts(), f"opening {os.path.basename(path)} raised an alert")
+    title = desk.props(window)["title"]
+    check(title.endswith(os.path.basename(path)), f"the drawing opened from {os.path.basename(path)} is {title!r}")
+    return window
+
+
+def scenario_hole_and_point_lists(tier):
+    """A hole list opened from the Open panel automatically becomes circles, a flag area and a name;
+    saved as a hole list through the Save panel with dialog 198 (sort by y, descending), the file lists
+    the holes in that order with decimal commas and CR line ends. An STL file and a CNO coordinate list
+    chosen by their formats in the Open panel open as drawings in metres at 1:1000, which dump reads
+    back after a native save. Dialogs 188 and 198 are photographed."""
+    folder = os.path.join(tier.scratch, "lists")
+    os.mkdir(folder)
+    os.makedirs(tier.output, exist_ok=True)
+    holes = os.path.join(folder, "plate.fix")
+    with open(holes, "wb") as f:
+        f.write(b"HOLES\r10,000;5,000;1,000;0\r20,000;30,000;2,500;1;A1;21,000;31,000\r30,000;15,000;0,500;0\r")
+    program = Program(tier, "hole-lists")
+    program.wait_window("the application window", program.application_window)
+    desk = program.desk
+    doc = open_list_through_panel(program, holes, 0)  # automatic
+    native = os.path.join(folder, "plate.cadx")
+    save_through_panel(program, native)
+    kinds = sorted(e[0] for e in dump(tier, native) if e[0] in ("arc", "area", "text"))
+    check(kinds == ["arc", "arc", "arc", "area", "text"], f"the hole list opened as {kinds}")
+
+    # Save As, the hole list chosen by keys (the last entry), its options by the button after the box.
+    desk.key("ctrl+shift+s")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    program.wait_settled(panel, steady=0.5)
+    choose_panel_format(program, panel, 6, 7, ("End",))
+    desk.key("Tab", "Tab", "space")
+    options = program.wait_window("dialog 198", lambda: next(
+        (w for w, p in program.dialogs() if p["title"] == "Hole List Options"), None))
+    program.wait_settled(options, steady=0.5)
+    x, y, _, _ = desk.geometry(options)
+    desk.click(x + 230, y + 45)  # by y
+    desk.click(x + 230, y + 99)  # descending
+    program.wait_idle(0.3)
+    desk.screenshot().save_png(os.path.join(tier.output, "hole-list-options.png"))
+    desk.key("Return")
+    program.wait_window("dialog 198 to close", lambda: options not in [w for w, _ in program.dialogs()], 5)
+    written = os.path.join(folder, "drill.FIX")
+    desk.key("alt+n", "ctrl+a")
+    desk.type(written)
+    desk.key("Return")
+    program.wait_window("the hole list to be written", lambda: os.path.exists(written) and not program.panels())
+    program.wait_idle(0.5)
+    check(not program.alerts(), "saving the hole list raised an alert")
+    with open(written, "rb") as f:
+        data = f.read()
+    lines = data.split(b"\r")
+    check(lines[0] == b"HOLES" and lines[-1] == b"" and b"\n" not in data, f"the hole list reads {data!r}")
+    ys = [line.split(b";")[1] for line in lines[1:-1]]
+    check(ys == [b"30,000", b"15,000", b"5,000"], f"the holes are written in the order {ys}")
+    # The name read back stands at its label, not on the centre, so it names no hole when written again.
+    check(lines[1] == b"20,000;30,000;2,500;1", f"the flagged hole reads {lines[1]!r}")
+    check(desk.props(doc)["title"] == "plate.cadx", f"the window is {desk.props(doc)['title']!r}")
+
+    # An STL file by its format (entry 7) with dialog 188 looked at first, and a CNO list (entry 11).
+    stl = os.path.join(folder, "bracket.bin")
+    with open(stl, "wb") as f:
+        f.write(b"s" * 80 + struct.pack("<I", 2))
+        for corners in ((0, 0, 0, 40, 0, 0, 0, 30, 0), (40, 0, 0, 40, 30, 0, 0, 30, 0)):
+            f.write(struct.pack("<12fH", 0, 0, 1, *corners, 0))
+    cno = os.path.join(folder, "traverse.txt")
+    with open(cno, "w") as f:
+        f.write("100.5,200\n110,205.25\n9999\n120,210\n130,215\n")
+    for path, downs, picture, expect in (
+            (stl, 6, os.path.join(tier.output, "import-options.png"), ("polyline", 2)),
+            (cno, 10, None, ("line", 2))):
+        open_list_through_panel(program, path, downs, picture)
+        saved = os.path.splitext(path)[0] + ".cadx"
+        save_through_panel(program, saved)
+        elements = dump(tier, saved)
+        found = sum(1 for e in elements if e[0] == expect[0])
+        check(found == expect[1], f"{os.path.basename(path)} opened with {found} {expect[0]} elements")
+        settings = next(e for e in elements if e[0] == "settings")
+        check(float(settings[1]) == 0.001 and settings[2] == "-3", f"{os.path.basename(path)}: settings {settings}")
     program.quit()
 
 
@@ -3214,6 +3331,8 @@ SCENARIOS = [
     ("ZA zoom by Ctrl+wheel and Ctrl+Alt+drag", scenario_zoom_by_wheel_and_click, False),
     ("ZB Save As and Save a Copy As in another format keep the drawing's file", scenario_save_as_in_another_format,
      False),
+    ("HL hole lists saved with dialog 198, STL and CNO lists opened from the Open panel",
+     scenario_hole_and_point_lists, False),
 ]
 
 

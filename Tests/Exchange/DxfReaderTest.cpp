@@ -242,8 +242,7 @@ TEST_F(ImportOptionsDialogTest, StoresTheDxfFieldsOnOkOnlyAndRefusesAScaleOfZero
     EXPECT_EQ(+GeneralPrefs.importDimensions, 1u);
 
     UInt32 beeps = BeepCount();
-    QueueKey(kKeyCodeTab, kTabCharCode); // the only field, selected whole
-    QueueTypedText("0");
+    QueueTypedText("0");                       // the scale field, selected whole as the dialog opens
     QueueKey(kKeyCodeReturn, kReturnCharCode); // refused: a beep, the dialog stays
     QueueTypedText("2*50");
     QueueImportOptionsClick(21, 40);

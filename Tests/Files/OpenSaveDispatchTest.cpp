@@ -80,7 +80,7 @@ class DispatchTest : public FilesTest {
     }
     void TearDown() override {
         SetFilePanelResponders(nullptr, nullptr);
-        for (SInt16 f = 1; f <= 12; ++f)
+        for (SInt16 f = 1; f <= kOpenProfileByContent; ++f)
             RegisterImporter(f, FormatImporter{nullptr, nullptr});
         for (SInt16 f = 1; f <= 7; ++f)
             RegisterExporter(f, nullptr);

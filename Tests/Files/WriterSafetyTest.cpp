@@ -8,6 +8,7 @@
 
 #include "Exchange/DxfWriter.h"
 #include "Exchange/HpglWriter.h"
+#include "Exchange/HoleList.h"
 #include "Files/FileNames.h"
 #include "Files/NativeDocument.h"
 #include "Files/OpenSaveDispatch.h"
@@ -45,6 +46,7 @@ const Writer kWriters[] = {
     {"DXF", kSaveDXF, "Plan.dxf"},
     {"PDF", kSavePDF, "Plan.pdf"},
     {"HPGL", kSaveHPGL, "Plan.hpgl"},
+    {"hole list", kSaveHoleList, "Plan.fix"},
 };
 
 int RunQuietly(const std::string& command) {
@@ -78,6 +80,7 @@ class WriterSafetyTest : public FilesTest {
         RegisterDXFExport();
         RegisterPDFExport();
         RegisterHPGLExport();
+        RegisterListFormats();
         root = MakeTestFolder("writer-safety");
         umask(022);
     }
@@ -86,16 +89,23 @@ class WriterSafetyTest : public FilesTest {
         RegisterExporter(kSaveDXF, nullptr);
         RegisterExporter(kSavePDF, nullptr);
         RegisterExporter(kSaveHPGL, nullptr);
+        RegisterExporter(kSaveHoleList, nullptr);
+        RegisterExportOptions(kSaveHoleList, nullptr);
+        for (SInt16 f = kOpenSTL; f <= kOpenProfileByContent; ++f)
+            RegisterImporter(f, FormatImporter{nullptr, nullptr});
         FilesTest::TearDown();
     }
 
-    // A drawing of `lines` lines, backups off, its PDF area round them.
+    // A drawing of `lines` lines and as many circles, backups off, its PDF area round them.
     DocWindowRecord* Drawing(int lines) {
         DocWindowRecord* doc = NewDoc();
         doc->settings->keepBackup = false;
         SeekLastLine(doc);
         for (int i = 0; i < lines; ++i)
             AppendLineAtCursor(doc, i * 0.5, i % 97, i * 0.5 + 20, (i * 7) % 89, false);
+        SeekLastArc(doc);
+        for (int i = 0; i < lines; ++i)
+            AppendArcAtCursor(doc, i * 0.5, i % 89, 1 + i % 5, 0, 360, false);
         const Float64 area[4] = {0, 0, lines * 0.5 + 20, 100};
         std::copy(area, area + 4, doc->settings->pdfArea);
         std::copy(area, area + 4, doc->settings->hpglArea);
@@ -125,6 +135,10 @@ class WriterSafetyTest : public FilesTest {
         if (w.format == kSaveHPGL) {
             const std::string end = "PU;SP0;";
             return bytes.size() > end.size() && std::equal(end.begin(), end.end(), bytes.end() - 7);
+        }
+        if (w.format == kSaveHoleList) {
+            const std::string text(bytes.begin(), bytes.end());
+            return text.rfind("HOLES\r", 0) == 0 && text.back() == '\r';
         }
         FSRef ref = RefFor(path);
         DocWindowRecord* back = nullptr;

@@ -1,0 +1,266 @@
+// Hole list export and import.
+#include "Exchange/HoleList.h"
+
+#include "Exchange/CoordinateLists.h"
+#include "Exchange/ListImport.h"
+#include "Exchange/PointLists.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Files/Preferences.h"
+#include "Files/SafeWrite.h"
+#include "Interface/DialogHooks.h"
+#include "Model/AreaOutlines.h"
+#include "Model/ElementLists.h"
+#include "Model/ElementRecords.h"
+#include "Model/SharedUtilities.h"
+#include "Other/Alerts.h"
+#include "Other/CursorsAndMouse.h"
+#include "Other/NumberFormat.h"
+#include "Other/ZEZUdivari.h"
+#include "Platform/MacRoman.h"
+#include "View/TextElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr SInt32 kHoleListTestBytes = 30;
+constexpr SInt16 kNameLayer = 2;
+constexpr SInt16 kCentredBelow = 7; // bottom row, centred
+
+struct Hole {
+    Float64 x, y, radius;
+    UInt8 flag = 0;
+    bool named = false;
+    std::string name; // Mac Roman
+    Float64 labelX = 0, labelY = 0;
+    // Order among holes of the same key: the list's insertion rule, made a sort.
+    SInt32 band = 0, arrival = 0;
+};
+
+struct PointKey {
+    size_t operator()(const std::pair<Float64, Float64>& p) const {
+        return std::hash<Float64>()(p.first + 0.0) * 31 + std::hash<Float64>()(p.second + 0.0);
+    }
+};
+using CentreIndex = std::unordered_multimap<std::pair<Float64, Float64>, size_t, PointKey>;
+
+std::string Real(Float64 value) {
+    Str255 text;
+    FormatRealComma(value, 3, text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The holes in the order the file lists them. Each new hole goes before the first hole that it does
+// not sort after, except that one equal to the first stays behind it; the bands and arrival order
+// give that order in one sort.
+std::vector<Hole> SortedHoles(DocWindowRecord* doc, SInt32* skipped) {
+    bool limited = false;
+    Float64 left = 0, bottom = 0, right = 0, top = 0;
+    for (const FrameRecord* f = doc->drawing->frames; f != nullptr; f = f->next) {
+        if (f->name[0] == 7 && std::memcmp(f->name + 1, "rigplan", 7) == 0) {
+            limited = true;
+            left = std::min(f->rect[0], f->rect[2]), right = std::max(f->rect[0], f->rect[2]);
+            bottom = std::min(f->rect[1], f->rect[3]), top = std::max(f->rect[1], f->rect[3]);
+        }
+    }
+    const bool byY = GeneralPrefs.holeListSortAxis == 1;
+    const bool descending = GeneralPrefs.holeListSortDirection != 0;
+    auto key = [byY](const Hole& h) { return byY ? h.y : h.x; };
+    auto before = [descending](Float64 a, Float64 b) { return descending ? a > b : a < b; };
+    std::vector<Hole> holes;
+    bool haveFirst = false;
+    Float64 firstKey = 0;
+    for (const ArcRecord* a = doc->arcHead->next; a != nullptr; a = a->next) {
+        if (doc->layerVisible && !IsLayerVisible(doc->layerVisible, a->layer)) continue;
+        if (limited && !(left <= a->cx && a->cx <= right && bottom <= a->cy && a->cy <= top)) continue;
+        if (!std::isfinite(a->cx) || !std::isfinite(a->cy) || !std::isfinite(a->radius)) {
+            ++*skipped;
+            continue;
+        }
+        Hole h{a->cx, a->cy, a->radius};
+        h.arrival = SInt32(holes.size());
+        Float64 k = key(h);
+        if (!haveFirst || before(k, firstKey)) {
+            h.band = 1;
+            haveFirst = true, firstKey = k;
+        } else {
+            h.band = k == firstKey ? 2 : 0;
+        }
+        holes.push_back(std::move(h));
+    }
+    std::sort(holes.begin(), holes.end(), [&](const Hole& a, const Hole& b) {
+        Float64 ka = key(a), kb = key(b);
+        if (ka != kb) return before(ka, kb);
+        if (a.band != b.band) return a.band < b.band;
+        return a.arrival > b.arrival;
+    });
+    return holes;
+}
+
+void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
+    CentreIndex centres;
+    centres.reserve(holes.size());
+    for (size_t i = 0; i < holes.size(); ++i)
+        centres.emplace(std::make_pair(holes[i].x, holes[i].y), i);
+    SInt32 cleaned = 0;
+    for (const TextRecord* t = doc->textHead->next; t != nullptr; t = t->next) {
+        if (t->justification % 3 != 1) continue;
+        auto range = centres.equal_range({t->x, t->y});
+        for (auto it = range.first; it != range.second; ++it) {
+            Hole& h = holes[it->second];
+            if (h.named) continue;
+            h.named = true;
+            std::string name =
+                UTF8ToMacRoman(std::string_view(reinterpret_cast<const char*>(t->text + 1), t->text[0]));
+            // A separator or line end in a name would shift the fields of its line.
+            for (char& c : name)
+                if (c == ';' || c == '\r' || c == '\n') c = ' ', ++cleaned;
+            h.name = name.substr(0, 255);
+            h.labelX = t->corners[0], h.labelY = t->corners[1];
+        }
+    }
+    if (cleaned > 0)
+        AppendLogCString(doc, ("Hole list: " + std::to_string(cleaned) +
+                               " separators or line ends in hole names written as blanks")
+                                  .c_str());
+    for (const AreaRecord* a = doc->areaHead->next; a != nullptr; a = a->next) {
+        if (a->outline == nullptr || OutlineLastIndex(a->outline) != -1) continue;
+        const Float64* p = OutlinePoints(a->outline);
+        auto range = centres.equal_range({p[0], p[1]});
+        for (auto it = range.first; it != range.second; ++it)
+            holes[it->second].flag = 1;
+    }
+}
+
+} // namespace
+
+std::string HoleListText(DocWindowRecord* doc) {
+    SInt32 skipped = 0;
+    std::vector<Hole> holes = SortedHoles(doc, &skipped);
+    if (skipped > 0)
+        AppendLogCString(doc, ("Hole list: " + std::to_string(skipped) +
+                               " circles with coordinates that are no numbers left out")
+                                  .c_str());
+    NameAndFlagHoles(doc, holes);
+    std::string out = "HOLES\r";
+    out.reserve(holes.size() * 40 + 8);
+    for (const Hole& h : holes) {
+        out += Real(h.x) + ';' + Real(h.y) + ';' + Real(h.radius) + ';' + (h.flag ? '1' : '0');
+        if (h.named) out += ';' + h.name + ';' + Real(h.labelX) + ';' + Real(h.labelY);
+        out += '\r';
+    }
+    return out;
+}
+
+OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactive) {
+    if (doc == nullptr || file == nullptr) return paramErr;
+    ShowWatchCursor();
+    const std::string text = HoleListText(doc);
+    OSErr err = WriteFileSafely(file, [&](FSIORefNum fork) {
+        ByteCount written = 0;
+        OSErr e = FSWriteFork(fork, fsAtMark, 0, text.size(), text.data(), &written);
+        if (e == noErr && written != text.size()) e = dskFulErr;
+        return e;
+    });
+    SetCursorById(0);
+    if (err != noErr && interactive) ShowOSErrorAlert(err);
+    return err;
+}
+
+Boolean IsHoleListFile(const UInt8* bytes, SInt32 count) {
+    if (count < kHoleListTestBytes) return false;
+    return std::memcmp(bytes, "HOLES", 5) == 0 || std::memcmp(bytes, "RIGPLAN", 7) == 0;
+}
+
+void SplitAtSemicolon(Str255 line, Str255 field) {
+    int p = 1;
+    while (p <= line[0] && line[p] != ';')
+        ++p;
+    field[0] = UInt8(p - 1);
+    std::memcpy(field + 1, line + 1, field[0]);
+    int rest = p <= line[0] ? line[0] - p : 0;
+    std::memmove(line + 1, line + p + 1, size_t(rest));
+    line[0] = UInt8(rest);
+}
+
+Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
+    ListImport imp;
+    if (!BeginListImport(imp, slot, file, true, false)) return false;
+    DocWindowRecord* doc = imp.doc;
+    DocSettings* s = doc->settings;
+    {
+        ScopedRecordBlocks bulk;
+        Str255 line;
+        bool first = true;
+        while (NextListLine(imp, line)) {
+            if (first) {
+                first = false;
+                continue;
+            }
+            if (line[0] == 0) continue;
+            Str255 f[7];
+            for (auto& field : f)
+                SplitAtSemicolon(line, field);
+            Float64 x = 0, y = 0, r = 0, lx = 0, ly = 0;
+            if (!ListReal(imp, f[0], &x) || !ListReal(imp, f[1], &y) || !ListReal(imp, f[2], &r)) continue;
+            bool labelGiven = f[5][0] > 0 && f[6][0] > 0;
+            if (labelGiven && (!ListReal(imp, f[5], &lx) || !ListReal(imp, f[6], &ly))) labelGiven = false;
+            if (!labelGiven) lx = x + 2 * r, ly = y + 2 * r;
+            if (PStrToLong(f[3]) != 0) CreateCircularArea(doc, x, y, r);
+            SeekLastArc(doc);
+            AppendArcAtCursor(doc, x, y, r, 0.0, 360.0, false);
+            if (f[4][0] > 0) {
+                std::string name =
+                    MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(f[4] + 1), f[4][0]));
+                Str255 text;
+                text[0] = UInt8(std::min<size_t>(name.size(), 255));
+                std::memcpy(text + 1, name.data(), text[0]);
+                SInt16 layer = s->currentLayer, justification = s->textJustification;
+                s->currentLayer = kNameLayer;
+                s->textJustification = kCentredBelow;
+                AddTextElement(doc, lx, ly, text, lx, ly, 0, false);
+                s->currentLayer = layer;
+                s->textJustification = justification;
+            }
+        }
+    }
+    EndListImport(imp, file);
+    return true;
+}
+
+namespace {
+
+Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
+    return ExportHoleList(doc, file, true) == noErr;
+}
+
+Boolean ImportProfileByContent(DocWindowRecord** slot, const FSRef* file) {
+    return ImportProfilePointList(slot, file);
+}
+
+} // namespace
+
+void RegisterListFormats() {
+    RegisterImporter(kOpenSTL, FormatImporter{nullptr, ImportBinarySTL});
+    RegisterImporter(kOpenProfileList, FormatImporter{nullptr, [](DocWindowRecord** slot, const FSRef* file) {
+                                                          gProfileListStart = false;
+                                                          return ImportProfilePointList(slot, file);
+                                                      }});
+    RegisterImporter(kOpenCountedProfileList,
+                     FormatImporter{nullptr, [](DocWindowRecord** slot, const FSRef* file) {
+                                        gProfileListStart = true;
+                                        return ImportProfilePointList(slot, file);
+                                    }});
+    RegisterImporter(kOpenSeparatedList, FormatImporter{nullptr, ImportSeparatedPointList});
+    RegisterImporter(kOpenCNO, FormatImporter{nullptr, ImportCNOCoordinateList});
+    RegisterImporter(kOpenHoleList, FormatImporter{IsHoleListFile, ImportHoleList});
+    RegisterImporter(kOpenCNOSurvey, FormatImporter{LooksLikeCNOList, ImportCNOSurveyList});
+    RegisterImporter(kOpenProfileByContent, FormatImporter{LooksLikeProfileList, ImportProfileByContent});
+    RegisterExporter(kSaveHoleList, ExportFromSavePanel);
+    RegisterExportOptions(kSaveHoleList,
+                          [](DocWindowRecord* doc) { gDialogHooks.holeListExportOptions(doc); });
+}

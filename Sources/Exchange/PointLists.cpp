@@ -1,0 +1,304 @@
+// The point-list importers: separated lists, profile lists and binary STL.
+#include "Exchange/PointLists.h"
+
+#include "Exchange/ListImport.h"
+#include "Files/Preferences.h"
+#include "Model/ElementLists.h"
+#include "Model/ElementRecords.h"
+#include "Model/Polylines.h"
+#include "Other/Alerts.h"
+#include "Other/NumberFormat.h"
+#include "Other/ZEZUdivari.h"
+#include "View/TextElements.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+Boolean gProfileListStart = false;
+
+namespace {
+
+constexpr SInt16 kTitleLayer = 2;
+constexpr SInt32 kProfileTestBytes = 30;
+constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128;
+constexpr SInt64 kSTLHeader = 84, kSTLRecord = 50;
+constexpr SInt64 kSTLChunkRecords = 4096;
+
+// One polyline in the making. The point buffer holds at most kMaxTempPoints: a longer run is made
+// into several polylines, each starting where the one before ended, so no point is lost.
+struct PointRun {
+    DocWindowRecord* doc;
+    SInt32 count = 0;
+    Float64 firstX = 0, firstY = 0;
+
+    explicit PointRun(DocWindowRecord* d) : doc(d) { EmptyTempPoints(d); }
+
+    void Add(Float64 x, Float64 y) {
+        if (TempPointCount(doc) >= kMaxTempPoints) {
+            Float64 lastX = 0, lastY = 0;
+            GetTempPoint(doc, SInt16(TempPointCount(doc) - 1), &lastX, &lastY);
+            Make();
+            Append(lastX, lastY);
+        }
+        if (count == 0) firstX = x, firstY = y;
+        if (Append(x, y)) ++count;
+    }
+    bool Append(Float64 x, Float64 y) {
+        ToolInputState& in = doc->drawing->toolInput;
+        in.cursorX = x, in.cursorY = y;
+        return AppendTempPoint(doc);
+    }
+    void Make() {
+        PolylineRecord* made = nullptr;
+        if (TempPointCount(doc) >= 2) BuildPolylineFromPoints(doc, &made, 0, false, 0, 0);
+        EmptyTempPoints(doc);
+    }
+    // Ends the polyline: of two points or more, closed by its first point when asked.
+    void End(bool close) {
+        if (count >= 2) {
+            if (close) Add(firstX, firstY);
+            Make();
+        }
+        EmptyTempPoints(doc);
+        count = 0;
+    }
+};
+
+bool Equal(ConstStringPtr a, ConstStringPtr b) {
+    return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
+}
+
+// A separator of the preferences, its default when it is empty.
+void Separator(ConstStringPtr pref, const char* fallback, Str255 out) {
+    if (pref[0] > 0)
+        std::memcpy(out, pref, size_t(pref[0]) + 1);
+    else
+        CStrToPStr(out, 256, fallback);
+}
+
+bool IsNumberChar(UInt8 c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+} // namespace
+
+Boolean SplitNumberFields(ConstStringPtr line, Str255 first, Str255 second) {
+    StringPtr fields[2] = {first, second};
+    int found = 0;
+    int i = 1;
+    while (found < 2 && i <= line[0]) {
+        if (!IsNumberChar(line[i])) {
+            ++i;
+            continue;
+        }
+        StringPtr f = fields[found];
+        f[0] = 0;
+        bool digit = false;
+        while (i <= line[0] && IsNumberChar(line[i])) {
+            digit = digit || (line[i] >= '0' && line[i] <= '9');
+            f[++f[0]] = line[i++];
+        }
+        if (digit) ++found; // a lone "-" or "." is no number
+    }
+    return found == 2;
+}
+
+Boolean LooksLikeProfileList(const UInt8* bytes, SInt32 count) {
+    if (count < kProfileTestBytes) return false;
+    SInt32 i = 0;
+    while (i < count && bytes[i] != '\r' && bytes[i] != '\n')
+        ++i;
+    if (i == 0) return false; // no title
+    while (i < count && (bytes[i] == '\r' || bytes[i] == '\n'))
+        ++i;
+    Str255 line;
+    line[0] = 0;
+    while (i < count && bytes[i] != '\r' && bytes[i] != '\n' && line[0] < 255)
+        line[++line[0]] = bytes[i++];
+    for (int k = 1; k <= line[0]; ++k) {
+        UInt8 c = line[k];
+        if (!IsNumberChar(c) && c != ' ' && c != '\t' && c != '+') return false;
+    }
+    Str255 a, b;
+    if (!SplitNumberFields(line, a, b)) return false;
+    // Nothing but the two numbers: a third run of number characters refuses the line.
+    int runs = 0;
+    for (int k = 1; k <= line[0]; ++k)
+        if (IsNumberChar(line[k]) && (k == 1 || !IsNumberChar(line[k - 1]))) ++runs;
+    if (runs != 2) return false;
+    auto whole = [](ConstStringPtr s) {
+        Float64 v = ParseReal(s);
+        return std::isfinite(v) && v >= 2 && v == std::floor(v) &&
+               PosPStr(reinterpret_cast<const UInt8*>("\001-"), s) == 0;
+    };
+    gProfileListStart = whole(a) && whole(b);
+    return true;
+}
+
+Boolean ImportSeparatedPointList(DocWindowRecord** slot, const FSRef* file) {
+    ListImport imp;
+    if (!BeginListImport(imp, slot, file, true, true)) return false;
+    Str255 field, polylineEnd, endMark;
+    Separator(GeneralPrefs.fieldSeparator, ",", field);
+    Separator(GeneralPrefs.commentMark, "#", polylineEnd);
+    Separator(GeneralPrefs.endMarker, "EOF", endMark);
+    {
+        ScopedRecordBlocks bulk;
+        ScopedListAppends appends(imp.doc);
+        PointRun run(imp.doc);
+        Str255 line;
+        while (NextListLine(imp, line)) {
+            if (Equal(line, endMark)) break;
+            if (Equal(line, polylineEnd)) {
+                run.End(false);
+                continue;
+            }
+            SInt16 p = line[0] > 0 ? PosPStr(field, line) : 0;
+            if (p <= 0) continue;
+            Str255 xs, ys;
+            PStrMid(line, 1, SInt16(p - 1), xs);
+            PStrMid(line, SInt16(p + field[0]), 255, ys);
+            Float64 x = 0, y = 0;
+            if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            run.Add(x, y);
+        }
+        // A cancel leaves the unfinished polyline unmade.
+        if (!imp.cancelled) run.End(true);
+        EmptyTempPoints(imp.doc);
+    }
+    EndListImport(imp, file);
+    return true;
+}
+
+Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
+    const bool start = gProfileListStart != 0;
+    ListImport imp;
+    if (!BeginListImport(imp, slot, file, true, true)) return false;
+    DocWindowRecord* doc = imp.doc;
+    Str255 title;
+    title[0] = 0;
+    bool large = false;
+    {
+        ScopedRecordBlocks bulk;
+        ScopedListAppends appends(doc);
+        Str255 line;
+        bool more = NextListLine(imp, title);
+        if (more && start) more = NextListLine(imp, line) && NextListLine(imp, line);
+        PointRun run(doc);
+        while (more && NextListLine(imp, line)) {
+            if (line[0] >= 3 && std::memcmp(line + 1, "end", 3) == 0) break;
+            if (line[0] == 0) {
+                run.End(true);
+                continue;
+            }
+            Str255 xs, ys;
+            if (start) {
+                if (line[1] == 'a' || line[1] == 'A') continue;
+                SInt16 p = PosPStr(reinterpret_cast<const UInt8*>("\001 "), line);
+                if (p == 0) p = PosPStr(reinterpret_cast<const UInt8*>("\001\t"), line);
+                PStrMid(line, 1, p, xs);
+                PStrMid(line, SInt16(p + 1), 255, ys);
+            } else if (!SplitNumberFields(line, xs, ys)) {
+                continue;
+            }
+            Float64 x = 0, y = 0;
+            if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            if (start && x > 5.0) large = true;
+            run.Add(x, y);
+        }
+        if (!imp.cancelled) run.End(true);
+        EmptyTempPoints(doc);
+    }
+    SInt16 lt = PosPStr(reinterpret_cast<const UInt8*>("\001<"), title);
+    if (lt > 0) title[0] = UInt8(lt - 1);
+    if (title[0] > 0 && imp.forkOpen) {
+        TextElementValues v{};
+        const DocSettings* s = doc->settings;
+        v.group = 0, v.layer = kTitleLayer, v.pen = 1, v.justification = s->textJustification;
+        v.font = s->textFont, v.size = large ? 10.0 : 0.1, v.angle = 0, v.slant = 0;
+        v.lineSpacing = TextLineSpacingSetting(doc->settings);
+        v.frameDistance = TextFrameDistanceSetting(doc->settings);
+        v.drawingScale = s->drawingScale;
+        AddTextElementWith(doc, 0, title, 0, large ? 25.0 : 0.25, 0, large ? 25.0 : 0.25, v);
+    }
+    EndListImport(imp, file);
+    return true;
+}
+
+namespace {
+
+UInt32 ReadLE32(const UInt8* p) {
+    return UInt32(p[0]) | UInt32(p[1]) << 8 | UInt32(p[2]) << 16 | UInt32(p[3]) << 24;
+}
+
+Float64 ReadLEFloat(const UInt8* p) {
+    UInt32 bits = ReadLE32(p);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return Float64(f);
+}
+
+} // namespace
+
+Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
+    ListImport imp;
+    if (!BeginListImport(imp, slot, file, false, true)) return false;
+    imp.recordName = "triangle";
+    DocWindowRecord* doc = imp.doc;
+    if (imp.forkOpen) {
+        UInt8 head[kSTLHeader] = {};
+        ByteCount got = 0;
+        OSErr err = FSReadFork(imp.fork, fsFromStart, 0, kSTLHeader, head, &got);
+        UInt64 n = got == ByteCount(kSTLHeader) ? ReadLE32(head + 80) : 0;
+        // In 64 bits: no count can wrap the size the file must have.
+        bool fits =
+            got == ByteCount(kSTLHeader) && UInt64(imp.size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * n;
+        if (err != noErr && err != eofErr) {
+            ShowOSErrorAlert(err);
+        } else if (!fits) {
+            bool text = got >= 5 && std::memcmp(head, "solid", 5) == 0;
+            ListLog(imp, text ? "a text STL file; only binary STL files are read"
+                              : "the file is shorter than its triangle count requires");
+            ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, imp.name);
+        } else {
+            ScopedRecordBlocks bulk;
+            ScopedListAppends appends(doc);
+            std::vector<UInt8> chunk;
+            chunk.resize(size_t(std::min<UInt64>(n, kSTLChunkRecords) * kSTLRecord));
+            for (UInt64 i = 0; i < n && !imp.cancelled;) {
+                UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
+                SInt64 at = kSTLHeader + SInt64(i) * kSTLRecord;
+                err = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
+                                 &got);
+                if (err != noErr || got != ByteCount(records * kSTLRecord)) {
+                    ShowOSErrorAlert(err != noErr ? err : OSErr(eofErr));
+                    break;
+                }
+                for (UInt64 r = 0; r < records; ++r) {
+                    const UInt8* rec = chunk.data() + r * kSTLRecord + 12;
+                    Float64 xy[6];
+                    bool finite = true;
+                    for (int v = 0; v < 3 && finite; ++v) {
+                        xy[2 * v] = ReadLEFloat(rec + 12 * v);
+                        xy[2 * v + 1] = ReadLEFloat(rec + 12 * v + 4);
+                        finite = ListFinite(imp, xy[2 * v]) && ListFinite(imp, xy[2 * v + 1]);
+                    }
+                    if (!finite) {
+                        if (imp.notNumbers == 1)
+                            imp.firstNotNumberLine = SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF));
+                        continue;
+                    }
+                    PointRun run(doc);
+                    for (int v = 0; v < 3; ++v)
+                        run.Add(xy[2 * v], xy[2 * v + 1]);
+                    run.End(false);
+                }
+                i += records;
+                if (!ListImportProgress(imp, at + SInt64(records * kSTLRecord))) break;
+            }
+        }
+    }
+    EndListImport(imp, file);
+    return true;
+}

@@ -1,0 +1,414 @@
+// The hole list: what the export writes (order, "rigplan" limit, names, flags, separators in names),
+// what the import makes of each line, the round trip, the content test, and Save As through the
+// panel with dialog 198.
+#include "DxfTestDrawing.h"
+
+#include "Exchange/HoleList.h"
+#include "Files/FileCommands.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Interface/ModalDialogs.h"
+#include "Model/LayersFrames.h"
+#include "Other/NumberFormat.h"
+#include "Other/ZEZUdivari.h"
+#include "Platform/FileChoosers.h"
+#include "Platform/PascalBytes.h"
+#include "Platform/SimulatedInput.h"
+#include "Dialogs/AskingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+template <class T> std::vector<T*> ListOf(T* head) {
+    std::vector<T*> v;
+    for (T* e = head ? head->next : nullptr; e != nullptr; e = e->next)
+        v.push_back(e);
+    return v;
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == at) {
+            parts.push_back(text.substr(from, i - from));
+            from = i + 1;
+        }
+    return parts;
+}
+
+// The lines after the header, without the last empty one.
+std::vector<std::string> HoleLines(const std::string& text) {
+    std::vector<std::string> lines = Split(text, '\r');
+    EXPECT_EQ(lines.front(), "HOLES");
+    EXPECT_EQ(lines.back(), "");
+    return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
+}
+
+class HoleListTest : public DxfDrawingTest {
+  protected:
+    void SetUp() override {
+        DxfDrawingTest::SetUp();
+        RegisterListFormats();
+        DialogPositionTable[49] = Point{0, 0};
+    }
+    void TearDown() override {
+        SetFilePanelResponders(nullptr, nullptr);
+        for (SInt16 f = kOpenSTL; f <= kOpenProfileByContent; ++f)
+            RegisterImporter(f, FormatImporter{nullptr, nullptr});
+        RegisterExporter(kSaveHoleList, nullptr);
+        RegisterExportOptions(kSaveHoleList, nullptr);
+        DxfDrawingTest::TearDown();
+    }
+    ArcRecord* Circle(double x, double y, double r) {
+        SeekLastArc(doc);
+        return AppendArcAtCursor(doc, x, y, r, 0, 360, false);
+    }
+    TextRecord* Centred(double x, double y, const char* name) {
+        doc->settings->textJustification = 7;
+        return AddTextElement(doc, x, y, PStr(name), x, y, 0, false);
+    }
+    DocWindowRecord* ImportText(const std::string& text, const std::string& name = "in.fix") {
+        std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        FSRef ref;
+        EXPECT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+        DocWindowRecord* made = nullptr;
+        EXPECT_TRUE(ImportHoleList(&made, &ref));
+        return made;
+    }
+};
+
+std::string DocumentLogOf(DocWindowRecord* d) {
+    Handle log = d->drawing->logText;
+    if (log == nullptr || *log == nullptr) return std::string();
+    return std::string(reinterpret_cast<const char*>(*log), size_t(GetHandleSize(log)));
+}
+
+TEST_F(HoleListTest, TheExportWritesCentresRadiiFlagsAndNames) {
+    Circle(25, 40, 4.25);
+    Circle(10, -3.5, 1);
+    Circle(5, 7, 0.5);
+    Circle(5.0001, 0, 2); // its text lies 0.0001 off the centre
+    TextRecord* a12 = Centred(25, 40, "A12");
+    Centred(5, 0, "missed");
+    doc->settings->textJustification = 6; // left-aligned texts name nothing
+    AddTextElement(doc, 10, -3.5, PStr("left"), 10, -3.5, 0, false);
+    Centred(10, -3.5, "semi;colon");
+    CreateCircularArea(doc, 25, 40, 4.25);
+    std::vector<std::string> lines = HoleLines(HoleListText(doc));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "5,000;7,000;0,500;0");
+    EXPECT_EQ(lines[1], "5,000;0,000;2,000;0");
+    EXPECT_EQ(lines[2].rfind("10,000;-3,500;1,000;0;semi colon;", 0), 0u) << lines[2];
+    EXPECT_EQ(Split(lines[2], ';').size(), 7u);
+    // The name's place is the text's insertion corner.
+    Str255 x, y;
+    FormatRealComma(a12->corners[0], 3, x);
+    FormatRealComma(a12->corners[1], 3, y);
+    EXPECT_EQ(lines[3], "25,000;40,000;4,250;1;A12;" + ToStd(x) + ";" + ToStd(y));
+    EXPECT_NE(DocumentLogOf(doc).find("separators or line ends in hole names written as blanks"),
+              std::string::npos);
+}
+
+TEST_F(HoleListTest, SortAxisDirectionAndTheRigplanLimit) {
+    EXPECT_EQ(HoleListText(doc), "HOLES\r"); // no circles: the header alone
+    Circle(10, 1, 1);
+    Circle(5, 2, 1);
+    Circle(7, 3, 1);
+    struct Case {
+        UInt32 axis, direction;
+        std::vector<std::string> xs;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, {"5,000", "7,000", "10,000"}},
+                                           {0, 1, {"10,000", "7,000", "5,000"}},
+                                           {1, 0, {"10,000", "5,000", "7,000"}},
+                                           {1, 1, {"7,000", "5,000", "10,000"}}}) {
+        GeneralPrefs.holeListSortAxis = c.axis;
+        GeneralPrefs.holeListSortDirection = c.direction;
+        std::vector<std::string> xs;
+        for (const std::string& line : HoleLines(HoleListText(doc)))
+            xs.push_back(Split(line, ';')[0]);
+        EXPECT_EQ(xs, c.xs) << c.axis << " " << c.direction;
+    }
+    GeneralPrefs.holeListSortAxis = GeneralPrefs.holeListSortDirection = 0;
+    // The frame's edges are inside; 0.001 beyond is not. Another frame's name limits nothing.
+    Circle(20, 20, 1);
+    Circle(20.001, 20, 1);
+    ASSERT_TRUE(NewFrameFromRect(doc, 0, 7, 0, 20, 30, PStr("Rigplan")));
+    EXPECT_EQ(HoleLines(HoleListText(doc)).size(), 5u);
+    ASSERT_TRUE(NewFrameFromRect(doc, 0, 7, 0, 20, 30, PStr("rigplan")));
+    std::vector<std::string> xs;
+    for (const std::string& line : HoleLines(HoleListText(doc)))
+        xs.push_back(Split(line, ';')[0]);
+    EXPECT_EQ(xs, (std::vector<std::string>{"7,000", "10,000", "20,000"}));
+}
+
+// The list as the writer builds it, one insertion at a time: a new hole first when it sorts strictly
+// before the first, else before the first later hole it does not sort after.
+std::vector<int> InsertedOrder(const std::vector<double>& keys, bool descending) {
+    std::vector<int> list;
+    auto before = [&](double a, double b) { return descending ? a > b : a < b; };
+    for (int i = 0; i < int(keys.size()); ++i) {
+        if (list.empty() || before(keys[size_t(i)], keys[size_t(list[0])])) {
+            list.insert(list.begin(), i);
+            continue;
+        }
+        size_t at = 1;
+        while (at < list.size() && before(keys[size_t(list[at])], keys[size_t(i)]))
+            ++at;
+        list.insert(list.begin() + long(at), i);
+    }
+    return list;
+}
+
+TEST_F(HoleListTest, EqualKeysKeepTheOrderOfOneInsertionAtATime) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+        std::vector<double> xs;
+        for (int i = 0; i < 30; ++i) {
+            xs.push_back(double(random() % 5));
+            Circle(xs.back(), 0, 1 + i); // the radius tells the holes apart
+        }
+        bool descending = round % 2 == 1;
+        GeneralPrefs.holeListSortDirection = descending ? 1 : 0;
+        std::vector<std::string> expected;
+        for (int i : InsertedOrder(xs, descending)) {
+            Str255 r;
+            FormatRealComma(1 + i, 3, r);
+            expected.push_back(ToStd(r));
+        }
+        std::vector<std::string> radii;
+        for (const std::string& line : HoleLines(HoleListText(doc)))
+            radii.push_back(Split(line, ';')[2]);
+        EXPECT_EQ(radii, expected);
+    }
+}
+
+TEST_F(HoleListTest, TheImportMakesEachLine) {
+    struct Case {
+        const char* line;
+        size_t areas;
+        double x, y, r;
+        const char* name; // null: no text
+        double tx, ty;
+    };
+    const std::vector<Case> cases = {
+        {"1,5;2;0,75;0", 0, 1.5, 2, 0.75, nullptr, 0, 0},
+        {"25,000;40,000;4,250;1;A12;27,500;41,000", 1, 25, 40, 4.25, "A12", 27.5, 41},
+        {"1;2;3;0;B7", 0, 1, 2, 3, "B7", 7, 8},
+        {"1;2;3;0;B8;;5", 0, 1, 2, 3, "B8", 7, 8},
+        {"1;2", 0, 1, 2, 0, nullptr, 0, 0},
+        {"1D1;-2d0;5E-1;7", 1, 10, -2, 0.5, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        DocWindowRecord* in = ImportText(std::string("HOLES\r") + c.line + "\r\r");
+        ASSERT_NE(in, nullptr);
+        std::vector<ArcRecord*> arcs = ListOf(in->arcHead);
+        ASSERT_EQ(arcs.size(), 1u);
+        EXPECT_EQ(arcs[0]->cx, c.x);
+        EXPECT_EQ(arcs[0]->cy, c.y);
+        EXPECT_EQ(arcs[0]->radius, c.r);
+        EXPECT_EQ(arcs[0]->startAngle, 0);
+        EXPECT_EQ(arcs[0]->endAngle, 360);
+        EXPECT_EQ(ListOf(in->areaHead).size(), c.areas);
+        std::vector<TextRecord*> texts = ListOf(in->textHead);
+        ASSERT_EQ(texts.size(), c.name ? 1u : 0u);
+        if (c.name) {
+            EXPECT_EQ(ToStd(texts[0]->text), c.name);
+            EXPECT_EQ(texts[0]->layer, 2);
+            EXPECT_EQ(texts[0]->justification % 3, 1);
+            EXPECT_EQ(texts[0]->x, c.tx);
+            EXPECT_EQ(texts[0]->y, c.ty);
+        }
+        EXPECT_EQ(in->settings->currentLayer, 0);
+        EXPECT_TRUE(in->settings->undoOn);
+        DisposeDocumentRecords(in);
+    }
+    // Lines whose numbers are no numbers are left out and counted; the rest stays.
+    DocWindowRecord* in = ImportText("HOLES\rnan;1;1;0\r1;inf;1;0\r1;1;1e999;1\r1;1;1;0\r");
+    EXPECT_EQ(ListOf(in->arcHead).size(), 1u);
+    EXPECT_EQ(ListOf(in->areaHead).size(), 0u);
+    EXPECT_NE(DocumentLogOf(in).find("3 values that are no numbers skipped, the first in line 2"),
+              std::string::npos);
+}
+
+TEST_F(HoleListTest, ExportedImportedAndExportedAgainKeepsCentresRadiiAndFlags) {
+    for (int i = 0; i < 12; ++i) {
+        Circle(i * 3.25, 100 - i * 1.5, 0.5 + i * 0.125);
+        if (i % 3 == 0) CreateCircularArea(doc, i * 3.25, 100 - i * 1.5, 0.5 + i * 0.125);
+        if (i % 4 == 0) Centred(i * 3.25, 100 - i * 1.5, ("H" + std::to_string(i)).c_str());
+    }
+    std::string first = HoleListText(doc);
+    DocWindowRecord* back = ImportText(first);
+    std::string second = HoleListText(back);
+    auto firstFour = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (const std::string& line : HoleLines(text)) {
+            std::vector<std::string> f = Split(line, ';');
+            out.push_back(f[0] + ";" + f[1] + ";" + f[2] + ";" + f[3]);
+        }
+        return out;
+    };
+    EXPECT_EQ(firstFour(second), firstFour(first));
+    EXPECT_EQ(ListOf(back->textHead).size(), 3u);
+}
+
+TEST_F(HoleListTest, TheContentTest) {
+    const std::string header = "HOLES\r1,000;2,000;0,500;0\r";
+    ASSERT_EQ(header.size(), 26u);
+    struct Case {
+        std::string bytes;
+        bool is;
+    };
+    for (const Case& c : std::vector<Case>{{header + "123", false},
+                                           {header + "1234", true},
+                                           {"RIGPLAN\r" + std::string(22, 'x'), true},
+                                           {"holes\r" + std::string(30, 'x'), false},
+                                           {" HOLES" + std::string(30, 'x'), false}})
+        EXPECT_EQ(IsHoleListFile(reinterpret_cast<const UInt8*>(c.bytes.data()), SInt32(c.bytes.size())),
+                  c.is)
+            << c.bytes;
+}
+
+TEST_F(HoleListTest, SplitAtSemicolonTakesOneFieldAtATime) {
+    Str255 line, field;
+    AssignStr255(line, PStr("a;;b"));
+    SplitAtSemicolon(line, field);
+    EXPECT_EQ(ToStd(field), "a");
+    SplitAtSemicolon(line, field);
+    EXPECT_EQ(ToStd(field), "");
+    SplitAtSemicolon(line, field);
+    EXPECT_EQ(ToStd(field), "b");
+    SplitAtSemicolon(line, field);
+    EXPECT_EQ(ToStd(field), "");
+    EXPECT_EQ(line[0], 0);
+}
+
+TEST_F(HoleListTest, AFailedExportReturnsItsErrorAndLeavesNothing) {
+    Circle(1, 1, 1);
+    std::string path = folder + "/no such folder/out.fix";
+    FSRef ref;
+    std::strcpy(ref.path, path.c_str());
+    EXPECT_NE(ExportHoleList(doc, &ref, false), noErr);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_NE(ExportHoleList(doc, &ref, true), noErr);
+    EXPECT_EQ(RecordedAlerts().size(), 1u);
+}
+
+// Dialog 198 at its resource place (top 120, left 200): clicks at the middle of an item.
+void Click198(SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
+    SimulateMouseMove(Point{SInt16(120 + (top + bottom) / 2), SInt16(200 + (left + right) / 2)});
+    SimulateMouseButton(true, 0);
+    SimulateMouseButton(false, 0);
+}
+
+TEST_F(HoleListTest, SaveAsHoleListThroughThePanelAndDialog198) {
+    Circle(10, 1, 1);
+    Circle(5, 2, 1);
+    Circle(7, 3, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> clicks;
+        UInt32 axis, direction;
+        std::vector<std::string> xs;
+    };
+    const std::vector<Case> cases = {
+        {"by y, descending",
+         [] { Click198(36, 160, 54, 300), Click198(90, 160, 108, 300), Click198(136, 220, 156, 300); },
+         1,
+         1,
+         {"7,000", "5,000", "10,000"}},
+        {"cancelled",
+         [] { Click198(36, 16, 54, 150), Click198(136, 128, 156, 208); },
+         1,
+         1,
+         {"7,000", "5,000", "10,000"}},
+        {"by x, ascending",
+         [] { Click198(36, 16, 54, 150), Click198(90, 16, 108, 150), Click198(136, 220, 156, 300); },
+         0,
+         0,
+         {"5,000", "7,000", "10,000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder + "/Drill.FIX";
+        bool enabled = false;
+        SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* chosen) {
+            request.format = kSaveHoleList;
+            enabled = request.optionsEnabled(kSaveHoleList) && request.formatEnabled[kSaveHoleList - 1];
+            c.clicks();
+            request.options(kSaveHoleList);
+            *chosen = path;
+            return true;
+        });
+        Boolean result = true;
+        SaveDocumentAs(doc, true, false, false, false, &result, false);
+        EXPECT_TRUE(enabled);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(GeneralPrefs.holeListSortAxis, c.axis);
+        EXPECT_EQ(GeneralPrefs.holeListSortDirection, c.direction);
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> xs;
+        for (const std::string& line : HoleLines(text))
+            xs.push_back(Split(line, ';')[0]);
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_STRNE(doc->drawing->file.path, path.c_str());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Dialog 188 opens at its resource place (top 80, left 160).
+void Click188(SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
+    SimulateMouseMove(Point{SInt16(80 + (top + bottom) / 2), SInt16(160 + (left + right) / 2)});
+    SimulateMouseButton(true, 0);
+    SimulateMouseButton(false, 0);
+}
+
+using ImportOptionsSeparatorsTest = GuiTest;
+
+TEST_F(ImportOptionsSeparatorsTest, TheSeparatorFieldsAndSwitchesAreStoredOnOkAndEmptyOnesSetBack) {
+    SetDefaultGeneralPrefs();
+    GeneralPrefs.fieldSeparator[0] = 0;
+    CStrToPStr(GeneralPrefs.commentMark, 256, "--");
+    CStrToPStr(GeneralPrefs.endMarker, 256, "END");
+    GeneralPrefs.importOption20 = 1;
+    GeneralPrefs.importRadio26 = 0;
+    // Cancel keeps what was typed out; an empty separator is set back as the dialog opens.
+    QueueKey(kKeyCodeTab, kTabCharCode);
+    QueueTypedText(";");
+    QueueKey(kKeyCodeEscape, kEscapeCharCode);
+    EXPECT_FALSE(ImportOptionsDialog());
+    EXPECT_EQ(ToStd(GeneralPrefs.fieldSeparator), ",");
+    EXPECT_EQ(+GeneralPrefs.importOption20, 1u);
+
+    QueueKey(kKeyCodeTab, kTabCharCode); // the field separator, shown as its default ","
+    QueueTypedText(";");
+    QueueKey(kKeyCodeTab, kTabCharCode); // the polyline line, emptied
+    QueueKey(kKeyCodeDelete, kBackspaceCharCode);
+    QueueKey(kKeyCodeTab, kTabCharCode); // the end line
+    QueueTypedText("STOP");
+    Click188(196, 16, 214, 240);  // switch 20 off
+    Click188(262, 250, 280, 480); // the second of the pair
+    QueueKey(kKeyCodeReturn, kReturnCharCode);
+    EXPECT_TRUE(ImportOptionsDialog());
+    EXPECT_EQ(ToStd(GeneralPrefs.fieldSeparator), ";");
+    EXPECT_EQ(ToStd(GeneralPrefs.commentMark), "#");
+    EXPECT_EQ(ToStd(GeneralPrefs.endMarker), "STOP");
+    EXPECT_EQ(+GeneralPrefs.importOption20, 0u);
+    EXPECT_EQ(+GeneralPrefs.importRadio26, 1u);
+    SetDefaultGeneralPrefs();
+}
+
+} // namespace

@@ -1,0 +1,469 @@
+// The CNO and point-list importers: each reader's cases in one table, the content tests, and the
+// formats opened through the open dispatcher as the Open panel and the automatic chain reach them.
+#include "DxfReaderTestSupport.h"
+
+#include "Exchange/CoordinateLists.h"
+#include "Exchange/ListImport.h"
+#include "Exchange/HoleList.h"
+#include "Exchange/PointLists.h"
+#include "Files/FileCommands.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Files/Preferences.h"
+#include "Model/ElementRecords.h"
+#include "Model/Polylines.h"
+#include "Platform/DialogManager.h"
+#include "Platform/FileChoosers.h"
+#include "Platform/PascalBytes.h"
+#include "Platform/SimulatedInput.h"
+#include "Platform/Events.h"
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+
+class PointListTest : public DxfReaderTest {
+  protected:
+    void SetUp() override {
+        DxfReaderTest::SetUp();
+        RegisterListFormats();
+    }
+    void TearDown() override {
+        SetFilePanelResponders(nullptr, nullptr);
+        for (SInt16 f = kOpenSTL; f <= kOpenProfileByContent; ++f)
+            RegisterImporter(f, FormatImporter{nullptr, nullptr});
+        RegisterExporter(kSaveHoleList, nullptr);
+        RegisterExportOptions(kSaveHoleList, nullptr);
+        DxfReaderTest::TearDown();
+    }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // Opens the file through the dispatcher with the Open panel's format (1: automatic).
+    Boolean Open(const std::string& name, const std::string& bytes, SInt16 format) {
+        std::string path = Write(name, bytes);
+        GeneralPrefs.openFormat = UInt32(format);
+        FSRef ref;
+        EXPECT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+        doc = nullptr;
+        return OpenDocumentFile(&doc, &ref);
+    }
+    std::vector<Points> Polylines() const {
+        std::vector<Points> all;
+        for (PolylineRecord* p : ListOf(doc->polylineHead))
+            all.push_back(PointsOf(p));
+        return all;
+    }
+    std::vector<std::pair<Points, int>> Lines() const {
+        std::vector<std::pair<Points, int>> all;
+        // The model may store a line's ends either way round.
+        for (LineRecord* l : ListOf(doc->lineHead)) {
+            Points ends = {{l->x1, l->y1}, {l->x2, l->y2}};
+            std::sort(ends.begin(), ends.end());
+            all.push_back({ends, l->layer});
+        }
+        return all;
+    }
+    void ExpectMetres() const {
+        EXPECT_EQ(doc->settings->drawingScale, 0.001);
+        EXPECT_EQ(doc->settings->unitCode, -3);
+        EXPECT_TRUE(doc->settings->undoOn);
+        EXPECT_FALSE(doc->drawing->undo.undoReplaying);
+        EXPECT_TRUE(gImportInfoRowsOn);
+    }
+};
+
+std::string Joined(const std::vector<std::string>& lines, const char* end = "\r\n") {
+    std::string s;
+    for (const std::string& l : lines)
+        s += l + end;
+    return s;
+}
+
+// A survey record: number in columns 10-15, name 17-37, "Y" 38, E 40-51, "X" 53, N 55-67,
+// height 71-79, quotes in columns 1 and 80.
+std::string SurveyLine(const std::string& number, const std::string& name, const std::string& e,
+                       const std::string& n, const std::string& height) {
+    std::string line(80, ' ');
+    line[0] = line[79] = '"';
+    auto put = [&](int column, const std::string& text) {
+        line.replace(size_t(column - 1), text.size(), text);
+    };
+    put(10, number), put(17, name), put(38, "Y"), put(40, e), put(53, "X"), put(55, n), put(71, height);
+    return line;
+}
+
+TEST_F(PointListTest, CnoSurveyListsPlaceNumbersNamesAndTheChain) {
+    std::string text =
+        Joined({SurveyLine("101", "church", "1000.5", "2000.25", "12.5"), "a remark between the points",
+                SurveyLine("102", "", "1010", "2010", "0.000"), SurveyLine("103", "well", "nan", "2020", ""),
+                SurveyLine("104", "", "1020", "2030", "")});
+    ASSERT_TRUE(Open("survey.txt", text, kOpenAutomatic)); // by its content
+    ExpectMetres();
+    std::vector<std::pair<Points, int>> expected = {{{{1000.5, 2000.25}, {1010, 2010}}, 0},
+                                                    {{{1010, 2010}, {1020, 2030}}, 0}};
+    EXPECT_EQ(Lines(), expected);
+    std::vector<TextRecord*> texts = ListOf(doc->textHead);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(ToStd(texts[0]->text), "CHURCH");
+    EXPECT_EQ(texts[0]->layer, 2);
+    EXPECT_EQ(texts[0]->y, 2000.25 + doc->settings->textHeight + doc->settings->textSizes[0]);
+    EXPECT_EQ(ToStd(texts[1]->text), "101, Z=12.5");
+    EXPECT_EQ(texts[1]->layer, 1);
+    EXPECT_EQ(texts[1]->x, 1000.5);
+    EXPECT_EQ(ToStd(texts[2]->text), "102");
+    EXPECT_EQ(ToStd(texts[3]->text), "104");
+    EXPECT_NE(Log().find("values that are no numbers skipped"), std::string::npos);
+}
+
+TEST_F(PointListTest, TheSurveyContentTestReadsOnlyTheBytesItIsGiven) {
+    std::string line = SurveyLine("1", "", "1", "1", "");
+    const UInt8* b = reinterpret_cast<const UInt8*>(line.data());
+    EXPECT_TRUE(LooksLikeCNOList(b, 80));
+    EXPECT_FALSE(LooksLikeCNOList(b, 79));
+    line[0] = ' ';
+    EXPECT_FALSE(LooksLikeCNOList(b, 80));
+}
+
+TEST_F(PointListTest, CnoCoordinateListsMakeChains) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<Points> lines_;
+    };
+    const std::vector<Case> cases = {
+        {"two pairs, one line", {"1,2", "3,4"}, {{{1, 2}, {3, 4}}}},
+        {"across the meridian", {"179.5,10", "-179.5,10"}, {}},
+        {"and back", {"-179.5,10", "179.5,10", "170,10"}, {{{170, 10}, {179.5, 10}}}},
+        {"9999 ends the chain", {"10,5", "9999", "11,6"}, {}},
+        {"no comma: x is 0", {"1,2", "5"}, {{{0, 5}, {1, 2}}}},
+        {"a blank line is no pair", {"1,2", "", "3,4"}, {{{1, 2}, {3, 4}}}},
+        {"no numbers are skipped", {"1,2", "inf,4", "1e999,1", "nan,nan", "3,4"}, {{{1, 2}, {3, 4}}}},
+        {"decimal commas cannot be told apart", {"1,5,2"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open("list.cno", Joined(c.lines), kOpenAutomatic));
+        ExpectMetres();
+        std::vector<Points> got;
+        for (auto& [points, layer] : Lines()) {
+            got.push_back(points);
+            EXPECT_EQ(layer, 0);
+        }
+        EXPECT_EQ(got, c.lines_);
+        DisposeDocumentRecords(doc);
+    }
+}
+
+TEST_F(PointListTest, SeparatedListsFollowTheSeparatorsOfThePreferences) {
+    struct Case {
+        const char* name;
+        const char *field, *polylineEnd, *endMark;
+        std::vector<std::string> lines;
+        std::vector<Points> polylines;
+    };
+    const std::vector<Case> cases = {
+        {"defaults",
+         ",",
+         "#",
+         "EOF",
+         {"1,2", "3,4", "#", "5,6", "7,8", "EOF", "9,9", "10,10"},
+         {{{1, 2}, {3, 4}}, {{5, 6}, {7, 8}, {5, 6}}}},
+        {"semicolons and decimal commas", ";", "#", "EOF", {"1,5;2", "3;4"}, {{{1.5, 2}, {3, 4}, {1.5, 2}}}},
+        {"empty separators are the defaults",
+         "",
+         "",
+         "",
+         {"1,2", "#", "3,4", "5,6", "EOF"},
+         {{{3, 4}, {5, 6}, {3, 4}}}},
+        {"lines without the separator and no numbers are skipped",
+         ",",
+         "#",
+         "EOF",
+         {"1,2", "title", "", "nan,3", "3,inf", "3,4"},
+         {{{1, 2}, {3, 4}, {1, 2}}}},
+        {"a single point makes nothing", ",", "#", "EOF", {"1,2", "#", "3,4"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStrToPStr(GeneralPrefs.fieldSeparator, 256, c.field);
+        CStrToPStr(GeneralPrefs.commentMark, 256, c.polylineEnd);
+        CStrToPStr(GeneralPrefs.endMarker, 256, c.endMark);
+        ASSERT_TRUE(Open("points.txt", Joined(c.lines, "\n"), kOpenSeparatedList));
+        ExpectMetres();
+        EXPECT_EQ(Polylines(), c.polylines);
+        DisposeDocumentRecords(doc);
+    }
+}
+
+TEST_F(PointListTest, APolylineLongerThanThePointBufferLosesNoPoint) {
+    const int n = kMaxTempPoints + 100;
+    std::string text;
+    for (int i = 0; i < n; ++i)
+        text += std::to_string(i) + "," + std::to_string(i % 7) + "\n";
+    ASSERT_TRUE(Open("long.txt", text, kOpenSeparatedList));
+    std::vector<Points> got = Polylines();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].back(), got[1].front()); // the second goes on where the first ends
+    EXPECT_EQ(got[0].size() + got[1].size(), size_t(n) + 2);
+    EXPECT_EQ(got[1].back(), std::make_pair(0.0, 0.0)); // closed by the very first point
+}
+
+TEST_F(PointListTest, ProfileListsInBothModes) {
+    struct Case {
+        const char* name;
+        SInt16 format;
+        std::vector<std::string> lines;
+        std::vector<Points> polylines;
+        const char* title;
+        double height, y;
+    };
+    const std::vector<Case> cases = {
+        {"plain",
+         kOpenProfileList,
+         {"Wing 12 <b>", "0.0 0.0", "x=0.5 y=0.1", "1.0 0.0", "", "0 0", "1 -0.1", "end", "5 5"},
+         {{{0, 0}, {0.5, 0.1}, {1, 0}, {0, 0}}, {{0, 0}, {1, -0.1}, {0, 0}}},
+         "Wing 12 ",
+         0.1,
+         0.25},
+        {"with counts",
+         kOpenCountedProfileList,
+         {"Rib", "3. 3.", "", "12 1", "a comment", "15\t2", "13 4"},
+         {{{12, 1}, {15, 2}, {13, 4}, {12, 1}}},
+         "Rib",
+         10.0,
+         25.0},
+        {"with counts, small",
+         kOpenCountedProfileList,
+         {"Rib", "3. 3.", "", "0.1 1", "0.2 2"},
+         {{{0.1, 1}, {0.2, 2}, {0.1, 1}}},
+         "Rib",
+         0.1,
+         0.25},
+        {"found by content, counts",
+         kOpenAutomatic,
+         {"Profile with counts", "2. 2.", "", "10 1", "11 2", "", "10 0", "11 -1"},
+         {{{10, 1}, {11, 2}, {10, 1}}, {{10, 0}, {11, -1}, {10, 0}}},
+         "Profile with counts",
+         10.0,
+         25.0},
+        {"found by content, plain",
+         kOpenAutomatic,
+         {"Profile without counts", "1.0 0.0", "0.5 0.1", "0.0 0.0"},
+         {{{1, 0}, {0.5, 0.1}, {0, 0}, {1, 0}}},
+         "Profile without counts",
+         0.1,
+         0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open("profile.dat", Joined(c.lines), c.format));
+        ExpectMetres();
+        EXPECT_EQ(Polylines(), c.polylines);
+        std::vector<TextRecord*> texts = ListOf(doc->textHead);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(ToStd(texts[0]->text), c.title);
+        EXPECT_EQ(texts[0]->layer, 2);
+        EXPECT_EQ(texts[0]->textHeight, c.height);
+        EXPECT_EQ(texts[0]->x, 0);
+        EXPECT_EQ(texts[0]->y, c.y);
+        DisposeDocumentRecords(doc);
+    }
+}
+
+TEST_F(PointListTest, TheProfileContentTestAndItsStartFlag) {
+    struct Case {
+        std::string text;
+        bool looks, start;
+    };
+    const std::vector<Case> cases = {
+        {"Airfoil 1\r\n61. 61.\r\n\r\n0.0 0.0\r\n", true, true},
+        {"Airfoil 2\n1.00000  0.00126\n0.95 0.01\n", true, false},
+        {"Airfoil 3\n-2 -3\n0.95 0.01\n.......\n", true, false},
+        {"Airfoil\n1.0\n", false, false},                         // under 30 bytes
+        {"A list of points\n1,2\n3,4\n5,6\n7,8\n", false, false}, // separated, not a profile
+        {"A text file\nthat holds words only\n", false, false},
+        {"\nno title at all here 1 2\n3 4\n", false, false},
+        {"Airfoil 4\n1 2 3\n0.95 0.01\n0.95 0.01\n", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        gProfileListStart = !c.start;
+        EXPECT_EQ(LooksLikeProfileList(reinterpret_cast<const UInt8*>(c.text.data()), SInt32(c.text.size())),
+                  c.looks);
+        if (c.looks) {
+            EXPECT_EQ(gProfileListStart, c.start);
+        }
+    }
+}
+
+std::string Float32(float f) {
+    UInt32 bits;
+    std::memcpy(&bits, &f, 4);
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[size_t(i)] = char((bits >> (8 * i)) & 0xFF);
+    return s;
+}
+
+// A binary STL of the triangles (nine floats each), its count given or their number.
+std::string Stl(const std::vector<std::vector<float>>& triangles, long long count = -1) {
+    std::string s(80, 'h');
+    UInt32 n = UInt32(count < 0 ? triangles.size() : size_t(count));
+    for (int i = 0; i < 4; ++i)
+        s += char((n >> (8 * i)) & 0xFF);
+    for (const auto& t : triangles) {
+        s += Float32(0) + Float32(0) + Float32(1);
+        for (float v : t)
+            s += Float32(v);
+        s += std::string(2, '\0');
+    }
+    return s;
+}
+
+TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<float>> two = {{1.5f, 2.5f, 9, 3, 4, 5, 6, 7, 8},
+                                                 {0, 0, 0, 1, 0, 0, 0, 1, 0}};
+    std::string full = Stl(two);
+    ASSERT_EQ(full.size(), 184u);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<Points> polylines;
+        int message; // STR# 200 item shown, 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"two triangles", full, {{{1.5, 2.5}, {3, 4}, {6, 7}}, {{0, 0}, {1, 0}, {0, 1}}}, 0},
+        {"one byte short", full.substr(0, 183), {}, 128},
+        {"a count that would wrap 32 bits", Stl(two, 0xFFFFFFFFll), {}, 128},
+        {"a count of 2^32 / 50 + 1", Stl(two, 85899346ll), {}, 128},
+        {"shorter than the header", full.substr(0, 60), {}, 128},
+        {"a text STL",
+         "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
+         {},
+         127},
+        {"no triangles", Stl({}), {}, 0},
+        {"floats that are no numbers",
+         Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
+         {{{0, 0}, {1, 0}, {0, 1}}},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        ASSERT_TRUE(Open("part.stl", c.bytes, kOpenAutomatic)); // by its extension, whatever it holds
+        ExpectMetres();
+        EXPECT_EQ(Polylines(), c.polylines);
+        for (PolylineRecord* p : ListOf(doc->polylineHead))
+            EXPECT_EQ(p->kind, 0);
+        if (c.message != 0)
+            EXPECT_EQ(Messages(), std::vector<int>{c.message});
+        else
+            EXPECT_TRUE(Messages().empty());
+        DisposeDocumentRecords(doc);
+    }
+    ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}}), kOpenSTL));
+    EXPECT_NE(Log().find("1 values that are no numbers skipped, the first in triangle 1"), std::string::npos);
+}
+
+TEST_F(PointListTest, CommandPeriodStopsTheReadAndKeepsWhatWasMade) {
+    std::string pairs;
+    for (int i = 0; i < 2000; ++i)
+        pairs += std::to_string(i) + "," + std::to_string(i % 3) + "\n";
+    std::vector<std::vector<float>> triangles(5000, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        SInt16 format;
+        size_t least, all;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"a CNO list", pairs, kOpenCNO, 0, 1999},
+                           {"an STL file, its first block read", Stl(triangles), kOpenSTL, 4096, 5000}}) {
+        SCOPED_TRACE(c.name);
+        SimulateKey(true, kKeyCodePeriod, '.', cmdKey, false);
+        ASSERT_TRUE(Open("stopped", c.bytes, c.format));
+        size_t made = ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size();
+        EXPECT_GE(made, c.least);
+        EXPECT_LT(made, c.all);
+        EXPECT_TRUE(doc->drawing->changed);
+        EXPECT_TRUE(doc->settings->undoOn);
+        EXPECT_NE(Log().find("reading stopped by the user"), std::string::npos);
+        DisposeDocumentRecords(doc);
+    }
+}
+
+TEST_F(PointListTest, AFileThatCannotBeOpenedLeavesAnEmptyDrawingAndSaysWhy) {
+    std::string path = folder + "/gone.stl";
+    FSRef ref;
+    std::strcpy(ref.path, path.c_str());
+    ASSERT_TRUE(ImportBinarySTL(&doc, &ref));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(ListOf(doc->polylineHead).empty());
+    EXPECT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_TRUE(doc->settings->undoOn);
+    EXPECT_TRUE(gImportInfoRowsOn);
+}
+
+TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
+    struct Case {
+        SInt16 format;
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {kOpenSTL, "a.bin", Stl({{0, 0, 0, 1, 0, 0, 0, 1, 0}})},
+        {kOpenProfileList, "b.txt", "Title\n0 0\n1 1\n"},
+        {kOpenCountedProfileList, "c.txt", "Title\n2 2\n\n0 0\n1 1\n"},
+        {kOpenSeparatedList, "d.txt", "0,0\n1,1\n"},
+        {kOpenCNO, "e.txt", "0,0\n1,1\n"},
+        {kOpenHoleList, "f.txt", "HOLES\r1,000;2,000;0,500;0\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Write(c.name, c.bytes);
+        GeneralPrefs.openFormat = kOpenAutomatic;
+        std::vector<std::string> offered;
+        SetFilePanelResponders(
+            [&](OpenPanelRequest& request, std::string* chosen) {
+                offered = request.formats;
+                request.format = c.format;
+                *chosen = path;
+                return true;
+            },
+            nullptr);
+        doc = nullptr;
+        ASSERT_TRUE(OpenDocumentFile(&doc, nullptr));
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(offered.size(), 12u);
+        EXPECT_EQ(GeneralPrefs.openFormat, UInt32(c.format));
+        EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() +
+                      ListOf(doc->arcHead).size(),
+                  1u);
+        DisposeDocumentRecords(doc);
+    }
+}
+
+TEST_F(PointListTest, TheAutomaticChainFindsListsByExtensionAndContent) {
+    // A hole list needs its extension; without it, or under 30 bytes, nothing recognises it.
+    const std::string holes = "HOLES\r1,000;2,000;0,500;0\r3,000;4,000;0,500;1\r";
+    EXPECT_TRUE(Open("drill.fix", holes, kOpenAutomatic));
+    EXPECT_EQ(ListOf(doc->arcHead).size(), 2u);
+    EXPECT_FALSE(Open("drill.txt", holes, kOpenAutomatic));
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_FALSE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
+    EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
+    EXPECT_EQ(Messages(), (std::vector<int>{30, 30}));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// Reading a binary STL of 1,000,000 triangles and a separated point list of 1,000,000 points into new
+// drawings, and writing a hole list of 100,000 circles each named by a centred text.
+#include "BenchDrawings.h"
+#include "Exchange/HoleList.h"
+#include "Exchange/PointLists.h"
+#include "Files/Preferences.h"
+#include "Model/ElementLists.h"
+#include "Model/NewDocument.h"
+#include "Platform/FileManager.h"
+#include "View/TextElements.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const int kTriangles = bench::Scaled(1000000);
+const int kPoints = bench::Scaled(1000000);
+const int kHoles = bench::Scaled(100000);
+
+std::string TempPath(const char* leaf) {
+    FSRef folder;
+    GetPrivateTempFolder(&folder);
+    return std::string(folder.path) + "/" + leaf;
+}
+
+std::string StlFile() {
+    std::string path = TempPath("part.stl");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return std::string();
+    char header[84] = {};
+    UInt32 n = UInt32(kTriangles);
+    for (int i = 0; i < 4; ++i)
+        header[80 + i] = char((n >> (8 * i)) & 0xFF);
+    std::fwrite(header, 1, sizeof header, f);
+    bench::Random r;
+    for (int t = 0; t < kTriangles; ++t) {
+        float record[12] = {0, 0, 1};
+        float x = float(r.In(0, bench::kSheetWidth)), y = float(r.In(0, bench::kSheetHeight));
+        const float corners[9] = {x, y, 0, x + 3, y, 1, x, y + 2, 2};
+        std::memcpy(record + 3, corners, sizeof corners);
+        std::fwrite(record, 1, 48, f); // little-endian hosts only, which is where benches run
+        std::fwrite("\0\0", 1, 2, f);
+    }
+    std::fclose(f);
+    return path;
+}
+
+std::string SeparatedFile() {
+    std::string path = TempPath("points.txt");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return std::string();
+    bench::Random r;
+    for (int i = 0; i < kPoints; ++i) {
+        std::fprintf(f, "%.3f,%.3f\n", r.In(0, bench::kSheetWidth), r.In(0, bench::kSheetHeight));
+        if (i % 1000 == 999) std::fputs("#\n", f);
+    }
+    std::fputs("EOF\n", f);
+    std::fclose(f);
+    return path;
+}
+
+void Import(benchmark::State& state, const std::string& path,
+            Boolean (*read)(DocWindowRecord**, const FSRef*)) {
+    FSRef file;
+    if (path.empty() || FSMakeRef(path.c_str(), &file) != noErr) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    size_t made = 0;
+    for (auto _ : state) {
+        DocWindowRecord* doc = nullptr;
+        read(&doc, &file);
+        state.PauseTiming();
+        made = 0;
+        for (PolylineRecord* p = doc ? doc->polylineHead->next : nullptr; p != nullptr; p = p->next)
+            ++made;
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        state.ResumeTiming();
+    }
+    state.counters["polylines"] = double(made);
+    state.counters["peakRSS_MB"] = bench::PeakResidentMB();
+    unlink(path.c_str());
+}
+
+void BM_ImportBinarySTL(benchmark::State& state) {
+    Import(state, StlFile(), ImportBinarySTL);
+}
+BENCHMARK(BM_ImportBinarySTL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Name("BM_ImportBinarySTL (goal: 1,000,000 triangles under 2 s)");
+
+void BM_ImportSeparatedList(benchmark::State& state) {
+    Import(state, SeparatedFile(), ImportSeparatedPointList);
+}
+BENCHMARK(BM_ImportSeparatedList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Name("BM_ImportSeparatedList (goal: 1,000,000 points under 1 s)");
+
+void BM_ExportNamedHoleList(benchmark::State& state) {
+    DocWindowRecord* doc = nullptr;
+    NewDocument(&doc, nullptr, 0);
+    bench::Random r;
+    SeekLastArc(doc);
+    doc->settings->textJustification = 7;
+    for (int i = 0; i < kHoles; ++i) {
+        Float64 x = Float64(i % 400) * 3, y = Float64(i / 400) * 3 + r.In(0, 0.001);
+        AppendArcAtCursor(doc, x, y, 0.5 + (i % 7) * 0.25, 0, 360, false);
+        Str255 name;
+        std::snprintf(reinterpret_cast<char*>(name + 1), 250, "H%d", i);
+        name[0] = UInt8(std::strlen(reinterpret_cast<char*>(name + 1)));
+        AddTextElement(doc, x, y, name, x, y, 0, false);
+    }
+    FSRef file;
+    std::string path = TempPath("holes.fix");
+    FSMakeRef(path.c_str(), &file);
+    GeneralPrefs.holeListSortAxis = 1;
+    for (auto _ : state)
+        if (ExportHoleList(doc, &file, false) != noErr) state.SkipWithError("export failed");
+    state.counters["holes"] = kHoles;
+    unlink(path.c_str());
+    DisposeDocumentRecords(doc);
+}
+BENCHMARK(BM_ExportNamedHoleList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Name("BM_ExportNamedHoleList (goal: 100,000 named circles under 1 s)");
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    bench::StartShell(argv[0]);
+    benchmark::RunSpecifiedBenchmarks();
+    DisposePrivateTempFolder();
+    return 0;
+}
