@@ -1,7 +1,9 @@
 // The font replacement and view name dialogs, and the installing of every dialog hook.
 #include "Dialogs/AskingDialogs.h"
+
 #include "Dialogs/AreaFillDialogs.h"
 #include "Dialogs/DimensionRestyle.h"
+#include "Dialogs/InfoWindow.h"
 #include "Dialogs/OptionDialogs.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/PolylineVertexDialog.h"
@@ -86,4 +88,5 @@ void InstallDialogHooks() {
     gDialogHooks.longText = RunLongTextDialog;
     gDialogHooks.lineEnds = LineEndsDialog;
     gPresetListChanged = RefreshPresetList;
+    InstallInfoWindowHooks();
 }

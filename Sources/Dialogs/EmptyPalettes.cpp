@@ -1,5 +1,5 @@
-// The info, symbol and object info palettes as windows without contents yet: an
-// empty list, its scroll bar and buttons, laid out on resize and scrolled by the wheel.
+// The info window's list drawn and laid out, and the symbol palette as a window without contents
+// yet: an empty list, its scroll bar and buttons, laid out on resize and scrolled by the wheel.
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/Palettes.h"
 
@@ -40,9 +40,3 @@ void RefreshSymbolPalette(DocWindowRecord*) {
 void SymbolPaletteZoom(DocWindowRecord*) {
     ShowPaletteWindow(PaletteId::symbols, false, 0, 0, false, 0, 0, GeneralPrefs.symbolPalette.shown != 0);
 }
-
-void DrawObjectInfoPalette(DocWindowRecord*) {
-    DrawListPalette(PaletteId::objectInfo);
-}
-
-void ObjectInfoPaletteClick(DocWindowRecord*, Point, UInt16) {}

@@ -57,7 +57,7 @@ const PaletteRow kPaletteRows[kPaletteCount] = {
     {PaletteId::tool, 0, 64, 192, false, true, true, none, false, 0, {0, 0, 0}, 14, {0, 0}, kNoLimit,
      DrawToolPaletteForUpdate, ToolPaletteContentClick, nullptr, nullptr, nullptr, nullptr},
     {PaletteId::info, 249, 92, 198, true, false, true, live, true, 0, {0, 0, 0}, 15, {kInfoMinimumHeight, 60},
-     kNoLimit, UpdateInfoWindow, InfoWindowClick, GrowPaletteWindow, LayoutInfoWindow, ScrollInfoList, nullptr},
+     kNoLimit, UpdateInfoWindow, InfoWindowClick, InfoWindowGrow, LayoutInfoWindow, ScrollInfoList, nullptr},
     {PaletteId::symbols, 193, 138, 148, true, true, true, live, false, 0, {0, 0, 0}, 16, {80, 80}, kNoLimit,
      UpdateSymbolPalette, SymbolPaletteClick, GrowPaletteWindow, LayoutSymbolPalette, SymbolPaletteWheel,
      RefreshSymbolPalette},
@@ -421,6 +421,8 @@ void ShowPaletteWindow(PaletteId id, Boolean resize, SInt16 width, SInt16 height
     if (move && PointIsOnDesktop(Point{SInt16(top - kDesktopTestAbove), left}))
         MoveWindow(window, left, top, false);
     ShowHideWindow(window, shown);
+    // Rows are not kept while nobody can see them.
+    if (!shown && id == PaletteId::info) ClearInfoList();
     if (shown) InvalWindowBounds(window);
     KeepOnMainScreen(id);
 }

@@ -54,3 +54,7 @@ struct DocumentHooks {
 };
 
 extern DocumentHooks gDocumentHooks;
+
+// The info window's row switch: set at start; importers clear it while they make elements, so that
+// nothing they make is listed, and set it again afterwards.
+extern Boolean InfoListEnabled;

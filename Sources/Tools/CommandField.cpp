@@ -336,6 +336,23 @@ void ShowToolPrompt(DocWindowRecord* doc) {
     RedrawField(doc);
 }
 
+Boolean EvaluateFormulaText(const DocWindowRecord* doc, ConstStr255Param text, Float64* value) {
+    *value = 0;
+    if (doc == nullptr || text[0] == 0) return false;
+    VariableChain variables(doc);
+    FormulaPi = M_PI;
+    FormulaAngleFactor = M_PI / 180.0;
+    FormulaError = 0;
+    FormulaList* list = NewFormulaList();
+    SInt16 parseError = 0, position = 0;
+    ParseFormula(list, text, &parseError, &position, variables.first());
+    Float64 v = parseError == 0 ? EvalFormulaAt(list, 0) : 0;
+    const bool ok = parseError == 0 && FormulaError == 0;
+    DisposeFormulaList(list);
+    if (ok) *value = v;
+    return ok;
+}
+
 void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr) return;
