@@ -248,7 +248,8 @@ void AddInfoLength(DocWindowRecord* doc, ConstStr255Param label, Float64 value, 
     AddInfoLine(doc, label, kInfoReal, kEmpty, value / SafeDivisor(divisor), 0, unit, feetInches);
 }
 
-void AddInfoLengthLabel(DocWindowRecord* doc, SInt16 label, Float64 value, Float64 divisor, Boolean feetInches) {
+void AddInfoLengthLabel(DocWindowRecord* doc, SInt16 label, Float64 value, Float64 divisor,
+                        Boolean feetInches) {
     Str255 text;
     GetStr128(label, text);
     AddInfoLength(doc, text, value, divisor, feetInches);
@@ -262,7 +263,8 @@ void AddInfoCommon(DocWindowRecord* doc, const InfoAttributes& a) {
         AddInfoLineLabel5000(doc, kNameLabel, kInfoString, a.secondName, 0, 0, kEmpty, false);
     if (penMode && a.pen >= 1 && a.pen <= 8) {
         AddInfoLineLabel5000(doc, kPenLabel, kInfoInteger, kEmpty, 0, a.pen, kEmpty, false);
-        AddInfoLineLabel5000(doc, kPenWidthLabel, kInfoReal, kEmpty, s->penWidths[a.pen - 1], 0, kEmpty, false);
+        AddInfoLineLabel5000(doc, kPenWidthLabel, kInfoReal, kEmpty, s->penWidths[a.pen - 1], 0, kEmpty,
+                             false);
     }
     if (a.lineKind > 0) {
         Str255 name;
@@ -338,8 +340,8 @@ void ListArc(DocWindowRecord* doc, const ArcRecord* e) {
     AddInfoLengthLabel(doc, kRadius, e->radius, d, false);
     AddAngle(doc, kStartAngle, e->startAngle);
     AddAngle(doc, kEndAngle, e->endAngle);
-    AddInfoLengthLabel(doc, kArcLength, ArcSweepDegrees(e->startAngle, e->endAngle) * 2 * M_PI * e->radius / 360.0,
-                       d, false);
+    AddInfoLengthLabel(doc, kArcLength,
+                       ArcSweepDegrees(e->startAngle, e->endAngle) * 2 * M_PI * e->radius / 360.0, d, false);
 }
 
 void ListText(DocWindowRecord* doc, const TextRecord* e) {
@@ -367,8 +369,8 @@ void ListDimension(DocWindowRecord* doc, const DimensionRecord* e) {
     if (doc == nullptr || e == nullptr) return;
     Str255 kind;
     AppString(kDimensionTitle, kind);
-    AddInfoCommon(doc, {kind, nullptr, e->pen, 0, &e->penBlock.color, 65535, -1, e->layer, e->group,
-                        e->scaleFactor});
+    AddInfoCommon(
+        doc, {kind, nullptr, e->pen, 0, &e->penBlock.color, 65535, -1, e->layer, e->group, e->scaleFactor});
     const Float64 d = e->scaleFactor;
     const Float64 points[4] = {e->x1, e->y1, e->x2, e->y2};
     for (SInt16 i = 0; i < 4; ++i)
@@ -550,8 +552,7 @@ void PolygonAreaPerimeter(Handle outline, Float64 scale, Float64* area, Float64*
 void AreaMeasure(const AreaRecord* e, Float64* areaValue, Float64* perimeter) {
     PolygonAreaPerimeter(e->outline, e->scaleFactor, areaValue, perimeter);
     if (e->holes == nullptr || e->lastHoleIndex < 0) return;
-    const Size holes =
-        std::min(Size(e->lastHoleIndex) + 1, GetHandleSize(e->holes) / Size(sizeof(Handle)));
+    const Size holes = std::min(Size(e->lastHoleIndex) + 1, GetHandleSize(e->holes) / Size(sizeof(Handle)));
     for (Size i = 0; i < holes; ++i) {
         Float64 a = 0, p = 0;
         PolygonAreaPerimeter(reinterpret_cast<Handle*>(*e->holes)[i], e->scaleFactor, &a, &p);

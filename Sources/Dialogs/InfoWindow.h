@@ -43,7 +43,8 @@ void AddInfoLineLabel128(DocWindowRecord* doc, SInt16 label, SInt16 kind, ConstS
 // value / divisor in the drawing unit, with the unit's name.
 void AddInfoLength(DocWindowRecord* doc, ConstStr255Param label, Float64 value, Float64 divisor,
                    Boolean feetInches);
-void AddInfoLengthLabel(DocWindowRecord* doc, SInt16 label, Float64 value, Float64 divisor, Boolean feetInches);
+void AddInfoLengthLabel(DocWindowRecord* doc, SInt16 label, Float64 value, Float64 divisor,
+                        Boolean feetInches);
 
 // The attribute lines every lister starts with. secondName may be null; pen 0, lineKind 0, colour
 // null, width100 65535 and pattern -1 leave their lines out. divisor is the element's display divisor.

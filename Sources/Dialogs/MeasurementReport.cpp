@@ -77,8 +77,8 @@ void AppendInfoValueStr(DocWindowRecord* doc, ConstStr255Param label, Float64 va
     AppendInfoValue(doc, copy, value, divisor);
 }
 
-void ReportIntersection(DocWindowRecord* doc, const LineRecord* a, const LineRecord* b, Float64 ax, Float64 ay,
-                        Float64 bx, Float64 by) {
+void ReportIntersection(DocWindowRecord* doc, const LineRecord* a, const LineRecord* b, Float64 ax,
+                        Float64 ay, Float64 bx, Float64 by) {
     if (a == nullptr || b == nullptr) return;
     double sx = 0, sy = 0;
     if (IntersectLineElements(a, b, sx, sy)) {

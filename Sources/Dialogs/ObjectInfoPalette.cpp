@@ -147,7 +147,8 @@ std::string LengthText(DocWindowRecord* doc, Float64 value) {
 
 void AddInfoField(DocWindowRecord* doc, SInt32 label, SInt16 kind, SInt32 integer, Float64 real,
                   const RGBColor* color, const std::string& text, Float64 factor) {
-    InfoFieldRecord f{label, kind, integer, real, {}, {0, 0, 0}, factor != 0 && std::isfinite(factor) ? factor : 1};
+    InfoFieldRecord f{
+        label, kind, integer, real, {}, {0, 0, 0}, factor != 0 && std::isfinite(factor) ? factor : 1};
     if (color != nullptr) f.color = *color;
     switch (kind) {
     case kFieldGroup:
@@ -194,8 +195,8 @@ void DropEdit() {
 SInt32 LeadingRun(const std::string& text) {
     if (text.empty()) return 0;
     SInt32 n = 1;
-    while (n < SInt32(text.size()) && (std::isdigit(UInt8(text[size_t(n)])) || text[size_t(n)] == '.' ||
-                                       text[size_t(n)] == ':'))
+    while (n < SInt32(text.size()) &&
+           (std::isdigit(UInt8(text[size_t(n)])) || text[size_t(n)] == '.' || text[size_t(n)] == ':'))
         ++n;
     return n;
 }
@@ -281,8 +282,8 @@ void AddCommon(DocWindowRecord* doc, SInt16 group, SInt16 layer) {
     AddInfoField(doc, 2, kFieldLayer, layer, 0, nullptr, {}, 1);
 }
 
-void AddPenBlock(DocWindowRecord* doc, SInt16 pen, SInt16 lineType, const ElementPenAttributes& p, Float64 scale,
-                 bool withLineType) {
+void AddPenBlock(DocWindowRecord* doc, SInt16 pen, SInt16 lineType, const ElementPenAttributes& p,
+                 Float64 scale, bool withLineType) {
     AddInfoField(doc, 3, kFieldPen, pen, 0, nullptr, {}, 1);
     if (withLineType) {
         AddInfoField(doc, 4, kFieldLineKind, lineType, 0, nullptr, {}, 1);
@@ -447,8 +448,16 @@ void ApplyText(DocWindowRecord* doc, TextRecord* e, Float64 s) {
     settings->currentPattern = pen.pattern;
     settings->currentPenWidth100 = pen.penWidth100;
     const Float64 mm = UnitToMillimetres(doc);
-    TextElementValues v{SInt16(Integer(1)), SInt16(Integer(2)), SInt16(Integer(3)), justification,
-                        SInt16(Integer(24)), Real(23), Real(30), slant, lineSpacing, frameDistance,
+    TextElementValues v{SInt16(Integer(1)),
+                        SInt16(Integer(2)),
+                        SInt16(Integer(3)),
+                        justification,
+                        SInt16(Integer(24)),
+                        Real(23),
+                        Real(30),
+                        slant,
+                        lineSpacing,
+                        frameDistance,
                         s / (mm > 0 ? mm : 1.0)};
     TextRecord* made = AddTextElementWith(doc, flags, text, Real(8) * s, Real(9) * s, x2, y2, v);
     *settings = saved;
@@ -593,8 +602,9 @@ void ShowPolylineInfo(DocWindowRecord* doc, PolylineRecord* e) {
     Begin(doc, Kind::polyline, e, kPolylineTitle);
     AddCommon(doc, e->group, e->layer);
     AddPenBlock(doc, e->pen, e->lineType, e->penBlock, e->scaleFactor, true);
-    const SInt32 count =
-        e->points != nullptr ? std::min<SInt32>(e->pointCount, SInt32(GetHandleSize(e->points) / Size(16))) : 0;
+    const SInt32 count = e->points != nullptr
+                             ? std::min<SInt32>(e->pointCount, SInt32(GetHandleSize(e->points) / Size(16)))
+                             : 0;
     const auto* p = count > 0 ? reinterpret_cast<const Float64*>(*e->points) : nullptr;
     gState.fields.reserve(gState.fields.size() + size_t(std::max<SInt32>(0, count)) * 2);
     for (SInt32 n = 1; n <= count; ++n) {
@@ -691,13 +701,15 @@ namespace {
 std::string FieldShownText(const DocWindowRecord* doc, const InfoFieldRecord& f) {
     switch (f.kind) {
     case kFieldPen: {
-        Float64 width = doc != nullptr && f.integer >= 1 && f.integer <= 8 ? doc->settings->penWidths[f.integer - 1] : 0;
+        Float64 width =
+            doc != nullptr && f.integer >= 1 && f.integer <= 8 ? doc->settings->penWidths[f.integer - 1] : 0;
         return std::to_string(f.integer) + " [" + FormatNumber(width, 2) + "]";
     }
     case kFieldLineKind: {
         Str255 text;
         text[0] = 0;
-        if (MenuRef menu = GetMenu(kLineKindMenu); menu != nullptr && f.integer >= 1 && f.integer <= CountMenuItems(menu))
+        if (MenuRef menu = GetMenu(kLineKindMenu);
+            menu != nullptr && f.integer >= 1 && f.integer <= CountMenuItems(menu))
             GetMenuItemText(menu, SInt16(f.integer), text);
         return MacRomanToUTF8(PStrToString(text));
     }
@@ -793,8 +805,8 @@ void ObjectInfoPaletteClick(DocWindowRecord* doc, Point local, UInt16 modifiers)
         return;
     }
     if (local.v >= ApplyTop()) return;
-    const SInt32 row = std::clamp<SInt32>((local.v + gState.scroll) / RowHeight(), 0,
-                                          SInt32(gState.fields.size()) - 1);
+    const SInt32 row =
+        std::clamp<SInt32>((local.v + gState.scroll) / RowHeight(), 0, SInt32(gState.fields.size()) - 1);
     if (row != gState.active) ActivateInfoField(row);
     InfoFieldRecord& f = gState.fields[size_t(gState.active)];
     const Rect r = FieldRect(gState.active);
@@ -839,8 +851,9 @@ void ObjectInfoPaletteClick(DocWindowRecord* doc, Point local, UInt16 modifiers)
             for (SInt16 n = 1; n <= 8; ++n) {
                 Str255 item;
                 item[0] = 0;
-                const std::string text = std::to_string(n) + " [" +
-                                         FormatNumber(doc != nullptr ? doc->settings->penWidths[n - 1] : 0, 2) + "]";
+                const std::string text =
+                    std::to_string(n) + " [" +
+                    FormatNumber(doc != nullptr ? doc->settings->penWidths[n - 1] : 0, 2) + "]";
                 AppendCStr(item, sizeof item, text.c_str());
                 AppendMenuItemText(menu, item);
             }
@@ -911,7 +924,8 @@ void ActivateInfoField(SInt32 index) {
 }
 
 Boolean ApplyInfoPalette(DocWindowRecord* doc) {
-    if (doc == nullptr || doc != gState.doc || gState.element == nullptr || gState.fields.empty()) return false;
+    if (doc == nullptr || doc != gState.doc || gState.element == nullptr || gState.fields.empty())
+        return false;
     if (!ReadInfoFields(doc)) return false;
     const Kind kind = gState.kind;
     // The checks, each refusing the whole change with its message.
