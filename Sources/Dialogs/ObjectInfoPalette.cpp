@@ -203,12 +203,13 @@ SInt32 LeadingRun(const std::string& text) {
 
 // Keeps the active field between the window's top and the apply button.
 void ScrollActiveIntoView() {
-    const Rect r = FieldRect(gState.active);
-    const SInt16 bottomLimit = ApplyTop();
-    if (r.top < 0)
-        gState.scroll += r.top - kFieldTopInset;
-    else if (r.bottom > bottomLimit)
-        gState.scroll += r.bottom - bottomLimit + kFieldTopInset;
+    const SInt32 top = kFieldTopInset + gState.active * SInt32(RowHeight()) - gState.scroll;
+    const SInt32 bottom = top + kFieldHeight;
+    const SInt32 bottomLimit = ApplyTop();
+    if (top < 0)
+        gState.scroll += top - kFieldTopInset;
+    else if (bottom > bottomLimit)
+        gState.scroll += bottom - bottomLimit + kFieldTopInset;
     gState.scroll = std::max<SInt32>(0, gState.scroll);
 }
 
