@@ -2,6 +2,8 @@
 // preferences that remember them, and the routing of updates, clicks and boxes to each row.
 #include "Dialogs/Palettes.h"
 
+#include "Tools/ToolDialogServices.h"
+
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/ToolPalette.h"
 #include "Model/DocumentRecords.h"
@@ -349,6 +351,8 @@ SInt16 InfoWindowHeightFor(SInt16 screenBottom, SInt16 top) {
 }
 
 void DisposePalettes() {
+    // The object info palette's button and field go before their window.
+    CloseInfoPalette(nullptr);
     for (int i = 0; i < kPaletteCount; ++i) {
         PaletteWindow& p = gPaletteWindows[i];
         if (p.list != nullptr) LDispose(p.list);

@@ -124,8 +124,8 @@ TEST(ObjectInfoNumbers, RatiosFormulasVariablesAndRefusals) {
         bool ok;
         double value;
     } cases[] = {
-        {"1:50", true, 0.02},  {"12.5 mm", true, 12.5}, {"(10+5)", true, 15}, {"2*3", true, 6},
-        {"abc", true, 0},      {"1:0", false, 0},       {"0:0", false, 0},    {"10^400", false, 0},
+        {"1:50", true, 0.02}, {"12.5 mm", true, 12.5}, {"(10+5)", true, 15}, {"2*3", true, 6},
+        {"abc", true, 0},     {"1:0", false, 0},       {"0:0", false, 0},    {"10^400", false, 0},
         {"3,5:1", true, 3.5}, {"-4", true, -4},
     };
     DocWindowRecord* doc = nullptr;
@@ -154,21 +154,34 @@ TEST_F(ObjectInfo, EachKindShowsItsFieldsAndTabSkipsThePopUps) {
         std::vector<std::string> labels;
     };
     const std::vector<Case> cases = {
-        {"line", [&] { ShowLineInfo(doc, MakeLine()); }, "Line",
-         {"Group:", "Layer:", "Pen:", "Line type:", "Width:", "Colour:", "Scale:", "x1:", "y1:", "x2:", "y2:"}},
-        {"arc", [&] { ShowArcInfo(doc, MakeArc()); }, "Circle or Arc",
+        {"line",
+         [&] { ShowLineInfo(doc, MakeLine()); },
+         "Line",
+         {"Group:", "Layer:", "Pen:", "Line type:", "Width:", "Colour:", "Scale:", "x1:", "y1:", "x2:",
+          "y2:"}},
+        {"arc",
+         [&] { ShowArcInfo(doc, MakeArc()); },
+         "Circle or Arc",
          {"Group:", "Layer:", "Pen:", "Line type:", "Width:", "Colour:", "Scale:", "x centre:", "y centre:",
           "Radius:", "Start angle:", "End angle:"}},
-        {"text", [&] { ShowTextInfo(doc, MakeText()); }, "Text",
+        {"text",
+         [&] { ShowTextInfo(doc, MakeText()); },
+         "Text",
          {"Group:", "Layer:", "Pen:", "Colour:", "Scale:", "x1:", "y1:", "Text:", "Size:", "Font:", "Angle:",
           "Slant:"}},
-        {"dimension", [&] { ShowDimensionInfo(doc, MakeDimension()); }, "Dimension",
+        {"dimension",
+         [&] { ShowDimensionInfo(doc, MakeDimension()); },
+         "Dimension",
          {"Group:", "Layer:", "Pen:", "Colour:", "Scale:", "Text:", "Above:", "Below:", "Size:"}},
-        {"symbol instance", [&] { ShowSymbolInstanceInfo(doc, MakeInstance()); }, "Symbol: BOLT",
+        {"symbol instance",
+         [&] { ShowSymbolInstanceInfo(doc, MakeInstance()); },
+         "Symbol: BOLT",
          {"Group:", "Layer:", "Scale:", "x:", "y:", "Angle:", "x scale:", "y scale:"}},
-        {"polyline", [&] { ShowPolylineInfo(doc, MakePolyline(3)); }, "Polyline",
-         {"Group:", "Layer:", "Pen:", "Line type:", "Width:", "Colour:", "Scale:", "x 1:", "y 1:", "x 2:", "y 2:",
-          "x 3:", "y 3:"}},
+        {"polyline",
+         [&] { ShowPolylineInfo(doc, MakePolyline(3)); },
+         "Polyline",
+         {"Group:", "Layer:", "Pen:", "Line type:", "Width:", "Colour:", "Scale:", "x 1:", "y 1:", "x 2:",
+          "y 2:", "x 3:", "y 3:"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,7 +197,8 @@ TEST_F(ObjectInfo, EachKindShowsItsFieldsAndTabSkipsThePopUps) {
         } while (ActiveInfoField() != first && visited.size() < 40);
         for (SInt32 i : visited) {
             const SInt16 kind = InfoFieldAt(i)->kind;
-            EXPECT_TRUE(kind != kFieldPen && kind != kFieldLineKind && kind != kFieldColour && kind != kFieldFont)
+            EXPECT_TRUE(kind != kFieldPen && kind != kFieldLineKind && kind != kFieldColour &&
+                        kind != kFieldFont)
                 << InfoFieldLabel(i);
         }
         EXPECT_EQ(first, 0);
@@ -244,7 +258,8 @@ TEST_F(ObjectInfo, EachKindIsWrittenBackInOneStepThatUndoAndRedoTakeExactly) {
         std::function<void()> check;
     };
     const std::vector<Case> cases = {
-        {"line", [&] { ShowLineInfo(doc, MakeLine()); },
+        {"line",
+         [&] { ShowLineInfo(doc, MakeLine()); },
          {{"x2:", "(10+5)"}, {"Layer:", "7"}, {"Width:", "0.5"}},
          [&] {
              const LineRecord* e = doc->lineHead->next;
@@ -253,21 +268,24 @@ TEST_F(ObjectInfo, EachKindIsWrittenBackInOneStepThatUndoAndRedoTakeExactly) {
              EXPECT_EQ(e->penBlock.penWidth100, 50);
          }},
         // Both angles 0 make a full circle.
-        {"arc", [&] { ShowArcInfo(doc, MakeArc()); },
+        {"arc",
+         [&] { ShowArcInfo(doc, MakeArc()); },
          {{"Start angle:", "0"}, {"End angle:", "0"}, {"Radius:", "8"}},
          [&] {
              const ArcRecord* e = doc->arcHead->next;
              EXPECT_EQ(e->endAngle, 360);
              EXPECT_EQ(e->radius, 8);
          }},
-        {"symbol instance", [&] { ShowSymbolInstanceInfo(doc, MakeInstance()); },
+        {"symbol instance",
+         [&] { ShowSymbolInstanceInfo(doc, MakeInstance()); },
          {{"x:", "20"}, {"y scale:", "4"}},
          [&] {
              const SymbolInstanceRecord* e = doc->instanceHead->next;
              EXPECT_EQ(e->x, 20);
              EXPECT_EQ(e->yScale, 4);
          }},
-        {"polyline", [&] { ShowPolylineInfo(doc, MakePolyline(3)); },
+        {"polyline",
+         [&] { ShowPolylineInfo(doc, MakePolyline(3)); },
          {{"y 3:", "12"}, {"Scale:", "1:2"}},
          [&] {
              const PolylineRecord* e = doc->polylineHead->next;
@@ -278,7 +296,8 @@ TEST_F(ObjectInfo, EachKindIsWrittenBackInOneStepThatUndoAndRedoTakeExactly) {
              EXPECT_DOUBLE_EQ(e->scaleFactor, 0.5);
          }},
         // The text is made anew, selected, and shown again.
-        {"text", [&] { ShowTextInfo(doc, MakeText()); },
+        {"text",
+         [&] { ShowTextInfo(doc, MakeText()); },
          {{"Text:", "Good bye"}, {"x1:", "9"}, {"Size:", "7"}},
          [&] {
              const TextRecord* e = doc->textHead->next;
@@ -291,7 +310,8 @@ TEST_F(ObjectInfo, EachKindIsWrittenBackInOneStepThatUndoAndRedoTakeExactly) {
              EXPECT_EQ(ObjectInfoTitle(), "Text");
          }},
         // The dimension is built again with its own text and the old one goes.
-        {"dimension", [&] { ShowDimensionInfo(doc, MakeDimension()); },
+        {"dimension",
+         [&] { ShowDimensionInfo(doc, MakeDimension()); },
          {{"Text:", "about 40"}, {"Size:", "5"}, {"Layer:", "3"}},
          [&] {
              const DimensionRecord* e = doc->dimensionHead->next;
