@@ -1,5 +1,6 @@
 // The info window's list drawn and laid out, and the symbol palette as a window without contents
 // yet: an empty list, its scroll bar and buttons, laid out on resize and scrolled by the wheel.
+#include "Dialogs/InfoWindow.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/Palettes.h"
 
@@ -7,14 +8,17 @@
 #include "Platform/QuickDraw.h"
 
 void UpdateInfoWindow(DocWindowRecord*) {
+    ResumeInfoListDrawing();
     DrawListPalette(PaletteId::info);
 }
 
 void LayoutInfoWindow(SInt16 width, SInt16 height) {
+    ResumeInfoListDrawing();
     LayoutListPalette(PaletteId::info, width, height);
 }
 
 void ScrollInfoList(SInt16 newValue, SInt16 oldValue) {
+    ResumeInfoListDrawing();
     ScrollPaletteList(PaletteId::info, newValue, oldValue);
 }
 

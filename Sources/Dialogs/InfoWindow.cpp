@@ -112,14 +112,16 @@ void AppString(SInt16 item, Str255 out) {
     GetAppString(item, out);
 }
 
-// A palette's scroll bar and list follow the new rows.
+// Rows come in bursts (a listing, a long import log): the list is drawn and its scroll bar set once
+// when the window is next drawn, not for every row.
+bool gDrawingDeferred = false;
+
 void ShowLastRow() {
     PaletteWindow& p = Info();
     Rect visible{};
     GetListVisibleCells(p.list, &visible);
     const SInt16 rows = Rows(p.list), shown = SInt16(visible.bottom - visible.top);
     if (rows > shown && visible.bottom < rows) LScroll(SInt16(rows - visible.bottom), 0, p.list);
-    SyncPaletteListScrollBar(PaletteId::info);
     InvalidatePalette(PaletteId::info);
 }
 
@@ -152,9 +154,17 @@ void AddInfoListRow(ConstStr255Param text) {
     }
     LAddRow(1, rows, p.list);
     LSetCell(text + 1, text[0], Cell{rows, 0}, p.list);
-    LSetDrawingMode(true, p.list);
+    gDrawingDeferred = true;
     ShowLastRow();
     SetPort(saved);
+}
+
+void ResumeInfoListDrawing() {
+    PaletteWindow& p = Info();
+    if (!gDrawingDeferred || p.list == nullptr) return;
+    gDrawingDeferred = false;
+    SyncPaletteListScrollBar(PaletteId::info);
+    LSetDrawingMode(true, p.list);
 }
 
 void ClearInfoList() {
@@ -163,6 +173,7 @@ void ClearInfoList() {
     LSetDrawingMode(false, p.list);
     LDelRow(0, 0, p.list);
     LSetDrawingMode(true, p.list);
+    gDrawingDeferred = false;
     SyncPaletteListScrollBar(PaletteId::info);
     InvalidatePalette(PaletteId::info);
 }

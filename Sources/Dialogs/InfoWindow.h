@@ -23,6 +23,9 @@ constexpr SInt16 kInfoRowLimit = 257;
 // shown. At the limit the rows down to the first empty one go first (all of them without one); an
 // empty row is not added to an empty list. The list then shows its end.
 void AddInfoListRow(ConstStr255Param text);
+// Rows added since the window was last drawn are drawn, and the scroll bar follows them; whatever
+// draws the list or takes a click in it calls this first.
+void ResumeInfoListDrawing();
 // Every row removed (hiding the window does it).
 void ClearInfoList();
 SInt16 InfoRowCount();

@@ -420,9 +420,12 @@ void ApplyPolyline(DocWindowRecord* doc, PolylineRecord* e, Float64 s) {
     PutLineKind(*e);
     const SInt32 count = std::min<SInt32>(e->pointCount, SInt32(GetHandleSize(e->points) / Size(16)));
     auto* p = reinterpret_cast<Float64*>(*e->points);
-    for (SInt32 n = 1; n <= count; ++n) {
-        p[2 * (n - 1)] = Real(-2 * n) * s;
-        p[2 * (n - 1) + 1] = Real(-2 * n - 1) * s;
+    // The vertex fields follow one another from vertex 1's x on.
+    const InfoFieldRecord* first = FieldByLabel(-2);
+    const size_t at = first != nullptr ? size_t(first - gState.fields.data()) : gState.fields.size();
+    for (SInt32 n = 1; n <= count && at + size_t(2 * n - 1) < gState.fields.size(); ++n) {
+        p[2 * (n - 1)] = gState.fields[at + size_t(2 * (n - 1))].real * s;
+        p[2 * (n - 1) + 1] = gState.fields[at + size_t(2 * n - 1)].real * s;
     }
     RecordUndoElement(doc, e, true);
     RecordUndoElement(doc, before, false);
