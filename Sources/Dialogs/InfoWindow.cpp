@@ -634,5 +634,6 @@ void ShowInfoWindow(DocWindowRecord*) {
 void InstallInfoWindowHooks() {
     gDocumentHooks.listLineInfo = ListLineInfo;
     gDocumentHooks.listArcInfo = ListArcInfo;
+    gDocumentHooks.listTextInfo = ListTextInfo;
     gDocumentHooks.appendInfoRow = AddInfoListRow;
 }

@@ -6,6 +6,7 @@
 #include "Platform/MacTypes.h"
 
 struct DocWindowRecord;
+struct TextRecord;
 
 // The stand-ins of hooks not installed.
 void NoHook(DocWindowRecord* doc);
@@ -37,6 +38,8 @@ struct DocumentHooks {
     void (*redrawWindow)(DocWindowRecord* doc) = NoHook;
     void (*listLineInfo)(DocWindowRecord* doc) = NoHook;
     void (*listArcInfo)(DocWindowRecord* doc) = NoHook;
+    void (*listTextInfo)(DocWindowRecord* doc, const TextRecord* text) = [](DocWindowRecord*,
+                                                                            const TextRecord*) {};
     void (*appendInfoRow)(ConstStr255Param text) = NoHook;
     void (*refreshPalettes)(DocWindowRecord* doc) = NoHook;
     void (*rebuildViewsMenu)(DocWindowRecord* doc) = NoHook;

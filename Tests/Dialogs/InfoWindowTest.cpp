@@ -143,6 +143,11 @@ TEST_F(InfoWindow, EveryKindHasItsLister) {
         CreateSymbolInstance(doc, 7, 8, 30, 2, 3, AddLineSymbol(doc, "BOLT", 10));
     EndUndoStep(doc);
     ASSERT_TRUE(line && arc && text && polyline && instance);
+    // Lines, arcs and texts are listed as they are made.
+    const std::vector<std::string> made = Rows();
+    EXPECT_EQ(ValueOf(made, "Length"), "50.00mm");
+    EXPECT_EQ(ValueOf(made, "Radius"), "5.00mm");
+    EXPECT_EQ(ValueOf(made, "Name"), "Hello");
     line->penBlock.color = RGBColor{0xFF00, 0x8000, 0x0000};
     line->penBlock.penWidth100 = 35;
     line->layer = 12, line->group = 4;

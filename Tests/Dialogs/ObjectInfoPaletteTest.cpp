@@ -297,12 +297,14 @@ TEST_F(ObjectInfo, EachKindIsWrittenBackInOneStepThatUndoAndRedoTakeExactly) {
          }},
         // The text is made anew, selected, and shown again.
         {"text",
-         [&] { ShowTextInfo(doc, MakeText()); },
+         [&] { ShowTextInfo(doc, MakeText(2)); },
          {{"Text:", "Good bye"}, {"x1:", "9"}, {"Size:", "7"}},
          [&] {
              const TextRecord* e = doc->textHead->next;
              ASSERT_NE(e, nullptr);
              EXPECT_EQ(e->next, nullptr);
+             // What the fields do not show comes from the text before it was removed.
+             EXPECT_EQ(e->textFlags, 2);
              EXPECT_EQ(std::string(reinterpret_cast<const char*>(e->text + 1), e->text[0]), "Good bye");
              EXPECT_EQ(e->x, 9);
              EXPECT_EQ(e->textHeight, 7);
