@@ -873,7 +873,7 @@ void ObjectInfoPaletteClick(DocWindowRecord* doc, Point local, UInt16 modifiers)
         }
     } else if (f.kind == kFieldColour) {
         RGBColor out = f.color;
-        if (GetColor(Point{-1, -1}, reinterpret_cast<const UInt8*>("\0"), &f.color, &out)) {
+        if (GetColor(Point{0, 0}, reinterpret_cast<const UInt8*>("\0"), &f.color, &out)) {
             f.color = out;
             changed = true;
         }

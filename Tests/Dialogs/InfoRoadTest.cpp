@@ -11,10 +11,15 @@
 #include "MessageCapture.h"
 #include "Model/ElementRecords.h"
 #include "Platform/Controls.h"
+#include "Platform/ColorPicker.h"
 #include "Platform/FileChoosers.h"
+#include "Platform/Fonts.h"
+#include "Platform/Menus.h"
+#include "View/TextElements.h"
 #include "Platform/ListControls.h"
 #include "Platform/QuickDraw.h"
 #include "Tools/CommandField.h"
+#include "Tools/ToolDialogServices.h"
 #include "TestSupport.h"
 
 #include <cstdio>
@@ -163,4 +168,47 @@ TEST_F(InfoRoad, TheFileMenuSavesTheListAsText) {
     s << in.rdbuf();
     EXPECT_EQ(s.str().substr(0, 10), "Kind\tLine\r");
     EXPECT_NE(s.str().find("Length\t50.00mm\r"), std::string::npos);
+}
+
+TEST_F(InfoRoad, PenLineTypeFontAndColourAreChosenByClicks) {
+    Draw(0, 0, 30, 40);
+    ChooseGroupTool(7, 9);
+    ClickAt(15, 20);
+    WindowRef palette = PaletteWindowRef(PaletteId::objectInfo);
+    auto clickField = [&](const std::string& label) {
+        SInt32 index = -1;
+        for (SInt32 i = 0; i < InfoFieldCount(); ++i)
+            if (InfoFieldLabel(i) == label) index = i;
+        ASSERT_GE(index, 0) << label;
+        QueueClick(palette, Point{SInt16(InfoFieldTop(index) + 5), 150});
+        RunLoop();
+    };
+    QueuePopUpMenuChoice(3);
+    clickField("Pen:");
+    QueuePopUpMenuChoice(4);
+    clickField("Line type:");
+    const RGBColor red{0xFFFF, 0, 0};
+    QueueColorPickerAnswer(true, red);
+    clickField("Colour:");
+    Return();
+    EXPECT_EQ(Line()->pen, 3);
+    EXPECT_EQ(Line()->lineType, 4);
+    EXPECT_EQ(Line()->penBlock.color.red, 0xFFFF);
+    EXPECT_EQ(Line()->penBlock.color.green, 0);
+    SavePortAsPNG(GetWindowPort(palette), OutputPath("object-info-popups.png").c_str());
+
+    // A text's font pop-up lists the registry's fonts and stores the chosen font's number.
+    Str255 words;
+    words[0] = 2, words[1] = 'H', words[2] = 'i';
+    BeginUndoStep(doc);
+    TextRecord* text = AddTextElement(doc, 60, 60, words, 60, 60, 0, false);
+    EndUndoStep(doc);
+    ShowTextInfo(doc, text);
+    Str255 name;
+    SInt16 number = 0;
+    GetIndFontFamily(2, name, &number);
+    QueuePopUpMenuChoice(2);
+    clickField("Font:");
+    Return();
+    EXPECT_EQ(doc->textHead->next->font, number);
 }
