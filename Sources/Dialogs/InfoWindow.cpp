@@ -360,9 +360,8 @@ void ListText(DocWindowRecord* doc, const TextRecord* e) {
     Str255 kind, text;
     AppString(kTextTitle, kind);
     Utf8ToRow(e->text, text);
-    AddInfoCommon(doc, {kind, text, e->pen, 0, &e->penBlock.color, 65535, -1, e->layer, e->group,
-                        e->scaleFactor > 0 ? e->scaleFactor : UnitToMillimetres(doc)});
-    const Float64 d = UnitDivisor(doc);
+    const Float64 d = e->scaleFactor > 0 ? e->scaleFactor : UnitDivisor(doc);
+    AddInfoCommon(doc, {kind, text, e->pen, 0, &e->penBlock.color, 65535, -1, e->layer, e->group, d});
     AddInfoLengthLabel(doc, kStartX, e->x, d, false);
     AddInfoLengthLabel(doc, kStartY, e->y, d, false);
     Str255 font;
@@ -510,7 +509,8 @@ void ListPointCoordinates(DocWindowRecord* doc, Float64 x, Float64 y) {
     ++pointNumber;
     Str255 n, label;
     NumToPaddedStr(pointNumber, 1, n);
-    const Float64 d = UnitDivisor(doc);
+    // In the units the point was typed in: the drawing's scale and unit.
+    const Float64 d = doc->settings->drawingScale * UnitToMillimetres(doc);
     CStr("x", label);
     AppendPStr(label, sizeof label, n);
     AddInfoLength(doc, label, x, d, false);
