@@ -11,7 +11,9 @@
 #include "Model/ElementRecords.h"
 #include "Model/Polylines.h"
 #include "Model/Symbols.h"
+#include "Platform/Controls.h"
 #include "Platform/FileManager.h"
+#include "Platform/ListControls.h"
 #include "Platform/MemoryManager.h"
 #include "Tools/ToolDialogServices.h"
 #include "View/TextElements.h"
@@ -85,6 +87,14 @@ TEST_F(InfoWindow, RowsKeepTheirLimitAndAreAddedOnlyWhileShownAndSwitchedOn) {
     for (int i = 0; i < kInfoRowLimit; ++i)
         Add(i == 10 ? "" : "row " + std::to_string(i));
     ASSERT_EQ(InfoRowCount(), kInfoRowLimit);
+    // The scroll bar follows once the window is drawn: active, its end at the last row shown.
+    RunLoop();
+    ControlRef bar = PaletteOf(PaletteId::info).scrollBar;
+    Rect visible;
+    GetListVisibleCells(PaletteOf(PaletteId::info).list, &visible);
+    EXPECT_EQ(GetControlMaximum(bar), kInfoRowLimit - (visible.bottom - visible.top));
+    EXPECT_EQ(GetControlValue(bar), GetControlMaximum(bar));
+    EXPECT_EQ(GetControlHilite(bar), 0);
     // The 258th row takes the rows up to and including the first empty one away first.
     Add("last");
     std::vector<std::string> rows = Rows();
