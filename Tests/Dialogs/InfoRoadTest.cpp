@@ -168,6 +168,19 @@ TEST_F(InfoRoad, TheFileMenuSavesTheListAsText) {
     s << in.rdbuf();
     EXPECT_EQ(s.str().substr(0, 10), "Kind\tLine\r");
     EXPECT_NE(s.str().find("Length\t50.00mm\r"), std::string::npos);
+
+    // A folder that cannot be written: the user is told, nothing is made.
+    const std::string nowhere = std::filesystem::absolute(OutputPath("no-such-folder/list.TXT")).string();
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest&, std::string* chosen) {
+        *chosen = nowhere;
+        return true;
+    });
+    MessageCapture messages;
+    ASSERT_TRUE(ChooseMenuItem(kFileMenu, 11));
+    RunLoop();
+    SetFilePanelResponders(nullptr, nullptr);
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 TEST_F(InfoRoad, PenLineTypeFontAndColourAreChosenByClicks) {

@@ -151,8 +151,12 @@ TEST_F(InfoWindow, EveryKindHasItsLister) {
     BuildPolylineFromPoints(doc, &polyline, 0, false, 0, 0);
     SymbolInstanceRecord* instance =
         CreateSymbolInstance(doc, 7, 8, 30, 2, 3, AddLineSymbol(doc, "BOLT", 10));
+    Str255 none;
+    none[0] = 0;
+    DimensionRecord* dimension =
+        CreateDimension(doc, 0, 0, 40, 0, 20, 10, 0, 0, 0, 10, 0, none, none, none, false, 0);
     EndUndoStep(doc);
-    ASSERT_TRUE(line && arc && text && polyline && instance);
+    ASSERT_TRUE(line && arc && text && polyline && instance && dimension);
     // Lines, arcs and texts are listed as they are made.
     const std::vector<std::string> made = Rows();
     EXPECT_EQ(ValueOf(made, "Length"), "50.00mm");
@@ -190,6 +194,9 @@ TEST_F(InfoWindow, EveryKindHasItsLister) {
         {"polyline",
          [&] { ListPolyline(doc, polyline); },
          {{"Kind", "Polyline"}, {"Points", "3"}, {"Point 3-y", "10.00mm"}, {"Length", "20.00mm"}}},
+        {"dimension",
+         [&] { ListDimension(doc, dimension); },
+         {{"Kind", "Dimension"}, {"x1", "0.00mm"}, {"x2", "40.00mm"}, {"Text", "40"}, {"Kind", "Dimension"}}},
         {"symbol instance",
          [&] { ListSymbolInstance(doc, instance); },
          {{"Symbol ", "BOLT"}, {"x", "7.00mm"}, {"y scale", "3.00"}, {"Angle", "30.00\xA1"}}},
