@@ -67,7 +67,9 @@ TEST_F(InfoRoad, TheObjectInfoToolEditsALineByTypedKeysAndUndoTakesItBack) {
         Tab();
     ASSERT_EQ(InfoFieldLabel(ActiveInfoField()), "x2:");
     // The number is selected, so typing replaces it and keeps the unit.
-    TypeKeys("15");
+    TypeKeys("16");
+    Key(kKeyCodeDelete, kBackspaceCharCode);
+    TypeKeys("5");
     EXPECT_EQ(ActiveText(), "15 mm");
     Return();
     EXPECT_EQ(Line()->x2, 15);
