@@ -1,8 +1,10 @@
 // The font replacement and view name dialogs, and the installing of every dialog hook.
 #include "Dialogs/AskingDialogs.h"
+
 #include "Dialogs/HpglSettingsDialog.h"
 #include "Dialogs/AreaFillDialogs.h"
 #include "Dialogs/DimensionRestyle.h"
+#include "Dialogs/InfoWindow.h"
 #include "Dialogs/OptionDialogs.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/PolylineVertexDialog.h"
@@ -91,4 +93,5 @@ void InstallDialogHooks() {
     gDialogHooks.lineEnds = LineEndsDialog;
     gPresetListChanged = RefreshPresetList;
     InstallSymbolEditorHook();
+    InstallInfoWindowHooks();
 }

@@ -42,6 +42,36 @@ Boolean SplitAroundValue(ConstStr255Param text, ConstStr255Param value, StringPt
     return true;
 }
 
+namespace {
+
+// The dimension's own number style loaded into the settings (the dialog shows it, the rebuild
+// formats with it); returns the fraction and the feet-and-inches choice it loaded.
+void LoadDimensionStyle(DocSettings* s, const DimensionRecord* dimension, UInt16* fraction,
+                        UInt16* feetInches) {
+    s->dimFlags = dimension->flags;
+    s->dimDecimals = dimension->decimals;
+    UInt16 penFlags = UInt16(dimension->penBlock.penFlags);
+    *fraction = DimPenFraction(SInt16(penFlags));
+    *feetInches = (penFlags & kDimPenFeetInches) ? 1 : 0;
+    DimFractionSetting(s) = *fraction;
+    DimFeetInchFormat(s) = *feetInches;
+}
+
+// The new dimension from the model, then the old one removed, in one undo step.
+DimensionRecord* ReplaceDimension(DocWindowRecord* doc, DimensionRecord* dimension,
+                                  const DimensionRecord& model, Float64 tx, Float64 ty,
+                                  ConstStr255Param override, ConstStr255Param prefix,
+                                  ConstStr255Param suffix) {
+    InvalidateDimensionElement(dimension, doc);
+    BeginUndoStep(doc);
+    DimensionRecord* made = BuildDimension(doc, &model, tx, ty, override, prefix, suffix);
+    if (made != nullptr) RemoveDimension(doc, dimension);
+    EndUndoStep(doc);
+    return made;
+}
+
+} // namespace
+
 void EditDimensionSettings(DocWindowRecord* doc, DimensionRecord* dimension) {
     if (doc == nullptr || dimension == nullptr) return;
     DocSettings* s = doc->settings;
@@ -53,13 +83,8 @@ void EditDimensionSettings(DocWindowRecord* doc, DimensionRecord* dimension) {
     DimensionTextPoint(s, dimension, &tx, &ty);
 
     SetDimTextHeight(s, dimension->textHeight);
-    s->dimFlags = dimension->flags;
-    s->dimDecimals = dimension->decimals;
-    UInt16 penFlags = UInt16(dimension->penBlock.penFlags);
-    const UInt16 fraction = DimPenFraction(SInt16(penFlags));
-    const UInt16 feetInches = (penFlags & kDimPenFeetInches) ? 1 : 0;
-    DimFractionSetting(s) = fraction;
-    DimFeetInchFormat(s) = feetInches;
+    UInt16 fraction = 0, feetInches = 0;
+    LoadDimensionStyle(s, dimension, &fraction, &feetInches);
     s->dimDialogPage = 1;
 
     if (DimensionSettingsDialog(doc, false) == 0) {
@@ -72,16 +97,46 @@ void EditDimensionSettings(DocWindowRecord* doc, DimensionRecord* dimension) {
         Str255 override = {0}, prefix = {0}, suffix = {0};
         if (sameNumber && (dimension->flags & kDimTextOverride))
             CopyPStr(override, sizeof override, dimension->text);
-        InvalidateDimensionElement(dimension, doc);
         if (override[0] == 0) SplitAroundValue(dimension->text, value, prefix, suffix);
         DimensionRecord model = *dimension;
         model.flags = UInt16(s->dimFlags & ~kDimTextOverride);
         model.textHeight = DimTextHeight(s);
         model.decimals = s->dimDecimals;
-        BeginUndoStep(doc);
-        if (BuildDimension(doc, &model, tx, ty, override, prefix, suffix) != nullptr)
-            RemoveDimension(doc, dimension);
-        EndUndoStep(doc);
+        ReplaceDimension(doc, dimension, model, tx, ty, override, prefix, suffix);
     }
     RestoreSettingsSnapshot(doc, &snapshot);
+}
+
+DimensionRecord* RebuildDimensionFromSettings(DocWindowRecord* doc, DimensionRecord* dimension,
+                                              ConstStr255Param text, const DimensionRecord& values) {
+    if (doc == nullptr || dimension == nullptr) return nullptr;
+    DocSettings* s = doc->settings;
+    Ptr snapshot = nullptr;
+    SaveSettingsSnapshot(doc, &snapshot);
+    Str255 value;
+    FormatDimensionText(doc, dimension, value);
+    Float64 tx, ty;
+    DimensionTextPoint(s, dimension, &tx, &ty);
+    UInt16 fraction = 0, feetInches = 0;
+    LoadDimensionStyle(s, dimension, &fraction, &feetInches);
+    // A text left as it was keeps the dimension measuring; another one is the user's own text.
+    Str255 override = {0}, prefix = {0}, suffix = {0};
+    const bool textKept = EqualPStr(text, dimension->text);
+    if (!textKept || (dimension->flags & kDimTextOverride))
+        CopyPStr(override, sizeof override, text);
+    else if (value[0] != 0) {
+        // The words around the value stay as they are, decimals and all.
+        const SInt16 at = PosPStr(value, dimension->text);
+        if (at > 0) {
+            CopySubStr(prefix, dimension->text, 1, at - 1);
+            CopySubStr(suffix, dimension->text, at + value[0], dimension->text[0] - (at - 1 + value[0]));
+        }
+    }
+    DimensionRecord model = values;
+    model.next = dimension->next;
+    model.flags = UInt16(dimension->flags & ~kDimTextOverride);
+    model.decimals = dimension->decimals;
+    DimensionRecord* made = ReplaceDimension(doc, dimension, model, tx, ty, override, prefix, suffix);
+    RestoreSettingsSnapshot(doc, &snapshot);
+    return made;
 }

@@ -12,6 +12,13 @@ struct DimensionRecord;
 // and records nothing.
 void EditDimensionSettings(DocWindowRecord* doc, DimensionRecord* dimension);
 
+// The same rebuild without the dialog, for the object info palette: the dimension is made again
+// from values (group, layer, pen, colour, text height, scale divisor, tolerances and its geometry)
+// with the text given: a text left unchanged keeps measuring, another one stays as typed. The new
+// dimension replaces the old one in one undo step; null, and nothing changed, when it cannot be made.
+DimensionRecord* RebuildDimensionFromSettings(DocWindowRecord* doc, DimensionRecord* dimension,
+                                              ConstStr255Param text, const DimensionRecord& values);
+
 // The words before and after the old value text in the dimension's text: false when the value is
 // not found. The suffix loses what is left of the old number after the value text (a decimal point
 // and digits), so "12.25 mm" found as "12" gives " mm".

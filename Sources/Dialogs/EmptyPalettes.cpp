@@ -1,5 +1,5 @@
-// The info and object info palettes as windows without contents yet: an empty list, its scroll
-// bar and buttons, laid out on resize and scrolled by the wheel.
+// The info window's list drawn and laid out.
+#include "Dialogs/InfoWindow.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/Palettes.h"
 
@@ -7,19 +7,16 @@
 #include "Platform/QuickDraw.h"
 
 void UpdateInfoWindow(DocWindowRecord*) {
+    ResumeInfoListDrawing();
     DrawListPalette(PaletteId::info);
 }
 
 void LayoutInfoWindow(SInt16 width, SInt16 height) {
+    ResumeInfoListDrawing();
     LayoutListPalette(PaletteId::info, width, height);
 }
 
 void ScrollInfoList(SInt16 newValue, SInt16 oldValue) {
+    ResumeInfoListDrawing();
     ScrollPaletteList(PaletteId::info, newValue, oldValue);
 }
-
-void DrawObjectInfoPalette(DocWindowRecord*) {
-    DrawListPalette(PaletteId::objectInfo);
-}
-
-void ObjectInfoPaletteClick(DocWindowRecord*, Point, UInt16) {}

@@ -1,6 +1,8 @@
 // The saved-views window and the clicks of the list palettes.
 #include "Dialogs/ListPaletteClicks.h"
 
+#include "Dialogs/InfoWindow.h"
+
 #include "Dialogs/PaletteContents.h"
 #include "Interface/FloatingWindows.h"
 #include "Other/Alerts.h"
@@ -94,6 +96,7 @@ void InfoWindowClick(DocWindowRecord* doc, Point local, UInt16 modifiers) {
     const PaletteWindow& p = PaletteOf(PaletteId::info);
     if (p.window == nullptr || p.list == nullptr) return;
     SetPortWindowPort(p.window);
+    ResumeInfoListDrawing();
     if (PaletteListScrollClick(PaletteId::info, local)) return;
     LClick(local, modifiers, p.list);
     SInt16 row = 0;

@@ -15,6 +15,8 @@ void UpdateInfoWindow(DocWindowRecord* doc);
 void InfoWindowClick(DocWindowRecord* doc, Point local, UInt16 modifiers);
 void LayoutInfoWindow(SInt16 width, SInt16 height);
 void ScrollInfoList(SInt16 newValue, SInt16 oldValue);
+void InfoWindowGrow(WindowRef window, Point where);
+void ClearInfoList();
 
 // Symbol palette (SymbolPalette.h).
 void UpdateSymbolPalette(DocWindowRecord* doc);

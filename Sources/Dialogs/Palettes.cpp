@@ -2,6 +2,8 @@
 // preferences that remember them, and the routing of updates, clicks and boxes to each row.
 #include "Dialogs/Palettes.h"
 
+#include "Tools/ToolDialogServices.h"
+
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/ToolPalette.h"
 #include "Model/DocumentRecords.h"
@@ -57,7 +59,7 @@ const PaletteRow kPaletteRows[kPaletteCount] = {
     {PaletteId::tool, 0, 64, 192, false, true, true, none, false, 0, {0, 0, 0}, 14, {0, 0}, kNoLimit,
      DrawToolPaletteForUpdate, ToolPaletteContentClick, nullptr, nullptr, nullptr, nullptr},
     {PaletteId::info, 249, 92, 198, true, false, true, live, true, 0, {0, 0, 0}, 15, {kInfoMinimumHeight, 60},
-     kNoLimit, UpdateInfoWindow, InfoWindowClick, GrowPaletteWindow, LayoutInfoWindow, ScrollInfoList, nullptr},
+     kNoLimit, UpdateInfoWindow, InfoWindowClick, InfoWindowGrow, LayoutInfoWindow, ScrollInfoList, nullptr},
     {PaletteId::symbols, 193, 138, 148, true, true, true, live, false, 0, {0, 0, 0}, 16, {74, 74}, kNoLimit,
      UpdateSymbolPalette, SymbolPaletteClick, SymbolPaletteGrow, LayoutSymbolPalette, SymbolPaletteWheel,
      RefreshSymbolPalette},
@@ -349,6 +351,8 @@ SInt16 InfoWindowHeightFor(SInt16 screenBottom, SInt16 top) {
 }
 
 void DisposePalettes() {
+    // The object info palette's button and field go before their window.
+    CloseInfoPalette(nullptr);
     for (int i = 0; i < kPaletteCount; ++i) {
         PaletteWindow& p = gPaletteWindows[i];
         if (p.list != nullptr) LDispose(p.list);
@@ -421,6 +425,8 @@ void ShowPaletteWindow(PaletteId id, Boolean resize, SInt16 width, SInt16 height
     if (move && PointIsOnDesktop(Point{SInt16(top - kDesktopTestAbove), left}))
         MoveWindow(window, left, top, false);
     ShowHideWindow(window, shown);
+    // Rows are not kept while nobody can see them.
+    if (!shown && id == PaletteId::info) ClearInfoList();
     if (shown) InvalWindowBounds(window);
     KeepOnMainScreen(id);
 }

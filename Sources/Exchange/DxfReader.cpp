@@ -2,6 +2,8 @@
 // object's group-code/value pairs, progress and cancel, and what the user is told at the end.
 #include "Exchange/DxfReader.h"
 
+#include "Model/DocumentHooks.h"
+
 #include "Files/FileNames.h"
 
 #include "Exchange/DxfReaderContext.h"
@@ -546,11 +548,14 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
 
     OpenImportProgress(*ctx);
     FileEnd end;
+    // Nothing the read makes is listed in the info window.
+    InfoListEnabled = false;
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
         end = ReadDXFFile(*ctx);
     }
+    InfoListEnabled = true;
     RemoveUnusedDimBlocks(doc);
     CloseBufferedFork();
     FSCloseFork(fork);

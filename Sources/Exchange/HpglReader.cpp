@@ -7,6 +7,7 @@
 #include "Files/Preferences.h"
 #include "Interface/ProgressWindow.h"
 #include "Interface/WindowTitle.h"
+#include "Model/DocumentHooks.h"
 #include "Model/ElementLists.h"
 #include "Model/ElementRecords.h"
 #include "Model/NewDocument.h"
@@ -643,11 +644,14 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     AppendPStr(text, 256, reinterpret_cast<const UInt8*>("\002)\xC9"));
     OpenProgress(text);
     HPGLReadResult result;
+    // Nothing the read makes is listed in the info window.
+    InfoListEnabled = false;
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
         ParseHPGLCommands(doc, bytes.data(), SInt32(bytes.size()), true, &result);
     }
+    InfoListEnabled = true;
     CloseProgress();
 
     if (s->currentPen == 0) s->currentPen = 1;

@@ -22,8 +22,6 @@
 #include <cmath>
 #include <cstring>
 
-Boolean gImportInfoRowsOn = true;
-
 namespace {
 
 constexpr SInt32 kReadBufferKilobytes = 10;
@@ -48,7 +46,7 @@ Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* fi
     d->undo.undoReplaying = true;
     s->undoOn = false;
     s->markNewLines = false;
-    gImportInfoRowsOn = false;
+    InfoListEnabled = false;
     s->currentPen = 1;
     s->currentLineType = 1;
     s->currentLayer = 0;
@@ -132,7 +130,7 @@ void EndListImport(ListImport& imp, const FSRef* file) {
     s->markNewLines = imp.markNewLines;
     s->undoOn = imp.undoOn;
     d->undo.undoReplaying = imp.replaying;
-    gImportInfoRowsOn = true;
+    InfoListEnabled = true;
     SpatialIndexStale(doc);
     MarkDocumentChanged(doc);
     Float64 box[4];

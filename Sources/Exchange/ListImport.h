@@ -3,12 +3,10 @@
 // in whole kilobytes with Command-period, and the tidying afterwards.
 #pragma once
 
+#include "Model/DocumentHooks.h"
 #include "Model/DocumentRecords.h"
 
 #include <string>
-
-// Whether making elements lists them in the info window; importers switch it off while they read.
-extern Boolean gImportInfoRowsOn;
 
 struct ListImport {
     DocWindowRecord* doc = nullptr;

@@ -6,6 +6,7 @@
 #include "Platform/MacTypes.h"
 
 struct DocWindowRecord;
+struct TextRecord;
 
 // The stand-ins of hooks not installed.
 void NoHook(DocWindowRecord* doc);
@@ -37,6 +38,8 @@ struct DocumentHooks {
     void (*redrawWindow)(DocWindowRecord* doc) = NoHook;
     void (*listLineInfo)(DocWindowRecord* doc) = NoHook;
     void (*listArcInfo)(DocWindowRecord* doc) = NoHook;
+    void (*listTextInfo)(DocWindowRecord* doc, const TextRecord* text) = [](DocWindowRecord*,
+                                                                            const TextRecord*) {};
     void (*appendInfoRow)(ConstStr255Param text) = NoHook;
     void (*refreshPalettes)(DocWindowRecord* doc) = NoHook;
     // The drawing's symbol definitions were made, re-sorted or freed: the symbol palette shows them anew.
@@ -56,3 +59,7 @@ struct DocumentHooks {
 };
 
 extern DocumentHooks gDocumentHooks;
+
+// The info window's row switch: set at start; importers clear it while they make elements, so that
+// nothing they make is listed, and set it again afterwards.
+extern Boolean InfoListEnabled;

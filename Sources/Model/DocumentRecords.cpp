@@ -7,6 +7,7 @@
 #include <cstddef>
 
 DocumentHooks gDocumentHooks = {};
+Boolean InfoListEnabled = true;
 
 void NoHook(DocWindowRecord*) {}
 void NoHook(DocWindowRecord*, Boolean) {}

@@ -1,6 +1,7 @@
 // Document windows: creation, geometry and layout, the title with its changed mark, the window's
 // handlers (resize, activation, wheel), closing with the save question and freeing the document.
 #include "Shell/DocumentWindow.h"
+#include "Tools/ToolDialogServices.h"
 
 #include "Dialogs/SymbolEditor.h"
 #include "Other/Alerts.h"
@@ -383,6 +384,8 @@ void DisposeDocWindowRef(WindowRef* slot) {
 
 void DisposeDocumentWindow(DocWindowRecord* doc) {
     if (doc == nullptr) return;
+    // The palette's fields name elements of the drawing that goes.
+    CloseInfoPalette(doc);
     DrawingRecord* d = doc->drawing;
     for (auto*& handler : d->layout.windowHandlers)
         if (handler != nullptr) {

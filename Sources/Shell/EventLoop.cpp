@@ -26,6 +26,7 @@
 #include "Platform/QuickDraw.h"
 #include "Tools/Snapping.h"
 #include "Shell/StartupShutdown.h"
+#include "Tools/ToolDialogServices.h"
 #include "Tools/ToolDispatch.h"
 #include "Model/UndoJournal.h"
 
@@ -175,6 +176,7 @@ void EventLoopPass() {
     } else {
         SetCursorById(kArrowCursorId);
     }
+    if (OpenDocumentList != nullptr && doc != nullptr) InfoPaletteIdle(doc);
 
     if (got && event.what != nullEvent) {
         if (IsContextualMenuClick(event) && SecondaryClickOnPalette(doc, event)) {

@@ -2,6 +2,7 @@
 // editing and view keys act at once, everything else becomes a key event for the tools and the
 // command field.
 #include "Shell/KeyDispatch.h"
+#include "Tools/ToolDialogServices.h"
 
 #include "Other/Alerts.h"
 #include "Platform/AppResources.h"
@@ -240,6 +241,8 @@ Boolean HandleKeyDown(DocWindowRecord* doc, const EventRecord* event) {
     default:
         break;
     }
+    // Tab moves between the object info palette's fields while it shows an element.
+    if (ch == kTabCharCode && InfoPaletteVisible() && !PendingCommandActive(doc)) return true;
     if (ch == kTabCharCode) {
         CycleSnapMode(doc, (modifiers & shiftKey) != 0);
         return false;

@@ -33,6 +33,8 @@
 #include "Tools/AreaTools.h"
 #include "Tools/DimensionTools.h"
 #include "Model/UndoJournal.h"
+#include "Dialogs/InfoWindow.h"
+#include "Tools/ToolDialogServices.h"
 #include "View/WorldPrimitives.h"
 #include "View/ZoomExtents.h"
 #include "View/RasterImages.h"
@@ -96,6 +98,9 @@ void FileCommand(DocWindowRecord* doc, SInt16 item) {
     case 9:
         SaveAllDocuments();
         break;
+    case 11:
+        SaveInfoListAsText(doc);
+        break;
     case 13:
         if (doc != nullptr) ImportImage(doc);
         break;
@@ -149,11 +154,14 @@ void EditCommand(DocWindowRecord* doc, SInt16 item) {
     DocSettings* s = doc->settings;
     switch (item) {
     case 1:
+        // The palette's fields would name elements the step replaces.
+        CloseInfoPalette(doc);
         UndoLastStep(doc);
         ResetToolState(doc, false);
         RequestRedraw(doc);
         break;
     case 2:
+        CloseInfoPalette(doc);
         RedoStep(doc);
         ResetToolState(doc, false);
         RequestRedraw(doc);
@@ -400,6 +408,7 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
             return true;
         case 2:
         case 10:
+        case 11:
         case 12:
         case 13:
             return FilePanelsAvailable();
@@ -447,8 +456,6 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     case kNumberMenu:
         return true;
     default:
-        // The object info palette does not exist yet: its tool stays dimmed.
-        if (menu == kFirstToolMenu + 7 && item == 10) return false;
         return menu >= kFirstToolMenu && menu <= kLastToolMenu &&
                ToolGroupBuilt(SInt16(menu - kFirstToolMenu));
     }

@@ -2,6 +2,7 @@
 // status bar and its snap buttons, the message strip, the side buttons and the scroll bars. Also the
 // zoom steps, the option-click zoom, the shift-drag pan and the tool choices from menus.
 #include "Shell/MouseDispatch.h"
+#include "Tools/ToolDialogServices.h"
 
 #include "Shell/AppleEvents.h"
 #include "View/ContentPasses.h"
@@ -244,6 +245,7 @@ void DragWindowClick(DocWindowRecord* doc, WindowRef window, Point, Boolean comm
 }
 
 void ActivateClickedDocument(DocWindowRecord* doc, WindowRef window) {
+    CloseInfoPalette(doc);
     DeactivateDocument(doc);
     DocWindowRecord* clicked = DocumentOfWindow(window);
     if (clicked == nullptr) {

@@ -35,7 +35,7 @@ constexpr SInt16 kAttributeRow = 7 * kToolsPerGroup;
 constexpr SInt16 kKindMasks[7] = {63, 19, 127, 127, 127, 127, 127};
 constexpr SInt16 kPromptLabels[7] = {143, 144, 137, 146, 0, 215, 216};
 constexpr SInt16 kValueSeparator = 142;
-constexpr SInt16 kDistanceLabel = 122, kDistanceHeading = 123, kParallelLines = 121, kLineMissesCircle = 124;
+constexpr SInt16 kDistanceLabel = 122, kDistanceHeading = 123;
 
 // The kind codes of PickUpElementAttributes as element kinds.
 ElementKind PickedElementKind(SInt16 code) {
@@ -389,9 +389,7 @@ void PStr(const char* c, Str255 out) {
 }
 
 void InfoSeparator() {
-    Str255 row;
-    PStr("-", row);
-    AppendInfoRow(row);
+    AppendInfoCharRow('-');
 }
 
 void InfoText(SInt16 item) {
@@ -426,28 +424,12 @@ void ReportMeasuredPair(DocWindowRecord* doc) {
     if (lineCount == 1) {
         LineRecord* line = lines[0] != nullptr ? lines[0] : lines[1];
         ArcRecord* arc = arcs[0] != nullptr ? arcs[0] : arcs[1];
-        double xa, ya, xb, yb;
-        if (arc == nullptr || !IntersectLineWithCircleElement(line, arc, xa, ya, xb, yb)) {
-            InfoText(kLineMissesCircle);
-            return;
-        }
-        InfoPoint(doc, "xs1", "ys1", xa, ya);
-        InfoPoint(doc, "xs2", "ys2", xb, yb);
+        ReportLineCircleIntersection(doc, line, arc);
     } else if (lineCount == 2) {
-        double x, y;
-        if (!IntersectLineElements(lines[0], lines[1], x, y)) {
-            InfoText(kParallelLines);
-            return;
-        }
-        InfoPoint(doc, "xs", "ys", x, y);
         const ToolPoint p1 = RefPoint(doc, 1), p2 = RefPoint(doc, 2);
-        InfoValue(doc, "d1", PointDistance(p1.x, p1.y, x, y));
-        InfoValue(doc, "d2", PointDistance(p2.x, p2.y, x, y));
+        ReportIntersection(doc, lines[0], lines[1], p1.x, p1.y, p2.x, p2.y);
     } else if (arcs[0] != nullptr && arcs[1] != nullptr) {
-        double xa, ya, xb, yb;
-        if (!IntersectCircleElements(arcs[0], arcs[1], xa, ya, xb, yb)) return;
-        InfoPoint(doc, "xs1", "ys1", xa, ya);
-        InfoPoint(doc, "xs2", "ys2", xb, yb);
+        ReportCircleCircleIntersection(doc, arcs[0], arcs[1]);
     }
 }
 
@@ -520,6 +502,28 @@ void MeasureSecondStep(ToolStep& s) {
     ResetToolState(s.doc, 0);
 }
 
+// Tool 9: the picked element in the object info palette; an area has no fields, so it empties it.
+void ObjectInfoStep(ToolStep& s) {
+    ShowObjectInfoPalette(s.doc);
+    DeselectAll(s.doc, false);
+    if (s.typed != 0) return;
+    DrawingRecord* d = s.d;
+    if (PickLine(s.doc, kPickFind, false, false, nullptr))
+        ShowLineInfo(s.doc, d->cursors.lineCursor);
+    else if (PickArc(s.doc, kPickFind, false, false, nullptr))
+        ShowArcInfo(s.doc, d->cursors.arcCursor);
+    else if (PickText(s.doc, kPickFind, false))
+        ShowTextInfo(s.doc, d->cursors.textCursor);
+    else if (PickDimension(s.doc, kPickFind, false))
+        ShowDimensionInfo(s.doc, d->cursors.dimensionCursor);
+    else if (PickSymbolInstance(s.doc, kPickFind, false, true, nullptr))
+        ShowSymbolInstanceInfo(s.doc, d->cursors.instanceCursor);
+    else if (PickPolyline(s.doc, kPickFind, kWantAllPolylines, false))
+        ShowPolylineInfo(s.doc, d->cursors.polylineCursor);
+    else if (PickArea(s.doc, kPickFind, false))
+        CloseInfoPalette(s.doc);
+}
+
 // After its value, each tool that sets one attribute asks the same three steps.
 constexpr SharedStep kApplyStep{1, "element to change, or a rectangle", StepInput::pick, ApplyAttributeStep};
 constexpr SharedStep kScopeStep{2, "E for the element or G for its key group", StepInput::text,
@@ -564,6 +568,7 @@ const ToolStepRow kAttributeRows[] = {
      TransferSelectionStep},
     {kAttributeRow + 8, 0, "first point or element", StepInput::point, MeasureFirstStep},
     {kAttributeRow + 8, 1, "second point or element", StepInput::point, MeasureSecondStep},
+    {kAttributeRow + 9, 0, "element to show in the object info palette", StepInput::pick, ObjectInfoStep},
 };
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -334,6 +335,24 @@ void ShowToolPrompt(DocWindowRecord* doc) {
     else
         CloseField(f);
     RedrawField(doc);
+}
+
+Boolean EvaluateFormulaText(const DocWindowRecord* doc, ConstStr255Param text, Float64* value) {
+    *value = 0;
+    if (text[0] == 0) return false;
+    std::optional<VariableChain> variables;
+    if (doc != nullptr) variables.emplace(doc);
+    FormulaPi = M_PI;
+    FormulaAngleFactor = M_PI / 180.0;
+    FormulaError = 0;
+    FormulaList* list = NewFormulaList();
+    SInt16 parseError = 0, position = 0;
+    ParseFormula(list, text, &parseError, &position, variables ? variables->first() : nullptr);
+    Float64 v = parseError == 0 ? EvalFormulaAt(list, 0) : 0;
+    const bool ok = parseError == 0 && FormulaError == 0;
+    DisposeFormulaList(list);
+    if (ok) *value = v;
+    return ok;
 }
 
 void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip) {

@@ -46,6 +46,8 @@ void ShowToolPrompt(DocWindowRecord* doc);
 void CommandFieldPrefixPrompt(DocWindowRecord* doc, ConstStr255Param text);
 // Evaluates the field's text from position skip (0-based) into the values.
 void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip);
+// One formula with the drawing's variables, without a message; false when it does not evaluate.
+Boolean EvaluateFormulaText(const DocWindowRecord* doc, ConstStr255Param text, Float64* value);
 // Return or Enter: evaluates unless the field takes text, then keeps the text in the history.
 void CommitCommandField(DocWindowRecord* doc);
 void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, const EventRecord* event);

@@ -69,6 +69,7 @@ TextRecord* AddTextElement(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr2
     std::memcpy(shown, string, size_t(string[0]) + 1);
     if (shown[0] == 3 && shown[1] == '^') ExpandTextVariables(doc, shown);
     LayoutTextElement(text, doc, shown);
+    gDocumentHooks.listTextInfo(doc, text);
     RecordUndoText(doc, text, true);
     if (draw) gDocumentHooks.drawElement(doc, kTextElement, text);
     return text;

@@ -3273,6 +3273,50 @@ def scenario_hpgl_save_and_open(tier):
     program.quit()
 
 
+def scenario_info_windows(tier):
+    """The element information tool (chosen from the tool menu) shows a clicked line in the object info
+    palette; Tab to the end's x, typed keys and Return move the end, and the saved drawing has it. A
+    measurement between two typed points then writes its rows into the info window."""
+    program = Program(tier, "info")
+    doc = first_document(program)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
+    path = os.path.join(tier.scratch, "Info.cadx")
+    save_through_panel(program, path)
+    before = lines_of(dump(tier, path))
+    check(len(before) == 1, f"one line drawn: {before}")
+    choose_tool(program, doc, 7, 9, where=(0.5, 0.6))
+    x, y, w, h = desk.geometry(doc)
+    desk.click(x + int(0.4 * w), y + int(0.3 * h))
+    palette = program.wait_window("the object info palette showing the line",
+                                  lambda: next((win for win, p in program.palettes() if p["title"] == "Line"), None))
+    check_on_screen(desk, palette, "the object info palette")
+    # Group, layer, width, scale, x1, y1, then x2: typing replaces the selected number.
+    desk.key(*["Tab"] * 6)
+    desk.type("123")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    after = lines_of(dump(tier, path))
+    check(len(after) == 1 and 123.0 in after[0][:4] and before[0][:4] != after[0][:4],
+          f"the line {before} became {after}")
+    os.makedirs(tier.output, exist_ok=True)
+    desk.screenshot().save_png(os.path.join(tier.output, "object-info.png"))
+    choose_tool(program, doc, 7, 8, where=(0.5, 0.6))
+    type_point(program, "0,0")
+    type_point(program, "30,40")
+    info = program.wait_window("the info window",
+                               lambda: next((win for win, p in program.palettes() if p["title"] == "Info"), None))
+    program.wait_idle(0.3)
+    ix, iy, iw, ih = desk.geometry(info)
+    shot = desk.screenshot()
+    shot.save_png(os.path.join(tier.output, "info-window.png"))
+    dark = sum(shot.luminance(ix + i, iy + j) < 100 for i in range(2, iw - 16, 2) for j in range(2, min(ih, 200), 2))
+    check(dark > 60, f"the info window shows no rows ({dark} dark sample points)")
+    program.quit()
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("B windows settle", scenario_windows_settle, True),
@@ -3333,6 +3377,8 @@ SCENARIOS = [
      False),
     ("HL hole lists saved with dialog 198, STL and CNO lists opened from the Open panel",
      scenario_hole_and_point_lists, False),
+    ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,
+     False),
 ]
 
 

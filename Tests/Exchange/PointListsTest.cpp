@@ -77,7 +77,7 @@ class PointListTest : public DxfReaderTest {
         EXPECT_EQ(doc->settings->unitCode, -3);
         EXPECT_TRUE(doc->settings->undoOn);
         EXPECT_FALSE(doc->drawing->undo.undoReplaying);
-        EXPECT_TRUE(gImportInfoRowsOn);
+        EXPECT_TRUE(InfoListEnabled);
     }
 };
 
@@ -412,7 +412,7 @@ TEST_F(PointListTest, AFileThatCannotBeOpenedLeavesAnEmptyDrawingAndSaysWhy) {
     EXPECT_TRUE(ListOf(doc->polylineHead).empty());
     EXPECT_EQ(RecordedAlerts().size(), 1u);
     EXPECT_TRUE(doc->settings->undoOn);
-    EXPECT_TRUE(gImportInfoRowsOn);
+    EXPECT_TRUE(InfoListEnabled);
 }
 
 TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {

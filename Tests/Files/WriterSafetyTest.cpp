@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -339,15 +340,16 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
 // A real full disk: an 8 MB tmpfs left with 0, 2 and 20 pages free, in a child process of its own
 // mount namespace. Each writer either reports success with a whole file or fails with the disk-full
 // message and the old file byte for byte; a cut file never stands.
+// The child is this test run again in a fresh process: a child forked from a process whose Qt has
+// thread pools waits for ever on threads it does not have, the first time it paints a progress bar.
+constexpr char kFullDiskChildVar[] = "DW_FULL_DISK_CHILD";
+
 TEST_F(WriterSafetyTest, ARealFullDiskNeverLeavesACutFile) {
-    std::string mountPoint = root + "/tmpfs";
-    ASSERT_EQ(mkdir(mountPoint.c_str(), 0755), 0);
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
+    if (const char* child = std::getenv(kFullDiskChildVar)) {
+        const std::string arguments = child;
+        const size_t comma = arguments.find(',');
+        const int reportFd = std::atoi(arguments.substr(0, comma).c_str());
+        const std::string mountPoint = arguments.substr(comma + 1);
         std::string report;
         auto say = [&](const std::string& line) { report += line + "\n"; };
         bool mounted = (unshare(CLONE_NEWNS) == 0 || unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
@@ -391,10 +393,40 @@ TEST_F(WriterSafetyTest, ARealFullDiskNeverLeavesACutFile) {
                     unlink(filler.c_str());
                 }
         }
-        ssize_t ignored = write(pipeEnds[1], report.data(), report.size());
+        ssize_t ignored = write(reportFd, report.data(), report.size());
         (void)ignored;
         _exit(0);
     }
+
+    // Outside the fixture's folder, which the child's own set-up makes anew.
+    std::string mountPoint = MakeTestFolder("full-disk-tmpfs");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    // Everything the child needs is made before the fork: between fork and exec only system calls.
+    char self[4096];
+    ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(selfLength, 0);
+    self[selfLength] = 0;
+    std::string filter = "--gtest_filter=WriterSafetyTest.ARealFullDiskNeverLeavesACutFile";
+    std::vector<char*> argv = {self, filter.data(), nullptr};
+    std::string childVar =
+        std::string(kFullDiskChildVar) + "=" + std::to_string(pipeEnds[1]) + "," + mountPoint;
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e)
+        envp.push_back(*e);
+    envp.push_back(childVar.data());
+    envp.push_back(nullptr);
+    int quiet = open("/dev/null", O_WRONLY);
+    ASSERT_GE(quiet, 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        dup2(quiet, 1);
+        execve(self, argv.data(), envp.data());
+        _exit(127);
+    }
+    close(quiet);
     close(pipeEnds[1]);
     std::string report;
     char buffer[4096];

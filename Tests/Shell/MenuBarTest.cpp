@@ -57,8 +57,8 @@ TEST_F(ShellTest, TheBarHoldsTheMenusAndDimsWhatNeedsADocument) {
     EXPECT_FALSE(Enabled(198, 19));
     EXPECT_TRUE(Enabled(195, 13)); // the coordinate bar is shown and hidden from here
     EXPECT_FALSE(MenuItemAvailable(139, 1));
-    EXPECT_TRUE(MenuItemAvailable(187, 9));   // measuring
-    EXPECT_FALSE(MenuItemAvailable(187, 10)); // the object info palette's tool
+    EXPECT_TRUE(MenuItemAvailable(187, 9));  // measuring
+    EXPECT_TRUE(MenuItemAvailable(187, 10)); // the object info palette's tool
 
     // Undo and Redo name their counts.
     EXPECT_EQ(ItemText(197, 1), "Undo");

@@ -277,16 +277,15 @@ TEST_F(AttributeToolsGui, MeasuringTwoPointsWritesTheirRowsInDisplayUnits) {
     ASSERT_EQ(Step(), 1);
     ClickAt(60, 80);
     EXPECT_EQ(Step(), 0);
-    const std::vector<std::string> expected = {"-",
-                                               "Distance between two points",
-                                               "xs1\t0.00",
-                                               "ys1\t0.00",
-                                               "xs2\t30.00",
-                                               "ys2\t40.00",
-                                               "Distance\t50.00",
-                                               "dx\t30.00",
-                                               "dy\t40.00"};
-    EXPECT_EQ(gInfoRows, expected);
+    // The snapped points are listed as they are taken, the report after them.
+    const std::vector<std::string> expected = {"Points and distance", "xs1\t0.00",  "ys1\t0.00",
+                                               "xs2\t30.00",          "ys2\t40.00", "Distance\t50.00",
+                                               "dx\t30.00",           "dy\t40.00"};
+    auto at = std::find(gInfoRows.begin(), gInfoRows.end(), expected[0]);
+    ASSERT_NE(at, gInfoRows.end());
+    EXPECT_NE(std::find(gInfoRows.begin(), at, "-"), at);
+    ASSERT_GE(size_t(gInfoRows.end() - at), expected.size());
+    EXPECT_EQ(std::vector<std::string>(at, at + long(expected.size())), expected);
 }
 
 // Tool 8 on two crossing lines: their intersection.
@@ -301,9 +300,10 @@ TEST_F(AttributeToolsGui, MeasuringTwoLinesWritesTheirIntersection) {
     ASSERT_EQ(Step(), 1);
     ClickAt(30, 80);
     EXPECT_EQ(Step(), 0);
-    ASSERT_GE(gInfoRows.size(), 3u);
-    EXPECT_EQ(gInfoRows[1], "xs\t30.0");
-    EXPECT_EQ(gInfoRows[2], "ys\t40.0");
+    ASSERT_GE(gInfoRows.size(), 5u);
+    EXPECT_EQ(gInfoRows[1], "Intersection of the lines");
+    EXPECT_EQ(gInfoRows[2], "xs\t30.000mm");
+    EXPECT_EQ(gInfoRows[3], "ys\t40.000mm");
 }
 
 // Escape at every step of every tool ends with no change, nothing selected and the snap mode as the

@@ -302,6 +302,7 @@ TEST_F(PendingKeysTable, EscapeAtEveryStepChangesNothing) {
 // 147 tells on the information line which key the selection took, and whether the key was in use.
 TEST_F(PendingKeysGui, GivingAKeyIsToldOnTheInformationLine) {
     DrawKeyedLines();
+    gInfoRows.clear();
     Post(kKeysMenu, 1);
     ClickAt(20, 10);
     Type("9");
@@ -309,9 +310,13 @@ TEST_F(PendingKeysGui, GivingAKeyIsToldOnTheInformationLine) {
     ClickAt(20, 20);
     Type("7");
     Type("yes");
-    ASSERT_EQ(gInfoRows.size(), 2u);
-    EXPECT_EQ(gInfoRows[0], "Key given to the selection: \t9");
-    EXPECT_EQ(gInfoRows[1].substr(gInfoRows[1].find('\t')), "\t7");
+    // Around them the picked lines and the tool's name are listed.
+    std::vector<std::string> told;
+    for (const std::string& row : gInfoRows)
+        if (row.rfind("Key", 0) == 0) told.push_back(row);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0], "Key given to the selection: \t9");
+    EXPECT_EQ(told[1].substr(told[1].find('\t')), "\t7");
     EXPECT_TRUE(doc->drawing->changed);
 }
 

@@ -1,0 +1,229 @@
+// The info windows end to end through the program's own loop: the object info tool chosen by its
+// key, an element clicked, values typed with Tab and Return, undo from the Edit menu; a
+// measurement's rows in the info window and a row clicked into the command field; the list saved
+// from the File menu; pictures of both windows.
+#include "../Tools/ToolGuiFixture.h"
+
+#include "Dialogs/InfoWindow.h"
+#include "Dialogs/ObjectInfoPalette.h"
+#include "Dialogs/Palettes.h"
+#include "Interface/MenuItemsById.h"
+#include "MessageCapture.h"
+#include "Model/ElementRecords.h"
+#include "Platform/Controls.h"
+#include "Platform/ColorPicker.h"
+#include "Platform/FileChoosers.h"
+#include "Platform/Fonts.h"
+#include "Platform/Menus.h"
+#include "View/TextElements.h"
+#include "Platform/ListControls.h"
+#include "Platform/QuickDraw.h"
+#include "Tools/CommandField.h"
+#include "Tools/ToolDialogServices.h"
+#include "TestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class InfoRoad : public ToolGuiTest {
+  protected:
+    void Tab() { Key(kKeyCodeTab, kTabCharCode); }
+    void Return() { Key(kKeyCodeReturn, kReturnCharCode); }
+    void TypeKeys(const std::string& text) {
+        QueueTypedText(text);
+        RunLoop();
+    }
+    LineRecord* Line() const { return doc->lineHead->next; }
+    std::string Row(SInt16 r) const {
+        Str255 row;
+        GetInfoRow(r, row);
+        return std::string(reinterpret_cast<const char*>(row + 1), row[0]);
+    }
+    std::string ActiveText() const { return InfoFieldAt(ActiveInfoField())->text; }
+};
+
+std::string OutputPath(const std::string& name) {
+    std::filesystem::create_directories("TestOutput");
+    return "TestOutput/" + name;
+}
+
+} // namespace
+
+TEST_F(InfoRoad, TheObjectInfoToolEditsALineByTypedKeysAndUndoTakesItBack) {
+    Draw(0, 0, 30, 40);
+    ChooseGroupTool(7, 9);
+    ClickAt(15, 20);
+    ASSERT_EQ(InfoFieldCount(), 11);
+    EXPECT_TRUE(IsWindowVisible(PaletteWindowRef(PaletteId::objectInfo)));
+    EXPECT_EQ(InfoFieldLabel(ActiveInfoField()), "Group:");
+    // Group, layer, width, scale, x1, y1: the pop-ups and the colour are passed by.
+    for (int i = 0; i < 6; ++i)
+        Tab();
+    ASSERT_EQ(InfoFieldLabel(ActiveInfoField()), "x2:");
+    // The number is selected, so typing replaces it and keeps the unit.
+    TypeKeys("16");
+    Key(kKeyCodeDelete, kBackspaceCharCode);
+    TypeKeys("5");
+    EXPECT_EQ(ActiveText(), "15 mm");
+    Return();
+    EXPECT_EQ(Line()->x2, 15);
+    EXPECT_EQ(Line()->y2, 40);
+    // Tab on the last field wraps to the first.
+    Tab();
+    Tab();
+    EXPECT_EQ(InfoFieldLabel(ActiveInfoField()), "Group:");
+    Undo();
+    EXPECT_EQ(Line()->x2, 30);
+    // Undo closed the palette; the next click shows the line again.
+    EXPECT_EQ(InfoFieldCount(), 0);
+    Redo();
+    EXPECT_EQ(Line()->x2, 15);
+}
+
+TEST_F(InfoRoad, ARefusedValueShowsItsMessageAndChangesNothing) {
+    Draw(0, 0, 30, 40);
+    ChooseGroupTool(7, 9);
+    ClickAt(15, 20);
+    Tab();
+    ASSERT_EQ(InfoFieldLabel(ActiveInfoField()), "Layer:");
+    TypeKeys("2000");
+    const SInt16 layer = Line()->layer;
+    MessageCapture messages;
+    const UInt32 steps = doc->drawing->undo.undoStepCount;
+    Return();
+    EXPECT_EQ(messages.Last(), 62);
+    EXPECT_EQ(Line()->layer, layer);
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, steps);
+    // The apply button after a good value applies it.
+    SetActiveInfoFieldText("5");
+    ControlRef apply = nullptr;
+    WindowRef palette = PaletteWindowRef(PaletteId::objectInfo);
+    Rect port;
+    GetPortBounds(GetWindowPort(palette), &port);
+    const Point button{SInt16(port.bottom - 16), 150};
+    ASSERT_NE(FindControl(button, palette, &apply), kControlNoPart);
+    QueueClick(palette, button);
+    RunLoop();
+    EXPECT_EQ(Line()->layer, 5);
+    SavePortAsPNG(GetWindowPort(palette), OutputPath("object-info-line.png").c_str());
+}
+
+TEST_F(InfoRoad, AMeasurementFillsRowsAndARowClickFillsTheCommandField) {
+    SetPaletteShown(PaletteId::info, true);
+    doc->settings->snapMode = 0;
+    ChooseGroupTool(7, 8);
+    Type("0,0");
+    ClickAt(60, 80);
+    bool found = false;
+    SInt16 distanceRow = -1;
+    for (SInt16 r = 0; r < InfoRowCount(); ++r)
+        if (Row(r).rfind("Distance\t", 0) == 0) {
+            found = true;
+            distanceRow = r;
+        }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(Row(distanceRow), "Distance\t100.00");
+    WindowRef info = PaletteWindowRef(PaletteId::info);
+    SavePortAsPNG(GetWindowPort(info), OutputPath("info-window-measure.png").c_str());
+    // The row clicked: its value goes into the command field.
+    ListHandle list = PaletteOf(PaletteId::info).list;
+    Rect visible, view;
+    GetListVisibleCells(list, &visible);
+    GetListViewBounds(list, &view);
+    Point cell;
+    GetListCellSize(list, &cell);
+    ASSERT_GE(distanceRow, visible.top);
+    const Point at{SInt16(view.top + (distanceRow - visible.top) * cell.v + cell.v / 2), 20};
+    CommandFieldSetText(doc, reinterpret_cast<const UInt8*>("\0"));
+    QueueClick(info, at);
+    RunLoop();
+    Str255 field;
+    CommandFieldGetText(doc, field);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(field + 1), field[0]), "100.00");
+}
+
+TEST_F(InfoRoad, TheFileMenuSavesTheListAsText) {
+    SetPaletteShown(PaletteId::info, true);
+    Draw(0, 0, 30, 40);
+    ClearInfoList();
+    ListLine(doc, Line());
+    const std::string path = std::filesystem::absolute(OutputPath("info-list.TXT")).string();
+    std::remove(path.c_str());
+    std::string proposed;
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* chosen) {
+        proposed = request.proposedName;
+        *chosen = path;
+        return true;
+    });
+    ASSERT_TRUE(ChooseMenuItem(kFileMenu, 11));
+    RunLoop();
+    SetFilePanelResponders(nullptr, nullptr);
+    EXPECT_EQ(proposed.substr(proposed.size() - 4), ".TXT");
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str().substr(0, 10), "Kind\tLine\r");
+    EXPECT_NE(s.str().find("Length\t50.00mm\r"), std::string::npos);
+
+    // A folder that cannot be written: the user is told, nothing is made.
+    const std::string nowhere = std::filesystem::absolute(OutputPath("no-such-folder/list.TXT")).string();
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest&, std::string* chosen) {
+        *chosen = nowhere;
+        return true;
+    });
+    MessageCapture messages;
+    ASSERT_TRUE(ChooseMenuItem(kFileMenu, 11));
+    RunLoop();
+    SetFilePanelResponders(nullptr, nullptr);
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
+
+TEST_F(InfoRoad, PenLineTypeFontAndColourAreChosenByClicks) {
+    Draw(0, 0, 30, 40);
+    ChooseGroupTool(7, 9);
+    ClickAt(15, 20);
+    WindowRef palette = PaletteWindowRef(PaletteId::objectInfo);
+    auto clickField = [&](const std::string& label) {
+        SInt32 index = -1;
+        for (SInt32 i = 0; i < InfoFieldCount(); ++i)
+            if (InfoFieldLabel(i) == label) index = i;
+        ASSERT_GE(index, 0) << label;
+        QueueClick(palette, Point{SInt16(InfoFieldTop(index) + 5), 150});
+        RunLoop();
+    };
+    QueuePopUpMenuChoice(3);
+    clickField("Pen:");
+    QueuePopUpMenuChoice(4);
+    clickField("Line type:");
+    const RGBColor red{0xFFFF, 0, 0};
+    QueueColorPickerAnswer(true, red);
+    clickField("Colour:");
+    Return();
+    EXPECT_EQ(Line()->pen, 3);
+    EXPECT_EQ(Line()->lineType, 4);
+    EXPECT_EQ(Line()->penBlock.color.red, 0xFFFF);
+    EXPECT_EQ(Line()->penBlock.color.green, 0);
+    SavePortAsPNG(GetWindowPort(palette), OutputPath("object-info-popups.png").c_str());
+
+    // A text's font pop-up lists the registry's fonts and stores the chosen font's number.
+    Str255 words;
+    words[0] = 2, words[1] = 'H', words[2] = 'i';
+    BeginUndoStep(doc);
+    TextRecord* text = AddTextElement(doc, 60, 60, words, 60, 60, 0, false);
+    EndUndoStep(doc);
+    ShowTextInfo(doc, text);
+    Str255 name;
+    SInt16 number = 0;
+    GetIndFontFamily(2, name, &number);
+    QueuePopUpMenuChoice(2);
+    clickField("Font:");
+    Return();
+    EXPECT_EQ(doc->textHead->next->font, number);
+}
