@@ -1,5 +1,6 @@
 // The DXF import frame: the new document, the file loop over the sections, the reader of one
 // object's group-code/value pairs, progress and cancel, and what the user is told at the end.
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/DxfReader.h"
 
 #include "Model/DocumentHooks.h"
@@ -573,16 +574,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
         ShowErrorAlert(end == FileEnd::binary ? kDxfMsgBinary : kDxfMsgNotReadable, name);
         return false;
     }
-    SpatialIndexStale(doc);
-    MarkDocumentChanged(doc);
-    Float64 box[4];
-    ComputeDrawingExtents(doc, 0, false, &box[0], &box[1], &box[2], &box[3], 0);
-    if (doc->window != nullptr) {
-        ShowWindow(doc->window);
-        gShellHooks.relayoutDocumentWindow(doc);
-    }
-    RequestRedraw(doc);
-    AddRecentFile(file);
+    ShowImportedDrawing(doc, file);
 
     const Str255 empty = {0};
     if (end == FileEnd::endOfFile) {

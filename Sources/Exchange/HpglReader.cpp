@@ -1,5 +1,6 @@
 // HPGL import: the tokenizer (commands, escape sequences, labels), the numbers, the command loop with
 // its handlers, the encoded polylines of "PE", and the import into a new document.
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/HpglReader.h"
 
 #include "Files/FileNames.h"
@@ -658,16 +659,7 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     s->markNewLines = savedMark;
     s->undoOn = savedUndo;
     d->undo.undoReplaying = savedReplaying;
-    SpatialIndexStale(doc);
-    MarkDocumentChanged(doc);
-    Float64 box[4];
-    ComputeDrawingExtents(doc, 0, false, &box[0], &box[1], &box[2], &box[3], 0);
-    if (doc->window != nullptr) {
-        ShowWindow(doc->window);
-        gShellHooks.relayoutDocumentWindow(doc);
-    }
-    RequestRedraw(doc);
-    AddRecentFile(file);
+    ShowImportedDrawing(doc, file);
     // What was read stays; the user learns what was not.
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
     std::string lost;

@@ -1,4 +1,5 @@
 // The common frame of the list importers.
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
 
 #include "Files/FileNames.h"
@@ -131,16 +132,7 @@ void EndListImport(ListImport& imp, const FSRef* file) {
     s->undoOn = imp.undoOn;
     d->undo.undoReplaying = imp.replaying;
     InfoListEnabled = true;
-    SpatialIndexStale(doc);
-    MarkDocumentChanged(doc);
-    Float64 box[4];
-    ComputeDrawingExtents(doc, 0, false, &box[0], &box[1], &box[2], &box[3], 0);
-    if (doc->window != nullptr) {
-        ShowWindow(doc->window);
-        gShellHooks.relayoutDocumentWindow(doc);
-    }
-    RequestRedraw(doc);
-    AddRecentFile(file);
+    ShowImportedDrawing(doc, file);
 }
 
 Boolean ListFinite(ListImport& imp, Float64 value) {
