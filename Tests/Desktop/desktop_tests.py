@@ -986,7 +986,8 @@ def scenario_dxf_from_panel(tier):
     saved = os.path.join(tier.scratch, "Site plan.cadx")
     save_through_panel(program, saved)
     elements = dump(tier, saved)
-    kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings", "instance-of", "symbol"))
+    kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings", "instance-of", "symbol",
+                                                             "variable", "selection-table"))
     check(kinds == ["arc", "dimension", "instance", "line", "text"], f"the drawing read holds {kinds}")
     check(lines_of(elements) == [(0.0, 0.0, 40.0, 0.0)], f"the line came back as {lines_of(elements)}")
     arc = next(tuple(float(v) for v in e[1:]) for e in elements if e[0] == "arc")
@@ -1650,6 +1651,24 @@ def scenario_symbol_from_key(tier):
     program.quit()
 
 
+def write_back_and_check(tier, program, window, doc, path, name, lines, instances):
+    """Closes a symbol window (which has the keys) answering Write Back (Return at alert 153), saves its
+    drawing and checks the definition holds `lines` lines and each of the instances shows it."""
+    desk = program.desk
+    desk.key("ctrl+w")
+    dismiss_alert_with_return(program)  # Write Back
+    program.wait_window("the symbol window to close", lambda: window not in program.documents(), 5)
+    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    written = dump(tier, path)
+    symbols = [e for e in written if e[0] == "symbol"]
+    check(len(symbols) == 1 and symbols[0][1:3] == [name, str(lines)], f"the definition was not written back: {symbols}")
+    check([e for e in written if e[0] == "instance-of"] == [["instance-of", name]] * instances,
+          f"the instances do not show the new definition: {written}")
+
+
 def scenario_symbol_from_palette(tier):
     """A symbol made from two lines is shown by name in the symbol palette (Window menu); a click on its
     row starts placing it, a click in the drawing and Return take the offered angle and scales, and the
@@ -1706,18 +1725,7 @@ def scenario_symbol_from_palette(tier):
     title = desk.props(window)["title"]
     check("Valve" in title, f"the double click opened {title!r}")
     draw_clicked_line(program, window, (0.2, 0.8), (0.7, 0.8))
-    desk.key("ctrl+w")
-    dismiss_alert_with_return(program)  # Write Back
-    program.wait_window("the symbol window to close", lambda: window not in program.documents(), 5)
-    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
-    mtime = os.stat(path).st_mtime_ns
-    desk.key("ctrl+s")
-    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
-    written = dump(tier, path)
-    symbols = [e for e in written if e[0] == "symbol"]
-    check(len(symbols) == 1 and symbols[0][1:3] == ["Valve", "3"], f"the definition was not written back: {symbols}")
-    check([e for e in written if e[0] == "instance-of"] == [["instance-of", "Valve"]] * 2,
-          f"the instances do not show the new definition: {written}")
+    write_back_and_check(tier, program, window, doc, path, "Valve", 3, 2)
     check(not program.alerts(), "an alert stayed")
 
     # Symbols > Symbol Usage…, Save All… onto a link into a folder that is gone: the alert says so and
@@ -1788,18 +1796,7 @@ def scenario_symbol_window(tier):
 
     desk.key("ctrl+2")
     wait_for("the symbol window to take the keys", lambda: desk.active() == window, 5)
-    desk.key("ctrl+w")
-    dismiss_alert_with_return(program)  # Write Back
-    program.wait_window("the symbol window to close", lambda: window not in program.documents(), 5)
-    wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
-    mtime = os.stat(path).st_mtime_ns
-    desk.key("ctrl+s")
-    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
-    written = dump(tier, path)
-    symbols = [e for e in written if e[0] == "symbol"]
-    check(len(symbols) == 1 and symbols[0][1:3] == ["Pump", "3"], f"the definition was not written back: {symbols}")
-    check([e for e in written if e[0] == "instance-of"] == [["instance-of", "Pump"]],
-          f"the instance does not show the new definition: {written}")
+    write_back_and_check(tier, program, window, doc, path, "Pump", 3, 1)
     program.quit()
 
 
