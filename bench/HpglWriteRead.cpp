@@ -6,6 +6,7 @@
 #include "BenchDrawings.h"
 #include "Exchange/HpglReader.h"
 #include "Exchange/HpglWriter.h"
+#include "Shell/DocumentWindow.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -80,7 +81,8 @@ void BM_HpglImport(benchmark::State& state) {
             ++arcs;
         for (TextRecord* t = doc->textHead->next; t; t = t->next)
             ++texts;
-        DisposeDocumentRecords(doc);
+        // Its window too: an event for a window whose records are gone would read freed memory.
+        DisposeDocumentWindow(doc);
         state.ResumeTiming();
     }
     unlink(path.c_str());
