@@ -1,9 +1,12 @@
 // HPGL export of 1,000,000 lines, 100,000 arcs and 10,000 texts over an A0 plot area at scale 1, and
-// the import of the file written: time, file size and peak memory. hp2xx over the same file is timed
-// by hand (the figures in the README), the file kept where DRAFTWERK_BENCH_HPGL names it.
+// the import of a file that holds exactly those: plotter line types (one segment a line) and the
+// origin centred, so that every point of the sheet lies within the standard dialect's 32000 units and
+// no arc is sent as chords. Time, file size and peak memory. hp2xx over the exported file is timed by
+// hand (the figures in the README), the file kept where DRAFTWERK_BENCH_HPGL names it.
 #include "BenchDrawings.h"
 #include "Exchange/HpglReader.h"
 #include "Exchange/HpglWriter.h"
+#include "Shell/DocumentWindow.h"
 
 #include <string>
 #include <sys/stat.h>
@@ -47,16 +50,23 @@ void BM_HpglExport(benchmark::State& state) {
 BENCHMARK(BM_HpglExport)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HpglImport(benchmark::State& state) {
-    LargeDrawing();
+    DocWindowRecord* drawing = LargeDrawing();
+    DocSettings* s = drawing->settings;
+    HPGLPlotterLineTypes(s) = 1;
+    HPGLCentredOrigin(s) = 1;
+    const std::string path = gPath + ".import";
     FSRef file;
-    FSMakeRef(gPath.c_str(), &file);
-    struct stat st {};
-    if (stat(gPath.c_str(), &st) != 0) {
-        state.SkipWithError("no file: run the export first");
+    FSMakeRef(path.c_str(), &file);
+    OSErr written = ExportHPGL(drawing, &file, false);
+    HPGLCentredOrigin(s) = 0;
+    if (written != noErr) {
+        state.SkipWithError("export failed");
         return;
     }
+    struct stat st {};
+    stat(path.c_str(), &st);
     bench::ResetPeakResident();
-    SInt32 lines = 0;
+    SInt32 lines = 0, arcs = 0, texts = 0;
     for (auto _ : state) {
         DocWindowRecord* doc = nullptr;
         if (!ImportHPGL(&doc, &file) || doc == nullptr) {
@@ -64,22 +74,27 @@ void BM_HpglImport(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        lines = 0;
+        lines = arcs = texts = 0;
         for (LineRecord* l = doc->lineHead->next; l; l = l->next)
             ++lines;
-        DisposeDocumentRecords(doc);
+        for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
+            ++arcs;
+        for (TextRecord* t = doc->textHead->next; t; t = t->next)
+            ++texts;
+        // Its window too: an event for a window whose records are gone would read freed memory.
+        DisposeDocumentWindow(doc);
         state.ResumeTiming();
     }
+    unlink(path.c_str());
     state.counters["lines"] = lines;
+    state.counters["arcs"] = arcs;
+    state.counters["texts"] = texts;
+    state.counters["file MB"] = double(st.st_size) / 1e6;
     state.counters["peakRSS_MB"] = bench::PeakResidentMB();
-    state.SetLabel("goal: the same file under 2 s");
+    state.SetLabel("goal: 1,000,000 lines, 100,000 arcs, 10,000 texts under 2 s");
 }
 BENCHMARK(BM_HpglImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HpglExport)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_HpglImport)
-    ->Name("BM_HpglImport/plotterLineTypes")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
 
 } // namespace
 

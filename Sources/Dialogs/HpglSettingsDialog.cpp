@@ -1,6 +1,7 @@
 // Dialog 158, the HPGL options: filled from the document, stored on OK, left on Cancel.
 #include "Dialogs/HpglSettingsDialog.h"
 
+#include "Dialogs/FrameDialogs.h"
 #include "Exchange/HpglWriter.h"
 #include "Interface/DialogItems.h"
 #include "Interface/ModalDialogs.h"
@@ -70,10 +71,12 @@ void HPGLSettingsDialog(DocWindowRecord* doc) {
     SetFactor(dialog, kLongDashFactor, HPGLLongDashFactor(s));
     SetFactor(dialog, kThirdDashFactor, HPGLThirdDashFactor(s));
     Str255 text;
-    // A scale too small to plot is plotted at 1, and shown so.
+    // A scale too small to plot is plotted at 1, and shown so. A small scale gets the decimals it
+    // needs to read back as itself, so that OK without a change keeps 1:5000.
     Float64 scale = HPGLPlotScale(s);
-    FormatReal(std::isfinite(scale) && scale >= 0.0001 ? scale : 1.0, 3, text);
-    SetItemText(dialog, kScale, text);
+    SetItemTextCStr(dialog, kScale,
+                    FrameScaleText(std::isfinite(scale) && scale >= 0.0001 ? scale : 1.0).c_str());
+    SetScalePopupHistory(dialog, kScalePopup, kScale);
     SelectItemText(dialog, kInitString);
 
     SInt16 item = 0;
@@ -96,7 +99,13 @@ void HPGLSettingsDialog(DocWindowRecord* doc) {
             break;
         case kScalePopup:
         case kScale:
-            if (item == kScalePopup) SetScaleItemFromPopup(doc, dialog, kScalePopup, kScale);
+            if (item == kScalePopup) {
+                // The separator and "Other Scale…" leave the typed scale to be edited.
+                if (Float64 chosen = ScalePopupValue(dialog, kScalePopup); chosen > 0)
+                    SetItemTextCStr(dialog, kScale, FrameScaleText(chosen).c_str());
+                SelectItemText(dialog, kScale);
+            }
+            SetScalePopupHistory(dialog, kScalePopup, kScale);
             // The dash factors follow the scale.
             GetItemText(dialog, kScale, text);
             for (SInt16 f : {kDashFactor, kLongDashFactor, kThirdDashFactor})

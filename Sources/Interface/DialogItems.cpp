@@ -462,6 +462,20 @@ void CopySizePopupToItem(DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
     SelectItemText(dialog, editItem);
 }
 
+namespace {
+// "1:50" is 0.02, "2.5:1" is 2.5, a plain number is itself; 0 for a text that is no scale.
+double RatioOfScaleText(ConstStr255Param scaleText) {
+    Str255 text;
+    std::memcpy(text, scaleText, size_t(scaleText[0]) + 1);
+    SInt16 colon = PosChar(':', text);
+    if (colon > 0) text[colon] = '/';
+    double value = 0;
+    SInt16 error = 0;
+    if (text[0] == 0 || !EvaluateFormula(text, &value, &error) || !std::isfinite(value)) return 0;
+    return value;
+}
+} // namespace
+
 void SetScaleItemFromPopup(const DocWindowRecord* doc, DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
     Str255 text;
     MenuItemText(GetPopupMenu(dialog, popupItem), GetItemValue(dialog, popupItem), text);
@@ -472,6 +486,29 @@ void SetScaleItemFromPopup(const DocWindowRecord* doc, DialogRef dialog, SInt16 
     if (!EvaluateFormula(text, &value, &error)) value = 0.0;
     SetItemLength(doc, dialog, editItem, value, 3);
     SelectItemText(dialog, editItem);
+}
+
+Float64 ScalePopupValue(DialogRef dialog, SInt16 popupItem) {
+    Str255 text;
+    MenuItemText(GetPopupMenu(dialog, popupItem), GetItemValue(dialog, popupItem), text);
+    return RatioOfScaleText(text);
+}
+
+void SetScalePopupHistory(DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
+    const double v = GetItemFormula(dialog, editItem);
+    if (!(v > 0) || !std::isfinite(v)) return;
+    Str255 shown;
+    GetItemText(dialog, editItem, shown);
+    // The scale menu has 35 items; with a value on top and its separator, 37.
+    UpdateHistory(
+        dialog, popupItem, 37,
+        [v](MenuRef menu, SInt16 i) {
+            Str255 t;
+            MenuItemText(menu, i, t);
+            double r = RatioOfScaleText(t);
+            return r > 0 && std::fabs(r - v) <= 1e-12 * v;
+        },
+        [&shown](Str255 text) { std::memcpy(text, shown, size_t(shown[0]) + 1); });
 }
 
 OSStatus CreatePopupItem(DialogRef dialog, SInt16 userItem, SInt16 menuId, ControlRef* out, SInt16 value,

@@ -80,6 +80,11 @@ void SetRealPopupHistory(DocWindowRecord* doc, DialogRef dialog, SInt16 popupIte
 void CopyRealPopupToItem(const DocWindowRecord* doc, DialogRef dialog, SInt16 popupItem, SInt16 editItem);
 void CopySizePopupToItem(DialogRef dialog, SInt16 popupItem, SInt16 editItem);
 void SetScaleItemFromPopup(const DocWindowRecord* doc, DialogRef dialog, SInt16 popupItem, SInt16 editItem);
+// The scale of the chosen entry of a scale pop-up ("1:50" is 0.02); 0 when the entry is no scale.
+Float64 ScalePopupValue(DialogRef dialog, SInt16 popupItem);
+// The pop-up shows the scale in the edit item: the entry of that scale, else the scale on top with a
+// separator below it (at most one kept). A value that is no positive scale leaves the pop-up as it is.
+void SetScalePopupHistory(DialogRef dialog, SInt16 popupItem, SInt16 editItem);
 OSStatus CreatePopupItem(DialogRef dialog, SInt16 userItem, SInt16 menuId, ControlRef* out, SInt16 value,
                          SInt16 offset);
 void TrackPopupItem(DialogRef dialog, ControlRef control, SInt16 menuId, SInt16* current, SInt16 offset);

@@ -4,6 +4,7 @@
 #include "SettingsDialogSupport.h"
 
 #include "Exchange/HpglWriter.h"
+#include "Interface/DialogItems.h"
 #include "Interface/MenuItemsById.h"
 
 #include <cstring>
@@ -86,6 +87,50 @@ TEST_F(HpglSettings, OkStoresWhatTheDialogShowsAndASmallScaleBecomesOne) {
     EXPECT_EQ(HPGLLineFeed(s), 1);
     EXPECT_DOUBLE_EQ(HPGLPlotScale(s), 1.0);
     EXPECT_EQ(HPGLDashFactor(s), 0);
+}
+
+// The pop-up's shown entry.
+std::string PopupText(DialogRef dialog) {
+    Str255 text;
+    GetMenuItemText(GetPopupMenu(dialog, 9), GetItemValue(dialog, 9), text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+TEST_F(HpglSettings, ScalePopUpShowsTheStoredScale) {
+    // A preset shows as itself; another scale stands on top of the presets; a small scale keeps the
+    // decimals that give it back, so OK without a change stores it unchanged.
+    const struct {
+        Float64 stored;
+        const char *field, *popup;
+        SInt16 value;
+    } cases[] = {{0.02, "0.020", "1:50", 8},
+                 {1.0, "1.000", "1:1", 1},
+                 {5.0, "5.000", "5:1", 28},
+                 {0.0002, "0.0002", "1:5000", 20},
+                 {0.3, "0.300", "0.300", 1}};
+    for (const auto& c : cases) {
+        HPGLPlotScale(s) = c.stored;
+        WhenIdle([&c](DialogRef dialog) {
+            EXPECT_EQ(ItemText(dialog, 11), c.field) << c.stored;
+            EXPECT_EQ(PopupText(dialog), c.popup) << c.stored;
+            EXPECT_EQ(GetItemValue(dialog, 9), c.value) << c.stored;
+            QueueReturn();
+        });
+        Open();
+        EXPECT_DOUBLE_EQ(HPGLPlotScale(s), c.stored);
+    }
+}
+
+TEST_F(HpglSettings, ScaleChosenInThePopUpIsTypedAndStored) {
+    HPGLPlotScale(s) = 0.3;
+    WhenIdle([](DialogRef) {
+        QueuePopUpMenuChoice(2 + 10); // below the typed scale and its separator: "1:100"
+        Click(126, 16, 146, 150);
+        QueueReturn();
+    });
+    Open();
+    EXPECT_DOUBLE_EQ(HPGLPlotScale(s), 0.01);
+    EXPECT_EQ(HPGLDashFactor(s), 1) << "the dash factors follow the scale";
 }
 
 TEST_F(HpglSettings, CancelStoresNothing) {

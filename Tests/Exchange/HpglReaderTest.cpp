@@ -3,6 +3,7 @@
 // and a file written by GNU plotutils.
 #include "HpglTestDrawing.h"
 
+#include "Model/DocumentHooks.h"
 #include "Platform/DialogManager.h"
 #include "View/TextElements.h"
 
@@ -207,6 +208,10 @@ TEST_F(HpglReaderTest, ImportMakesADocumentWithUndoOffAndReportsWhatItLost) {
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(Describe(imported), "L 0.000,0.000 100.000,0.000 p2 t1\n");
     EXPECT_EQ(ToStd(imported->drawing->documentName), "plot.plt");
+    // Undo and the info rows were off only while reading.
+    EXPECT_TRUE(imported->settings->undoOn);
+    EXPECT_FALSE(imported->drawing->undo.undoReplaying);
+    EXPECT_TRUE(InfoListEnabled);
     ASSERT_EQ(RecordedAlerts().size(), 1u); // the value that was no number
     FSRef missing;
     ASSERT_EQ(FSMakeRef((folder + "/none.plt").c_str(), &missing), noErr);

@@ -9,6 +9,7 @@
 
 #include "Files/Preferences.h"
 #include "Model/AreaOutlines.h"
+#include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/Symbols.h"
 #include "Model/NewDocument.h"
@@ -113,8 +114,11 @@ class HpglDrawingTest : public GuiTest {
         DimensionRecord* d = nullptr;
         if (!NewDimensionElement(doc, &d)) return nullptr;
         d->kind = 0, d->pen = 1, d->layer = 0, d->textHeight = 3.5;
-        d->x1 = x1, d->y1 = y1, d->x2 = x2, d->y2 = y1, d->textX = (x1 + x2) / 2, d->textY = y1 + 8;
+        d->x1 = x1, d->y1 = y1, d->x2 = x2, d->y2 = y1;
         std::memcpy(d->text, "\00240", 3);
+        // Measured and framed as the dimension tool leaves it: the dimension line reaches as far as
+        // the text's frame, so a frame left at the origin would stretch it there.
+        PlaceDimensionText(doc, d, (x1 + x2) / 2, y1 + 8);
         DimensionRecord* tail = doc->dimensionHead;
         while (tail->next)
             tail = tail->next;
