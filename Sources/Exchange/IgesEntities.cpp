@@ -134,7 +134,8 @@ void WriteViews(IGESWriter& w) {
 
 SInt32 WriteLine(IGESWriter& w, const LineRecord* l, bool inDef) {
     Float64 f = Divisor(w, l->scaleFactor);
-    IGESDirEntry e = Common(w, 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock), l->scaleFactor, inDef);
+    IGESDirEntry e =
+        Common(w, 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock), l->scaleFactor, inDef);
     w.Begin(110);
     w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Real(l->x2 / f), w.Real(l->y2 / f), w.Text("0.0");
     w.WriteEntry(e);
@@ -143,7 +144,8 @@ SInt32 WriteLine(IGESWriter& w, const LineRecord* l, bool inDef) {
 
 SInt32 WriteArc(IGESWriter& w, const ArcRecord* a, bool inDef) {
     Float64 f = Divisor(w, a->scaleFactor);
-    IGESDirEntry e = Common(w, 100, a->layer, a->lineType, Weight(w, a->pen, a->penBlock), a->scaleFactor, inDef);
+    IGESDirEntry e =
+        Common(w, 100, a->layer, a->lineType, Weight(w, a->pen, a->penBlock), a->scaleFactor, inDef);
     Float64 a1 = a->startAngle * kDegreesToRadians, a2 = a->endAngle * kDegreesToRadians;
     w.Begin(100);
     w.Text("0");
@@ -341,7 +343,7 @@ SInt32 WriteMatrix(IGESWriter& w, Float64 angle, Float64 tx, Float64 ty) {
 }
 
 void HatchPattern(Float64 number, SInt16 fillKind, SInt32* code, Float64* angle, Float64* value) {
-    static const SInt32 kFamily0[] = {1,  2,  3,   9,  7,  10, 5,  10,  60,  82,  140, 84,
+    static const SInt32 kFamily0[] = {1,  2,  3,  9,   7,  10, 5,   10,  60, 82,  140, 84,
                                       19, 70, 86, 152, 40, 41, 134, 154, 90, 124, 16,  38};
     static const SInt32 kFamily2[] = {134, 17, 220, 159, 80, 174, 17, 80, 157, 178, 50, 50, 18, 16, 46};
     long p = std::isfinite(number) ? std::lround(number) : 0;
@@ -414,7 +416,8 @@ SInt32 WriteArea(IGESWriter& w, const AreaRecord* a, bool inDef) {
 
 SInt32 WriteEllipse(IGESWriter& w, const PolylineRecord* pl, const Float64* c, bool inDef) {
     Float64 f = Divisor(w, pl->scaleFactor);
-    Float64 a = std::hypot(c[2] - c[0], c[3] - c[1]) / 2 / f, b = std::hypot(c[4] - c[2], c[5] - c[3]) / 2 / f;
+    Float64 a = std::hypot(c[2] - c[0], c[3] - c[1]) / 2 / f,
+            b = std::hypot(c[4] - c[2], c[5] - c[3]) / 2 / f;
     if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return 0;
     Float64 rotation = std::atan2(c[3] - c[1], c[2] - c[0]);
     Float64 mx = (c[0] + c[4]) / 2 / f, my = (c[1] + c[5]) / 2 / f;
@@ -453,8 +456,9 @@ SInt32 WritePolyline(IGESWriter& w, const PolylineRecord* pl, bool inDef) {
             for (int i = 0; i < n; ++i) {
                 Float64 t0 = (piece.startAngle + sweep * i / n) * kDegreesToRadians;
                 Float64 t1 = (piece.startAngle + sweep * (i + 1) / n) * kDegreesToRadians;
-                seg.insert(seg.end(), {piece.cx + piece.radius * std::cos(t0), piece.cy + piece.radius * std::sin(t0),
-                                       piece.cx + piece.radius * std::cos(t1), piece.cy + piece.radius * std::sin(t1)});
+                seg.insert(seg.end(),
+                           {piece.cx + piece.radius * std::cos(t0), piece.cy + piece.radius * std::sin(t0),
+                            piece.cx + piece.radius * std::cos(t1), piece.cy + piece.radius * std::sin(t1)});
             }
         }
     } else if (pl->kind >= 0 && pl->kind <= 3) {
@@ -466,6 +470,8 @@ SInt32 WritePolyline(IGESWriter& w, const PolylineRecord* pl, bool inDef) {
     IGESDirEntry e =
         Common(w, 106, pl->layer, pl->lineType, Weight(w, pl->pen, pl->penBlock), pl->scaleFactor, inDef);
     e.form = 40;
+    // The witness-line form admits only solid lines: a reader's check fails the entity otherwise.
+    e.lineFont = 1;
     w.Begin(106);
     // One gap point first (the witness-line form's leading point), then the segments as pairs.
     w.Int(1), w.Int(SInt64(seg.size() / 2 + 1)), w.Text("0");
@@ -480,7 +486,8 @@ SInt32 WritePolyline(IGESWriter& w, const PolylineRecord* pl, bool inDef) {
 
 void WriteSymbols(IGESWriter& w) {
     DocWindowRecord* doc = w.doc;
-    for (SymbolDefRecord* def = doc->symbolDefHead ? doc->symbolDefHead->next : nullptr; def; def = def->next) {
+    for (SymbolDefRecord* def = doc->symbolDefHead ? doc->symbolDefHead->next : nullptr; def;
+         def = def->next) {
         std::vector<SInt32> members;
         auto add = [&](SInt32 seq) {
             if (seq > 0) members.push_back(seq);
@@ -499,7 +506,8 @@ void WriteSymbols(IGESWriter& w) {
             add(WritePolyline(w, e, true));
         if (members.empty()) {
             for (auto* s = doc->instanceHead->next; s; s = s->next)
-                if (s->definition == def) w.Step(), w.Step(), w.Step(), w.Step(), w.Step(), w.Step(), w.Step(), w.Step();
+                if (s->definition == def)
+                    w.Step(), w.Step(), w.Step(), w.Step(), w.Step(), w.Step(), w.Step(), w.Step();
             continue;
         }
         IGESDirEntry d;

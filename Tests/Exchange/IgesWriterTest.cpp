@@ -88,7 +88,8 @@ IgesFile ParseIges(const std::string& raw, const std::string& lineEnd) {
     const auto& p = f.sections['P'];
     for (size_t i = 0; i + 1 < d.size(); i += 2) {
         Entity e{};
-        e.type = d[i].Field(0), e.pointer = d[i].Field(1), e.lineFont = d[i].Field(3), e.level = d[i].Field(4);
+        e.type = d[i].Field(0), e.pointer = d[i].Field(1), e.lineFont = d[i].Field(3),
+        e.level = d[i].Field(4);
         e.view = d[i].Field(5), e.matrix = d[i].Field(6);
         e.weight = d[i + 1].Field(1), e.colour = d[i + 1].Field(2), e.lines = d[i + 1].Field(3);
         e.form = d[i + 1].Field(4);
@@ -255,8 +256,9 @@ TEST_F(IgesWriterTest, UnitsOfTheDrawingAndTheWidestWeight) {
         const char* maxWeight;
     };
     const Case kCases[] = {
-        {0, "2", "2HMM", "100.00000000"},    {8, "1", "2HIN", "3.93700787"},    {-3, "6", "1HM", "0.10000000"},
-        {7, "4", "2HFT", "0.32808399"},      {1, "9", "2HUM", "100000.00000000"}, {-4, "7", "2HKM", "0.00010000"},
+        {0, "2", "2HMM", "100.00000000"},    {8, "1", "2HIN", "3.93700787"},
+        {-3, "6", "1HM", "0.10000000"},      {7, "4", "2HFT", "0.32808399"},
+        {1, "9", "2HUM", "100000.00000000"}, {-4, "7", "2HKM", "0.00010000"},
         {11, "2", "2HMM", "100.00000000"},   {9, "2", "2HMM", "100.00000000"}, // no IGES unit: millimetres
     };
     for (const Case& c : kCases) {
@@ -384,7 +386,8 @@ TEST_F(IgesWriterTest, ConicsKeepTheirAxesFromTinyToHuge) {
         IgesFile f = Parsed();
         auto conics = OfType(f, 104);
         ASSERT_EQ(conics.size(), 1u) << a;
-        Float64 readA = 1 / std::sqrt(Num(conics[0]->params[1])), readB = 1 / std::sqrt(Num(conics[0]->params[3]));
+        Float64 readA = 1 / std::sqrt(Num(conics[0]->params[1])),
+                readB = 1 / std::sqrt(Num(conics[0]->params[3]));
         EXPECT_NEAR(readA / a, 1.0, 1e-6) << a;
         EXPECT_NEAR(readB / (a / 2), 1.0, 1e-6) << a;
         const Entity& m = f.entities[conics[0]->matrix];
@@ -448,9 +451,18 @@ TEST_F(IgesWriterTest, EachElementKindAsItsExpectedFile) {
              if (AppendRoundedBoxOutline(t.doc, box, 0) && PushOutlineContour(t.doc))
                  CreateAreaElement(t.doc, 4.0, 0.0, 1, false);
          }},
-        {"polyline", [](IgesWriterTest& t) { t.AddPolyline(0, {0, 0, 10, 0, 10, 10}); }},
-        {"ellipse", [](IgesWriterTest& t) { t.AddPolyline(11, {300, 0, 340, 0, 340, 20, 300, 20}, 300, 60); }},
-        {"rounded-box", [](IgesWriterTest& t) { t.AddPolyline(12, {400, 0, 440, 0, 440, 20, 400, 20}, 5); }},
+        {"polyline",
+         [](IgesWriterTest& t) {
+             t.AddPolyline(0, {0, 0, 10, 0, 10, 10});
+         }},
+        {"ellipse",
+         [](IgesWriterTest& t) {
+             t.AddPolyline(11, {300, 0, 340, 0, 340, 20, 300, 20}, 300, 60);
+         }},
+        {"rounded-box",
+         [](IgesWriterTest& t) {
+             t.AddPolyline(12, {400, 0, 440, 0, 440, 20, 400, 20}, 5);
+         }},
     };
     for (const Scene& scene : kScenes) {
         Fresh();
