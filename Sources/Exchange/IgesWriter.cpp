@@ -200,8 +200,9 @@ void IGESWriter::WriteEntry(const IGESDirEntry& e) {
         body += RightAligned(std::to_string(e.seq1), 8);
         parText += IGESSectionLine('P', ++parCount, body) + lineEnd;
     }
-    std::string d1 = Field(e.type) + Field(pointer) + Field(e.structure) + Field(e.lineFont) + Field(e.level) +
-                     Field(e.view) + Field(e.matrix) + Field(e.labelAssoc) + RightAligned(e.status, 8);
+    std::string d1 = Field(e.type) + Field(pointer) + Field(e.structure) + Field(e.lineFont) +
+                     Field(e.level) + Field(e.view) + Field(e.matrix) + Field(e.labelAssoc) +
+                     RightAligned(e.status, 8);
     std::string d2 = Field(e.type) + Field(e.weight) + Field(e.colour) + Field(SInt64(lines.size())) +
                      Field(e.form) + Field(0) + Field(0) + RightAligned(e.label, 8) + Field(e.subscript);
     dirText += IGESSectionLine('D', UInt32(e.seq1), d1) + lineEnd;

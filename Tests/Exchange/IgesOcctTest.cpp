@@ -61,7 +61,8 @@ std::map<std::pair<int, int>, int> WrittenCounts(const std::string& text) {
         if (text[at + 72] != 'D') continue;
         long seq = std::atol(text.substr(at + 73, 7).c_str());
         if (seq % 2 == 0) {
-            int type = std::atoi(text.substr(at, 8).c_str()), form = std::atoi(text.substr(at + 32, 8).c_str());
+            int type = std::atoi(text.substr(at, 8).c_str()),
+                form = std::atoi(text.substr(at + 32, 8).c_str());
             ++counts[{type, form}];
         }
     }
