@@ -84,6 +84,7 @@ void InstallDialogHooks() {
     gDialogHooks.dxfExportOptions = DXFExportOptionsDialog;
     gDialogHooks.hpglSettings = HPGLSettingsDialog;
     gDialogHooks.holeListExportOptions = HoleListExportOptionsDialog;
+    gDialogHooks.igesExportOptions = IGESExportOptionsDialog;
     gDialogHooks.areaFill = AreaFillDialog;
     gDialogHooks.editDimensionSettings = EditDimensionSettings;
     gDialogHooks.symbolInstance = SymbolInstanceDialog;

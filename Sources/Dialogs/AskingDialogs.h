@@ -21,3 +21,4 @@ Boolean ImportOptionsDialog();
 void DXFExportOptionsDialog(DocWindowRecord* doc);
 // Dialog 198: the hole list's sort axis and direction; stored only on OK.
 void HoleListExportOptionsDialog(DocWindowRecord* doc);
+void IGESExportOptionsDialog(DocWindowRecord* doc);

@@ -42,6 +42,8 @@ struct DialogHooks {
     void (*hpglSettings)(DocWindowRecord* doc) = KeepExportOptions;
     // The hole list's sort axis and direction, stored on OK.
     void (*holeListExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
+    // The IGES line ends and colour (dialog 195), stored on OK.
+    void (*igesExportOptions)(DocWindowRecord* doc) = KeepExportOptions;
     // The fill of an area edited (dialog 151); true after OK.
     Boolean (*areaFill)(DocWindowRecord* doc, AreaRecord* area) = KeepAreaFill;
     // One dimension re-styled through the dimension settings.

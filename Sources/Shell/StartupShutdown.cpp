@@ -17,6 +17,7 @@
 #include "Exchange/DxfWriter.h"
 #include "Exchange/HpglReader.h"
 #include "Exchange/HpglWriter.h"
+#include "Exchange/IgesWriter.h"
 #include "Exchange/HoleList.h"
 #include "View/ContentPasses.h"
 #include "Other/CursorsAndMouse.h"
@@ -139,6 +140,7 @@ void InitApplication() {
     RegisterDXFExport();
     RegisterPDFExport();
     RegisterHPGLExport();
+    RegisterIGESExport();
     RegisterHPGLImporter();
     RegisterPictureImporter();
     RegisterListFormats();

@@ -1,14 +1,15 @@
-// Every writer of files (the native save, DXF, PDF and HPGL, chosen in the Save As panel as a user does)
-// under the same faults: a full disk at any byte (injected, and a real one on a small tmpfs), a
-// failed flush or close, a read-only folder, a folder in the file's place, links planted where
-// temporary files go, modes, a link as the target, and what killed writers left behind. Whatever
-// fails, the old file stays byte for byte and the user is told; nothing else is left in the folder.
+// Every writer of files (the native save, DXF, PDF, HPGL and IGES, chosen in the Save As panel as a user
+// does) under the same faults: a full disk at any byte (injected, and a real one on a small tmpfs), a failed
+// flush or close, a read-only folder, a folder in the file's place, links planted where temporary files go,
+// modes, a link as the target, and what killed writers left behind. Whatever fails, the old file stays byte
+// for byte and the user is told; nothing else is left in the folder.
 #include "FilesFixture.h"
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
 #include "Exchange/HpglWriter.h"
 #include "Exchange/HoleList.h"
+#include "Exchange/IgesWriter.h"
 #include "Files/FileNames.h"
 #include "Files/NativeDocument.h"
 #include "Files/OpenSaveDispatch.h"
@@ -48,6 +49,7 @@ const Writer kWriters[] = {
     {"PDF", kSavePDF, "Plan.pdf"},
     {"HPGL", kSaveHPGL, "Plan.hpgl"},
     {"hole list", kSaveHoleList, "Plan.fix"},
+    {"IGES", kSaveIGES, "Plan.igs"},
 };
 
 int RunQuietly(const std::string& command) {
@@ -82,6 +84,7 @@ class WriterSafetyTest : public FilesTest {
         RegisterPDFExport();
         RegisterHPGLExport();
         RegisterListFormats();
+        RegisterIGESExport();
         root = MakeTestFolder("writer-safety");
         umask(022);
     }
@@ -92,6 +95,8 @@ class WriterSafetyTest : public FilesTest {
         RegisterExporter(kSaveHPGL, nullptr);
         RegisterExporter(kSaveHoleList, nullptr);
         RegisterExportOptions(kSaveHoleList, nullptr);
+        RegisterExporter(kSaveIGES, nullptr);
+        RegisterExportOptions(kSaveIGES, nullptr);
         for (SInt16 f = kOpenSTL; f <= kOpenProfileByContent; ++f)
             RegisterImporter(f, FormatImporter{nullptr, nullptr});
         FilesTest::TearDown();
@@ -136,6 +141,12 @@ class WriterSafetyTest : public FilesTest {
         if (w.format == kSaveHPGL) {
             const std::string end = "PU;SP0;";
             return bytes.size() > end.size() && std::equal(end.begin(), end.end(), bytes.end() - 7);
+        }
+        if (w.format == kSaveIGES) {
+            // Records of 80 columns and CR LF, the Terminate line last.
+            const std::string text(bytes.begin(), bytes.end());
+            return text.size() % 82 == 0 && text.size() >= 82 &&
+                   text.compare(text.size() - 10, 8, "T      1") == 0;
         }
         if (w.format == kSaveHoleList) {
             const std::string text(bytes.begin(), bytes.end());
