@@ -227,6 +227,48 @@ TEST_F(VariablesRoad, ClicksMoveTheKeysBetweenListAndField) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"A=1", "B=2*2", "C=3"}));
 }
 
+// What the dialog refuses is told with the texts of the variable errors: a text without "=", an
+// add to a full table, a load that would pass the limit (the rest of the file taken).
+TEST_F(VariablesRoad, RefusalsAreToldWithTheVariableErrors) {
+    const std::string path = MakeTestFolder("variables-full") + "/two.var";
+    doc->drawing->variableCount = 0;
+    ASSERT_TRUE(AppendVariable(doc, PStr("A=1")));
+    ASSERT_TRUE(AppendVariable(doc, PStr("B=2")));
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ASSERT_EQ(WriteVariablesFile(&file, doc), noErr);
+    doc->drawing->variableCount = 0;
+    for (int i = 0; i < kVariableLimit - 1; ++i)
+        ASSERT_TRUE(AppendVariable(doc, PStr("V" + std::to_string(i) + "=1")));
+    SetFilePanelResponders(
+        [path](OpenPanelRequest&, std::string* out) {
+            *out = path;
+            return true;
+        },
+        nullptr);
+    WhenIdle([this](DialogRef) {
+        QueueTypedText("x\r");
+        WhenIdle([this](DialogRef dialog) {
+            EXPECT_EQ(AlertText(), "A variable is written as name=formula.");
+            EXPECT_EQ(ItemText(dialog, 5), "X");
+            ClickVariables(9);
+            WhenIdle([this](DialogRef) {
+                EXPECT_EQ(AlertText(),
+                          "A drawing holds at most 50 variables: 1 variables of the file were left out.");
+                EXPECT_EQ(Texts().back(), "A=1");
+                QueueTypedText("y=2\r");
+                WhenIdle([this](DialogRef) {
+                    EXPECT_EQ(AlertText(), "The drawing holds 50 variables, as many as formulas can use.");
+                    ClickVariables(4);
+                });
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(VariableCountOf(doc), kVariableLimit);
+    EXPECT_EQ(doc->drawing->variables->entries[kVariableLimit][0], 0) << "the spare slot untouched";
+}
+
 // A load given up with Cancel leaves nothing behind for the next time the dialog closes with OK.
 TEST_F(VariablesRoad, ALoadCancelledLeavesNothingForTheNextOK) {
     const std::string path = MakeTestFolder("variables-cancel") + "/two.var";
