@@ -3,6 +3,7 @@
 #include "Model/ElementLists.h"
 
 #include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -17,13 +18,23 @@ SInt32 CountBits(const UInt8* bits, SInt32 bytes) {
     return count;
 }
 
+// The records of a list mostly lie one after another in memory (the blocks of a read, the order
+// they were made in), so the walk asks for the memory a few records ahead while it reads this one:
+// the scan then waits for memory far less. A wrong guess costs nothing; a prefetch never faults.
+constexpr std::uintptr_t kReadAhead = 1024;
+inline void ReadAhead(const void* e) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(e) + kReadAhead));
+}
+
 // Calls f with every element's layer and group. A plain walk of the links: the kinds' cursors stay
 // where they are, so a scan may run while a tool walks a list.
 template <typename F> void ForEachLayerAndGroup(DocWindowRecord* doc, F&& f) {
     ForEachElementList(doc, [&](auto* head) {
         if (!head) return;
-        for (auto* e = head->next; e; e = e->next)
+        for (auto* e = head->next; e; e = e->next) {
+            ReadAhead(e);
             f(SInt32(e->layer), SInt32(e->group));
+        }
     });
 }
 

@@ -17,6 +17,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/FileChoosers.h"
 #include "Platform/Windows.h"
+#include "View/ViewTransform.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,125 @@ TEST_F(VariablesRoad, LoadReplacingAndAppendingSaveAndCancelAfterALoad) {
     EXPECT_EQ(count, 3);
 }
 
+// Clicks move the keys as Tab does: the first click on the list gives it the keys without choosing
+// a row, a click on a row chooses it, a click in the field takes the keys back for a change.
+TEST_F(VariablesRoad, ClicksMoveTheKeysBetweenListAndField) {
+    doc->drawing->variableCount = 0;
+    for (const char* text : {"A=1", "B=2", "C=3"})
+        ASSERT_TRUE(AppendVariable(doc, PStr(text)));
+    WhenIdle([this](DialogRef) {
+        ClickVariableRow(1);
+        WhenIdle([this](DialogRef dialog) {
+            EXPECT_EQ(ItemText(dialog, 5), "") << "the click that moves the keys chooses no row";
+            EXPECT_FALSE(IsItemEnabled(dialog, 2));
+            // Typing now selects in the list; nothing reaches the field but the chosen row's text.
+            QueueTypedText("C");
+            WhenIdle([this](DialogRef dialog) {
+                EXPECT_EQ(ItemText(dialog, 5), "C=3");
+                EXPECT_TRUE(IsItemEnabled(dialog, 2));
+                ClickVariableRow(1);
+                WhenIdle([this](DialogRef dialog) {
+                    EXPECT_EQ(ItemText(dialog, 5), "B=2");
+                    // Back in the field: Delete needs the list, Change the row and the text.
+                    ClickVariables(5);
+                    WhenIdle([this](DialogRef dialog) {
+                        EXPECT_FALSE(IsItemEnabled(dialog, 2));
+                        EXPECT_TRUE(IsItemEnabled(dialog, 3));
+                        QueueTypedText("*2");
+                        WhenIdle([this](DialogRef dialog) {
+                            EXPECT_EQ(ItemText(dialog, 5), "B=2*2");
+                            ClickVariables(3);
+                            WhenIdle([](DialogRef) { ClickVariables(4); });
+                        });
+                    });
+                });
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"A=1", "B=2*2", "C=3"}));
+}
+
+// What the dialog refuses is told with the texts of the variable errors: a text without "=", an
+// add to a full table, a load that would pass the limit (the rest of the file taken).
+TEST_F(VariablesRoad, RefusalsAreToldWithTheVariableErrors) {
+    const std::string path = MakeTestFolder("variables-full") + "/two.var";
+    doc->drawing->variableCount = 0;
+    ASSERT_TRUE(AppendVariable(doc, PStr("A=1")));
+    ASSERT_TRUE(AppendVariable(doc, PStr("B=2")));
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ASSERT_EQ(WriteVariablesFile(&file, doc), noErr);
+    doc->drawing->variableCount = 0;
+    for (int i = 0; i < kVariableLimit - 1; ++i)
+        ASSERT_TRUE(AppendVariable(doc, PStr("V" + std::to_string(i) + "=1")));
+    SetFilePanelResponders(
+        [path](OpenPanelRequest&, std::string* out) {
+            *out = path;
+            return true;
+        },
+        nullptr);
+    WhenIdle([this](DialogRef) {
+        QueueTypedText("x\r");
+        WhenIdle([this](DialogRef dialog) {
+            EXPECT_EQ(AlertText(), "A variable is written as name=formula.");
+            EXPECT_EQ(ItemText(dialog, 5), "X");
+            ClickVariables(9);
+            WhenIdle([this](DialogRef) {
+                EXPECT_EQ(AlertText(),
+                          "A drawing holds at most 50 variables: 1 variables of the file were left out.");
+                EXPECT_EQ(Texts().back(), "A=1");
+                QueueTypedText("y=2\r");
+                WhenIdle([this](DialogRef) {
+                    EXPECT_EQ(AlertText(), "The drawing holds 50 variables, as many as formulas can use.");
+                    ClickVariables(4);
+                });
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(VariableCountOf(doc), kVariableLimit);
+    EXPECT_EQ(doc->drawing->variables->entries[kVariableLimit][0], 0) << "the spare slot untouched";
+}
+
+// A load given up with Cancel leaves nothing behind for the next time the dialog closes with OK.
+TEST_F(VariablesRoad, ALoadCancelledLeavesNothingForTheNextOK) {
+    const std::string path = MakeTestFolder("variables-cancel") + "/two.var";
+    doc->drawing->variableCount = 0;
+    ASSERT_TRUE(AppendVariable(doc, PStr("A=1")));
+    ASSERT_TRUE(AppendVariable(doc, PStr("B=A+1")));
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ASSERT_EQ(WriteVariablesFile(&file, doc), noErr);
+    doc->drawing->variableCount = 0;
+    ASSERT_TRUE(AppendVariable(doc, PStr("Z=9")));
+    SetFilePanelResponders(
+        [path](OpenPanelRequest&, std::string* out) {
+            *out = path;
+            return true;
+        },
+        nullptr);
+
+    for (SInt16 load : {8, 9}) {
+        WhenIdle([this, load](DialogRef) {
+            ClickVariables(load);
+            WhenIdle([this](DialogRef) {
+                EXPECT_NE(Texts(), (std::vector<std::string>{"Z=9"}));
+                ClickVariables(7);
+            });
+        });
+        Menu(kEditMenu, 14);
+        // Opened again and closed with OK: the table is the one from before the load.
+        WhenIdle([](DialogRef dialog) {
+            EXPECT_TRUE(IsItemEnabled(dialog, 10)) << "one variable to save";
+            ClickVariables(4);
+        });
+        Menu(kEditMenu, 14);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"Z=9"})) << "after loading with item " << load;
+        EXPECT_NE(CheckVariableText(doc, PStr("T=B*2"), -1), 0) << "a loaded name is gone";
+    }
+}
+
 TEST_F(VariablesRoad, GroupNumbersAscendSelectAndDissolveInOneUndoStep) {
     // No numbers: message 150 and no dialog.
     Menu(kKeysMenu, 7);
@@ -229,6 +349,41 @@ TEST_F(VariablesRoad, GroupNumbersAscendSelectAndDissolveInOneUndoStep) {
     for (LineRecord* e = doc->lineHead->next; e != nullptr; e = e->next)
         EXPECT_EQ(bool(e->selected), e->group == 12) << e->group;
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, kShowGroupCommand);
+}
+
+// Keys item 7 with a group chosen shows that group: the view fitted to it, its elements selected.
+// Return closes the dialog with nothing chosen.
+TEST_F(VariablesRoad, KeyNumberFitsTheViewToTheChosenGroup) {
+    for (const Float64 at : {0.0, -500.0})
+        AddLine(doc, at, at, at + 10, at + 10);
+    LineRecord* far = AddLine(doc, 1000, 1000, 1200, 1100);
+    far->group = 5;
+
+    WhenIdle([](DialogRef) {
+        QueueItemClick(kGroups, 36, 20, 36 + 16, 120);
+        WhenIdle([](DialogRef dialog) {
+            EXPECT_TRUE(IsItemEnabled(dialog, 2));
+            QueueReturn();
+        });
+    });
+    Menu(kKeysMenu, 7);
+    EXPECT_EQ(DialogStackDepth(), 0);
+    EXPECT_EQ(doc->drawing->chosenGroup, 0);
+    EXPECT_FALSE(far->selected);
+
+    WhenIdle([](DialogRef) {
+        QueueItemClick(kGroups, 36, 20, 36 + 16, 120);
+        QueueItemClick(kGroups, 36, 150, 56, 264);
+    });
+    Menu(kKeysMenu, 7);
+    EXPECT_TRUE(far->selected);
+    EXPECT_EQ(doc->drawing->toolInput.pendingCommand, kShowGroupCommand);
+    Float64 x1, y1, x2, y2;
+    VisibleWorldRect(doc, &x1, &y1, &x2, &y2);
+    EXPECT_TRUE(x1 <= 1000 && y1 <= 1000 && x2 >= 1200 && y2 >= 1100)
+        << "the group lies in " << x1 << " " << y1 << " " << x2 << " " << y2;
+    EXPECT_FALSE(x1 <= 10 && y1 <= 10) << "the view holds the group, not the drawing";
+    EXPECT_LT(std::min((x2 - x1) / 200, (y2 - y1) / 100), 1.5) << "the group fills the view";
 }
 
 TEST_F(VariablesRoad, ChangeWarningsAreClampedOnOK) {
