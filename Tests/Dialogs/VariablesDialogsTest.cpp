@@ -254,7 +254,7 @@ TEST_F(VariablesRoad, RefusalsAreToldWithTheVariableErrors) {
             ClickVariables(9);
             WhenIdle([this](DialogRef) {
                 EXPECT_EQ(AlertText(),
-                          "A drawing holds at most 50 variables: 1 variables of the file were left out.");
+                          "A drawing holds at most 50 variables; variables of the file left out: 1.");
                 EXPECT_EQ(Texts().back(), "A=1");
                 QueueTypedText("y=2\r");
                 WhenIdle([this](DialogRef) {
