@@ -17,6 +17,7 @@
 #include "Exchange/DxfWriter.h"
 #include "Exchange/HpglReader.h"
 #include "Exchange/HpglWriter.h"
+#include "Exchange/IgesReader.h"
 #include "Exchange/HoleList.h"
 #include "View/ContentPasses.h"
 #include "Other/CursorsAndMouse.h"
@@ -140,6 +141,7 @@ void InitApplication() {
     RegisterPDFExport();
     RegisterHPGLExport();
     RegisterHPGLImporter();
+    RegisterIGESImporter();
     RegisterPictureImporter();
     RegisterListFormats();
     InitMenusAndCursors();
