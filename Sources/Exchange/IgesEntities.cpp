@@ -66,7 +66,8 @@ Placement ViewOf(IGESReader& r) {
     return v;
 }
 
-void Place(const IGESReader& r, const Placement& v, Float64 x, Float64 y, Float64 z, Float64* ox, Float64* oy) {
+void Place(const IGESReader& r, const Placement& v, Float64 x, Float64 y, Float64 z, Float64* ox,
+           Float64* oy) {
     MapIGESPoint(r, x * v.s, y * v.s, z, ox, oy, nullptr);
     *ox = (*ox + v.x0) * r.toMillimetres;
     *oy = (*oy + v.y0) * r.toMillimetres;
@@ -337,7 +338,7 @@ void ReadIGESSectionedArea(IGESReader& r) {
 namespace {
 
 struct NoteString {
-    std::string text; // UTF-8
+    std::string text;                         // UTF-8
     Float64 width = 0, height = 0, angle = 0; // angle in degrees
     Float64 x = 0, y = 0, z = 0;
 };
@@ -601,8 +602,8 @@ void ReadIGESLinearDim(IGESReader& r) {
             made = CreateVerticalDimension(r.doc, w1x, w1y, w2x, w2y, a1x, note.found ? note.y : a1y, text,
                                            upper, lower);
     } else if (witness.size() > 1) {
-        made = CreateAlignedDimension(r.doc, w1x, w1y, witness[1].first, witness[1].second, a2x - a1x, a2y - a1y,
-                                      a1x, a1y, text, upper, lower);
+        made = CreateAlignedDimension(r.doc, w1x, w1y, witness[1].first, witness[1].second, a2x - a1x,
+                                      a2y - a1y, a1x, a1y, text, upper, lower);
     }
     (void)made;
 }
@@ -704,7 +705,8 @@ void ReadIGESCompositeCurve(IGESReader& r, IGESDirectoryEntry* composite) {
     r.Log("Zusammengesetztes Element Dir Nummer: " + Right4(composite->sequence));
     IGESParams p;
     if (r.Params(*composite, &p)) {
-        SInt32 n = std::min<SInt32>(p.Int(0), SInt32(std::min<size_t>(p.size() > 0 ? p.size() - 1 : 0, 0x7FFFFFFF)));
+        SInt32 n =
+            std::min<SInt32>(p.Int(0), SInt32(std::min<size_t>(p.size() > 0 ? p.size() - 1 : 0, 0x7FFFFFFF)));
         for (SInt32 i = 0; i < n; ++i) {
             IGESDirectoryEntry* m = r.Find(p.Int(size_t(1 + i)));
             if (m == nullptr) continue;
@@ -762,7 +764,8 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
     if (!r.Params(def, &p)) return noErr;
     // DEPTH, NAME, N, then the members.
     std::string name = UTF8ToMacRoman(DecodeDXFText(r.pages, p.Text(1)));
-    SInt32 n = std::min<SInt32>(p.Int(2), SInt32(std::min<size_t>(p.size() > 3 ? p.size() - 3 : 0, 0x7FFFFFFF)));
+    SInt32 n =
+        std::min<SInt32>(p.Int(2), SInt32(std::min<size_t>(p.size() > 3 ? p.size() - 3 : 0, 0x7FFFFFFF)));
     std::string shown = name.substr(0, kSymbolNameLength);
     AppendLogCString(r.doc, ("Symbol : " + shown).c_str());
     r.Log("Dir Nummer : " + Right4(def.sequence));
@@ -772,24 +775,56 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
         IGESDirectoryEntry* m = r.Find(p.Int(size_t(3 + i)));
         if (m == nullptr || m == &def) continue;
         switch (m->type) {
-        case 100: case 102: case 104: case 110: case 126: case 202: case 206: case 212: case 216: case 222:
+        case 100:
+        case 102:
+        case 104:
+        case 110:
+        case 126:
+        case 202:
+        case 206:
+        case 212:
+        case 216:
+        case 222:
         case 230: {
             bool attributes = m->type != 102 && m->type != 104;
             SInt16 status = 0;
             OnEntry(r, m, attributes, [&] {
                 switch (m->type) {
-                case 100: ReadIGESCircularArc(r); break;
-                case 102: ReadIGESCompositeCurve(r, m); break;
-                case 104: ReadIGESConicArc(r); break;
-                case 110: ReadIGESLine(r); break;
-                case 126: ReadIGESBSpline(r); break;
-                case 202: status = ReadIGESAngularDim(r); break;
-                case 206: ReadIGESDiameterDim(r); break;
-                case 212: ReadIGESNote(r); break;
-                case 216: ReadIGESLinearDim(r); break;
-                case 222: ReadIGESRadiusDim(r); break;
-                case 230: ReadIGESSectionedArea(r); break;
-                default: break;
+                case 100:
+                    ReadIGESCircularArc(r);
+                    break;
+                case 102:
+                    ReadIGESCompositeCurve(r, m);
+                    break;
+                case 104:
+                    ReadIGESConicArc(r);
+                    break;
+                case 110:
+                    ReadIGESLine(r);
+                    break;
+                case 126:
+                    ReadIGESBSpline(r);
+                    break;
+                case 202:
+                    status = ReadIGESAngularDim(r);
+                    break;
+                case 206:
+                    ReadIGESDiameterDim(r);
+                    break;
+                case 212:
+                    ReadIGESNote(r);
+                    break;
+                case 216:
+                    ReadIGESLinearDim(r);
+                    break;
+                case 222:
+                    ReadIGESRadiusDim(r);
+                    break;
+                case 230:
+                    ReadIGESSectionedArea(r);
+                    break;
+                default:
+                    break;
                 }
             });
             (void)status;

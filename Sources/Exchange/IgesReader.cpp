@@ -176,7 +176,7 @@ void SplitIGESParameters(const std::string& text, char pd, char rd, IGESParams* 
         out->fields.push_back(std::move(field));
         out->hollerith.push_back(hollerith);
         if (pos >= n || text[pos] == rd) break;
-        ++pos; // the parameter delimiter
+        ++pos;          // the parameter delimiter
         if (pos >= n) { // a delimiter at the very end opens one empty field
             out->fields.emplace_back();
             out->hollerith.push_back(false);
@@ -251,7 +251,8 @@ void IGESReader::Log(const std::string& line) {
 }
 
 void IGESReader::Dropped(const IGESDirectoryEntry& e, const char* why) {
-    Log("IGES-in: entity " + std::to_string(e.type) + " at " + std::to_string(e.sequence) + " dropped: " + why);
+    Log("IGES-in: entity " + std::to_string(e.type) + " at " + std::to_string(e.sequence) +
+        " dropped: " + why);
     if (result) ++result->dropped;
 }
 
@@ -289,10 +290,17 @@ struct UnitRow {
     SInt16 code;
     Float64 custom; // 0: not the custom unit
 };
-constexpr UnitRow kUnits[] = {{1, 25.4, 8, 0},         {2, 1.0, 0, 0},      {3, 1.0, 0, 0},
-                              {4, 304.8, 7, 0},        {5, 1622000.0, 11, 1622000.0},
-                              {6, 1000.0, -3, 0},      {7, 1000000.0, -4, 0}, {8, 0.0254, 11, 0.0254},
-                              {9, 0.001, 1, 0},        {10, 10.0, -1, 0},   {11, 0.0000254, 11, 0.0000254}};
+constexpr UnitRow kUnits[] = {{1, 25.4, 8, 0},
+                              {2, 1.0, 0, 0},
+                              {3, 1.0, 0, 0},
+                              {4, 304.8, 7, 0},
+                              {5, 1622000.0, 11, 1622000.0},
+                              {6, 1000.0, -3, 0},
+                              {7, 1000000.0, -4, 0},
+                              {8, 0.0254, 11, 0.0254},
+                              {9, 0.001, 1, 0},
+                              {10, 10.0, -1, 0},
+                              {11, 0.0000254, 11, 0.0000254}};
 
 } // namespace
 
@@ -412,7 +420,8 @@ void LoadIGESEntityMatrix(IGESReader& r) {
     }
 }
 
-void MapIGESPoint(const IGESReader& r, Float64 x, Float64 y, Float64 z, Float64* ox, Float64* oy, Float64* oz) {
+void MapIGESPoint(const IGESReader& r, Float64 x, Float64 y, Float64 z, Float64* ox, Float64* oy,
+                  Float64* oz) {
     r.entityMatrix.Apply(x, y, z);
     r.chainedMatrix.Apply(x, y, z);
     r.viewMatrix.Apply(x, y, z);
@@ -509,15 +518,25 @@ void ApplyIGESAttributes(IGESReader& r) {
     s->currentPenWidth100 = SInt16(std::max<SInt32>(width, 1));
     NearestPenWidth(r.doc, s->currentPenWidth100);
     switch (e.lineFont) {
-    case 2: s->currentLineType = 2; break;
-    case 3: s->currentLineType = 4; break;
-    case 4: s->currentLineType = 3; break;
-    case 5: s->currentLineType = 6; break;
-    default: s->currentLineType = 1; break;
+    case 2:
+        s->currentLineType = 2;
+        break;
+    case 3:
+        s->currentLineType = 4;
+        break;
+    case 4:
+        s->currentLineType = 3;
+        break;
+    case 5:
+        s->currentLineType = 6;
+        break;
+    default:
+        s->currentLineType = 1;
+        break;
     }
-    static const UInt16 kColours[8][3] = {{0, 0, 0},         {0, 0, 0},         {65535, 0, 0}, {0, 65535, 0},
-                                          {0, 0, 65535},     {65535, 65535, 0}, {65535, 0, 65535},
-                                          {0, 65535, 65535}};
+    static const UInt16 kColours[8][3] = {{0, 0, 0},         {0, 0, 0},        {65535, 0, 0},
+                                          {0, 65535, 0},     {0, 0, 65535},    {65535, 65535, 0},
+                                          {65535, 0, 65535}, {0, 65535, 65535}};
     RGBColor c{0, 0, 0};
     if (e.colour >= 2 && e.colour <= 7) {
         c = RGBColor{kColours[e.colour][0], kColours[e.colour][1], kColours[e.colour][2]};
@@ -555,7 +574,8 @@ Boolean IGESImportReport() {
 
 SInt32 IGESRecordLength(const UInt8* bytes, SInt64 count) {
     SInt32 n = kRecordData;
-    for (SInt64 i = kRecordData; i < count && i < kRecordData + 4 && (bytes[i] == '\r' || bytes[i] == '\n'); ++i)
+    for (SInt64 i = kRecordData; i < count && i < kRecordData + 4 && (bytes[i] == '\r' || bytes[i] == '\n');
+         ++i)
         ++n;
     return n;
 }
@@ -633,13 +653,14 @@ void ConvertEntities(IGESReader& r) {
         StepIGESImportProgress(r);
     });
     if (IGESViewsAndGroups())
-        pass(254, [](const IGESDirectoryEntry& e) { return e.type == 402 && e.form == 7; },
-             [&](IGESDirectoryEntry& e) {
-                 ++r.groupOrdinal;
-                 ReadIGESGroup(r);
-                 r.Remove(&e);
-                 StepIGESImportProgress(r);
-             });
+        pass(
+            254, [](const IGESDirectoryEntry& e) { return e.type == 402 && e.form == 7; },
+            [&](IGESDirectoryEntry& e) {
+                ++r.groupOrdinal;
+                ReadIGESGroup(r);
+                r.Remove(&e);
+                StepIGESImportProgress(r);
+            });
     r.subfigures.clear();
     pass(255, type(308), [&](IGESDirectoryEntry& e) {
         ApplyIGESAttributes(r);
@@ -659,51 +680,81 @@ void ConvertEntities(IGESReader& r) {
         StepIGESImportProgress(r);
     });
     if (IGESImportsDimensions())
-        pass(257,
-             [](const IGESDirectoryEntry& e) {
-                 return e.type == 202 || e.type == 206 || e.type == 216 || e.type == 222;
-             },
-             [&](IGESDirectoryEntry& e) {
-                 ApplyIGESAttributes(r);
-                 if (e.type == 202) {
-                     if (ReadIGESAngularDim(r) == 13) return;
-                 } else if (e.type == 206) {
-                     ReadIGESDiameterDim(r);
-                 } else if (e.type == 216) {
-                     ReadIGESLinearDim(r);
-                 } else {
-                     ReadIGESRadiusDim(r);
-                 }
-                 r.Remove(&r.directory[r.current]);
-                 StepIGESImportProgress(r);
-             });
+        pass(
+            257,
+            [](const IGESDirectoryEntry& e) {
+                return e.type == 202 || e.type == 206 || e.type == 216 || e.type == 222;
+            },
+            [&](IGESDirectoryEntry& e) {
+                ApplyIGESAttributes(r);
+                if (e.type == 202) {
+                    if (ReadIGESAngularDim(r) == 13) return;
+                } else if (e.type == 206) {
+                    ReadIGESDiameterDim(r);
+                } else if (e.type == 216) {
+                    ReadIGESLinearDim(r);
+                } else {
+                    ReadIGESRadiusDim(r);
+                }
+                r.Remove(&r.directory[r.current]);
+                StepIGESImportProgress(r);
+            });
     MarkIGESBoundaries(r);
-    pass(258,
-         [&](const IGESDirectoryEntry& e) {
-             switch (e.type) {
-             case 100: case 104: case 110: case 116: case 126: case 212: case 214: case 230: return true;
-             case 106: return e.form == 40 && !r.boundaries[size_t(r.IndexOf(&e))];
-             default: return false;
-             }
-         },
-         [&](IGESDirectoryEntry& e) {
-             if (e.type != 116) ApplyIGESAttributes(r);
-             switch (e.type) {
-             case 100: ReadIGESCircularArc(r); break;
-             case 104: ReadIGESConicArc(r); break;
-             case 106: ReadIGESCopiousData(r); break;
-             case 110: ReadIGESLine(r); break;
-             case 126: ReadIGESBSpline(r); break;
-             case 212: ReadIGESNote(r); break;
-             case 214: ReadIGESLeader(r); break;
-             case 230: ReadIGESSectionedArea(r); break;
-             default: break;
-             }
-             r.Remove(&r.directory[r.current]);
-             StepIGESImportProgress(r);
-         });
-    pass(259, [](const IGESDirectoryEntry& e) { return e.type == 408 || e.type == 410; },
-         [&](IGESDirectoryEntry& e) { r.Remove(&e); });
+    pass(
+        258,
+        [&](const IGESDirectoryEntry& e) {
+            switch (e.type) {
+            case 100:
+            case 104:
+            case 110:
+            case 116:
+            case 126:
+            case 212:
+            case 214:
+            case 230:
+                return true;
+            case 106:
+                return e.form == 40 && !r.boundaries[size_t(r.IndexOf(&e))];
+            default:
+                return false;
+            }
+        },
+        [&](IGESDirectoryEntry& e) {
+            if (e.type != 116) ApplyIGESAttributes(r);
+            switch (e.type) {
+            case 100:
+                ReadIGESCircularArc(r);
+                break;
+            case 104:
+                ReadIGESConicArc(r);
+                break;
+            case 106:
+                ReadIGESCopiousData(r);
+                break;
+            case 110:
+                ReadIGESLine(r);
+                break;
+            case 126:
+                ReadIGESBSpline(r);
+                break;
+            case 212:
+                ReadIGESNote(r);
+                break;
+            case 214:
+                ReadIGESLeader(r);
+                break;
+            case 230:
+                ReadIGESSectionedArea(r);
+                break;
+            default:
+                break;
+            }
+            r.Remove(&r.directory[r.current]);
+            StepIGESImportProgress(r);
+        });
+    pass(
+        259, [](const IGESDirectoryEntry& e) { return e.type == 408 || e.type == 410; },
+        [&](IGESDirectoryEntry& e) { r.Remove(&e); });
 }
 
 } // namespace
@@ -793,21 +844,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     *slot = nullptr;
     Str255 name;
     LeafNameOf(file, name);
-    const Str255 untitled = {0};
-    if (!NewDocument(slot, untitled, 0) || *slot == nullptr) {
-        ShowErrorAlert(kNoMemoryMessage, name);
-        AddRecentFile(file);
-        return false;
-    }
-    DocWindowRecord* doc = *slot;
-    LoadDocumentDefaults(doc);
-    DocSettings* s = doc->settings;
-    DrawingRecord* d = doc->drawing;
-    s->words204[0] = s->words204[1] = s->words204[2] = 0;
-    d->documentName[0] = UInt8(name[0] > 63 ? 63 : name[0]);
-    std::memcpy(d->documentName + 1, name + 1, d->documentName[0]);
-    if (doc->window != nullptr) SetDocWindowTitle(doc, d->documentName);
-
+    // The file first: a file that cannot be read leaves no empty drawing behind.
     std::vector<UInt8> bytes;
     FSIORefNum fork = 0;
     OSErr err = FSOpenFork(file, fsRdPerm, &fork);
@@ -838,8 +875,22 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
         else
             ShowOSErrorAlert(err);
         AddRecentFile(file);
-        return true;
+        return false;
     }
+    const Str255 untitled = {0};
+    if (!NewDocument(slot, untitled, 0) || *slot == nullptr) {
+        *slot = nullptr;
+        ShowErrorAlert(kNoMemoryMessage, name);
+        return false;
+    }
+    DocWindowRecord* doc = *slot;
+    LoadDocumentDefaults(doc);
+    DocSettings* s = doc->settings;
+    DrawingRecord* d = doc->drawing;
+    s->words204[0] = s->words204[1] = s->words204[2] = 0;
+    d->documentName[0] = UInt8(name[0] > 63 ? 63 : name[0]);
+    std::memcpy(d->documentName + 1, name + 1, d->documentName[0]);
+    if (doc->window != nullptr) SetDocWindowTitle(doc, d->documentName);
 
     Boolean savedUndo = s->undoOn, savedReplaying = d->undo.undoReplaying, savedMark = s->markNewLines;
     d->undo.undoReplaying = true;
@@ -868,6 +919,14 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     s->markNewLines = savedMark;
     s->undoOn = savedUndo;
     d->undo.undoReplaying = savedReplaying;
+    // Nothing of the file was IGES: no drawing is left half made.
+    if (result.entries == 0 && !result.cancelled && !result.outOfMemory) {
+        gShellHooks.closeDocumentWindow(doc, false, false, false);
+        *slot = nullptr;
+        ShowErrorAlert(kDamagedFileMessage, name);
+        AddRecentFile(file);
+        return false;
+    }
     SpatialIndexStale(doc);
     MarkDocumentChanged(doc);
     Float64 box[4];
@@ -881,14 +940,11 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
 
     // What was read stays; the user learns what was not.
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
-    if (result.entries == 0 && !result.cancelled && !result.outOfMemory) {
-        ShowErrorAlert(kDamagedFileMessage, name);
-        return true;
-    }
     std::string lost;
     if (result.damaged) lost = "the file is cut off or its sections are out of order";
     if (result.dropped > 0)
-        lost += (lost.empty() ? "" : "; ") + std::to_string(result.dropped) + " entities with unusable parameters";
+        lost += (lost.empty() ? "" : "; ") + std::to_string(result.dropped) +
+                " entities with unusable parameters";
     if (result.listed > 0 && IGESImportReport())
         lost += (lost.empty() ? "" : "; ") + std::to_string(result.listed) +
                 " entities of kinds not read, listed in the drawing's log";

@@ -78,9 +78,9 @@ struct IGESReader {
     const UInt8* bytes = nullptr;
     SInt64 size = 0;
     SInt32 recordLength = 80;
-    SInt64 records = 0;       // whole or partial records in the file
-    SInt64 pStart = 0;        // record index of the first P record
-    SInt64 pCount = 0;        // P records present
+    SInt64 records = 0; // whole or partial records in the file
+    SInt64 pStart = 0;  // record index of the first P record
+    SInt64 pCount = 0;  // P records present
     IGESGlobalData global;
     Float64 toMillimetres = 1.0; // file units at the model scale into drawing coordinates
     std::vector<IGESDirectoryEntry> directory;

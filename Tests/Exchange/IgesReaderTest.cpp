@@ -46,10 +46,11 @@ std::string Describe(DocWindowRecord* doc) {
     for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next)
         out += "P kind " + std::to_string(p->kind) + " points " + std::to_string(p->pointCount) + "\n";
     for (AreaRecord* a = doc->areaHead->next; a; a = a->next)
-        out += "H fill " + std::to_string(a->fillKind) + " " + Num(a->hatchSpacing) + " " + Num(a->hatchAngle) + "\n";
+        out += "H fill " + std::to_string(a->fillKind) + " " + Num(a->hatchSpacing) + " " +
+               Num(a->hatchAngle) + "\n";
     for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
-        out += "D kind " + std::to_string(d->kind) + " " + Num(d->x1) + "," + Num(d->y1) + " " + Num(d->x2) + "," +
-               Num(d->y2) + "\n";
+        out += "D kind " + std::to_string(d->kind) + " " + Num(d->x1) + "," + Num(d->y1) + " " + Num(d->x2) +
+               "," + Num(d->y2) + "\n";
     for (SymbolInstanceRecord* s = doc->instanceHead->next; s; s = s->next)
         out += "I " + Num(s->x) + "," + Num(s->y) + " " + Num(s->angle) + " " + Num(s->xScale) + "\n";
     return out;
@@ -93,12 +94,14 @@ class IgesReaderTest : public GuiTest {
                              &result);
         return Describe(doc);
     }
-    std::string Read(const std::vector<IgesTestEntity>& entities, const std::string& global = IgesDefaultGlobal()) {
+    std::string Read(const std::vector<IgesTestEntity>& entities,
+                     const std::string& global = IgesDefaultGlobal()) {
         return Read(BuildIges(entities, global));
     }
 };
 
-const std::vector<IgesTestEntity> kLineAndArc = {{110, "0.,0.,0.,10.,5.,0."}, {100, "0.,20.,0.,25.,0.,20.,5."}};
+const std::vector<IgesTestEntity> kLineAndArc = {{110, "0.,0.,0.,10.,5.,0."},
+                                                 {100, "0.,20.,0.,25.,0.,20.,5."}};
 
 TEST_F(IgesReaderTest, RecordsOfEveryLineEndReadAlike) {
     const std::string want = "L 0.000,0.000 10.000,5.000\nA 20.000,0.000 5.000 0.000 90.000\n";
@@ -125,11 +128,12 @@ TEST_F(IgesReaderTest, StartLinesAndTheGlobalListingGoToTheLog) {
     std::string log = LogOf(doc);
     EXPECT_NE(log.find("First start line" + std::string(72 - 16, ' ') + "\n"), std::string::npos) << log;
     EXPECT_NE(log.find("--------------- Globalsection ------------------\n"), std::string::npos);
-    for (const char* line : {"Produktinfo : TEST\n", "Dateiname : test.igs\n", "System ID : SYS\n",
-                             "Preprozessor Version : PRE\n", "SInt16darstellung : 32\n",
-                             "Produktinfo f\x9Fr Emf\x8Anger: RECV\n", "Scale : 1.\n", "Einheiten : MM\n",
-                             "Austauschdatum : 20260101.000000\n", "Aufl\x9Asung : 0.001\n", "Autor : Author\n",
-                             "Firma : Company\n", "Erzeugerversion : 11\n", "Erzeugungsdatum : 20260101.000000\n"})
+    for (const char* line :
+         {"Produktinfo : TEST\n", "Dateiname : test.igs\n", "System ID : SYS\n",
+          "Preprozessor Version : PRE\n", "SInt16darstellung : 32\n",
+          "Produktinfo f\x9Fr Emf\x8Anger: RECV\n", "Scale : 1.\n", "Einheiten : MM\n",
+          "Austauschdatum : 20260101.000000\n", "Aufl\x9Asung : 0.001\n", "Autor : Author\n",
+          "Firma : Company\n", "Erzeugerversion : 11\n", "Erzeugungsdatum : 20260101.000000\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     // Only the parameter delimiter given, and the slash and number sign as delimiters.
     Read(kLineAndArc, ",,3HABC;");
@@ -150,19 +154,19 @@ TEST_F(IgesReaderTest, StartLinesAndTheGlobalListingGoToTheLog) {
 TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
     auto global = [](const std::string& scale, const std::string& unit, const std::string& grades,
                      const std::string& width) {
-        return "1H,,1H;,4HTEST,8Htest.igs,3HSYS,3HPRE,32,38,6,308,15,4HRECV," + scale + "," + unit + ",2HIN," +
-               grades + "," + width + ",15H20260101.000000,0.001,1000.,1HA,1HB,11,0;";
+        return "1H,,1H;,4HTEST,8Htest.igs,3HSYS,3HPRE,32,38,6,308,15,4HRECV," + scale + "," + unit +
+               ",2HIN," + grades + "," + width + ",15H20260101.000000,0.001,1000.,1HA,1HB,11,0;";
     };
     const std::vector<IgesTestEntity> line = {{110, "0.,0.,0.,1.,0.,0.", 0, 0, 0, 0, 0, 2}};
     struct Case {
         std::string scale, unit, grades, width;
         double x2;
         SInt16 code, width100;
-    } cases[] = {{"1.", "1", "4", "0.04", 25.4, 8, 51},   // 2 of 4 steps of 0.04 inch
-                 {"0.5", "2", "4", "1.", 0.5, 0, 50},     // half scale, 0.5 mm
-                 {"", "2", "0", "1.", 1.0, 0, 1},         // no gradations: width 1
-                 {"0.", "6", "4", "0.", 1000.0, -3, 1},   // zero scale, zero width
-                 {"1D999", "2", "4", "nan", 1.0, 0, 1}};  // no number
+    } cases[] = {{"1.", "1", "4", "0.04", 25.4, 8, 51},  // 2 of 4 steps of 0.04 inch
+                 {"0.5", "2", "4", "1.", 0.5, 0, 50},    // half scale, 0.5 mm
+                 {"", "2", "0", "1.", 1.0, 0, 1},        // no gradations: width 1
+                 {"0.", "6", "4", "0.", 1000.0, -3, 1},  // zero scale, zero width
+                 {"1D999", "2", "4", "nan", 1.0, 0, 1}}; // no number
     for (const Case& c : cases) {
         Read(line, global(c.scale, c.unit, c.grades, c.width));
         LineRecord* l = doc->lineHead->next;
@@ -184,31 +188,39 @@ TEST_F(IgesReaderTest, EntitiesBecomeElements) {
     } cases[] = {
         {"zero-length line", {{110, "1.,1.,0.,1.,1.,0."}}, ""},
         {"arc whose ends coincide", {{100, "0.,0.,0.,5.,0.,5.,0."}}, "A 0.000,0.000 5.000 0.000 360.000\n"},
-        {"arc of 0.05 degrees", {{100, "0.,0.,0.,1000.,0.,999.99999962,0.87266463"}},
+        {"arc of 0.05 degrees",
+         {{100, "0.,0.,0.,1000.,0.,999.99999962,0.87266463"}},
          "A 0.000,0.000 1000.000 0.000 360.000\n"},
-        {"arc mirrored by x", {{124, "-1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
+        {"arc mirrored by x",
+         {{124, "-1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
          "A 0.000,0.000 5.000 90.000 180.000\n"},
-        {"arc mirrored and moved", {{124, "-1.,0.,0.,10.,0.,1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
+        {"arc mirrored and moved",
+         {{124, "-1.,0.,0.,10.,0.,1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
          "A 10.000,0.000 5.000 90.000 180.000\n"},
-        {"arc turned half round", {{124, "-1.,0.,0.,0.,0.,-1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
+        {"arc turned half round",
+         {{124, "-1.,0.,0.,0.,0.,-1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
          "A 0.000,0.000 5.000 180.000 270.000\n"},
         {"ellipse", {{104, "0.01,0.,0.04,0.,0.,-1.,0.,10.,0.,-10.,0.", 1}}, "P kind 11 points 4\n"},
         {"conic of form 2", {{104, "0.01,0.,-0.04,0.,0.,-1.,0.,10.,0.,-10.,0.", 2}}, ""},
         {"ellipse with F >= 0", {{104, "0.01,0.,0.04,0.,0.,1.,0.,10.,0.,-10.,0.", 1}}, ""},
         {"witness line", {{106, "1,3,0.,0.,0.,10.,0.,10.,5.", 40}}, "L 0.000,0.000 10.000,0.000\n"},
         {"copious data of form 12", {{106, "2,2,0.,0.,0.,1.,1.,0.", 12}}, ""},
-        {"cubic spline", {{126, "3,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,3.,1.,0."}},
+        {"cubic spline",
+         {{126, "3,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,3.,1.,0."}},
          "P kind 2 points 4\n"},
         {"note with two strings",
          {{212, "2,2,4.,2.,1,1.5708,0.,0,0,1.,2.,0.,2HAB,2,4.,2.,1,1.5708,1.5707963,0,0,5.,6.,0.,2HCD"}},
          "T 1.000,2.000 \"AB\" 0.000\nT 5.000,6.000 \"CD\" 90.000\n"},
-        {"leader", {{214, "2,1.,1.,0.,0.,0.,10.,0.,10.,10."}},
+        {"leader",
+         {{214, "2,1.,1.,0.,0.,0.,10.,0.,10.,10."}},
          "L 0.000,0.000 10.000,0.000\nL 10.000,0.000 10.000,10.000\n"},
         {"sectioned area with islands of pairs",
-         {{230, "3,1,0.,0.,0.,2.,0.7853981634,1,5"}, {106, "1,4,0.,0.,0.,10.,0.,10.,10.,0.,10.", 63},
+         {{230, "3,1,0.,0.,0.,2.,0.7853981634,1,5"},
+          {106, "1,4,0.,0.,0.,10.,0.,10.,10.,0.,10.", 63},
           {106, "1,3,2.,2.,0.,4.,2.,4.,4.", 63}},
          "H fill -2 2.000 45.000\n"},
-        {"grey area of triples", {{230, "3,19,0.,0.,0.,7.,0.,0"}, {106, "2,4,0.,0.,0.,9.,10.,0.,9.,10.,10.,9.,0.,10.,9.", 63}},
+        {"grey area of triples",
+         {{230, "3,19,0.,0.,0.,7.,0.,0"}, {106, "2,4,0.,0.,0.,9.,10.,0.,9.,10.,10.,9.,0.,10.,9.", 63}},
          "H fill 1 7.000 0.000\n"},
         {"area whose boundary is a composite curve", {{230, "3,1,0.,0.,0.,2.,0.,0"}, {102, "0"}}, ""},
     };
@@ -254,17 +266,17 @@ TEST_F(IgesReaderTest, ViewsDrawingsAndAttributes) {
 
 TEST_F(IgesReaderTest, SubfiguresBecomeSymbolsWithTheirInstances) {
     const std::string longA = "23HSUBFIGURE_NAME_LONG_ONE", longB = "23HSUBFIGURE_NAME_LONG_TWO";
-    std::string out = Read({{110, "0.,0.,0.,1.,0.,0."},           // 1
-                            {100, "0.,0.,0.,1.,0.,1.,0."},        // 3
-                            {308, "0," + longA + ",2,1,3"},       // 5
-                            {110, "0.,0.,0.,0.,2.,0."},           // 7
-                            {308, "0," + longB + ",1,7"},         // 9
+    std::string out = Read({{110, "0.,0.,0.,1.,0.,0."},                    // 1
+                            {100, "0.,0.,0.,1.,0.,1.,0."},                 // 3
+                            {308, "0," + longA + ",2,1,3"},                // 5
+                            {110, "0.,0.,0.,0.,2.,0."},                    // 7
+                            {308, "0," + longB + ",1,7"},                  // 9
                             {124, "0.,-1.,0.,0.,1.,0.,0.,0.,0.,0.,1.,0."}, // 11
-                            {408, "5,10.,20.,0.,2."},              // 13
-                            {408, "9,30.,0.,0.,"},                 // 15
-                            {408, "5,0.,0.,0.,1.", 0, 11},         // 17
-                            {308, "0,3HNIL,1,11"},                 // 19: no usable member
-                            {408, "19,0.,0.,0.,1."}});             // 21
+                            {408, "5,10.,20.,0.,2."},                      // 13
+                            {408, "9,30.,0.,0.,"},                         // 15
+                            {408, "5,0.,0.,0.,1.", 0, 11},                 // 17
+                            {308, "0,3HNIL,1,11"},                         // 19: no usable member
+                            {408, "19,0.,0.,0.,1."}});                     // 21
     EXPECT_EQ(out, "I 10.000,20.000 0.000 2.000\nI 30.000,0.000 0.000 1.000\nI 0.000,0.000 90.000 1.000\n")
         << LogOf(doc);
     EXPECT_EQ(CountSymbolDefinitions(doc), 2);
@@ -286,16 +298,15 @@ TEST_F(IgesReaderTest, SubfiguresBecomeSymbolsWithTheirInstances) {
 }
 
 TEST_F(IgesReaderTest, GroupsAndDimensionsFollowThePreferences) {
-    const std::vector<IgesTestEntity> file = {
-        {402, "2,3,5", 7},
-        {110, "0.,0.,0.,1.,0.,0."},
-        {110, "0.,0.,0.,0.,1.,0."},
-        {212, "1,2,4.,2.,1,1.5708,0.,0,0,5.,12.,0.,2H10"},                 // 7
-        {214, "1,1.,1.,0.,0.,10.,5.,10."},                                   // 9
-        {214, "1,1.,1.,0.,10.,10.,5.,10."},                                  // 11
-        {106, "1,3,0.,0.,0.,0.,10.,0.,12.", 40},                             // 13
-        {106, "1,3,0.,10.,0.,10.,10.,10.,12.", 40},                          // 15
-        {216, "7,9,11,13,15"}};
+    const std::vector<IgesTestEntity> file = {{402, "2,3,5", 7},
+                                              {110, "0.,0.,0.,1.,0.,0."},
+                                              {110, "0.,0.,0.,0.,1.,0."},
+                                              {212, "1,2,4.,2.,1,1.5708,0.,0,0,5.,12.,0.,2H10"}, // 7
+                                              {214, "1,1.,1.,0.,0.,10.,5.,10."},                 // 9
+                                              {214, "1,1.,1.,0.,10.,10.,5.,10."},                // 11
+                                              {106, "1,3,0.,0.,0.,0.,10.,0.,12.", 40},           // 13
+                                              {106, "1,3,0.,10.,0.,10.,10.,10.,12.", 40},        // 15
+                                              {216, "7,9,11,13,15"}};
     GeneralPrefs.importOption24 = 1;
     GeneralPrefs.importDimensions = 1;
     Read(file);
@@ -338,7 +349,9 @@ TEST_F(IgesReaderTest, BadInputIsRefusedPieceByPiece) {
         {"leader count beyond", {{214, "9,1.,1.,0.,0.,0.,10.,0."}}, ""},
         {"spline count beyond", {{126, "300,3,0,0,1,0,0.,1."}}, ""},
         {"views beyond", {{404, "1000,1,5.,5."}}, ""},
-        {"hollerith beyond", {{212, "1,999,4.,2.,1,1.5708,0.,0,0,0.,0.,0.,999HAB"}}, "T 0.000,0.000 \"AB\" 0.000\n"},
+        {"hollerith beyond",
+         {{212, "1,999,4.,2.,1,1.5708,0.,0,0,0.,0.,0.,999HAB"}},
+         "T 0.000,0.000 \"AB\" 0.000\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.entities), c.want) << c.what << "\n" << LogOf(doc);
@@ -373,11 +386,12 @@ TEST_F(IgesReaderTest, ImportFromTheOpenDispatch) {
     std::string bad = folder + "/bad.igs";
     std::ofstream(bad, std::ios::binary) << std::string(400, 'z');
     ASSERT_EQ(FSMakeRef(bad.c_str(), &file), noErr);
-    GeneralPrefs.openFormat = kOpenIGES;
-    ASSERT_TRUE(ImportIGES(&opened, &file));
+    EXPECT_FALSE(ImportIGES(&opened, &file));
+    EXPECT_EQ(opened, nullptr);
     ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_NE(RecordedAlerts()[0].params[0].find("bad.igs"), std::string::npos);
     ASSERT_EQ(FSMakeRef((folder + "/none.igs").c_str(), &file), noErr);
-    ImportIGES(&opened, &file);
+    EXPECT_FALSE(ImportIGES(&opened, &file));
     EXPECT_EQ(RecordedAlerts().size(), 2u);
 }
 

@@ -34,8 +34,9 @@ inline std::string Field8(int v) {
 }
 
 // The whole file, each record ended by eol.
-inline std::string BuildIges(const std::vector<IgesTestEntity>& entities, const std::string& global = IgesDefaultGlobal(),
-                             const std::string& eol = "\n", const std::vector<std::string>& start = {"Draftwerk test file"}) {
+inline std::string BuildIges(const std::vector<IgesTestEntity>& entities,
+                             const std::string& global = IgesDefaultGlobal(), const std::string& eol = "\n",
+                             const std::vector<std::string>& start = {"Draftwerk test file"}) {
     std::vector<std::string> s, g, d, p;
     for (const std::string& line : start)
         s.push_back(IgesRecord(line, 'S', int(s.size()) + 1));
@@ -53,13 +54,14 @@ inline std::string BuildIges(const std::vector<IgesTestEntity>& entities, const 
         }
         std::string a = Field8(e.type) + Field8(first) + Field8(0) + Field8(e.font) + Field8(e.level) +
                         Field8(e.view) + Field8(e.matrix) + Field8(0) + e.status;
-        std::string b = Field8(e.type) + Field8(e.weight) + Field8(e.colour) + Field8(count) + Field8(e.form) +
-                        std::string(16, ' ') + std::string(8, ' ') + Field8(0);
+        std::string b = Field8(e.type) + Field8(e.weight) + Field8(e.colour) + Field8(count) +
+                        Field8(e.form) + std::string(16, ' ') + std::string(8, ' ') + Field8(0);
         d.push_back(IgesRecord(a, 'D', de));
         d.push_back(IgesRecord(b, 'D', de + 1));
     }
     char t[80];
-    std::snprintf(t, sizeof t, "S%7dG%7dD%7dP%7d", int(s.size()), int(g.size()), int(d.size()), int(p.size()));
+    std::snprintf(t, sizeof t, "S%7dG%7dD%7dP%7d", int(s.size()), int(g.size()), int(d.size()),
+                  int(p.size()));
     std::string out;
     for (auto* section : {&s, &g, &d, &p})
         for (const std::string& r : *section)
