@@ -24,6 +24,8 @@ packages+=(zlib1g-dev)
 packages+=(clang libclang-rt-14-dev)
 # HPGL output is read back by another plotter program; plotutils writes HPGL for the import tests.
 packages+=(hp2xx plotutils)
+# IGES files written by Open CASCADE are read back in the IGES tests.
+packages+=(libocct-data-exchange-dev)
 packages+=("$@")
 
 missing=()
