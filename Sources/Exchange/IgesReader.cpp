@@ -376,7 +376,8 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
     g.lineWeightFactor =
         g.gradations > 0 && g.maxWidth > 0 ? g.maxWidth / Float64(g.gradations) * g.unitFactor : 0.0;
     s->drawingScale = g.modelScale;
-    r.toMillimetres = g.modelScale * g.unitFactor;
+    // Coordinates are model space in the file's unit: into millimetres, whatever the scale.
+    r.toMillimetres = g.unitFactor;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,7 +82,7 @@ struct IGESReader {
     SInt64 pStart = 0;  // record index of the first P record
     SInt64 pCount = 0;  // P records present
     IGESGlobalData global;
-    Float64 toMillimetres = 1.0; // file units at the model scale into drawing coordinates
+    Float64 toMillimetres = 1.0; // file units into drawing coordinates
     std::vector<IGESDirectoryEntry> directory;
     std::unordered_map<SInt32, size_t> index; // DE pointer to entry, converted entries forgotten
     size_t current = 0;

@@ -163,7 +163,7 @@ TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
         double x2;
         SInt16 code, width100;
     } cases[] = {{"1.", "1", "4", "0.04", 25.4, 8, 51},  // 2 of 4 steps of 0.04 inch
-                 {"0.5", "2", "4", "1.", 0.5, 0, 50},    // half scale, 0.5 mm
+                 {"0.5", "2", "4", "1.", 1.0, 0, 50},    // half scale, 0.5 mm
                  {"", "2", "0", "1.", 1.0, 0, 1},        // no gradations: width 1
                  {"0.", "6", "4", "0.", 1000.0, -3, 1},  // zero scale, zero width
                  {"1D999", "2", "4", "nan", 1.0, 0, 1}}; // no number
@@ -173,6 +173,7 @@ TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
         ASSERT_NE(l, nullptr) << c.scale;
         EXPECT_NEAR(l->x2, c.x2, 1e-9) << c.scale << " " << c.unit;
         EXPECT_EQ(doc->settings->unitCode, c.code) << c.unit;
+        EXPECT_EQ(doc->settings->drawingScale, c.scale == "0.5" ? 0.5 : 1.0) << c.scale;
         EXPECT_EQ(doc->settings->currentPenWidth100, c.width100) << c.scale << " " << c.width;
     }
     Read(line, global("1.", "5", "4", "1."));
