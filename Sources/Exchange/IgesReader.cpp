@@ -371,7 +371,13 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
         if (u.flag == g.unitsFlag) {
             g.unitFactor = u.factor;
             s->unitCode = u.code;
-            if (u.custom != 0) s->customUnitFactor = u.custom;
+            if (u.custom != 0) {
+                // The custom unit carries the file's name for it.
+                s->customUnitFactor = u.custom;
+                size_t n = std::min<size_t>(g.unitsName.size(), sizeof s->customUnitName - 1);
+                s->customUnitName[0] = UInt8(n);
+                std::memcpy(s->customUnitName + 1, g.unitsName.data(), n);
+            }
         }
     g.lineWeightFactor =
         g.gradations > 0 && g.maxWidth > 0 ? g.maxWidth / Float64(g.gradations) * g.unitFactor : 0.0;
@@ -638,7 +644,14 @@ void ConvertEntities(IGESReader& r) {
         for (size_t i = 0; i < r.directory.size() && !r.cancelled && !r.memoryError; ++i) {
             if (!r.directory[i].alive || !wanted(r.directory[i])) continue;
             r.current = i;
+            // New elements take their view's scale as their own (their width scale and unit factor).
+            DocSettings* s = r.doc->settings;
+            Float64 drawingScale = s->drawingScale, x0, y0, scale;
+            SInt32 ordinal;
+            GetIGESView(r, r.directory[i].view, &x0, &y0, &scale, &ordinal);
+            s->drawingScale = scale;
             convert(r.directory[i]);
+            s->drawingScale = drawingScale;
         }
     };
     auto type = [](SInt32 t) { return [t](const IGESDirectoryEntry& e) { return e.type == t; }; };

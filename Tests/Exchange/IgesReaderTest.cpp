@@ -178,6 +178,7 @@ TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
     }
     Read(line, global("1.", "5", "4", "1."));
     EXPECT_EQ(doc->settings->customUnitFactor, 1622000.0);
+    EXPECT_EQ(ToStd(doc->settings->customUnitName), "IN"); // the file's own name, as odd as it is
 }
 
 // One row per entity kind: its parameters (and form), what the drawing then holds.
@@ -241,6 +242,8 @@ TEST_F(IgesReaderTest, ViewsDrawingsAndAttributes) {
     // A line in a view of scale 0.5 placed at (100, 50) by a drawing.
     std::string out = Read({{410, "1,0.5"}, {404, "1,1,100.,50."}, {110, "2.,4.,0.,10.,20.,0.", 0, 0, 1}});
     EXPECT_EQ(out, "L 101.000,52.000 105.000,60.000\n");
+    EXPECT_EQ(doc->lineHead->next->scaleFactor, 0.5); // the view's scale, as its writer gave it
+    EXPECT_EQ(doc->settings->drawingScale, 1.0);
     // Blanked, level, line font and colours, a colour definition clamped to 0..100.
     struct Case {
         int level, font, colour;
