@@ -51,7 +51,8 @@ class IgesPeerFilesTest : public GuiTest {
         DocWindowRecord* doc = nullptr;
         ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
         IGESReadResult result;
-        ReadIGESIntoDocument(doc, reinterpret_cast<const UInt8*>(file.data()), SInt64(file.size()), false, &result);
+        ReadIGESIntoDocument(doc, reinterpret_cast<const UInt8*>(file.data()), SInt64(file.size()), false,
+                             &result);
         EXPECT_FALSE(result.damaged);
         EXPECT_EQ(result.dropped, 0);
         const double tolerance = 1e-6;

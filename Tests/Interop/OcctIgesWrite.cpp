@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    bool ok = Write(folder + "/lines-mm.igs", "MM", false) && Write(folder + "/lines-inch.igs", "IN", false) &&
+    bool ok = Write(folder + "/lines-mm.igs", "MM", false) &&
+              Write(folder + "/lines-inch.igs", "IN", false) &&
               Write(folder + "/matrices-mm.igs", "MM", true);
     return ok ? 0 : 1;
 }
