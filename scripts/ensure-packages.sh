@@ -24,7 +24,7 @@ packages+=(zlib1g-dev)
 packages+=(clang libclang-rt-14-dev)
 # HPGL output is read back by another plotter program; plotutils writes HPGL for the import tests.
 packages+=(hp2xx plotutils)
-# IGES exports are read back by Open CASCADE (about 175 MB).
+# IGES files are read back by Open CASCADE, and written by it for the reader's tests (about 175 MB).
 packages+=(libocct-data-exchange-dev)
 packages+=("$@")
 

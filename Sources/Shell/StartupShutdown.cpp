@@ -17,6 +17,7 @@
 #include "Exchange/DxfWriter.h"
 #include "Exchange/HpglReader.h"
 #include "Exchange/HpglWriter.h"
+#include "Exchange/IgesReader.h"
 #include "Exchange/IgesWriter.h"
 #include "Exchange/HoleList.h"
 #include "View/ContentPasses.h"
@@ -142,6 +143,7 @@ void InitApplication() {
     RegisterHPGLExport();
     RegisterIGESExport();
     RegisterHPGLImporter();
+    RegisterIGESImporter();
     RegisterPictureImporter();
     RegisterListFormats();
     InitMenusAndCursors();

@@ -1001,6 +1001,35 @@ def scenario_dxf_from_panel(tier):
     program.quit()
 
 
+def scenario_iges_from_panel(tier):
+    """An IGES file written by Open CASCADE (kept among the fixtures) chosen in the Open panel opens
+    as a new drawing: its line, circle and arcs, two of them placed through transformation matrices;
+    saved as a drawing, the same line and arcs come back."""
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Fixtures", "Iges",
+                           "matrices-mm.igs")
+    path = os.path.join(tier.scratch, "Gear plate.igs")
+    shutil.copyfile(fixture, path)
+    program = Program(tier, "iges")
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    before = program.documents()
+    open_through_panel(program, path)
+    window = program.wait_new_document(before)
+    program.wait_settled(window, steady=0.5)
+    check(not program.alerts(), "opening the IGES file raised an alert")
+    check_drawn(program.desk, window, "the opened IGES drawing")
+    saved = os.path.join(tier.scratch, "Gear plate.cadx")
+    save_through_panel(program, saved)
+    elements = dump(tier, saved)
+    lines = [tuple(round(v, 6) for v in line) for line in lines_of(elements)]
+    check(lines in ([(0.0, 0.0, 40.0, 30.0)], [(40.0, 30.0, 0.0, 0.0)]), f"the line came back as {lines}")
+    arcs = sorted(tuple(round(float(v), 6) % 360 if i >= 3 else round(float(v), 6)
+                        for i, v in enumerate(e[1:])) for e in elements if e[0] == "arc")
+    want = sorted([(10.0, 20.0, 5.0, 0.0, 0.0), (50.0, 0.0, 10.0, 0.0, 90.0), (-20.0, -10.0, 8.0, 200.0, 300.0)])
+    check(arcs == want, f"the arcs came back as {arcs}")
+    program.quit()
+
+
 def scenario_dxf_from_other_programs(tier):
     """A DXF file as other programs write it (R2007, UTF-8), named on the command line: its texts in
     several scripts and with escapes, its hatch bounded by a polyline with a bulge and its spline by
@@ -3367,6 +3396,7 @@ SCENARIOS = [
     ("CA a DXF file of other programs from the command line", scenario_dxf_from_other_programs, False),
     ("CB a DXF file whose blocks fan out to 20,000 instances at one spot", scenario_dxf_fan_out, False),
     ("HP a plot area saved as HPGL through dialog 158 and opened again", scenario_hpgl_save_and_open, False),
+    ("IG an IGES file of another program from the Open panel", scenario_iges_from_panel, False),
     ("VG a formula variable and a selection table saved with the drawing", scenario_variables_and_selection_table,
      False),
     ("ZA zoom by Ctrl+wheel and Ctrl+Alt+drag", scenario_zoom_by_wheel_and_click, False),

@@ -1,0 +1,894 @@
+// The IGES entity conversions: lines, circular and conic arcs, copious data, B-splines and sectioned
+// areas; notes, leaders, labels and dimensions; groups, subfigure definitions with their composite
+// curves, and subfigure instances.
+#include "Exchange/DxfPolylines.h"
+#include "Exchange/IgesReaderContext.h"
+
+#include "Model/AreaOutlines.h"
+#include "Model/Dimensions.h"
+#include "Model/ElementLists.h"
+#include "Model/ElementRecords.h"
+#include "Model/Selection.h"
+#include "Model/SharedUtilities.h"
+#include "Model/Symbols.h"
+#include "Model/ToolStateRecord.h"
+#include "Platform/MacRoman.h"
+#include "Exchange/DxfReaderContext.h"
+#include "View/TextDrawing.h"
+#include "View/TextElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr Float64 kDefaultHatchSpacing = 5.0;
+constexpr SInt16 kSingleHatch = -2;
+constexpr SInt16 kGreyFill = 1;
+constexpr SInt32 kGreyPattern = 19;
+constexpr UInt16 kArrowMark = 2;
+constexpr UInt16 kLeaderTextKind = 1;
+constexpr size_t kSymbolNameLength = 19;
+
+Float64 Degrees(Float64 radians) {
+    return radians * 180.0 / M_PI;
+}
+
+Float64 Reduce360(Float64 a) {
+    if (!std::isfinite(a)) return 0.0;
+    a = std::fmod(a, 360.0);
+    if (a < 0) a += 360.0;
+    return a >= 360.0 ? 0.0 : a;
+}
+
+Float64 Direction(Float64 x0, Float64 y0, Float64 x1, Float64 y1) {
+    return Reduce360(Degrees(std::atan2(y1 - y0, x1 - x0)));
+}
+
+bool Finite(std::initializer_list<Float64> values) {
+    for (Float64 v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// The view of the current entry and the placement through it: k (the mapped point of (x s, y s, z)
+// plus the view's origin), k turning file units at the model scale into the drawing's.
+struct Placement {
+    Float64 x0 = 0, y0 = 0, s = 1.0;
+    SInt32 ordinal = 0;
+};
+
+Placement ViewOf(IGESReader& r) {
+    Placement v;
+    GetIGESView(r, r.Current().view, &v.x0, &v.y0, &v.s, &v.ordinal);
+    return v;
+}
+
+void Place(const IGESReader& r, const Placement& v, Float64 x, Float64 y, Float64 z, Float64* ox,
+           Float64* oy) {
+    MapIGESPoint(r, x * v.s, y * v.s, z, ox, oy, nullptr);
+    *ox = (*ox + v.x0) * r.toMillimetres;
+    *oy = (*oy + v.y0) * r.toMillimetres;
+}
+
+// Reads the current entry's parameters; false (the entity dropped with a log line) when they cannot
+// be had or are fewer than needed.
+bool Need(IGESReader& r, IGESParams* p, size_t count) {
+    if (!r.Params(r.Current(), p)) return false;
+    if (p->size() < count) {
+        r.Dropped(r.Current(), "too few parameters");
+        return false;
+    }
+    return true;
+}
+
+bool Usable(IGESReader& r, const IGESParams& p, std::initializer_list<Float64> values) {
+    if (!p.nonFinite && Finite(values)) return true;
+    r.Dropped(r.Current(), "a value is no finite number");
+    return false;
+}
+
+// Values per point of a copious data entity by its interpretation flag: pairs, triples or sextuples.
+size_t Stride(SInt32 ip) {
+    return ip == 2 ? 3 : ip == 3 ? 6 : 2;
+}
+
+// Runs a conversion on another entry as the current one, its attributes applied when asked.
+template <class F> void OnEntry(IGESReader& r, IGESDirectoryEntry* e, bool attributes, F&& convert) {
+    size_t saved = r.current;
+    r.current = size_t(r.IndexOf(e));
+    if (attributes) ApplyIGESAttributes(r);
+    convert();
+    r.current = saved;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Curves and areas
+
+void ReadIGESLine(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 6)) return;
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    Float64 x1, y1, x2, y2;
+    Place(r, v, p.Real(0), p.Real(1), p.Real(2), &x1, &y1);
+    Place(r, v, p.Real(3), p.Real(4), p.Real(5), &x2, &y2);
+    if (!Usable(r, p, {x1, y1, x2, y2})) return;
+    if ((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1) == 0) return;
+    AppendLineAtCursor(r.doc, x1, y1, x2, y2, false);
+}
+
+void ReadIGESCircularArc(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 7)) return;
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    Float64 zt = p.Real(0), x1 = p.Real(1), y1 = p.Real(2), x2 = p.Real(3), y2 = p.Real(4), x3 = p.Real(5),
+            y3 = p.Real(6);
+    Float64 radius = std::hypot(x2 - x1, y2 - y1) * v.s * r.toMillimetres;
+    Float64 qx, qy, sx, sy, ex, ey;
+    MapIGESPoint(r, x1 * v.s, y1 * v.s, zt, &qx, &qy, nullptr);
+    if (IGESTransformsArcEnds()) {
+        MapIGESPoint(r, x2 * v.s, y2 * v.s, 0, &sx, &sy, nullptr);
+        MapIGESPoint(r, x3 * v.s, y3 * v.s, 0, &ex, &ey, nullptr);
+    } else {
+        sx = x2 * v.s, sy = y2 * v.s, ex = x3 * v.s, ey = y3 * v.s;
+    }
+    Float64 cx = (qx + v.x0) * r.toMillimetres, cy = (qy + v.y0) * r.toMillimetres;
+    if (!Usable(r, p, {radius, cx, cy, sx, sy, ex, ey})) return;
+    if (!(radius > 0)) {
+        r.Dropped(r.Current(), "an arc without a radius");
+        return;
+    }
+    Float64 a1 = 0, a2 = 360;
+    if (!(x2 == x3 && y2 == y3)) {
+        a1 = Direction(qx, qy, sx, sy);
+        a2 = Direction(qx, qy, ex, ey);
+        if (std::fabs(a2 - a1) < 0.1) {
+            a1 = 0, a2 = 360;
+        } else if (IGESMatrixDeterminant(r) < 0) {
+            // A mirroring matrix turns the arc's sense: it keeps its side by running the other way.
+            std::swap(a1, a2);
+        }
+    }
+    AppendArcAtCursor(r.doc, cx, cy, radius, a1, a2, false);
+}
+
+void ReadIGESConicArc(IGESReader& r) {
+    if (r.Current().form != 1) return;
+    IGESParams p;
+    if (!Need(r, &p, 11)) return;
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    Float64 A = p.Real(0), C = p.Real(2), F = p.Real(5);
+    Float64 x1 = p.Real(7), y1 = p.Real(8), x2 = p.Real(9), y2 = p.Real(10);
+    if (!Usable(r, p, {A, C, F, x1, y1, x2, y2})) return;
+    Float64 a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+    // Only a real ellipse: semi-axes that are finite and positive.
+    if (!(std::isfinite(a) && std::isfinite(b) && a > 0 && b > 0)) return;
+    Float64 ox, oy, theta;
+    IGESAxisAngle(r, &ox, &oy, &theta);
+    Float64 t = theta * M_PI / 180.0, c = std::cos(t), sn = std::sin(t);
+    const Float64 corners[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
+    std::vector<Float64> xy;
+    for (const auto& k : corners) {
+        Float64 x = k[0] * c - k[1] * sn, y = k[0] * sn + k[1] * c;
+        xy.push_back(((ox + x) * v.s + v.x0) * r.toMillimetres);
+        xy.push_back(((oy + y) * v.s + v.y0) * r.toMillimetres);
+    }
+    for (Float64 z : xy)
+        if (!std::isfinite(z)) return;
+    Float64 start = 0, end = 360;
+    if (!(x1 == x2 && y1 == y2)) start = Direction(0, 0, x1, y1), end = Direction(0, 0, x2, y2);
+    if (start < 360 && end <= 360) MakeDxfPolyline(r.doc, xy, 11, start, end);
+}
+
+void ReadIGESCopiousData(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 3)) return;
+    LoadIGESEntityMatrix(r);
+    size_t stride = Stride(p.Int(0));
+    SInt32 n = p.Int(1);
+    Float64 zt = p.Real(2);
+    SInt32 present = SInt32(std::min<size_t>((p.size() - 3) / stride, 0x7FFFFFFF));
+    if (n > present) {
+        r.Dropped(r.Current(), "fewer points than its count");
+        return;
+    }
+    if (n < 3) return;
+    for (SInt32 k = 1; k <= (n - 1) / 2; ++k) {
+        size_t i = 3 + size_t(2 * k - 2) * stride, j = 3 + size_t(2 * k - 1) * stride;
+        Float64 x1, y1, x2, y2;
+        MapIGESPoint(r, p.Real(i), p.Real(i + 1), zt, &x1, &y1, nullptr);
+        MapIGESPoint(r, p.Real(j), p.Real(j + 1), zt, &x2, &y2, nullptr);
+        x1 *= r.toMillimetres, y1 *= r.toMillimetres, x2 *= r.toMillimetres, y2 *= r.toMillimetres;
+        if (p.nonFinite || !Finite({x1, y1, x2, y2})) {
+            r.Dropped(r.Current(), "a value is no finite number");
+            return;
+        }
+        if (x1 != x2 || y1 != y2) AppendLineAtCursor(r.doc, x1, y1, x2, y2, false);
+    }
+}
+
+void ReadIGESBSpline(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 6)) return;
+    SInt32 k = p.Int(0), m = p.Int(1);
+    if (k < 1 || m < 0 || k > 32000 || m > 32000) {
+        r.Dropped(r.Current(), "an impossible degree or point count");
+        return;
+    }
+    size_t first = 6 + size_t(k + m + 2) + size_t(k + 1), count = size_t(k + 1);
+    if (p.size() < first + 3 * count) {
+        r.Dropped(r.Current(), "fewer control points than its count");
+        return;
+    }
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    Float64 ox, oy;
+    MapIGESPoint(r, 0, 0, 0, &ox, &oy, nullptr);
+    std::vector<Float64> xy;
+    for (size_t i = 0; i < count; ++i) {
+        xy.push_back((p.Real(first + 3 * i) * v.s + v.x0 + ox) * r.toMillimetres);
+        xy.push_back((p.Real(first + 3 * i + 1) * v.s + v.y0 + oy) * r.toMillimetres);
+    }
+    for (Float64 z : xy)
+        if (!std::isfinite(z)) p.nonFinite = true;
+    if (!Usable(r, p, {})) return;
+    MakeDxfPolyline(r.doc, xy, 2, 0, 0);
+}
+
+namespace {
+
+// The points of a boundary entity (a 106 still in the directory) appended as one closed outline.
+bool BoundaryOutline(IGESReader& r, const Placement& v, SInt32 pointer) {
+    IGESDirectoryEntry* e = r.Find(pointer);
+    if (e == nullptr || e->type != 106) return false;
+    IGESParams p;
+    if (!r.Params(*e, &p) || p.size() < 3) return false;
+    size_t stride = Stride(p.Int(0));
+    SInt32 n = std::clamp<SInt32>(p.Int(1), 0, SInt32(std::min<size_t>((p.size() - 3) / stride, 32767)));
+    DocWindowRecord* doc = r.doc;
+    DiscardOutline(doc);
+    Float64 fx = 0, fy = 0, lx = 0, ly = 0;
+    for (SInt32 i = 0; i < n; ++i) {
+        size_t at = 3 + size_t(i) * stride;
+        Float64 x, y;
+        Place(r, v, p.Real(at), p.Real(at + 1), 0, &x, &y);
+        if (p.nonFinite || !Finite({x, y})) {
+            DiscardOutline(doc);
+            return false;
+        }
+        if (i == 0) fx = x, fy = y;
+        lx = x, ly = y;
+        if (!AppendOutlinePoint(doc, x, y)) break;
+    }
+    if (OutlinePointCount(doc) < 3) {
+        DiscardOutline(doc);
+        return false;
+    }
+    if (fx != lx || fy != ly) AppendOutlinePoint(doc, fx, fy);
+    return PushOutlineContour(doc);
+}
+
+} // namespace
+
+void MarkIGESBoundaries(IGESReader& r) {
+    r.boundaries.assign(r.directory.size(), false);
+    for (const IGESDirectoryEntry& e : r.directory) {
+        if (!e.alive || e.type != 230) continue;
+        IGESParams p;
+        if (!r.Params(e, &p)) continue;
+        // Points and counts of the area's parameters; an unread area leaves its curves alone too.
+        std::vector<SInt32> pointers{p.Int(0)};
+        SInt32 n = p.Int(7);
+        for (SInt32 i = 0; i < n && size_t(8 + i) < p.size(); ++i)
+            pointers.push_back(p.Int(size_t(8 + i)));
+        for (SInt32 ptr : pointers)
+            if (IGESDirectoryEntry* b = r.Find(ptr); b != nullptr && b->type == 106)
+                r.boundaries[size_t(r.IndexOf(b))] = true;
+    }
+}
+
+void ReadIGESSectionedArea(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 8)) return;
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    SInt32 boundary = p.Int(0), pattern = p.Int(1);
+    Float64 distance = p.Real(5), angle = Degrees(p.Real(6));
+    if (!Usable(r, p, {distance, angle})) return;
+    SInt32 islands = p.Int(7);
+    SInt32 present = SInt32(std::min<size_t>(p.size() - 8, 0x7FFFFFFF));
+    if (islands > present) {
+        r.Log("IGES-in: sectioned area at " + std::to_string(r.Current().sequence) + " names " +
+              std::to_string(islands) + " islands but gives " + std::to_string(present));
+        islands = present;
+    }
+    if (!(distance > 0)) {
+        // No usable line distance: the drawing's own hatch distance.
+        ToolStateRecord* t = ToolStateOf(r.doc);
+        distance = t != nullptr && t->area.hatchSpacing > 0 && std::isfinite(t->area.hatchSpacing)
+                       ? t->area.hatchSpacing
+                       : kDefaultHatchSpacing;
+    } else if (pattern != kGreyPattern) {
+        distance *= r.toMillimetres;
+    }
+    DocWindowRecord* doc = r.doc;
+    EmptyOutlineContours(doc);
+    if (!BoundaryOutline(r, v, boundary)) {
+        EmptyOutlineContours(doc);
+        return;
+    }
+    for (SInt32 i = 0; i < islands; ++i)
+        BoundaryOutline(r, v, p.Int(size_t(8 + i)));
+    SeekLastArea(doc);
+    CreateAreaElement(doc, distance, Reduce360(angle), pattern == kGreyPattern ? kGreyFill : kSingleHatch,
+                      false);
+    EmptyOutlineContours(doc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notes, leaders and labels
+
+namespace {
+
+struct NoteString {
+    std::string text;                         // UTF-8
+    Float64 width = 0, height = 0, angle = 0; // angle in degrees
+    Float64 x = 0, y = 0, z = 0;
+};
+
+// The strings of a general note; false when its parameters cannot be had.
+bool ReadNoteStrings(IGESReader& r, IGESDirectoryEntry& e, std::vector<NoteString>* out) {
+    IGESParams p;
+    if (!r.Params(e, &p)) return false;
+    SInt32 ns = p.Int(0);
+    SInt32 present = SInt32(std::min<size_t>(p.size() > 0 ? (p.size() - 1) / 12 : 0, 0x7FFFFFFF));
+    if (ns > present) ns = present;
+    for (SInt32 i = 0; i < ns; ++i) {
+        size_t b = 1 + size_t(i) * 12;
+        NoteString n;
+        SInt32 nc = std::clamp<SInt32>(p.Int(b), 0, 255);
+        n.width = p.Real(b + 1), n.height = p.Real(b + 2);
+        n.angle = Degrees(p.Real(b + 5, 0.0));
+        n.x = p.Real(b + 8), n.y = p.Real(b + 9), n.z = p.Real(b + 10);
+        // The character count is held to the text present.
+        std::string raw = p.Text(b + 11).substr(0, size_t(nc));
+        n.text = DecodeDXFText(r.pages, raw);
+        if (p.nonFinite) {
+            r.Dropped(e, "a value is no finite number");
+            return false;
+        }
+        out->push_back(std::move(n));
+    }
+    return true;
+}
+
+void MakeNoteText(IGESReader& r, const NoteString& n, Float64 x, Float64 y, Float64 rotation, Float64 x2,
+                  Float64 y2, UInt16 flags) {
+    DocSettings* s = r.doc->settings;
+    Str255 text;
+    CopyUtf8(n.text, text, 255);
+    Placement v = ViewOf(r);
+    Float64 k = v.s * r.toMillimetres;
+    FitTextSizeToWidth(r.doc, n.width * k, n.height * k, text);
+    SInt16 justification = s->textJustification;
+    s->textJustification = 6; // a note starts at its lower left
+    TextAngleSetting(s) = rotation;
+    AddTextElement(r.doc, x, y, text, x2, y2, flags, false);
+    TextAngleSetting(s) = 0.0;
+    s->textJustification = justification;
+}
+
+} // namespace
+
+void ReadIGESNote(IGESReader& r) {
+    std::vector<NoteString> strings;
+    if (!ReadNoteStrings(r, r.Current(), &strings)) return;
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    for (const NoteString& n : strings) {
+        Float64 ox, oy, axis, x, y;
+        IGESAxisAngle(r, &ox, &oy, &axis);
+        Place(r, v, n.x, n.y, n.z, &x, &y);
+        if (!Finite({x, y, n.width, n.height})) {
+            r.Dropped(r.Current(), "a value is no finite number");
+            continue;
+        }
+        MakeNoteText(r, n, x, y, Reduce360(n.angle + axis), x, y, 0);
+    }
+}
+
+void ReadIGESLeader(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 6)) return;
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    SInt32 n = p.Int(0);
+    SInt32 present = SInt32(std::min<size_t>((p.size() - 6) / 2, 0x7FFFFFFF));
+    if (n > present) {
+        r.Dropped(r.Current(), "fewer points than its count");
+        return;
+    }
+    Float64 px, py;
+    Place(r, v, p.Real(4), p.Real(5), p.Real(3), &px, &py);
+    for (SInt32 i = 0; i < n; ++i) {
+        Float64 qx, qy;
+        Place(r, v, p.Real(size_t(6 + 2 * i)), p.Real(size_t(7 + 2 * i)), p.Real(3), &qx, &qy);
+        if (p.nonFinite || !Finite({px, py, qx, qy})) {
+            r.Dropped(r.Current(), "a value is no finite number");
+            return;
+        }
+        if (px != qx || py != qy) {
+            LineRecord* line = AppendLineAtCursor(r.doc, px, py, qx, qy, false);
+            if (line != nullptr && i == 0) line->flags = SetLineStartMarkKind(line->flags, kArrowMark);
+        }
+        px = qx, py = qy;
+    }
+}
+
+namespace {
+
+// A leader's arrowhead, placed through the leader's own matrices and view.
+bool LeaderHead(IGESReader& r, SInt32 pointer, Float64* x, Float64* y) {
+    IGESDirectoryEntry* e = r.Find(pointer);
+    if (e == nullptr || e->type != 214) return false;
+    bool ok = false;
+    OnEntry(r, e, false, [&] {
+        IGESParams p;
+        if (!r.Params(*e, &p) || p.size() < 6) return;
+        LoadIGESEntityMatrix(r);
+        Place(r, ViewOf(r), p.Real(4), p.Real(5), 0, x, y);
+        ok = !p.nonFinite && Finite({*x, *y});
+    });
+    if (ok) r.Remove(e);
+    return ok;
+}
+
+// Point i (from 0) of a witness line (a 106), placed through its own matrices and view.
+bool WitnessPoint(IGESReader& r, IGESDirectoryEntry* e, size_t i, Float64* x, Float64* y) {
+    bool ok = false;
+    OnEntry(r, e, false, [&] {
+        IGESParams p;
+        if (!r.Params(*e, &p) || p.size() < 3) return;
+        size_t stride = Stride(p.Int(0));
+        if (SInt32(i) >= p.Int(1) || p.size() < 3 + (i + 1) * stride) return;
+        LoadIGESEntityMatrix(r);
+        Place(r, ViewOf(r), p.Real(3 + i * stride), p.Real(4 + i * stride), p.Real(2), x, y);
+        ok = !p.nonFinite && Finite({*x, *y});
+    });
+    return ok;
+}
+
+} // namespace
+
+void ReadIGESGeneralLabel(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 1)) return;
+    IGESDirectoryEntry* note = r.Find(p.Int(0));
+    if (note == nullptr || note->type != 212) return;
+    std::vector<NoteString> strings;
+    Float64 x = 0, y = 0, rotation = 0;
+    std::string joined;
+    NoteString last;
+    OnEntry(r, note, true, [&] {
+        if (!ReadNoteStrings(r, *note, &strings) || strings.empty()) return;
+        for (const NoteString& n : strings) {
+            std::string next = joined.empty() ? n.text : joined + "#" + n.text;
+            if (next.size() < 255) joined = next;
+        }
+        last = strings.back();
+        LoadIGESEntityMatrix(r);
+        Float64 ox, oy, axis;
+        IGESAxisAngle(r, &ox, &oy, &axis);
+        Place(r, ViewOf(r), last.x, last.y, last.z, &x, &y);
+        rotation = Reduce360(last.angle + axis);
+    });
+    r.Remove(note);
+    if (strings.empty() || !Finite({x, y})) return;
+    Float64 hx = x, hy = y;
+    if (p.Int(1) >= 1 && p.size() >= 3) LeaderHead(r, p.Int(2), &hx, &hy);
+    last.text = joined;
+    MakeNoteText(r, last, x, y, rotation, hx, hy, kLeaderTextKind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dimensions
+
+namespace {
+
+struct DimensionNote {
+    Float64 x = 0, y = 0;
+    std::string text, second, third;
+    bool found = false;
+};
+
+DimensionNote ReadIGESDimensionNote(IGESReader& r, SInt32 pointer) {
+    DimensionNote d;
+    IGESDirectoryEntry* note = r.Find(pointer);
+    if (note == nullptr || note->type != 212) return d;
+    std::vector<NoteString> s;
+    OnEntry(r, note, true, [&] {
+        if (!ReadNoteStrings(r, *note, &s) || s.empty()) return;
+        LoadIGESEntityMatrix(r);
+        Place(r, ViewOf(r), s.back().x, s.back().y, s.back().z, &d.x, &d.y);
+    });
+    r.Remove(note);
+    if (s.empty() || !Finite({d.x, d.y})) return DimensionNote();
+    d.found = true;
+    std::string fourth;
+    d.text = s[0].text;
+    if (s.size() > 1) d.third = s[1].text;
+    if (s.size() > 2) d.second = s[2].text;
+    if (s.size() > 3) fourth = s[3].text;
+    const std::string diameter = "\xC3\x98"; // Ø
+    if (d.text == diameter) {
+        d.text = diameter + (s.size() > 1 ? s[1].text : "");
+        d.third = s.size() > 2 ? s[2].text : "";
+        d.second = fourth;
+        if (d.third == diameter) d.text = diameter + d.text;
+    } else if (fourth == diameter) {
+        d.text = diameter + d.text;
+    }
+    return d;
+}
+
+// The note's text as the dimension's own: a plain number is left for the dimension to measure, any
+// other text is kept as it stands.
+void OverrideText(const std::string& text, Str255 out) {
+    std::string t = text;
+    const std::string diameter = "\xC3\x98";
+    if (t.compare(0, diameter.size(), diameter) == 0) t.erase(0, diameter.size());
+    if (!t.empty() && (t[0] == 'R' || t[0] == 'r')) t.erase(0, 1);
+    bool number = !t.empty() && t.find_first_not_of("0123456789.,-+ ") == std::string::npos &&
+                  t.find_first_of("0123456789") != std::string::npos;
+    out[0] = 0;
+    if (!number) CopyUtf8(text, out, 255);
+}
+
+SInt16 DecimalsOf(const std::string& text) {
+    size_t dot = text.find('.');
+    if (dot == std::string::npos) return 0;
+    size_t n = 0;
+    while (dot + 1 + n < text.size() && text[dot + 1 + n] >= '0' && text[dot + 1 + n] <= '9')
+        ++n;
+    return SInt16(std::min<size_t>(n, 8));
+}
+
+} // namespace
+
+void ReadIGESLinearDim(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 3)) return;
+    DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
+    DocSettings* s = r.doc->settings;
+    if (note.found) s->dimDecimals = DecimalsOf(note.text);
+    Float64 a1x = 0, a1y = 0, a2x = 0, a2y = 0;
+    LeaderHead(r, p.Int(1), &a1x, &a1y);
+    LeaderHead(r, p.Int(2), &a2x, &a2y);
+    std::vector<std::pair<Float64, Float64>> witness;
+    for (size_t i = 3; i < 5 && i < p.size(); ++i) {
+        IGESDirectoryEntry* w = r.Find(p.Int(i));
+        Float64 x, y;
+        if (w != nullptr && w->type == 106 && WitnessPoint(r, w, 0, &x, &y)) {
+            witness.emplace_back(x, y);
+            r.Remove(w);
+        }
+    }
+    if (witness.empty()) return;
+    Str255 text, upper, lower;
+    OverrideText(note.text, text);
+    CopyUtf8(note.second, upper, 255);
+    CopyUtf8(note.third, lower, 255);
+    Float64 w1x = witness[0].first, w1y = witness[0].second;
+    DimensionRecord* made = nullptr;
+    if (a1y == a2y) {
+        Float64 w2x = witness.size() > 1 ? witness[1].first : (w1x != a1x ? a1x : a2x);
+        Float64 w2y = witness.size() > 1 ? witness[1].second : (w1x != a1x ? a1y : a2y);
+        if (w1x > w2x) std::swap(w1x, w2x), std::swap(w1y, w2y);
+        if (w1x != w2x)
+            made = CreateHorizontalDimension(r.doc, w1x, w1y, w2x, w2y, note.found ? note.x : a1x, a1y, text,
+                                             upper, lower);
+    } else if (a1x == a2x) {
+        Float64 w2x = witness.size() > 1 ? witness[1].first : (w1y != a1y ? a1x : a2x);
+        Float64 w2y = witness.size() > 1 ? witness[1].second : (w1y != a1y ? a1y : a2y);
+        if (w1y > w2y) std::swap(w1x, w2x), std::swap(w1y, w2y);
+        if (w1y != w2y)
+            made = CreateVerticalDimension(r.doc, w1x, w1y, w2x, w2y, a1x, note.found ? note.y : a1y, text,
+                                           upper, lower);
+    } else if (witness.size() > 1) {
+        made = CreateAlignedDimension(r.doc, w1x, w1y, witness[1].first, witness[1].second, a2x - a1x,
+                                      a2y - a1y, a1x, a1y, text, upper, lower);
+    }
+    (void)made;
+}
+
+SInt16 ReadIGESAngularDim(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 5)) return 13;
+    IGESDirectoryEntry* w1 = r.Find(p.Int(1));
+    IGESDirectoryEntry* w2 = r.Find(p.Int(2));
+    if (p.Int(1) == 0 || p.Int(2) == 0 || w1 == nullptr || w2 == nullptr) return 13;
+    LineRecord l1{}, l2{};
+    bool ok = WitnessPoint(r, w1, 0, &l1.x1, &l1.y1) && WitnessPoint(r, w1, 1, &l1.x2, &l1.y2) &&
+              WitnessPoint(r, w2, 0, &l2.x1, &l2.y1) && WitnessPoint(r, w2, 1, &l2.x2, &l2.y2);
+    if (!ok || (l1.x1 == l1.x2 && l1.y1 == l1.y2) || (l2.x1 == l2.x2 && l2.y1 == l2.y2)) return 13;
+    r.Remove(w1);
+    r.Remove(w2);
+    DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
+    LoadIGESEntityMatrix(r);
+    Float64 vx, vy;
+    Place(r, ViewOf(r), p.Real(3), p.Real(4), 0, &vx, &vy);
+    Str255 text;
+    OverrideText(note.text, text);
+    Float64 px = note.found ? note.x : vx, py = note.found ? note.y : vy;
+    CreateLineAngleDimension(r.doc, &l1, &l2, nullptr, px, py, text, nullptr, nullptr);
+    return 0;
+}
+
+namespace {
+
+// Radius and diameter: the centre, the first leader's arrowhead on the circle, the note's place.
+void CircleDimension(IGESReader& r, bool diameter) {
+    IGESParams p;
+    size_t centre = diameter ? 3 : 2;
+    if (!Need(r, &p, centre + 2)) return;
+    DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
+    Float64 hx = 0, hy = 0;
+    bool head = LeaderHead(r, p.Int(1), &hx, &hy);
+    if (diameter) r.Remove(r.Find(p.Int(2)));
+    Placement v = ViewOf(r);
+    Float64 cx = (p.Real(centre) * v.s + v.x0) * r.toMillimetres;
+    Float64 cy = (p.Real(centre + 1) * v.s + v.y0) * r.toMillimetres;
+    if (!Usable(r, p, {cx, cy}) || !head) return;
+    Float64 radius = std::hypot(hx - cx, hy - cy);
+    if (!(radius > 0)) return;
+    Float64 a = Direction(cx, cy, hx, hy);
+    ArcRecord arc{};
+    arc.cx = cx, arc.cy = cy, arc.radius = radius;
+    arc.startAngle = Reduce360(a - 30), arc.endAngle = Reduce360(a + 30);
+    Str255 text;
+    OverrideText(note.text, text);
+    Float64 px = note.found ? note.x : hx, py = note.found ? note.y : hy;
+    if (diameter)
+        CreateDiameterDimension(r.doc, &arc, px, py, text, nullptr, nullptr);
+    else
+        CreateRadiusDimension(r.doc, &arc, px, py, text, nullptr, nullptr);
+}
+
+} // namespace
+
+void ReadIGESDiameterDim(IGESReader& r) {
+    CircleDimension(r, true);
+}
+
+void ReadIGESRadiusDim(IGESReader& r) {
+    CircleDimension(r, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Groups and subfigures
+
+void ReadIGESGroup(IGESReader& r) {
+    IGESParams p;
+    if (!r.Params(r.Current(), &p)) return;
+    SInt32 n = p.Int(0);
+    SInt32 present = SInt32(std::min<size_t>(p.size() > 0 ? p.size() - 1 : 0, 0x7FFFFFFF));
+    n = std::min(n, present);
+    for (SInt32 i = 0; i < n; ++i) {
+        SInt32 ptr = p.Int(size_t(1 + i));
+        if (ptr == 0) break;
+        if (IGESDirectoryEntry* e = r.Find(ptr)) e->group = r.groupOrdinal;
+    }
+}
+
+namespace {
+
+void ListMember(IGESReader& r, const IGESDirectoryEntry& e) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%4ld  %4ld  %4ld", long(e.sequence), long(e.type), long(e.pointer));
+    r.Log(line);
+}
+
+std::string Right4(SInt32 v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%4ld", long(v));
+    return buf;
+}
+
+void ReadIGESCompositeCurve(IGESReader& r, IGESDirectoryEntry* composite) {
+    r.Log("Zusammengesetztes Element Dir Nummer: " + Right4(composite->sequence));
+    IGESParams p;
+    if (r.Params(*composite, &p)) {
+        SInt32 n =
+            std::min<SInt32>(p.Int(0), SInt32(std::min<size_t>(p.size() > 0 ? p.size() - 1 : 0, 0x7FFFFFFF)));
+        for (SInt32 i = 0; i < n; ++i) {
+            IGESDirectoryEntry* m = r.Find(p.Int(size_t(1 + i)));
+            if (m == nullptr) continue;
+            if (m->type == 212 || m->type == 110 || m->type == 100) {
+                OnEntry(r, m, true, [&] {
+                    if (m->type == 212)
+                        ReadIGESNote(r);
+                    else if (m->type == 110)
+                        ReadIGESLine(r);
+                    else
+                        ReadIGESCircularArc(r);
+                });
+                r.Remove(m);
+            } else {
+                ListMember(r, *m);
+            }
+        }
+    }
+    r.Log("Ende Zusammengesetztes Element Dir Nummer:" + Right4(composite->sequence) + "---------");
+}
+
+bool AnyElement(DocWindowRecord* doc) {
+    return doc->lineHead->next || doc->arcHead->next || doc->textHead->next || doc->dimensionHead->next ||
+           doc->polylineHead->next || doc->areaHead->next;
+}
+
+template <class T> void SelectList(DrawingRecord* d, T* head) {
+    for (T* e = head ? head->next : nullptr; e != nullptr; e = e->next)
+        SetSelectedFlag(d, &e->selected, true);
+}
+
+// The name cut to the length a symbol keeps; one already taken gets a number that tells it apart.
+std::string UniqueSymbolName(IGESReader& r, const std::string& name) {
+    auto taken = [&](const std::string& n) {
+        Str255 p;
+        p[0] = UInt8(n.size());
+        std::memcpy(p + 1, n.data(), n.size());
+        return FindSymbolDefinition(r.doc, p) != nullptr;
+    };
+    std::string base = name.substr(0, kSymbolNameLength);
+    if (!taken(base)) return base;
+    for (int i = 2; i < 100000; ++i) {
+        std::string suffix = "~" + std::to_string(i);
+        std::string candidate = base.substr(0, kSymbolNameLength - suffix.size()) + suffix;
+        if (!taken(candidate)) return candidate;
+    }
+    return base;
+}
+
+} // namespace
+
+OSErr ReadIGESSubfigureDef(IGESReader& r) {
+    IGESDirectoryEntry& def = r.Current();
+    IGESParams p;
+    if (!r.Params(def, &p)) return noErr;
+    // DEPTH, NAME, N, then the members.
+    std::string name = UTF8ToMacRoman(DecodeDXFText(r.pages, p.Text(1)));
+    SInt32 n =
+        std::min<SInt32>(p.Int(2), SInt32(std::min<size_t>(p.size() > 3 ? p.size() - 3 : 0, 0x7FFFFFFF)));
+    std::string shown = name.substr(0, kSymbolNameLength);
+    AppendLogCString(r.doc, ("Symbol : " + shown).c_str());
+    r.Log("Dir Nummer : " + Right4(def.sequence));
+    size_t self = r.current;
+    SInt32 converted = 0;
+    for (SInt32 i = 0; i < n; ++i) {
+        IGESDirectoryEntry* m = r.Find(p.Int(size_t(3 + i)));
+        if (m == nullptr || m == &def) continue;
+        switch (m->type) {
+        case 100:
+        case 102:
+        case 104:
+        case 110:
+        case 126:
+        case 202:
+        case 206:
+        case 212:
+        case 216:
+        case 222:
+        case 230: {
+            bool attributes = m->type != 102 && m->type != 104;
+            SInt16 status = 0;
+            OnEntry(r, m, attributes, [&] {
+                switch (m->type) {
+                case 100:
+                    ReadIGESCircularArc(r);
+                    break;
+                case 102:
+                    ReadIGESCompositeCurve(r, m);
+                    break;
+                case 104:
+                    ReadIGESConicArc(r);
+                    break;
+                case 110:
+                    ReadIGESLine(r);
+                    break;
+                case 126:
+                    ReadIGESBSpline(r);
+                    break;
+                case 202:
+                    status = ReadIGESAngularDim(r);
+                    break;
+                case 206:
+                    ReadIGESDiameterDim(r);
+                    break;
+                case 212:
+                    ReadIGESNote(r);
+                    break;
+                case 216:
+                    ReadIGESLinearDim(r);
+                    break;
+                case 222:
+                    ReadIGESRadiusDim(r);
+                    break;
+                case 230:
+                    ReadIGESSectionedArea(r);
+                    break;
+                default:
+                    break;
+                }
+            });
+            (void)status;
+            ++converted;
+            ++r.processed;
+            r.Remove(m);
+            break;
+        }
+        default:
+            ListMember(r, *m);
+            break;
+        }
+    }
+    r.current = self;
+    if (converted > 0 && AnyElement(r.doc)) {
+        std::string unique = UniqueSymbolName(r, name);
+        Str255 pname;
+        pname[0] = UInt8(unique.size());
+        std::memcpy(pname + 1, unique.data(), unique.size());
+        DrawingRecord* d = r.doc->drawing;
+        SelectList(d, r.doc->lineHead);
+        SelectList(d, r.doc->arcHead);
+        SelectList(d, r.doc->textHead);
+        SelectList(d, r.doc->dimensionHead);
+        SelectList(d, r.doc->polylineHead);
+        SelectList(d, r.doc->areaHead);
+        if (CreateSymbolFromSelection(r.doc, 0, 0, pname, false) == nullptr) return memFullErr;
+        SeekLastLine(r.doc);
+        SeekLastArc(r.doc);
+        try {
+            r.subfigures.push_back(IGESSubfigure{unique, def.sequence});
+        } catch (const std::bad_alloc&) {
+            return memFullErr;
+        }
+    }
+    AppendLogCString(r.doc, ("Ende Symbol : " + shown + "---------").c_str());
+    return noErr;
+}
+
+void ReadIGESSubfigureInstance(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 3)) return;
+    SInt32 definition = p.Int(0);
+    const IGESSubfigure* found = nullptr;
+    for (const IGESSubfigure& f : r.subfigures)
+        if (f.sequence == definition) found = &f;
+    if (found == nullptr) return;
+    Str255 name;
+    name[0] = UInt8(std::min<size_t>(found->name.size(), 255));
+    std::memcpy(name + 1, found->name.data(), name[0]);
+    SymbolDefRecord* def = FindSymbolDefinition(r.doc, name);
+    if (def == nullptr) return;
+    Float64 x = p.Real(1), y = p.Real(2);
+    p.nonFinite = false;
+    Float64 scale = p.Real(4, 1.0);
+    // An empty, zero or unusable scale is IGES's default of 1.
+    if (p.nonFinite || scale == 0) scale = 1.0;
+    p.nonFinite = false;
+    p.Real(1), p.Real(2);
+    LoadIGESEntityMatrix(r);
+    Placement v = ViewOf(r);
+    Float64 ox, oy, angle;
+    IGESAxisAngle(r, &ox, &oy, &angle);
+    Float64 px = ((x + ox) * v.s + v.x0) * r.toMillimetres, py = ((y + oy) * v.s + v.y0) * r.toMillimetres;
+    if (!Usable(r, p, {px, py, angle})) return;
+    CreateSymbolInstance(r.doc, px, py, angle, scale, scale, def);
+}

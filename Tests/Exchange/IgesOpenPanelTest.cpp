@@ -1,0 +1,112 @@
+// Opening IGES files through File > Open and the Open panel, with a drawing already open: a file found
+// by its contents and extension or by the chosen format becomes a drawing of its own, what could not
+// be read is reported, and garbage leaves the open drawing as it was.
+#include "IgesTestFile.h"
+
+#include "Files/OpenSaveDispatch.h"
+#include "Model/ElementLists.h"
+#include "Model/GeneralPrefs.h"
+#include "Platform/DialogManager.h"
+#include "Platform/FileChoosers.h"
+#include "Shell/MenuBar.h"
+#include "ShellTestSupport.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr SInt16 kOpenItem = 2;
+
+template <class T> size_t Count(T* head) {
+    size_t n = 0;
+    for (T* e = head ? head->next : nullptr; e != nullptr; e = e->next)
+        ++n;
+    return n;
+}
+
+class IgesOpenPanelTest : public ShellTest {
+  protected:
+    std::string folder;
+    DocWindowRecord* drawing = nullptr;
+    void SetUp() override {
+        ShellTest::SetUp();
+        folder = MakeTestFolder("IgesOpenPanel");
+        drawing = NewFromMenu();
+        ASSERT_NE(drawing, nullptr);
+        AddUndoableLine(drawing, 3);
+    }
+    void TearDown() override {
+        SetFilePanelResponders(nullptr, nullptr);
+        ShellTest::TearDown();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    void OpenFromPanel(const std::string& path, SInt16 format) {
+        SetFilePanelResponders(
+            [path, format](OpenPanelRequest& request, std::string* chosen) {
+                request.format = format;
+                *chosen = path;
+                return true;
+            },
+            nullptr);
+        ASSERT_TRUE(ChooseMenuItem(kFileMenu, kOpenItem));
+        RunLoop();
+    }
+    std::vector<std::string> Alerts() const {
+        std::vector<std::string> texts;
+        for (const AlertRecord& a : RecordedAlerts())
+            texts.push_back(a.params[0]);
+        return texts;
+    }
+};
+
+const std::vector<IgesTestEntity> kPlan = {{110, "0.,0.,0.,40.,30.,0."}, {100, "0.,5.,5.,7.,5.,7.,5."}};
+
+} // namespace
+
+TEST_F(IgesOpenPanelTest, AnIgesFileBecomesADrawingInItsWindow) {
+    const struct {
+        const char* name;
+        SInt16 format;
+    } cases[] = {{"Plan.igs", kOpenAutomatic}, {"Plan.iges.txt", kOpenIGES}};
+    int documents = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        OpenFromPanel(Write(c.name, BuildIges(kPlan, IgesDefaultGlobal(), "\r\n")), c.format);
+        EXPECT_EQ(CountOpenDocuments(), ++documents);
+        DocWindowRecord* opened = OpenDocumentList;
+        while (opened->next != nullptr)
+            opened = opened->next;
+        ASSERT_NE(opened, drawing);
+        EXPECT_NE(opened->window, nullptr);
+        EXPECT_EQ(Count(opened->lineHead), 1u);
+        EXPECT_EQ(Count(opened->arcHead), 1u);
+        EXPECT_TRUE(opened->drawing->changed);
+        EXPECT_TRUE(Alerts().empty());
+        EXPECT_EQ(Count(drawing->lineHead), 1u);
+    }
+}
+
+TEST_F(IgesOpenPanelTest, WhatWasNotReadIsReportedAndGarbageOpensNothing) {
+    GeneralPrefs.importOption22 = 1;
+    std::vector<IgesTestEntity> entities = kPlan;
+    entities.push_back({502, "1,0."}); // a kind the reader does not convert
+    ClearRecordedAlerts();
+    OpenFromPanel(Write("Parts.igs", BuildIges(entities)), kOpenAutomatic);
+    EXPECT_EQ(CountOpenDocuments(), 2);
+    auto alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("1 entities of kinds not read"), std::string::npos) << alerts[0];
+
+    ClearRecordedAlerts();
+    OpenFromPanel(Write("Noise.igs", std::string(1000, '#')), kOpenIGES);
+    alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].find("Noise.igs"), std::string::npos);
+    EXPECT_EQ(CountOpenDocuments(), 2);
+    EXPECT_EQ(Count(drawing->lineHead), 1u);
+}

@@ -1,0 +1,402 @@
+// The IGES reader: records of every line end, the start and global sections in the log, the entities
+// in a table, placement through matrices and views, attributes, structure (subfigures, groups), bad
+// input, and the import from a file through the open dispatch.
+#include "IgesTestFile.h"
+
+#include "GuiHarness.h"
+#include "TestSupport.h"
+
+#include "Exchange/IgesReader.h"
+#include "Files/FileCommands.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Files/Preferences.h"
+#include "Model/DocumentHooks.h"
+#include "Model/GeneralPrefs.h"
+#include "Model/NewDocument.h"
+#include "Model/Symbols.h"
+#include "Platform/DialogManager.h"
+#include "Platform/FileManager.h"
+#include "Platform/MemoryManager.h"
+#include "Platform/PascalBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace {
+
+std::string Num(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", std::fabs(v) < 5e-4 ? 0.0 : v);
+    return buf;
+}
+
+std::string Describe(DocWindowRecord* doc) {
+    std::string out;
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        out += "L " + Num(l->x1) + "," + Num(l->y1) + " " + Num(l->x2) + "," + Num(l->y2) + "\n";
+    for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
+        out += "A " + Num(a->cx) + "," + Num(a->cy) + " " + Num(a->radius) + " " + Num(a->startAngle) + " " +
+               Num(a->endAngle) + "\n";
+    for (TextRecord* t = doc->textHead->next; t; t = t->next)
+        out += "T " + Num(t->x) + "," + Num(t->y) + " \"" + ToStd(t->text) + "\" " + Num(t->angle) + "\n";
+    for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next)
+        out += "P kind " + std::to_string(p->kind) + " points " + std::to_string(p->pointCount) + "\n";
+    for (AreaRecord* a = doc->areaHead->next; a; a = a->next)
+        out += "H fill " + std::to_string(a->fillKind) + " " + Num(a->hatchSpacing) + " " +
+               Num(a->hatchAngle) + "\n";
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
+        out += "D kind " + std::to_string(d->kind) + " " + Num(d->x1) + "," + Num(d->y1) + " " + Num(d->x2) +
+               "," + Num(d->y2) + "\n";
+    for (SymbolInstanceRecord* s = doc->instanceHead->next; s; s = s->next)
+        out += "I " + Num(s->x) + "," + Num(s->y) + " " + Num(s->angle) + " " + Num(s->xScale) + "\n";
+    return out;
+}
+
+std::string LogOf(DocWindowRecord* doc) {
+    Handle h = doc->drawing->logText;
+    if (h == nullptr) return "";
+    std::string s(*h, size_t(GetHandleSize(h)));
+    for (char& c : s)
+        if (c == '\r') c = '\n';
+    return s;
+}
+
+class IgesReaderTest : public GuiTest {
+  public:
+    DocWindowRecord* doc = nullptr;
+    IGESReadResult result;
+    std::string folder;
+
+    void SetUp() override {
+        GuiTest::SetUp();
+        SetDefaultGeneralPrefs();
+        ClearRecordedAlerts();
+        folder = MakeTestFolder("iges");
+    }
+    void TearDown() override {
+        CloseAll();
+        SetDefaultGeneralPrefs();
+        GuiTest::TearDown();
+    }
+    void CloseAll() {
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
+    std::string Read(const std::string& bytes) {
+        CloseAll();
+        EXPECT_TRUE(NewDocument(&doc, nullptr, 0));
+        result = IGESReadResult();
+        ReadIGESIntoDocument(doc, reinterpret_cast<const UInt8*>(bytes.data()), SInt64(bytes.size()), false,
+                             &result);
+        return Describe(doc);
+    }
+    std::string Read(const std::vector<IgesTestEntity>& entities,
+                     const std::string& global = IgesDefaultGlobal()) {
+        return Read(BuildIges(entities, global));
+    }
+};
+
+const std::vector<IgesTestEntity> kLineAndArc = {{110, "0.,0.,0.,10.,5.,0."},
+                                                 {100, "0.,20.,0.,25.,0.,20.,5."}};
+
+TEST_F(IgesReaderTest, RecordsOfEveryLineEndReadAlike) {
+    const std::string want = "L 0.000,0.000 10.000,5.000\nA 20.000,0.000 5.000 0.000 90.000\n";
+    for (const char* eol : {"", "\n", "\r", "\r\n"}) {
+        std::string file = BuildIges(kLineAndArc, IgesDefaultGlobal(), eol);
+        EXPECT_EQ(IGESRecordLength(reinterpret_cast<const UInt8*>(file.data()), SInt64(file.size())),
+                  80 + SInt32(std::strlen(eol)));
+        EXPECT_EQ(Read(file), want) << "line end of " << std::strlen(eol) << " bytes";
+        EXPECT_FALSE(result.damaged);
+        EXPECT_EQ(result.entries, 2);
+    }
+}
+
+TEST_F(IgesReaderTest, ContentTestWantsSAndOneInTheFirstRecord) {
+    std::string file = BuildIges(kLineAndArc);
+    EXPECT_TRUE(LooksLikeIGES(reinterpret_cast<const UInt8*>(file.data()), SInt32(file.size())));
+    file[72] = 'G';
+    EXPECT_FALSE(LooksLikeIGES(reinterpret_cast<const UInt8*>(file.data()), SInt32(file.size())));
+    EXPECT_FALSE(LooksLikeIGES(reinterpret_cast<const UInt8*>("S      1"), 8));
+}
+
+TEST_F(IgesReaderTest, StartLinesAndTheGlobalListingGoToTheLog) {
+    Read(BuildIges(kLineAndArc, IgesDefaultGlobal(), "\n", {"First start line", "Second"}));
+    std::string log = LogOf(doc);
+    EXPECT_NE(log.find("First start line" + std::string(72 - 16, ' ') + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("--------------- Globalsection ------------------\n"), std::string::npos);
+    for (const char* line :
+         {"Produktinfo : TEST\n", "Dateiname : test.igs\n", "System ID : SYS\n",
+          "Preprozessor Version : PRE\n", "SInt16darstellung : 32\n",
+          "Produktinfo f\x9Fr Emf\x8Anger: RECV\n", "Scale : 1.\n", "Einheiten : MM\n",
+          "Austauschdatum : 20260101.000000\n", "Aufl\x9Asung : 0.001\n", "Autor : Author\n",
+          "Firma : Company\n", "Erzeugerversion : 11\n", "Erzeugungsdatum : 20260101.000000\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // Only the parameter delimiter given, and the slash and number sign as delimiters.
+    Read(kLineAndArc, ",,3HABC;");
+    EXPECT_NE(LogOf(doc).find("Produktinfo : ABC\n"), std::string::npos);
+    std::string slash = IgesDefaultGlobal();
+    for (char& c : slash)
+        c = c == ',' ? '/' : c == ';' ? '#' : c;
+    std::string file = BuildIges(kLineAndArc, slash);
+    for (size_t r = 0; r + 80 <= file.size(); r += 81)
+        if (file[r + 72] == 'P')
+            for (size_t c = r; c < r + 64; ++c)
+                file[c] = file[c] == ',' ? '/' : file[c] == ';' ? '#' : file[c];
+    EXPECT_EQ(Read(file).substr(0, 27), "L 0.000,0.000 10.000,5.000\n") << LogOf(doc);
+    EXPECT_NE(LogOf(doc).find("Produktinfo : TEST\n"), std::string::npos);
+}
+
+// Units, scale and line weights of the global section; bad values take IGES's defaults.
+TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
+    auto global = [](const std::string& scale, const std::string& unit, const std::string& grades,
+                     const std::string& width) {
+        return "1H,,1H;,4HTEST,8Htest.igs,3HSYS,3HPRE,32,38,6,308,15,4HRECV," + scale + "," + unit +
+               ",2HIN," + grades + "," + width + ",15H20260101.000000,0.001,1000.,1HA,1HB,11,0;";
+    };
+    const std::vector<IgesTestEntity> line = {{110, "0.,0.,0.,1.,0.,0.", 0, 0, 0, 0, 0, 2}};
+    struct Case {
+        std::string scale, unit, grades, width;
+        double x2;
+        SInt16 code, width100;
+    } cases[] = {{"1.", "1", "4", "0.04", 25.4, 8, 51},  // 2 of 4 steps of 0.04 inch
+                 {"0.5", "2", "4", "1.", 1.0, 0, 50},    // half scale, 0.5 mm
+                 {"", "2", "0", "1.", 1.0, 0, 1},        // no gradations: width 1
+                 {"0.", "6", "4", "0.", 1000.0, -3, 1},  // zero scale, zero width
+                 {"1D999", "2", "4", "nan", 1.0, 0, 1}}; // no number
+    for (const Case& c : cases) {
+        Read(line, global(c.scale, c.unit, c.grades, c.width));
+        LineRecord* l = doc->lineHead->next;
+        ASSERT_NE(l, nullptr) << c.scale;
+        EXPECT_NEAR(l->x2, c.x2, 1e-9) << c.scale << " " << c.unit;
+        EXPECT_EQ(doc->settings->unitCode, c.code) << c.unit;
+        EXPECT_EQ(doc->settings->drawingScale, c.scale == "0.5" ? 0.5 : 1.0) << c.scale;
+        EXPECT_EQ(doc->settings->currentPenWidth100, c.width100) << c.scale << " " << c.width;
+    }
+    Read(line, global("1.", "5", "4", "1."));
+    EXPECT_EQ(doc->settings->customUnitFactor, 1622000.0);
+    EXPECT_EQ(ToStd(doc->settings->customUnitName), "IN"); // the file's own name, as odd as it is
+}
+
+// One row per entity kind: its parameters (and form), what the drawing then holds.
+TEST_F(IgesReaderTest, EntitiesBecomeElements) {
+    struct Case {
+        const char* what;
+        std::vector<IgesTestEntity> entities;
+        std::string want;
+    } cases[] = {
+        {"zero-length line", {{110, "1.,1.,0.,1.,1.,0."}}, ""},
+        {"arc whose ends coincide", {{100, "0.,0.,0.,5.,0.,5.,0."}}, "A 0.000,0.000 5.000 0.000 360.000\n"},
+        {"arc of 0.05 degrees",
+         {{100, "0.,0.,0.,1000.,0.,999.99999962,0.87266463"}},
+         "A 0.000,0.000 1000.000 0.000 360.000\n"},
+        {"arc mirrored by x",
+         {{124, "-1.,0.,0.,0.,0.,1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
+         "A 0.000,0.000 5.000 90.000 180.000\n"},
+        {"arc mirrored and moved",
+         {{124, "-1.,0.,0.,10.,0.,1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
+         "A 10.000,0.000 5.000 90.000 180.000\n"},
+        {"arc turned half round",
+         {{124, "-1.,0.,0.,0.,0.,-1.,0.,0.,0.,0.,1.,0."}, {100, "0.,0.,0.,5.,0.,0.,5.", 0, 1}},
+         "A 0.000,0.000 5.000 180.000 270.000\n"},
+        {"ellipse", {{104, "0.01,0.,0.04,0.,0.,-1.,0.,10.,0.,-10.,0.", 1}}, "P kind 11 points 4\n"},
+        {"conic of form 2", {{104, "0.01,0.,-0.04,0.,0.,-1.,0.,10.,0.,-10.,0.", 2}}, ""},
+        {"ellipse with F >= 0", {{104, "0.01,0.,0.04,0.,0.,1.,0.,10.,0.,-10.,0.", 1}}, ""},
+        {"witness line", {{106, "1,3,0.,0.,0.,10.,0.,10.,5.", 40}}, "L 0.000,0.000 10.000,0.000\n"},
+        {"copious data of form 12", {{106, "2,2,0.,0.,0.,1.,1.,0.", 12}}, ""},
+        {"cubic spline",
+         {{126, "3,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,3.,1.,0."}},
+         "P kind 2 points 4\n"},
+        {"note with two strings",
+         {{212, "2,2,4.,2.,1,1.5708,0.,0,0,1.,2.,0.,2HAB,2,4.,2.,1,1.5708,1.5707963,0,0,5.,6.,0.,2HCD"}},
+         "T 1.000,2.000 \"AB\" 0.000\nT 5.000,6.000 \"CD\" 90.000\n"},
+        {"leader",
+         {{214, "2,1.,1.,0.,0.,0.,10.,0.,10.,10."}},
+         "L 0.000,0.000 10.000,0.000\nL 10.000,0.000 10.000,10.000\n"},
+        {"sectioned area with islands of pairs",
+         {{230, "3,1,0.,0.,0.,2.,0.7853981634,1,5"},
+          {106, "1,4,0.,0.,0.,10.,0.,10.,10.,0.,10.", 63},
+          {106, "1,3,2.,2.,0.,4.,2.,4.,4.", 63}},
+         "H fill -2 2.000 45.000\n"},
+        {"grey area of triples",
+         {{230, "3,19,0.,0.,0.,7.,0.,0"}, {106, "2,4,0.,0.,0.,9.,10.,0.,9.,10.,10.,9.,0.,10.,9.", 63}},
+         "H fill 1 7.000 0.000\n"},
+        {"area whose boundary is a composite curve", {{230, "3,1,0.,0.,0.,2.,0.,0"}, {102, "0"}}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.entities), c.want) << c.what << "\n" << LogOf(doc);
+}
+
+TEST_F(IgesReaderTest, AnAreaKeepsItsBoundaryAndAskedDistance) {
+    // A boundary written as a witness-line copious data stays the area's, not a set of lines; a line
+    // distance that is no usable length takes the drawing's.
+    EXPECT_EQ(Read({{230, "3,1,0.,0.,0.,-1.,0.,0"}, {106, "1,4,0.,0.,0.,10.,0.,10.,10.,0.,10.", 40}}),
+              "H fill -2 5.000 0.000\n");
+    EXPECT_EQ(result.listed, 1); // the boundary, listed with what remains
+}
+
+TEST_F(IgesReaderTest, ViewsDrawingsAndAttributes) {
+    // A line in a view of scale 0.5 placed at (100, 50) by a drawing.
+    std::string out = Read({{410, "1,0.5"}, {404, "1,1,100.,50."}, {110, "2.,4.,0.,10.,20.,0.", 0, 0, 1}});
+    EXPECT_EQ(out, "L 101.000,52.000 105.000,60.000\n");
+    EXPECT_EQ(doc->lineHead->next->scaleFactor, 0.5); // the view's scale, as its writer gave it
+    EXPECT_EQ(doc->settings->drawingScale, 1.0);
+    // Blanked, level, line font and colours, a colour definition clamped to 0..100.
+    struct Case {
+        int level, font, colour;
+        std::string status;
+        SInt16 layer, type;
+        UInt16 red, green, blue;
+    } cases[] = {{7, 3, 4, "01000000", 1022, 4, 0, 0, 65535},
+                 {1500, 5, 8, "00000000", 1021, 6, 0, 0, 0},
+                 {3, 2, -3, "00000000", 3, 2, 65535, 0, 32768},
+                 {-4, 4, -9, "00000000", 1021, 3, 0, 0, 0}};
+    for (const Case& c : cases) {
+        Read({{110, "0.,0.,0.,1.,0.,0.", 0, 0, 0, c.level, c.font, 0, c.colour, c.status},
+              {314, "150.,-5.,50.,0H"}});
+        LineRecord* l = doc->lineHead->next;
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->layer, c.layer) << c.level;
+        EXPECT_EQ(l->lineType, c.type) << c.font;
+        const RGBColor& rgb = doc->settings->currentColor;
+        EXPECT_EQ(rgb.red, c.red) << c.colour;
+        EXPECT_EQ(rgb.green, c.green) << c.colour;
+        EXPECT_EQ(rgb.blue, c.blue) << c.colour;
+    }
+}
+
+TEST_F(IgesReaderTest, SubfiguresBecomeSymbolsWithTheirInstances) {
+    const std::string longA = "23HSUBFIGURE_NAME_LONG_ONE", longB = "23HSUBFIGURE_NAME_LONG_TWO";
+    std::string out = Read({{110, "0.,0.,0.,1.,0.,0."},                    // 1
+                            {100, "0.,0.,0.,1.,0.,1.,0."},                 // 3
+                            {308, "0," + longA + ",2,1,3"},                // 5
+                            {110, "0.,0.,0.,0.,2.,0."},                    // 7
+                            {308, "0," + longB + ",1,7"},                  // 9
+                            {124, "0.,-1.,0.,0.,1.,0.,0.,0.,0.,0.,1.,0."}, // 11
+                            {408, "5,10.,20.,0.,2."},                      // 13
+                            {408, "9,30.,0.,0.,"},                         // 15
+                            {408, "5,0.,0.,0.,1.", 0, 11},                 // 17
+                            {308, "0,3HNIL,1,11"},                         // 19: no usable member
+                            {408, "19,0.,0.,0.,1."}});                     // 21
+    EXPECT_EQ(out, "I 10.000,20.000 0.000 2.000\nI 30.000,0.000 0.000 1.000\nI 0.000,0.000 90.000 1.000\n")
+        << LogOf(doc);
+    EXPECT_EQ(CountSymbolDefinitions(doc), 2);
+    Str255 name;
+    CStrToPStr(name, sizeof name, "SUBFIGURE_NAME_LONG");
+    SymbolDefRecord* a = FindSymbolDefinition(doc, name);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a->lineHead->next, nullptr);
+    EXPECT_NE(a->arcHead->next, nullptr);
+    CStrToPStr(name, sizeof name, "SUBFIGURE_NAME_LO~2");
+    SymbolDefRecord* b = FindSymbolDefinition(doc, name);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->arcHead->next, nullptr);
+    EXPECT_EQ(doc->instanceHead->next->next->definition, b);
+    std::string log = LogOf(doc);
+    EXPECT_NE(log.find("Symbol : SUBFIGURE_NAME_LONG\nDir Nummer :    5\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Ende Symbol : NIL---------"), std::string::npos);
+    EXPECT_NE(log.find("Dirnr--Type--Parameternr"), std::string::npos);
+}
+
+TEST_F(IgesReaderTest, GroupsAndDimensionsFollowThePreferences) {
+    const std::vector<IgesTestEntity> file = {{402, "2,3,5", 7},
+                                              {110, "0.,0.,0.,1.,0.,0."},
+                                              {110, "0.,0.,0.,0.,1.,0."},
+                                              {212, "1,2,4.,2.,1,1.5708,0.,0,0,5.,12.,0.,2H10"}, // 7
+                                              {214, "1,1.,1.,0.,0.,10.,5.,10."},                 // 9
+                                              {214, "1,1.,1.,0.,10.,10.,5.,10."},                // 11
+                                              {106, "1,3,0.,0.,0.,0.,10.,0.,12.", 40},           // 13
+                                              {106, "1,3,0.,10.,0.,10.,10.,10.,12.", 40},        // 15
+                                              {216, "7,9,11,13,15"}};
+    GeneralPrefs.importOption24 = 1;
+    GeneralPrefs.importDimensions = 1;
+    Read(file);
+    LineRecord* l = doc->lineHead->next;
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->group, 1);
+    ASSERT_NE(doc->dimensionHead->next, nullptr) << Describe(doc) << LogOf(doc);
+    EXPECT_EQ(doc->dimensionHead->next->kind, 0);
+    EXPECT_EQ(doc->dimensionHead->next->next, nullptr);
+    GeneralPrefs.importOption24 = 0;
+    GeneralPrefs.importDimensions = 0;
+    Read(file);
+    EXPECT_EQ(doc->lineHead->next->group, 0);
+    EXPECT_EQ(doc->dimensionHead->next, nullptr);
+}
+
+// Files cut off, garbage, pointers and counts beyond the sections, numbers that are no numbers:
+// what can be converted is, the rest is counted, nothing is read beyond the bytes.
+TEST_F(IgesReaderTest, BadInputIsRefusedPieceByPiece) {
+    std::string good = BuildIges(kLineAndArc);
+    for (size_t cut = 0; cut < good.size(); cut += 37) {
+        std::string part = good.substr(0, cut);
+        Read(part); // under the sanitizers a read past the end fails here
+    }
+    EXPECT_EQ(Read(good.substr(0, good.size() - 81 - 81)), "L 0.000,0.000 10.000,5.000\n");
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(Read(std::string(5000, 'x')), "");
+    EXPECT_EQ(result.entries, 0);
+
+    struct Case {
+        const char* what;
+        std::vector<IgesTestEntity> entities;
+        std::string want;
+    } cases[] = {
+        {"nan", {{110, "nan,0.,0.,1.,0.,0."}, {110, "0.,0.,0.,2.,0.,0."}}, "L 0.000,0.000 2.000,0.000\n"},
+        {"inf", {{100, "0.,0.,0.,inf,0.,0.,1."}}, ""},
+        {"1e999", {{110, "0.,0.,0.,1D999,0.,0."}}, ""},
+        {"too few", {{110, "0.,0.,0."}}, ""},
+        {"points beyond the list", {{106, "1,99,0.,0.,0.,1.,0.,1.,1.", 40}}, ""},
+        {"leader count beyond", {{214, "9,1.,1.,0.,0.,0.,10.,0."}}, ""},
+        {"spline count beyond", {{126, "300,3,0,0,1,0,0.,1."}}, ""},
+        {"views beyond", {{404, "1000,1,5.,5."}}, ""},
+        {"hollerith beyond",
+         {{212, "1,999,4.,2.,1,1.5708,0.,0,0,0.,0.,0.,999HAB"}},
+         "T 0.000,0.000 \"AB\" 0.000\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Read(c.entities), c.want) << c.what << "\n" << LogOf(doc);
+        if (c.want.empty()) EXPECT_NE(LogOf(doc).find("IGES-in: "), std::string::npos) << c.what;
+    }
+    // P pointers and line counts beyond the P section.
+    std::string file = BuildIges({{110, "0.,0.,0.,1.,0.,0."}, {110, "0.,0.,0.,2.,0.,0."}});
+    size_t d1 = file.find("     110       1");
+    ASSERT_NE(d1, std::string::npos);
+    file.replace(d1 + 8, 8, "     999");
+    EXPECT_EQ(Read(file), "L 0.000,0.000 2.000,0.000\n");
+    EXPECT_EQ(result.dropped, 1);
+    EXPECT_NE(LogOf(doc).find("entity 110 at 1 dropped"), std::string::npos);
+}
+
+TEST_F(IgesReaderTest, ImportFromTheOpenDispatch) {
+    std::string path = folder + "/drawing.igs";
+    std::ofstream(path, std::ios::binary) << BuildIges(kLineAndArc, IgesDefaultGlobal(), "\r\n");
+    RegisterIGESImporter();
+    GeneralPrefs.openFormat = kOpenAutomatic;
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    DocWindowRecord* opened = nullptr;
+    ASSERT_TRUE(ImportIGES(&opened, &file));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(Describe(opened), "L 0.000,0.000 10.000,5.000\nA 20.000,0.000 5.000 0.000 90.000\n");
+    EXPECT_EQ(ToStd(opened->drawing->documentName), "drawing.igs");
+    EXPECT_TRUE(opened->settings->undoOn);
+    EXPECT_TRUE(InfoListEnabled);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    // Garbage with the extension: told that the file is damaged; a missing file: the system's error.
+    std::string bad = folder + "/bad.igs";
+    std::ofstream(bad, std::ios::binary) << std::string(400, 'z');
+    ASSERT_EQ(FSMakeRef(bad.c_str(), &file), noErr);
+    EXPECT_FALSE(ImportIGES(&opened, &file));
+    EXPECT_EQ(opened, nullptr);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_NE(RecordedAlerts()[0].params[0].find("bad.igs"), std::string::npos);
+    ASSERT_EQ(FSMakeRef((folder + "/none.igs").c_str(), &file), noErr);
+    EXPECT_FALSE(ImportIGES(&opened, &file));
+    EXPECT_EQ(RecordedAlerts().size(), 2u);
+}
+
+} // namespace
