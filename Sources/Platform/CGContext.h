@@ -91,6 +91,8 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 // is complete after CGContextRelease, which says whether every byte of it was written: the first
 // write error, ioErr when the writer could not finish, else noErr (always noErr for other contexts).
 CGContextRef CGPDFContextCreateWithFork(SInt16 fork, const CGRect* mediaBox);
+// True for a PDF context: dash patterns there go out as the file's own, not as dashes stepped by hand.
+Boolean CGContextIsPDF(CGContextRef context);
 void CGContextBeginPage(CGContextRef context, const CGRect* mediaBox);
 void CGContextEndPage(CGContextRef context);
 OSStatus CGContextRelease(CGContextRef context);
