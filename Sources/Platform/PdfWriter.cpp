@@ -173,14 +173,15 @@ struct PdfWriter::Impl {
     std::string Compressed(const void* bytes, size_t length) const {
         uLongf size = compressBound(uLong(length));
         std::string out(size, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, static_cast<const Bytef*>(bytes), uLong(length),
-                      level) != Z_OK)
+        if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, static_cast<const Bytef*>(bytes),
+                      uLong(length), level) != Z_OK)
             return {};
         out.resize(size);
         return out;
     }
     static std::string Stream(const std::string& dict, const std::string& data) {
-        return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+        return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data +
+               "\nendstream";
     }
 
     // Content.
@@ -255,9 +256,10 @@ struct PdfWriter::Impl {
         current.strokeAlpha = strokeAlpha, current.fillAlpha = fillAlpha;
     }
     bool StrokeStyleSettled() const {
-        return wanted.lineWidth == current.lineWidth && wanted.cap == current.cap && wanted.join == current.join &&
-               wanted.miterLimit == current.miterLimit && wanted.dash == current.dash &&
-               wanted.stroke == current.stroke && wanted.strokeAlpha == current.strokeAlpha;
+        return wanted.lineWidth == current.lineWidth && wanted.cap == current.cap &&
+               wanted.join == current.join && wanted.miterLimit == current.miterLimit &&
+               wanted.dash == current.dash && wanted.stroke == current.stroke &&
+               wanted.strokeAlpha == current.strokeAlpha;
     }
 
     void AppendPath(int decimals) {
@@ -299,8 +301,8 @@ struct PdfWriter::Impl {
             needMove = true;
             return;
         }
-        const bool stroke = kind == PaintKind::stroke || kind == PaintKind::fillStroke ||
-                            kind == PaintKind::eoFillStroke;
+        const bool stroke =
+            kind == PaintKind::stroke || kind == PaintKind::fillStroke || kind == PaintKind::eoFillStroke;
         const bool fill = kind != PaintKind::stroke && kind != PaintKind::clip && kind != PaintKind::eoClip;
         if (kind == PaintKind::stroke && !matrix && strokeOpen && StrokeStyleSettled() &&
             strokeElements < kMaxMergedElements) {
@@ -327,12 +329,24 @@ struct PdfWriter::Impl {
                     strokeElements = int(path.size());
                 }
                 break;
-            case PaintKind::fill: content += "f\n"; break;
-            case PaintKind::eoFill: content += "f*\n"; break;
-            case PaintKind::fillStroke: content += "B\n"; break;
-            case PaintKind::eoFillStroke: content += "B*\n"; break;
-            case PaintKind::clip: content += "W n\n"; break;
-            case PaintKind::eoClip: content += "W* n\n"; break;
+            case PaintKind::fill:
+                content += "f\n";
+                break;
+            case PaintKind::eoFill:
+                content += "f*\n";
+                break;
+            case PaintKind::fillStroke:
+                content += "B\n";
+                break;
+            case PaintKind::eoFillStroke:
+                content += "B*\n";
+                break;
+            case PaintKind::clip:
+                content += "W n\n";
+                break;
+            case PaintKind::eoClip:
+                content += "W* n\n";
+                break;
             }
             if (matrix) {
                 content += "Q\n";
@@ -433,7 +447,8 @@ struct PdfWriter::Impl {
         auto* font = static_cast<Font*>(user);
         std::string bytes = font->tables(tag);
         if (bytes.empty()) return nullptr;
-        return hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+        return hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_DUPLICATE, nullptr,
+                              nullptr);
     }
 
     std::string Subset(Font& font) {
@@ -464,7 +479,8 @@ struct PdfWriter::Impl {
         char hex[12];
         if (c >= 0x10000 && c <= 0x10FFFF) {
             c -= 0x10000;
-            std::snprintf(hex, sizeof hex, "%04X%04X", unsigned(0xD800 + (c >> 10)), unsigned(0xDC00 + (c & 0x3FF)));
+            std::snprintf(hex, sizeof hex, "%04X%04X", unsigned(0xD800 + (c >> 10)),
+                          unsigned(0xDC00 + (c & 0x3FF)));
         } else {
             std::snprintf(hex, sizeof hex, "%04X", unsigned(c > 0xFFFF ? 0xFFFD : c));
         }
@@ -486,11 +502,12 @@ struct PdfWriter::Impl {
 
         std::string glyf = Subset(font);
         std::string packed = Compressed(glyf.data(), glyf.size());
-        WriteObject(file, Stream("/Length1 " + std::to_string(glyf.size()) + " /Filter /FlateDecode", packed));
-        const std::string bbox = "[" + em(Be16(head, 36)) + " " + em(Be16(head, 38)) + " " + em(Be16(head, 40)) +
-                                 " " + em(Be16(head, 42)) + "]";
-        WriteObject(descriptor, "<< /Type /FontDescriptor /FontName /" + baseName + " /Flags 4 /FontBBox " + bbox +
-                                    " /ItalicAngle 0 /Ascent " + em(Be16(hhea, 4)) + " /Descent " +
+        WriteObject(file,
+                    Stream("/Length1 " + std::to_string(glyf.size()) + " /Filter /FlateDecode", packed));
+        const std::string bbox = "[" + em(Be16(head, 36)) + " " + em(Be16(head, 38)) + " " +
+                                 em(Be16(head, 40)) + " " + em(Be16(head, 42)) + "]";
+        WriteObject(descriptor, "<< /Type /FontDescriptor /FontName /" + baseName + " /Flags 4 /FontBBox " +
+                                    bbox + " /ItalicAngle 0 /Ascent " + em(Be16(hhea, 4)) + " /Descent " +
                                     em(Be16(hhea, 6)) + " /CapHeight " + em(Be16(hhea, 4)) +
                                     " /StemV 80 /FontFile2 " + Ref(file) + " >>");
         std::string widths = "[";
@@ -572,7 +589,8 @@ bool PdfWriter::Finish() {
         if (w.offsets[id] == 0)
             std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
         else
-            std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(w.offsets[id]));
+            std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                          static_cast<unsigned long long>(w.offsets[id]));
         table += entry;
     }
     table += "trailer\n<< /Size " + std::to_string(w.offsets.size()) + " /Root 1 0 R /Info " + Ref(info) +
@@ -676,8 +694,9 @@ void PdfWriter::SetFillPattern8x8(const std::uint8_t rows[8], double r, double g
     AppendPdfNumber(key, cell, 6);
     auto found = w.patterns.find(key);
     if (found == w.patterns.end()) {
-        std::string dict = "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 "
-                           "/YStep 8 /Matrix [";
+        std::string dict =
+            "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 "
+            "/YStep 8 /Matrix [";
         // Pattern space runs down from the page's top-left, as the screen's grid does.
         for (double v : {cell, 0.0, 0.0, -cell, 0.0, w.pageHeight}) {
             AppendPdfNumber(dict, v, 6);
@@ -777,10 +796,11 @@ void PdfWriter::DrawImageRGBA(const std::uint8_t* pixels, int width, int height,
 void PdfWriter::DrawImageJPEG(const void* bytes, size_t length, int width, int height, int components,
                               const double matrix[6]) {
     Impl& w = *impl_;
-    if (!w.pageOpen || !bytes || length == 0 || width <= 0 || height <= 0 || !matrix || !Finite6(matrix)) return;
+    if (!w.pageOpen || !bytes || length == 0 || width <= 0 || height <= 0 || !matrix || !Finite6(matrix))
+        return;
     const char* space = components == 1 ? "/DeviceGray" : components == 4 ? "/DeviceCMYK" : "/DeviceRGB";
-    std::string dict = "/Width " + std::to_string(width) + " /Height " + std::to_string(height) + " /ColorSpace " +
-                       space + " /BitsPerComponent 8 /Filter /DCTDecode";
+    std::string dict = "/Width " + std::to_string(width) + " /Height " + std::to_string(height) +
+                       " /ColorSpace " + space + " /BitsPerComponent 8 /Filter /DCTDecode";
     w.DoImage(w.ImageObject(dict, std::string(static_cast<const char*>(bytes), length)), matrix);
 }
 
@@ -805,8 +825,8 @@ void PdfWriter::MapGlyph(int font, std::uint16_t glyph, double advance, const ch
     if (mapped.empty() && text) mapped.assign(text, length);
 }
 
-void PdfWriter::ShowGlyphs(int font, double size, const double m[6], const std::uint16_t* glyphs, const double* x,
-                           size_t count) {
+void PdfWriter::ShowGlyphs(int font, double size, const double m[6], const std::uint16_t* glyphs,
+                           const double* x, size_t count) {
     Impl& w = *impl_;
     if (!w.pageOpen || font < 0 || size_t(font) >= w.fonts.size() || !glyphs || !x || count == 0 || !m ||
         !Finite6(m) || !std::isfinite(size) || !(size > 0))

@@ -43,7 +43,8 @@ class PdfWriter {
     void SetFillColour(double r, double g, double b, double alpha);
     // Fills paint an 8 x 8 bit pattern (row 0 on top, bit 7 left) from now on: set bits in the colour,
     // the rest left as it is; each bit cell points square, the grid fixed to the page's top-left.
-    void SetFillPattern8x8(const std::uint8_t rows[8], double r, double g, double b, double alpha, double cell);
+    void SetFillPattern8x8(const std::uint8_t rows[8], double r, double g, double b, double alpha,
+                           double cell);
 
     // The current path; points that are not finite are dropped with the stretch they begin.
     void MoveTo(double x, double y);
@@ -59,8 +60,8 @@ class PdfWriter {
 
     // An image of 32-bit pixels (red, green, blue, alpha in memory order, premultiplied or not as said),
     // first row on top, painted into the parallelogram the matrix maps the unit square onto.
-    void DrawImageRGBA(const std::uint8_t* pixels, int width, int height, size_t bytesPerRow, bool premultiplied,
-                       const double matrix[6]);
+    void DrawImageRGBA(const std::uint8_t* pixels, int width, int height, size_t bytesPerRow,
+                       bool premultiplied, const double matrix[6]);
     // A JPEG file's bytes, kept as they are (components 1 grey, 3 RGB, 4 CMYK).
     void DrawImageJPEG(const void* bytes, size_t length, int width, int height, int components,
                        const double matrix[6]);

@@ -147,7 +147,7 @@ TEST(PdfWriterFile, EveryKindOfDrawingInAFileThatQpdfAccepts) {
 
     const std::string content = Uncompressed(path);
     EXPECT_EQ(Count(content, "\nS\n"), 4 + 1); // the run, the dashed, the red, the stretched; page 2
-    EXPECT_EQ(Count(content, " w\n"), 1); // the width once, not once a line
+    EXPECT_EQ(Count(content, " w\n"), 1);      // the width once, not once a line
     EXPECT_NE(content.find("[7.3 2.1] 1.5 d"), std::string::npos);
     EXPECT_NE(content.find("/CA 0.5"), std::string::npos);
     EXPECT_NE(content.find("W n"), std::string::npos);
