@@ -18,8 +18,8 @@ packages+=(librecad)
 packages+=(qt6-image-formats-plugins)
 # Palettes are kept out of the taskbar through the X connection.
 packages+=(libxcb1-dev)
-# PDF streams are compressed through zlib at its fastest level; fonts are subset by HarfBuzz.
-packages+=(zlib1g-dev libharfbuzz-dev)
+# PDF streams are compressed by libdeflate at its fastest level; fonts are subset by HarfBuzz.
+packages+=(libdeflate-dev libharfbuzz-dev)
 # The fuzz targets are built with clang and its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # HPGL output is read back by another plotter program; plotutils writes HPGL for the import tests.

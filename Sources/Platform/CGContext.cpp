@@ -1581,6 +1581,9 @@ void CGContextGetFontExtents(CGContextRef context, CGFloat* ascent, CGFloat* des
 
 namespace {
 
+// Texts in a font that cannot be embedded are laid out again in this one, which can.
+constexpr const char* kPdfFallbackFamily = "DejaVu Sans";
+
 // The writer's id of a run's font, added at first use; -1 when it cannot be embedded (not TrueType, or
 // its licence forbids it).
 int PdfFont(CGContext* context, const QRawFont& raw) {
@@ -1602,9 +1605,8 @@ int PdfFont(CGContext* context, const QRawFont& raw) {
                  : context->pdf->AddFont(raw.familyName().toStdString() + "-" + raw.styleName().toStdString(),
                                          table);
     if (id < 0)
-        std::fprintf(stderr,
-                     "Draftwerk: font %s cannot be embedded in PDF; its texts are drawn as outlines\n",
-                     raw.familyName().toUtf8().constData());
+        std::fprintf(stderr, "Draftwerk: font %s cannot be embedded in PDF; %s takes its place\n",
+                     raw.familyName().toUtf8().constData(), kPdfFallbackFamily);
     context->pdfFonts.emplace(k, id);
     return id;
 }
@@ -1624,13 +1626,13 @@ void PdfShowText(CGContext* context, ShapedText& shaped, const QString& text,
         if (glyphs.isEmpty() || positions.size() != glyphs.size() || !(raw.pixelSize() > 0)) continue;
         const int font = PdfFont(context, raw);
         if (font < 0) {
+            // Even the fallback cannot be embedded: the glyphs' outlines, filled.
             QPainterPath outlines;
             for (qsizetype i = 0; i < glyphs.size(); ++i)
                 outlines.addPath(
                     raw.pathForGlyph(glyphs[i]).translated(positions[i] - QPointF(0, shaped.ascent)));
             outlines.setFillRule(Qt::WindingFill);
             context->path = layoutToPage.map(outlines);
-            context->PdfFillStyle();
             context->PdfPath(context->path);
             w.PaintPath(PdfWriter::PaintKind::fill);
             context->path = QPainterPath();
@@ -1681,7 +1683,18 @@ void CGContextShowText(CGContextRef context, const char* bytes, size_t length) {
         const QTransform layoutToPage = QTransform::fromScale(scale, -scale) * tm * context->UserToDevice();
         if (gs.textMode == kCGTextFill || gs.textMode == kCGTextFillStroke) {
             CGContext::EnsureShaped(shaped, text, font);
-            PdfShowText(context, shaped, text, layoutToPage);
+            bool embeddable = true;
+            for (const QGlyphRun& run : shaped.runs)
+                embeddable = embeddable && PdfFont(context, run.rawFont()) >= 0;
+            if (embeddable) {
+                PdfShowText(context, shaped, text, layoutToPage);
+            } else {
+                ShapedText fallback;
+                QFont other = font;
+                other.setFamily(QString::fromLatin1(kPdfFallbackFamily));
+                CGContext::EnsureShaped(fallback, text, other);
+                PdfShowText(context, fallback, text, layoutToPage);
+            }
         }
         if (gs.textMode == kCGTextStroke || gs.textMode == kCGTextFillStroke) {
             QPainterPath outline;

@@ -1,9 +1,10 @@
-// The PDF writer: objects with a cross-reference table, page content deflated while it is drawn, lazy
+// The PDF writer: objects with a cross-reference table, page content deflated in pieces while it is
+// drawn (a page's content may be an array of streams, so no page is ever whole in memory), lazy
 // graphics state so a run of lines of one pen is one path, fonts subset by HarfBuzz at the end.
 #include "Platform/PdfWriter.h"
 
 #include <hb-subset.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,9 @@ namespace {
 constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // A thousandth of a point is a third of the 0.001 mm a drawing keeps.
 constexpr int kPageDecimals = 3;
-constexpr size_t kContentChunk = 1 << 16;
+// libdeflate compresses whole buffers only: the content goes out in streams of this much each, which
+// costs a few bytes a piece and is twice as fast as zlib streaming at its fastest level.
+constexpr size_t kContentChunk = 1 << 18;
 constexpr int kMaxMergedElements = 1 << 16;
 
 void AppendInt(std::string& out, std::uint64_t n) {
@@ -105,9 +108,10 @@ struct PdfWriter::Impl {
     // The open page.
     bool pageOpen = false;
     double pageWidth = 0, pageHeight = 0;
-    int contentId = 0, lengthId = 0, resourcesId = 0, pageId = 0;
-    z_stream z{};
-    bool deflating = false;
+    int resourcesId = 0, pageId = 0;
+    std::vector<int> contentIds; // the page's content streams
+    libdeflate_compressor* compressor = nullptr;
+    std::string packed;
     std::string content; // not yet deflated
     std::uint64_t contentRaw = 0, contentPacked = 0;
     std::vector<std::pair<int, std::string>> deferred; // objects written after the content
@@ -145,10 +149,11 @@ struct PdfWriter::Impl {
     };
     std::vector<Font> fonts;
 
-    Impl(Sink s, int l) : sink(std::move(s)), level(std::clamp(l, 0, 9)) {}
-    ~Impl() {
-        if (deflating) deflateEnd(&z);
+    Impl(Sink s, int l) : sink(std::move(s)), level(std::clamp(l, 1, 12)) {
+        compressor = libdeflate_alloc_compressor(level);
+        if (!compressor) failed = true;
     }
+    ~Impl() { libdeflate_free_compressor(compressor); }
 
     void Write(const void* bytes, size_t length) {
         if (failed || length == 0) return;
@@ -170,13 +175,11 @@ struct PdfWriter::Impl {
         Write(body);
         Write("\nendobj\n");
     }
+    // Zlib-wrapped deflate, as /FlateDecode wants it.
     std::string Compressed(const void* bytes, size_t length) const {
-        uLongf size = compressBound(uLong(length));
-        std::string out(size, '\0');
-        if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, static_cast<const Bytef*>(bytes),
-                      uLong(length), level) != Z_OK)
-            return {};
-        out.resize(size);
+        if (!compressor) return {};
+        std::string out(libdeflate_zlib_compress_bound(compressor, length), '\0');
+        out.resize(libdeflate_zlib_compress(compressor, bytes, length, out.data(), out.size()));
         return out;
     }
     static std::string Stream(const std::string& dict, const std::string& data) {
@@ -185,18 +188,19 @@ struct PdfWriter::Impl {
     }
 
     // Content.
-    void Deflate(int flush) {
-        z.next_in = reinterpret_cast<Bytef*>(content.data());
-        z.avail_in = uInt(content.size());
-        unsigned char out[1 << 16];
-        do {
-            z.next_out = out;
-            z.avail_out = sizeof out;
-            deflate(&z, flush);
-            size_t produced = sizeof out - z.avail_out;
-            Write(out, produced);
-            contentPacked += produced;
-        } while (z.avail_out == 0);
+    // The content so far as one stream of the page's; pieces end between operators.
+    void FlushPiece() {
+        if (!compressor) return;
+        packed.resize(libdeflate_zlib_compress_bound(compressor, content.size()));
+        packed.resize(libdeflate_zlib_compress(compressor, content.data(), content.size(), packed.data(),
+                                               packed.size()));
+        const int id = NewId();
+        BeginObject(id);
+        Write("<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n");
+        Write(packed);
+        Write("\nendstream\nendobj\n");
+        contentIds.push_back(id);
+        contentPacked += packed.size();
         content.clear();
     }
     void Emit(const char* s) {
@@ -206,7 +210,7 @@ struct PdfWriter::Impl {
     void Spill() {
         if (content.size() < kContentChunk) return;
         contentRaw += content.size();
-        Deflate(Z_NO_FLUSH);
+        FlushPiece();
     }
     void Num(double v, int decimals = kPageDecimals) {
         AppendPdfNumber(content, v, decimals);
@@ -364,12 +368,8 @@ struct PdfWriter::Impl {
         pageOpen = true;
         pageWidth = std::isfinite(width) && width > 0 ? width : 612;
         pageHeight = std::isfinite(height) && height > 0 ? height : 792;
-        pageId = NewId(), contentId = NewId(), lengthId = NewId(), resourcesId = NewId();
-        BeginObject(contentId);
-        Write("<< /Length " + Ref(lengthId) + " /Filter /FlateDecode >>\nstream\n");
-        z = z_stream{};
-        deflating = deflateInit(&z, level) == Z_OK;
-        if (!deflating) failed = true;
+        pageId = NewId(), resourcesId = NewId();
+        contentIds.clear();
         current = wanted = State{};
         saved.clear();
         contentRaw = contentPacked = 0;
@@ -386,13 +386,7 @@ struct PdfWriter::Impl {
             saved.pop_back();
         }
         contentRaw += content.size();
-        if (deflating) {
-            Deflate(Z_FINISH);
-            deflateEnd(&z);
-            deflating = false;
-        }
-        Write("\nendstream\nendobj\n");
-        WriteObject(lengthId, std::to_string(contentPacked));
+        if (!content.empty() || contentIds.empty()) FlushPiece();
         for (auto& [id, body] : deferred)
             WriteObject(id, body);
         deferred.clear();
@@ -417,7 +411,10 @@ struct PdfWriter::Impl {
         AppendPdfNumber(page, pageWidth, kPageDecimals);
         page += ' ';
         AppendPdfNumber(page, pageHeight, kPageDecimals);
-        page += "] /Resources " + Ref(resourcesId) + " /Contents " + Ref(contentId) + " >>";
+        page += "] /Resources " + Ref(resourcesId) + " /Contents [";
+        for (int id : contentIds)
+            page += Ref(id) + " ";
+        page += "] >>";
         WriteObject(pageId, page);
         pages.push_back(pageId);
         alphaStates.clear(), patterns.clear(), xobjects.clear(), patternRefs.clear(), alphaRefs.clear();

@@ -1,4 +1,4 @@
-// A PDF file written as it is drawn: each page's content goes out compressed while it is drawn, the
+// A PDF file written as it is drawn: each page's content goes out compressed in pieces as it is drawn, the
 // objects it uses (images, patterns, alpha states) after it, fonts as subsets at the end. Coordinates
 // are points on the page, origin bottom-left, y up. No Qt here: the drawing context feeds it.
 #pragma once
@@ -17,7 +17,8 @@ class PdfWriter {
     using FontTables = std::function<std::string(std::uint32_t tag)>;
     enum class PaintKind { stroke, fill, eoFill, fillStroke, eoFillStroke, clip, eoClip };
 
-    // Deflate level 1: three times the speed of the default for a tenth more bytes.
+    // Deflate level (libdeflate's 1 to 12); at 1 a page of lines is written several times as fast as at
+    // the usual 6, for about a tenth more bytes.
     explicit PdfWriter(Sink sink, int level = 1);
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;

@@ -132,10 +132,12 @@ TEST(PdfWriterFile, EveryKindOfDrawingInAFileThatQpdfAccepts) {
     w.MoveTo(10, 10);
     w.LineTo(10, 100);
     w.PaintPathTransformed(PdfWriter::PaintKind::stroke, turned);
-    w.BeginPage(14400, 200); // the largest page a reader takes, a strip
-    w.MoveTo(0, 0);
-    w.LineTo(14400, 200);
-    w.PaintPath(PdfWriter::PaintKind::stroke);
+    w.BeginPage(14400, 200);          // the largest page a reader takes, a strip
+    for (int i = 0; i < 40000; ++i) { // content in several streams
+        w.MoveTo(i * 0.36, 0);
+        w.LineTo(14400 - i * 0.36, 200);
+        w.PaintPath(PdfWriter::PaintKind::stroke);
+    }
     ASSERT_TRUE(f.Finish());
 
     const std::string check = Check(path);
@@ -145,9 +147,12 @@ TEST(PdfWriterFile, EveryKindOfDrawingInAFileThatQpdfAccepts) {
     EXPECT_NE(info.find("595.276 x 841.89 pts"), std::string::npos) << info;
     EXPECT_NE(info.find("14400 x 200 pts"), std::string::npos) << info;
 
+    EXPECT_TRUE(std::regex_search(Slurp(path), std::regex(R"(/Contents \[(\d+ 0 R ){3,}\])")));
+
     const std::string content = Uncompressed(path);
-    EXPECT_EQ(Count(content, "\nS\n"), 4 + 1); // the run, the dashed, the red, the stretched; page 2
-    EXPECT_EQ(Count(content, " w\n"), 1);      // the width once, not once a line
+    // The run, the dashed, the red, the stretched; on page 2 a path closed every 65536 elements.
+    EXPECT_EQ(Count(content, "\nS\n"), 4 + 2);
+    EXPECT_EQ(Count(content, " w\n"), 1); // the width once, not once a line
     EXPECT_NE(content.find("[7.3 2.1] 1.5 d"), std::string::npos);
     EXPECT_NE(content.find("/CA 0.5"), std::string::npos);
     EXPECT_NE(content.find("W n"), std::string::npos);
