@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 #include <set>
 #include <tuple>
@@ -76,25 +77,31 @@ void AppendPdfNumber(std::string& out, double v, int decimals) {
     if (!std::isfinite(v)) v = 0;
     decimals = std::clamp(decimals, 0, 9);
     v = std::clamp(v, -1e9, 1e9);
-    const double scaled = std::round(std::fabs(v) * kPow10[decimals]);
-    auto n = std::uint64_t(scaled);
+    // Written back to front into a buffer, appended once: this runs for every coordinate.
+    const auto n = std::uint64_t(std::fabs(v) * kPow10[decimals] + 0.5);
     if (n == 0) {
         out.push_back('0');
         return;
     }
-    if (v < 0) out.push_back('-');
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
     const auto unit = std::uint64_t(kPow10[decimals]);
-    AppendInt(out, n / unit);
-    std::uint64_t frac = n % unit;
-    if (frac == 0) return;
-    int width = decimals;
-    while (frac % 10 == 0)
-        frac /= 10, --width;
-    char digits[10];
-    for (int i = width - 1; i >= 0; --i, frac /= 10)
-        digits[i] = char('0' + frac % 10);
-    out.push_back('.');
-    out.append(digits, size_t(width));
+    std::uint64_t whole = n / unit, frac = n % unit;
+    if (frac != 0) {
+        int width = decimals;
+        while (frac % 10 == 0)
+            frac /= 10, --width;
+        for (int i = 0; i < width; ++i, frac /= 10)
+            *--p = char('0' + frac % 10);
+        *--p = '.';
+    }
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (v < 0) *--p = '-';
+    out.append(p, size_t(end - p));
 }
 
 struct PdfWriter::Impl {
@@ -111,8 +118,9 @@ struct PdfWriter::Impl {
     int resourcesId = 0, pageId = 0;
     std::vector<int> contentIds; // the page's content streams
     libdeflate_compressor* compressor = nullptr;
-    std::string packed;
-    std::string content; // not yet deflated
+    libdeflate_compressor* pieceCompressor = nullptr; // the content thread's own
+    std::future<std::string> piece;                   // the content piece being deflated
+    std::string content;                              // not yet deflated
     std::uint64_t contentRaw = 0, contentPacked = 0;
     std::vector<std::pair<int, std::string>> deferred; // objects written after the content
     std::map<std::pair<int, int>, std::string> alphaStates;
@@ -129,6 +137,10 @@ struct PdfWriter::Impl {
         bool operator==(const State&) const = default;
     };
     State wanted, current;
+    // The last values given for what is kept formatted, so a setter called again with them is free.
+    std::vector<double> lastDash;
+    double lastDashPhase = 0;
+    double lastStroke[3] = {0, 0, 0};
     std::vector<State> saved;
 
     struct Element {
@@ -151,9 +163,14 @@ struct PdfWriter::Impl {
 
     Impl(Sink s, int l) : sink(std::move(s)), level(std::clamp(l, 1, 12)) {
         compressor = libdeflate_alloc_compressor(level);
-        if (!compressor) failed = true;
+        pieceCompressor = libdeflate_alloc_compressor(level);
+        if (!compressor || !pieceCompressor) failed = true;
     }
-    ~Impl() { libdeflate_free_compressor(compressor); }
+    ~Impl() {
+        if (piece.valid()) piece.wait();
+        libdeflate_free_compressor(compressor);
+        libdeflate_free_compressor(pieceCompressor);
+    }
 
     void Write(const void* bytes, size_t length) {
         if (failed || length == 0) return;
@@ -188,12 +205,24 @@ struct PdfWriter::Impl {
     }
 
     // Content.
-    // The content so far as one stream of the page's; pieces end between operators.
+    // The content so far becomes one stream of the page's (pieces end between operators), deflated on
+    // a thread of its own while the next piece is drawn; the one before it is written now.
     void FlushPiece() {
-        if (!compressor) return;
-        packed.resize(libdeflate_zlib_compress_bound(compressor, content.size()));
-        packed.resize(libdeflate_zlib_compress(compressor, content.data(), content.size(), packed.data(),
-                                               packed.size()));
+        WritePiece();
+        if (!pieceCompressor) return;
+        std::string raw;
+        raw.swap(content);
+        content.reserve(kContentChunk + 4096);
+        piece = std::async(std::launch::async, [this, raw = std::move(raw)] {
+            std::string out(libdeflate_zlib_compress_bound(pieceCompressor, raw.size()), '\0');
+            out.resize(
+                libdeflate_zlib_compress(pieceCompressor, raw.data(), raw.size(), out.data(), out.size()));
+            return out;
+        });
+    }
+    void WritePiece() {
+        if (!piece.valid()) return;
+        const std::string packed = piece.get();
         const int id = NewId();
         BeginObject(id);
         Write("<< /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n");
@@ -201,7 +230,6 @@ struct PdfWriter::Impl {
         Write("\nendstream\nendobj\n");
         contentIds.push_back(id);
         contentPacked += packed.size();
-        content.clear();
     }
     void Emit(const char* s) {
         content += s;
@@ -371,6 +399,8 @@ struct PdfWriter::Impl {
         pageId = NewId(), resourcesId = NewId();
         contentIds.clear();
         current = wanted = State{};
+        lastDash.clear(), lastDashPhase = 0;
+        lastStroke[0] = lastStroke[1] = lastStroke[2] = 0;
         saved.clear();
         contentRaw = contentPacked = 0;
         strokeOpen = false;
@@ -386,7 +416,8 @@ struct PdfWriter::Impl {
             saved.pop_back();
         }
         contentRaw += content.size();
-        if (!content.empty() || contentIds.empty()) FlushPiece();
+        if (!content.empty() || (contentIds.empty() && !piece.valid())) FlushPiece();
+        WritePiece();
         for (auto& [id, body] : deferred)
             WriteObject(id, body);
         deferred.clear();
@@ -634,6 +665,13 @@ void PdfWriter::SetMiterLimit(double limit) {
 }
 
 void PdfWriter::SetDash(const double* lengths, size_t count, double phase) {
+    // The same dashes as last time (every line of a run sets them) are not formatted again.
+    Impl& w = *impl_;
+    if (count == w.lastDash.size() && phase == w.lastDashPhase &&
+        (count == 0 || (lengths && std::equal(lengths, lengths + count, w.lastDash.begin()))))
+        return;
+    w.lastDash.assign(lengths, lengths ? lengths + count : lengths);
+    w.lastDashPhase = phase;
     std::string dash = "[";
     double total = 0;
     for (size_t i = 0; lengths && i < count; ++i) {
@@ -666,7 +704,11 @@ int Alpha(double a) {
 } // namespace
 
 void PdfWriter::SetStrokeColour(double r, double g, double b, double alpha) {
-    impl_->wanted.stroke = Colour(r, g, b, "RG");
+    Impl& w = *impl_;
+    if (r != w.lastStroke[0] || g != w.lastStroke[1] || b != w.lastStroke[2]) {
+        w.wanted.stroke = Colour(r, g, b, "RG");
+        w.lastStroke[0] = r, w.lastStroke[1] = g, w.lastStroke[2] = b;
+    }
     impl_->wanted.strokeAlpha = Alpha(alpha);
 }
 
