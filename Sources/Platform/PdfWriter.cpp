@@ -470,17 +470,32 @@ struct PdfWriter::Impl {
         Spill();
     }
 
-    // Fonts, at the end: the glyphs used, each font once.
+    // Fonts, at the end: the glyphs used, each font once. The subsetter reads a table after letting go
+    // of it, as it may with a face made from a whole file, so each table is kept until it is done.
+    struct TableCache {
+        Font* font;
+        std::map<hb_tag_t, hb_blob_t*> blobs;
+        ~TableCache() {
+            for (auto& [tag, blob] : blobs)
+                hb_blob_destroy(blob);
+        }
+    };
     static hb_blob_t* Table(hb_face_t*, hb_tag_t tag, void* user) {
-        auto* font = static_cast<Font*>(user);
-        std::string bytes = font->tables(tag);
-        if (bytes.empty()) return nullptr;
-        return hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_DUPLICATE, nullptr,
-                              nullptr);
+        auto* cache = static_cast<TableCache*>(user);
+        auto found = cache->blobs.find(tag);
+        if (found == cache->blobs.end()) {
+            const std::string bytes = cache->font->tables(tag);
+            hb_blob_t* blob = bytes.empty() ? hb_blob_get_empty()
+                                            : hb_blob_create(bytes.data(), unsigned(bytes.size()),
+                                                             HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
+            found = cache->blobs.emplace(tag, blob).first;
+        }
+        return hb_blob_reference(found->second);
     }
 
     std::string Subset(Font& font) {
-        hb_face_t* face = hb_face_create_for_tables(Table, &font, nullptr);
+        TableCache cache{&font, {}};
+        hb_face_t* face = hb_face_create_for_tables(Table, &cache, nullptr);
         hb_subset_input_t* input = hb_subset_input_create_or_fail();
         std::string out;
         if (input) {
