@@ -467,10 +467,11 @@ struct CGContext {
         pdf->SetLineCap(int(gs.cap));
         pdf->SetLineJoin(int(gs.join));
         pdf->SetMiterLimit(gs.miterLimit);
-        std::vector<double> dash(gs.dash.begin(), gs.dash.end());
-        for (double& d : dash)
-            d *= scale;
-        pdf->SetDash(dash.data(), dash.size(), gs.dashPhase * scale);
+        double dash[16];
+        const size_t count = std::min<size_t>(gs.dash.size(), 16);
+        for (size_t i = 0; i < count; ++i)
+            dash[i] = gs.dash[i] * scale;
+        pdf->SetDash(dash, count, gs.dashPhase * scale);
     }
     void PdfFillStyle() {
         if (gs.patternFill)

@@ -257,15 +257,23 @@ struct PdfWriter::Impl {
         if (wanted.cap != current.cap) content += std::to_string(wanted.cap) + " J\n";
         if (wanted.join != current.join) content += std::to_string(wanted.join) + " j\n";
         if (wanted.miterLimit != current.miterLimit) Num(wanted.miterLimit), Emit("M\n");
-        if (wanted.dash != current.dash) content += wanted.dash + " d\n";
-        if (wanted.stroke != current.stroke) content += wanted.stroke + "\n";
+        if (wanted.dash != current.dash) {
+            content.append(wanted.dash).append(" d\n");
+            current.dash = wanted.dash;
+        }
+        if (wanted.stroke != current.stroke) {
+            content.append(wanted.stroke).push_back('\n');
+            current.stroke = wanted.stroke;
+        }
         current.lineWidth = wanted.lineWidth, current.cap = wanted.cap, current.join = wanted.join;
-        current.miterLimit = wanted.miterLimit, current.dash = wanted.dash, current.stroke = wanted.stroke;
+        current.miterLimit = wanted.miterLimit;
         SyncAlpha(wanted.strokeAlpha, current.fillAlpha);
     }
     void SyncFill() {
-        if (wanted.fill != current.fill) content += wanted.fill + "\n";
-        current.fill = wanted.fill;
+        if (wanted.fill != current.fill) {
+            content.append(wanted.fill).push_back('\n');
+            current.fill = wanted.fill;
+        }
         SyncAlpha(current.strokeAlpha, wanted.fillAlpha);
     }
     void SyncAlpha(int strokeAlpha, int fillAlpha) {
@@ -342,8 +350,9 @@ struct PdfWriter::Impl {
             strokeElements += int(path.size());
         } else {
             CloseStroke();
-            State kept = current;
+            State kept;
             if (matrix) {
+                kept = current;
                 content += "q ";
                 for (int i = 0; i < 6; ++i)
                     Num(matrix[i], i < 4 ? 6 : kPageDecimals);
@@ -701,7 +710,7 @@ void PdfWriter::SetDash(const double* lengths, size_t count, double phase) {
     }
     dash += "] ";
     AppendPdfNumber(dash, std::isfinite(phase) ? phase : 0, kPageDecimals);
-    impl_->wanted.dash = dash;
+    impl_->wanted.dash = std::move(dash);
 }
 
 namespace {
