@@ -1,6 +1,7 @@
 // The CGContext-style context over QPainter: the current path is kept in device space as it is built,
 // and painted through the current transform; the graphics state (colours, line, dash, pattern, font)
-// is ours and saved with the painter's state. Ports, PDF files and any paint device share this code.
+// is ours and saved with the painter's state. Ports and any paint device share this code; a PDF context
+// hands the same paths, in page space, to our PDF writer instead of a painter.
 #include "Platform/CGContext.h"
 #include "Platform/FileManager.h"
 #include "Platform/Fonts.h"
@@ -239,6 +240,9 @@ struct CGContext {
     std::unique_ptr<ForkSink> output; // outlives the writer that writes into it
     std::unique_ptr<PdfWriter> pdf;
     std::unordered_map<std::string, int> pdfFonts; // a font's key to its id in the writer
+    // A character's glyph in a font of the writer (font id above, character below): asked of the font
+    // once, not for every text.
+    std::unordered_map<std::uint64_t, quint32> pdfGlyphs;
     CGrafPtr port = nullptr;
     QTransform base; // base space (y up, origin bottom-left) to device
     GState gs;
@@ -1642,9 +1646,14 @@ void PdfShowText(CGContext* context, ShapedText& shaped, const QString& text,
         // Which character each glyph of this font shows.
         std::unordered_map<quint32, char32_t> shows;
         for (uint c : codePoints) {
-            const QList<quint32> g =
-                raw.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
-            if (g.size() == 1 && g[0] != 0) shows.emplace(g[0], char32_t(c));
+            const std::uint64_t key = std::uint64_t(unsigned(font)) << 32 | c;
+            auto known = context->pdfGlyphs.find(key);
+            if (known == context->pdfGlyphs.end()) {
+                const QList<quint32> g =
+                    raw.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+                known = context->pdfGlyphs.emplace(key, g.size() == 1 ? g[0] : 0).first;
+            }
+            if (known->second != 0) shows.emplace(known->second, char32_t(c));
         }
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
         std::vector<std::uint16_t> ids(size_t(glyphs.size()));

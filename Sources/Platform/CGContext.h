@@ -1,6 +1,7 @@
 // A CGContext-style drawing context: paths, stroking and filling (with dashes, caps, joins, even-odd),
-// clipping, transforms, colours with alpha, 8 x 8 pattern fills, images and text. One implementation
-// draws into a port (window or offscreen world), a PDF file, or (for printing) any Qt paint device.
+// clipping, transforms, colours with alpha, 8 x 8 pattern fills, images and text. One interface draws
+// into a port (window or offscreen world) or any Qt paint device through Qt, and into a PDF file
+// through our own PDF writer (Platform/PdfWriter.h).
 // The user space has its origin at the bottom-left, y up, one unit a pixel on a port and a point in PDF.
 #pragma once
 
