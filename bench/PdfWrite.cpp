@@ -1,6 +1,7 @@
 // A PDF of an A0 area holding 1,000,000 short lines of all line types, one of 100,000 texts kept
 // as PDF text, and the lines' drawing printed through a frame tiled over 100 sheets into a PDF file:
-// time, file size and peak memory.
+// time, file size and peak memory. The same pages through Qt's PDF writer run beside ours as the
+// reference (only here; the program has no such path).
 #include "BenchDrawings.h"
 #include "Files/PdfOutput.h"
 #include "Files/PrintRecords.h"
@@ -9,6 +10,11 @@
 #include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/PascalBytes.h"
+#include "Platform/PlatformWindowInternal.h"
+#include "View/ContentPasses.h"
+
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -44,25 +50,70 @@ void WritePdf(benchmark::State& state, DocWindowRecord* doc, const char* name, i
     unlink(path.c_str());
 }
 
-void BM_PdfOfAMillionLines(benchmark::State& state) {
-    const int lines = bench::Scaled(1000000);
+// The area's page drawn by the same output pass into Qt's PDF writer (at its own deflate level).
+void WriteQtPdf(benchmark::State& state, DocWindowRecord* doc, const char* name, int count) {
+    const std::string path = TempPath(name);
+    bench::ResetPeakResident();
+    double before = bench::PeakResidentMB();
+    Float64 resX, resY;
+    PDFScaling s;
+    SetupPDFScaling(doc, &resX, &resY, 0, 0, bench::kSheetWidth, bench::kSheetHeight, &s);
+    for (auto _ : state) {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(s.pageWidth, s.pageHeight), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        CGContextRef ctx = PlatformCreateCGContext(&writer, s.pageWidth, s.pageHeight);
+        SetOutputTransform(doc, ctx, s.left, s.bottom, s.right, s.top, s.scaleX, s.scaleY, s.scaleX);
+        DrawDrawingWithProgress(doc, 0, 100);
+        ClearOutputTransform(doc);
+        if (CGContextRelease(ctx) != noErr) state.SkipWithError("Qt's PDF failed");
+    }
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) state.counters["file MB"] = double(st.st_size) / 1e6;
+    state.counters["elements"] = count;
+    state.counters["peakRSS_MB"] = bench::PeakResidentMB();
+    state.counters["startRSS_MB"] = before;
+    unlink(path.c_str());
+}
+
+DocWindowRecord* Lines() {
     if (gLines == nullptr) {
         NewDocument(&gLines, nullptr, 0);
-        bench::FillDrawing(gLines, lines, 0, 0);
+        bench::FillDrawing(gLines, bench::Scaled(1000000), 0, 0);
     }
-    WritePdf(state, gLines, "lines", lines);
-    state.SetLabel("goal <= 2 s");
+    return gLines;
+}
+
+DocWindowRecord* Texts() {
+    if (gTexts == nullptr) {
+        NewDocument(&gTexts, nullptr, 0);
+        bench::FillDrawing(gTexts, 0, 0, bench::Scaled(100000));
+    }
+    return gTexts;
+}
+
+void BM_QtPdfOfAMillionLines(benchmark::State& state) {
+    WriteQtPdf(state, Lines(), "qt-lines", bench::Scaled(1000000));
+    state.SetLabel("reference");
+}
+BENCHMARK(BM_QtPdfOfAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_QtPdfOf100000Texts(benchmark::State& state) {
+    WriteQtPdf(state, Texts(), "qt-texts", bench::Scaled(100000));
+    state.SetLabel("reference");
+}
+BENCHMARK(BM_QtPdfOf100000Texts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PdfOfAMillionLines(benchmark::State& state) {
+    WritePdf(state, Lines(), "lines", bench::Scaled(1000000));
+    state.SetLabel("goal <= 0.8 s, 24 MB, 60 MB above the drawing");
 }
 BENCHMARK(BM_PdfOfAMillionLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PdfOf100000Texts(benchmark::State& state) {
-    const int texts = bench::Scaled(100000);
-    if (gTexts == nullptr) {
-        NewDocument(&gTexts, nullptr, 0);
-        bench::FillDrawing(gTexts, 0, 0, texts);
-    }
-    WritePdf(state, gTexts, "texts", texts);
-    state.SetLabel("goal <= 3 s, 300 MB");
+    WritePdf(state, Texts(), "texts", bench::Scaled(100000));
+    state.SetLabel("goal <= 0.6 s, 60 MB above the drawing");
 }
 BENCHMARK(BM_PdfOf100000Texts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -70,11 +121,7 @@ BENCHMARK(BM_PdfOf100000Texts)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 806 x 559 points) with header, footer and corner marks.
 void BM_FrameTiledOver100SheetsIntoPdf(benchmark::State& state) {
     const int lines = bench::Scaled(1000000);
-    if (gLines == nullptr) {
-        NewDocument(&gLines, nullptr, 0);
-        bench::FillDrawing(gLines, lines, 0, 0);
-    }
-    DocWindowRecord* doc = gLines;
+    DocWindowRecord* doc = Lines();
     Str255 name;
     CStrToPStr(name, 256, "Sheet");
     CStrToPStr(doc->drawing->headerFooter.texts[0], 256, "&p");
@@ -112,7 +159,7 @@ void BM_FrameTiledOver100SheetsIntoPdf(benchmark::State& state) {
     state.counters["elements"] = lines;
     state.counters["peakRSS_MB"] = bench::PeakResidentMB();
     state.counters["startRSS_MB"] = before;
-    state.SetLabel("goal <= 5 s");
+    state.SetLabel("goal <= 2 s, 60 MB above the drawing");
     unlink(job.outputFile.c_str());
 }
 BENCHMARK(BM_FrameTiledOver100SheetsIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);

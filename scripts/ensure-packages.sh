@@ -10,16 +10,16 @@ packages=(cmake ninja-build g++ ccache pkg-config
 packages+=(fluxbox)
 # The desktop tier puts texts on the clipboard as another program would.
 packages+=(xclip)
-# PDF output is checked by qpdf and the poppler tools.
-packages+=(qpdf poppler-utils)
+# PDF output is checked by qpdf and the poppler tools; its CJK texts need a font that has them.
+packages+=(qpdf poppler-utils fonts-droid-fallback)
 # DXF exports are printed to PDF by another CAD program and compared with our own picture.
 packages+=(librecad)
 # TIFF images on the clipboard are read by Qt's image format plugins.
 packages+=(qt6-image-formats-plugins)
 # Palettes are kept out of the taskbar through the X connection.
 packages+=(libxcb1-dev)
-# PDF streams are compressed through zlib at its fastest level.
-packages+=(zlib1g-dev)
+# PDF streams are compressed by libdeflate at its fastest level; fonts are subset by HarfBuzz.
+packages+=(libdeflate-dev libharfbuzz-dev)
 # The fuzz targets are built with clang and its libFuzzer and sanitizer runtimes.
 packages+=(clang libclang-rt-14-dev)
 # HPGL output is read back by another plotter program; plotutils writes HPGL for the import tests.

@@ -1,15 +1,18 @@
 // The CGContext-style context over QPainter: the current path is kept in device space as it is built,
 // and painted through the current transform; the graphics state (colours, line, dash, pattern, font)
-// is ours and saved with the painter's state. Ports, PDF files and any paint device share this code.
+// is ours and saved with the painter's state. Ports and any paint device share this code; a PDF context
+// hands the same paths, in page space, to our PDF writer instead of a painter.
 #include "Platform/CGContext.h"
 #include "Platform/FileManager.h"
 #include "Platform/Fonts.h"
 #include "Platform/Pictures.h"
 #include "Platform/PicturesInternal.h"
 #include "Platform/PlatformApp.h"
+#include "Platform/PdfWriter.h"
 #include "Platform/PlatformWindowInternal.h"
 #include "Platform/WideSegments.h"
 
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -21,7 +24,7 @@
 #include <QPainter>
 #include <QPaintEngine>
 #include <QPainterPath>
-#include <QPdfWriter>
+#include <QRawFont>
 #include <QPen>
 #include <QPicture>
 #include <QRegion>
@@ -44,6 +47,8 @@ struct CGPath {
 struct CGImage {
     QImage image;
     int refs = 1;
+    std::string jpeg; // the file's bytes when it was a JPEG, written to PDF as they are
+    int jpegComponents = 0;
 };
 
 namespace {
@@ -209,39 +214,35 @@ void DrawWideUserSegment(const WideRaster& raster, const WideSegmentTarget& targ
 } // namespace
 
 // The PDF writer's output: the fork it is given, so the file is written through the descriptor the
-// caller opened (no path is opened again) and every failed write is kept for the end to report.
-class ForkDevice : public QIODevice {
-  public:
-    explicit ForkDevice(FSIORefNum fork) : fork_(fork) { open(QIODevice::WriteOnly); }
-    bool isSequential() const override { return true; }
-    OSErr error() const { return error_; }
-
-  protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override {
-        if (error_ != noErr) return -1;
-        for (qint64 done = 0; done < length;) {
-            ByteCount piece = ByteCount(std::min<qint64>(length - done, 1 << 30)), written = 0;
-            OSErr err = FSWriteFork(fork_, fsAtMark, 0, piece, data + done, &written);
+// caller opened (no path is opened again); the first failed write is kept for the end to report.
+struct ForkSink {
+    FSIORefNum fork;
+    OSErr error = noErr;
+    bool Write(const void* bytes, size_t length) {
+        if (error != noErr) return false;
+        const char* data = static_cast<const char*>(bytes);
+        for (size_t done = 0; done < length;) {
+            ByteCount piece = ByteCount(std::min<size_t>(length - done, 1 << 30)), written = 0;
+            OSErr err = FSWriteFork(fork, fsAtMark, 0, piece, data + done, &written);
             if (err == noErr && written != piece) err = ioErr;
             if (err != noErr) {
-                error_ = err;
-                return -1;
+                error = err;
+                return false;
             }
             done += piece;
         }
-        return length;
+        return true;
     }
-
-  private:
-    FSIORefNum fork_;
-    OSErr error_ = noErr;
 };
 
 struct CGContext {
     QPainter painter;
-    std::unique_ptr<ForkDevice> output; // outlives the writer that writes into it
-    std::unique_ptr<QPdfWriter> pdf;
+    std::unique_ptr<ForkSink> output; // outlives the writer that writes into it
+    std::unique_ptr<PdfWriter> pdf;
+    std::unordered_map<std::string, int> pdfFonts; // a font's key to its id in the writer
+    // A character's glyph in a font of the writer (font id above, character below): asked of the font
+    // once, not for every text.
+    std::unordered_map<std::uint64_t, quint32> pdfGlyphs;
     CGrafPtr port = nullptr;
     QTransform base; // base space (y up, origin bottom-left) to device
     GState gs;
@@ -249,6 +250,7 @@ struct CGContext {
     QPainterPath path; // device space
     QTransform textMatrix;
     int pages = 0;
+    CGRect pageBox{};
     CGContextBeforePaintHook beforePaint = nullptr;
     void* beforePaintUser = nullptr;
     // The circle arc the current path holds alone, in device space (angles in radians), while the path
@@ -400,6 +402,7 @@ struct CGContext {
     }
 
     void ApplyHints() {
+        if (!painter.isActive()) return;
         painter.setRenderHint(QPainter::Antialiasing, gs.antialias);
         painter.setRenderHint(QPainter::TextAntialiasing, gs.antialias);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, gs.antialias);
@@ -450,7 +453,103 @@ struct CGContext {
         return brush;
     }
 
+    // PDF: the path goes to the writer in page space, which merges strokes of one style in a row.
+    // The scale of a transform that scales both ways alike (turned or mirrored too), else 0.
+    double UniformScale() const {
+        const QTransform m = UserToDevice();
+        if (m.type() == QTransform::TxProject) return 0;
+        const double a = m.m11(), b = m.m12(), c = m.m21(), d = m.m22();
+        const double s2 = a * a + b * b;
+        if (!(s2 > 0) || std::fabs(s2 - (c * c + d * d)) > 1e-9 * s2 || std::fabs(a * c + b * d) > 1e-9 * s2)
+            return 0;
+        return std::sqrt(s2);
+    }
+    void PdfStrokeStyle(double scale) {
+        pdf->SetStrokeColour(gs.stroke.redF(), gs.stroke.greenF(), gs.stroke.blueF(),
+                             gs.stroke.alphaF() * gs.alpha);
+        pdf->SetLineWidth(gs.lineWidth * scale);
+        pdf->SetLineCap(int(gs.cap));
+        pdf->SetLineJoin(int(gs.join));
+        pdf->SetMiterLimit(gs.miterLimit);
+        double dash[16];
+        const size_t count = std::min<size_t>(gs.dash.size(), 16);
+        for (size_t i = 0; i < count; ++i)
+            dash[i] = gs.dash[i] * scale;
+        pdf->SetDash(dash, count, gs.dashPhase * scale);
+    }
+    void PdfFillStyle() {
+        if (gs.patternFill)
+            pdf->SetFillPattern8x8(gs.pattern.pat, gs.patternColour.redF(), gs.patternColour.greenF(),
+                                   gs.patternColour.blueF(), gs.patternColour.alphaF() * gs.alpha,
+                                   gs.patternCell);
+        else
+            pdf->SetFillColour(gs.fill.redF(), gs.fill.greenF(), gs.fill.blueF(),
+                               gs.fill.alphaF() * gs.alpha);
+    }
+    void PdfPath(const QPainterPath& p) {
+        const int count = p.elementCount();
+        int start = -1;
+        for (int i = 0; i < count; ++i) {
+            const QPainterPath::Element& e = p.elementAt(i);
+            if (e.type == QPainterPath::MoveToElement) {
+                pdf->MoveTo(e.x, e.y);
+                start = i;
+            } else if (e.type == QPainterPath::LineToElement) {
+                // Qt keeps no mark of a closed subpath: a last line back to its start closes it, so the
+                // corner is joined, not capped.
+                const bool last = i + 1 == count || p.elementAt(i + 1).type == QPainterPath::MoveToElement;
+                if (last && start >= 0 && i > start + 1 && e.x == p.elementAt(start).x &&
+                    e.y == p.elementAt(start).y)
+                    pdf->ClosePath();
+                else
+                    pdf->LineTo(e.x, e.y);
+            } else if (e.type == QPainterPath::CurveToElement && i + 2 < count) {
+                const QPainterPath::Element& c2 = p.elementAt(i + 1);
+                const QPainterPath::Element& end = p.elementAt(i + 2);
+                pdf->CurveTo(e.x, e.y, c2.x, c2.y, end.x, end.y);
+                i += 2;
+            }
+        }
+    }
+    void PdfPaint(bool fill, bool eo, bool stroke) {
+        Before();
+        using Kind = PdfWriter::PaintKind;
+        const double scale = UniformScale();
+        if (!path.isEmpty()) {
+            if (fill) PdfFillStyle();
+            if (!stroke || scale > 0) {
+                if (stroke) PdfStrokeStyle(scale);
+                PdfPath(path);
+                pdf->PaintPath(!stroke ? (eo ? Kind::eoFill : Kind::fill)
+                               : fill  ? (eo ? Kind::eoFillStroke : Kind::fillStroke)
+                                       : Kind::stroke);
+            } else {
+                // A transform that stretches one way more than the other bends the width: the stroke
+                // goes out in user space under it.
+                if (fill) {
+                    PdfPath(path);
+                    pdf->PaintPath(eo ? Kind::eoFill : Kind::fill);
+                }
+                bool invertible = false;
+                const QTransform m = UserToDevice();
+                const QTransform toUser = m.inverted(&invertible);
+                if (invertible) {
+                    PdfStrokeStyle(1);
+                    PdfPath(toUser.map(path));
+                    const double matrix[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+                    pdf->PaintPathTransformed(Kind::stroke, matrix);
+                }
+            }
+            Touched();
+        }
+        path = QPainterPath();
+    }
+
     void Paint(bool fill, bool eo, bool stroke) {
+        if (pdf) {
+            PdfPaint(fill, eo, stroke);
+            return;
+        }
         if (stroke && !fill && MergeStroke()) return;
         if (stroke && !fill && (StrokeWideSegment() || StrokeWideArc())) return;
         Before();
@@ -528,7 +627,7 @@ struct CGContext {
     double BaseAdvance(const char* bytes, size_t length) const { return Shaped(bytes, length).advance; }
 
     // The glyphs of the text laid out on one line, its baseline at y = 0.
-    void DrawShaped(ShapedText& shaped, const QString& text, const QFont& font) {
+    static void EnsureShaped(ShapedText& shaped, const QString& text, const QFont& font) {
         if (!shaped.shaped) {
             QTextLayout layout(text, font);
             QTextOption option;
@@ -541,6 +640,9 @@ struct CGContext {
             shaped.runs = layout.glyphRuns();
             shaped.shaped = true;
         }
+    }
+    void DrawShaped(ShapedText& shaped, const QString& text, const QFont& font) {
+        EnsureShaped(shaped, text, font);
         for (const QGlyphRun& run : shaped.runs)
             painter.drawGlyphRun(QPointF(0, -shaped.ascent), run);
     }
@@ -618,46 +720,52 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle) {
 }
 
 CGContextRef CGPDFContextCreateWithFork(FSIORefNum fork, const CGRect* mediaBox) {
-    if (FSGetForkRef(fork) == nullptr || !mediaBox || mediaBox->size.width <= 0 || mediaBox->size.height <= 0)
+    if (FSGetForkRef(fork) == nullptr || !mediaBox || !(mediaBox->size.width > 0) ||
+        !(mediaBox->size.height > 0) || !std::isfinite(mediaBox->size.width) ||
+        !std::isfinite(mediaBox->size.height))
         return nullptr;
-    PlatformLinkFastPdfCompression();
     auto c = std::make_unique<CGContext>();
-    c->output = std::make_unique<ForkDevice>(fork);
-    c->pdf = std::make_unique<QPdfWriter>(c->output.get());
-    c->pdf->setResolution(72);
-    c->pdf->setCreator(QStringLiteral("Draftwerk"));
-    c->pdf->setPageSize(QPageSize(QSizeF(mediaBox->size.width, mediaBox->size.height), QPageSize::Point));
-    c->pdf->setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPdfWriter* device = c->pdf.get();
-    return Begin(c.release(), device, mediaBox->size.height);
+    c->output = std::make_unique<ForkSink>(ForkSink{fork});
+    ForkSink* sink = c->output.get();
+    c->pdf = std::make_unique<PdfWriter>(
+        [sink](const void* bytes, size_t length) { return sink->Write(bytes, length); });
+    c->pageBox = *mediaBox;
+    // The page's own space is y up from the bottom-left, as ours is.
+    c->base = QTransform();
+    c->gs.antialias = gDefaultAntialias;
+    return c.release();
+}
+
+Boolean CGContextIsPDF(CGContextRef context) {
+    return context && context->pdf;
 }
 
 void CGContextBeginPage(CGContextRef context, const CGRect* mediaBox) {
     if (!context) return;
     if (context->pdf) {
-        if (mediaBox && mediaBox->size.width > 0 && mediaBox->size.height > 0) {
-            context->pdf->setPageSize(
-                QPageSize(QSizeF(mediaBox->size.width, mediaBox->size.height), QPageSize::Point));
-            context->base = QTransform(1, 0, 0, -1, 0, mediaBox->size.height);
-        }
-        if (context->pages > 0) {
-            context->FlushStrokes();
-            context->pdf->newPage();
-        }
+        context->Before();
+        if (mediaBox && mediaBox->size.width > 0 && mediaBox->size.height > 0 &&
+            std::isfinite(mediaBox->size.width) && std::isfinite(mediaBox->size.height))
+            context->pageBox = *mediaBox;
+        context->pdf->BeginPage(context->pageBox.size.width, context->pageBox.size.height);
     }
     ++context->pages;
 }
 
-void CGContextEndPage(CGContextRef) {}
+void CGContextEndPage(CGContextRef context) {
+    if (!context || !context->pdf) return;
+    context->Before();
+    context->pdf->EndPage();
+}
 
 OSStatus CGContextRelease(CGContextRef context) {
     if (!context) return noErr;
     context->Before();
-    bool ended = context->painter.end();
+    bool ended = context->pdf ? context->pdf->Finish() : context->painter.end();
     context->Touched();
-    OSStatus result = context->output && context->output->error() != noErr ? context->output->error()
-                      : ended                                              ? OSStatus(noErr)
-                                                                           : OSStatus(ioErr);
+    OSStatus result = context->output && context->output->error != noErr ? context->output->error
+                      : ended                                            ? OSStatus(noErr)
+                                                                         : OSStatus(ioErr);
     delete context;
     return result;
 }
@@ -678,14 +786,22 @@ void CGContextSetShouldAntialias(CGContextRef context, Boolean on) {
 void CGContextSaveGState(CGContextRef context) {
     if (!context) return;
     // The painter's state is saved as it stands: merged strokes keep their own transform and pen.
-    context->painter.save();
+    if (context->pdf) {
+        context->Before();
+        context->pdf->Save();
+    } else {
+        context->painter.save();
+    }
     context->saved.push_back(context->gs);
 }
 
 void CGContextRestoreGState(CGContextRef context) {
     if (!context || context->saved.empty()) return;
     context->Before();
-    context->painter.restore();
+    if (context->pdf)
+        context->pdf->Restore();
+    else
+        context->painter.restore();
     context->gs = context->saved.back();
     context->saved.pop_back();
     context->ApplyHints();
@@ -1077,11 +1193,51 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
     onEveryBand(drawBand);
 }
 
+// A batch into the PDF: its segments one stroked path (the writer splits what grows too long), its
+// dots squares of the pen's width.
+void PdfSegmentBatch(CGContext* context, const CGSegmentPen& pen, size_t segmentCount, const float* segments,
+                     size_t dotCount, const float* dots) {
+    context->FlushStrokes();
+    PdfWriter& w = *context->pdf;
+    const QTransform m = context->UserToDevice();
+    double scale = context->UniformScale();
+    if (!(scale > 0)) scale = std::sqrt(std::fabs(m.determinant()));
+    const double alpha = pen.alpha * context->gs.alpha;
+    constexpr size_t kChunk = 1024;
+    for (size_t i = 0; i < segmentCount; ++i) {
+        if (i % kChunk == 0) {
+            if (i) w.PaintPath(PdfWriter::PaintKind::stroke);
+            w.SetStrokeColour(pen.r, pen.g, pen.b, alpha);
+            w.SetLineWidth(std::max<CGFloat>(0, pen.width) * scale);
+            w.SetLineCap(int(pen.cap));
+            w.SetLineJoin(int(kCGLineJoinRound));
+            w.SetDash(nullptr, 0, 0);
+        }
+        const float* s = segments + 4 * i;
+        const QPointF a = m.map(QPointF(s[0], s[1])), b = m.map(QPointF(s[2], s[3]));
+        w.MoveTo(a.x(), a.y());
+        w.LineTo(b.x(), b.y());
+    }
+    if (segmentCount) w.PaintPath(PdfWriter::PaintKind::stroke);
+    const double half = std::max<CGFloat>(1, pen.width) * scale / 2;
+    w.SetFillColour(pen.r, pen.g, pen.b, alpha);
+    for (size_t i = 0; i < dotCount; ++i) {
+        const QPointF p = m.map(QPointF(dots[2 * i], dots[2 * i + 1]));
+        w.Rect(p.x() - half, p.y() - half, 2 * half, 2 * half);
+        if (i % kChunk == kChunk - 1 || i + 1 == dotCount) w.PaintPath(PdfWriter::PaintKind::fill);
+    }
+    context->Touched();
+}
+
 } // namespace
 
 void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, const float* segments,
                                  size_t segmentCount, const float* dots, size_t dotCount) {
     if (!context || !pen || (segmentCount == 0 && dotCount == 0)) return;
+    if (context->pdf) {
+        PdfSegmentBatch(context, *pen, segments ? segmentCount : 0, segments, dots ? dotCount : 0, dots);
+        return;
+    }
     QPen qpen(Colour(pen->r, pen->g, pen->b, pen->alpha));
     qpen.setWidthF(std::max<CGFloat>(0, pen->width));
     qpen.setCapStyle(QtCap(pen->cap));
@@ -1140,6 +1296,15 @@ void CGContextSetBeforePaintHook(CGContextRef context, CGContextBeforePaintHook 
 
 static void ClipWith(CGContextRef context, Qt::FillRule rule) {
     context->Before();
+    if (context->pdf) {
+        if (!context->path.isEmpty()) {
+            context->PdfPath(context->path);
+            context->pdf->PaintPath(rule == Qt::OddEvenFill ? PdfWriter::PaintKind::eoClip
+                                                            : PdfWriter::PaintKind::clip);
+        }
+        context->path = QPainterPath();
+        return;
+    }
     QPainterPath p;
     if (context->BeginPaint(&p, rule)) context->painter.setClipPath(p, Qt::IntersectClip);
     context->path = QPainterPath();
@@ -1196,12 +1361,40 @@ CGRect CGPathGetBoundingBox(CGPathRef path) {
 
 // Images.
 
+// The number of colour components a JPEG file's frame header gives, 0 when none is found.
+static int JpegComponents(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype at = 2; at + 9 < n;) {
+        if (b[at] != 0xFF) return 0;
+        const int marker = b[at + 1];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return b[at + 9];
+        at += 2 + (b[at + 2] << 8 | b[at + 3]);
+    }
+    return 0;
+}
+
 static CGImageRef LoadImage(const char* utf8Path, const char* format) {
     if (!utf8Path) return nullptr;
     QImageReader reader(QString::fromUtf8(utf8Path), format);
+    const QByteArray kind = reader.format(); // known before the read, forgotten after it
     QImage image = reader.read();
     if (image.isNull()) return nullptr;
-    return new CGImage{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1};
+    auto* result = new CGImage{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), 1};
+    if (kind == "jpeg") {
+        // Grey and RGB JPEGs go into PDF files as they are: no second loss, and smaller.
+        QFile file(QString::fromUtf8(utf8Path));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            const int components = JpegComponents(bytes);
+            if (components == 1 || components == 3) {
+                result->jpeg.assign(bytes.constData(), size_t(bytes.size()));
+                result->jpegComponents = components;
+            }
+        }
+    }
+    return result;
 }
 
 CGImageRef CreatePNGImageFromFile(const char* utf8Path) {
@@ -1264,9 +1457,35 @@ bool CGImageCopyARGBBytes(CGImageRef image, UInt8* buffer, size_t bufferSize) {
     return true;
 }
 
+namespace {
+
+// An image into the PDF, upright in the rectangle: JPEG files as they are, the rest deflated.
+void PdfImage(CGContext* context, CGRect rect, const QImage& image, const CGImage* source) {
+    const QTransform m = QTransform(rect.size.width, 0, 0, rect.size.height, rect.origin.x, rect.origin.y) *
+                         context->UserToDevice();
+    const double matrix[6] = {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()};
+    const GState& gs = context->gs;
+    context->pdf->SetFillColour(gs.fill.redF(), gs.fill.greenF(), gs.fill.blueF(), gs.alpha);
+    if (source && !source->jpeg.empty()) {
+        context->pdf->DrawImageJPEG(source->jpeg.data(), source->jpeg.size(), image.width(), image.height(),
+                                    source->jpegComponents, matrix);
+    } else {
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        context->pdf->DrawImageRGBA(rgba.constBits(), rgba.width(), rgba.height(),
+                                    size_t(rgba.bytesPerLine()), true, matrix);
+    }
+    context->Touched();
+}
+
+} // namespace
+
 void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image) {
     if (!context || !image) return;
     context->Before();
+    if (context->pdf) {
+        PdfImage(context, rect, image->image, image);
+        return;
+    }
     context->painter.setWorldTransform(
         QTransform(1, 0, 0, -1, rect.origin.x, rect.origin.y + rect.size.height) * context->UserToDevice());
     context->painter.setOpacity(context->gs.alpha);
@@ -1280,6 +1499,23 @@ Boolean QDPictDrawToCGContext(CGContextRef context, CGRect rect, const UInt8* by
     if (!context || !RecordPicture(bytes, size, &picture, &frame)) return false;
     double fw = double(frame.right) - frame.left, fh = double(frame.bottom) - frame.top;
     context->Before();
+    if (context->pdf) {
+        // A stored picture goes into the PDF as an image at 300 dpi of its place on the page.
+        const QRectF placed =
+            context->UserToDevice().mapRect(QRectF(0, 0, rect.size.width, rect.size.height));
+        constexpr double kPictureDpi = 300.0 / 72;
+        const int w = std::clamp(int(std::ceil(placed.width() * kPictureDpi)), 1, 4096);
+        const int h = std::clamp(int(std::ceil(placed.height() * kPictureDpi)), 1, 4096);
+        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(w / fw, h / fh);
+        p.setClipRect(QRectF(0, 0, fw, fh));
+        p.drawPicture(0, 0, picture);
+        p.end();
+        PdfImage(context, rect, image, nullptr);
+        return true;
+    }
     context->painter.save();
     context->painter.setWorldTransform(
         QTransform(1, 0, 0, -1, rect.origin.x, rect.origin.y + rect.size.height) * context->UserToDevice());
@@ -1348,6 +1584,101 @@ void CGContextGetFontExtents(CGContextRef context, CGFloat* ascent, CGFloat* des
     if (descent) *descent = d;
 }
 
+namespace {
+
+// Texts in a font that cannot be embedded are laid out again in this one, which can.
+constexpr const char* kPdfFallbackFamily = "DejaVu Sans";
+
+// The writer's id of a run's font, added at first use; -1 when it cannot be embedded (not TrueType, or
+// its licence forbids it).
+int PdfFont(CGContext* context, const QRawFont& raw) {
+    const QString key = raw.familyName() + QLatin1Char('/') + raw.styleName() + QLatin1Char('/') +
+                        QString::number(raw.weight()) + QLatin1Char('/') + QString::number(int(raw.style()));
+    const std::string k = key.toStdString();
+    auto found = context->pdfFonts.find(k);
+    if (found != context->pdfFonts.end()) return found->second;
+    auto table = [raw](std::uint32_t tag) {
+        const char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
+        const QByteArray bytes = raw.fontTable(name);
+        return std::string(bytes.constData(), size_t(bytes.size()));
+    };
+    const QByteArray os2 = raw.fontTable("OS/2");
+    // fsType: a restricted licence alone (bit 1) forbids embedding.
+    const int fsType = os2.size() >= 10 ? (std::uint8_t(os2[8]) << 8 | std::uint8_t(os2[9])) : 0;
+    int id = (fsType & 0x000F) == 0x0002
+                 ? -1
+                 : context->pdf->AddFont(raw.familyName().toStdString() + "-" + raw.styleName().toStdString(),
+                                         table);
+    if (id < 0)
+        std::fprintf(stderr, "Draftwerk: font %s cannot be embedded in PDF; %s takes its place\n",
+                     raw.familyName().toUtf8().constData(), kPdfFallbackFamily);
+    context->pdfFonts.emplace(k, id);
+    return id;
+}
+
+// A shaped text into the PDF as text: each run in its embedded font, each glyph mapped back to the
+// characters it shows so the text can be searched and copied. Layout space is y down at the base size.
+void PdfShowText(CGContext* context, ShapedText& shaped, const QString& text,
+                 const QTransform& layoutToPage) {
+    PdfWriter& w = *context->pdf;
+    const GState& gs = context->gs;
+    w.SetFillColour(gs.fill.redF(), gs.fill.greenF(), gs.fill.blueF(), gs.fill.alphaF() * gs.alpha);
+    const QList<uint> codePoints = text.toUcs4();
+    for (const QGlyphRun& run : shaped.runs) {
+        const QRawFont raw = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        if (glyphs.isEmpty() || positions.size() != glyphs.size() || !(raw.pixelSize() > 0)) continue;
+        const int font = PdfFont(context, raw);
+        if (font < 0) {
+            // Even the fallback cannot be embedded: the glyphs' outlines, filled.
+            QPainterPath outlines;
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                outlines.addPath(
+                    raw.pathForGlyph(glyphs[i]).translated(positions[i] - QPointF(0, shaped.ascent)));
+            outlines.setFillRule(Qt::WindingFill);
+            context->path = layoutToPage.map(outlines);
+            context->PdfPath(context->path);
+            w.PaintPath(PdfWriter::PaintKind::fill);
+            context->path = QPainterPath();
+            continue;
+        }
+        // Which character each glyph of this font shows.
+        std::unordered_map<quint32, char32_t> shows;
+        for (uint c : codePoints) {
+            const std::uint64_t key = std::uint64_t(unsigned(font)) << 32 | c;
+            auto known = context->pdfGlyphs.find(key);
+            if (known == context->pdfGlyphs.end()) {
+                const QList<quint32> g =
+                    raw.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1));
+                known = context->pdfGlyphs.emplace(key, g.size() == 1 ? g[0] : 0).first;
+            }
+            if (known->second != 0) shows.emplace(known->second, char32_t(c));
+        }
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        std::vector<std::uint16_t> ids(size_t(glyphs.size()));
+        std::vector<double> x(size_t(glyphs.size()));
+        const double size = raw.pixelSize();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            ids[size_t(i)] = std::uint16_t(std::min<quint32>(glyphs[i], 0xFFFF));
+            x[size_t(i)] = positions[i].x();
+            auto mapped = shows.find(glyphs[i]);
+            const char32_t c = mapped != shows.end() ? mapped->second : 0;
+            const double advance = i < advances.size() ? advances[i].x() * 1000 / size : 0;
+            w.MapGlyph(font, ids[size_t(i)], advance, c ? &c : nullptr, c ? 1 : 0);
+        }
+        // Text space: y up, the baseline of the run's first glyph at its origin.
+        const QTransform textSpace =
+            QTransform(1, 0, 0, -1, 0, positions[0].y() - shaped.ascent) * layoutToPage;
+        const double matrix[6] = {textSpace.m11(), textSpace.m12(), textSpace.m21(),
+                                  textSpace.m22(), textSpace.dx(),  textSpace.dy()};
+        w.ShowGlyphs(font, size, matrix, ids.data(), x.data(), ids.size());
+    }
+    context->Touched();
+}
+
+} // namespace
+
 void CGContextShowText(CGContextRef context, const char* bytes, size_t length) {
     if (!context || !bytes || length == 0 || !PlatformHasApplication()) return;
     GState& gs = context->gs;
@@ -1357,7 +1688,31 @@ void CGContextShowText(CGContextRef context, const char* bytes, size_t length) {
     ShapedText& shaped = context->Shaped(bytes, length);
     double advance = shaped.advance * scale;
     QTransform& tm = context->textMatrix;
-    if (gs.textMode != kCGTextInvisible) {
+    if (gs.textMode != kCGTextInvisible && context->pdf) {
+        context->Before();
+        const QTransform layoutToPage = QTransform::fromScale(scale, -scale) * tm * context->UserToDevice();
+        if (gs.textMode == kCGTextFill || gs.textMode == kCGTextFillStroke) {
+            CGContext::EnsureShaped(shaped, text, font);
+            bool embeddable = true;
+            for (const QGlyphRun& run : shaped.runs)
+                embeddable = embeddable && PdfFont(context, run.rawFont()) >= 0;
+            if (embeddable) {
+                PdfShowText(context, shaped, text, layoutToPage);
+            } else {
+                ShapedText fallback;
+                QFont other = font;
+                other.setFamily(QString::fromLatin1(kPdfFallbackFamily));
+                CGContext::EnsureShaped(fallback, text, other);
+                PdfShowText(context, fallback, text, layoutToPage);
+            }
+        }
+        if (gs.textMode == kCGTextStroke || gs.textMode == kCGTextFillStroke) {
+            QPainterPath outline;
+            outline.addText(0, 0, font, text);
+            context->path = layoutToPage.map(outline);
+            context->PdfPaint(false, false, true);
+        }
+    } else if (gs.textMode != kCGTextInvisible) {
         context->Before();
         // Glyphs are laid out y down: flip them into the text space, which is y up.
         context->painter.setWorldTransform(QTransform::fromScale(scale, -scale) * tm *

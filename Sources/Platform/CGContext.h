@@ -1,6 +1,7 @@
 // A CGContext-style drawing context: paths, stroking and filling (with dashes, caps, joins, even-odd),
-// clipping, transforms, colours with alpha, 8 x 8 pattern fills, images and text. One implementation
-// draws into a port (window or offscreen world), a PDF file, or (for printing) any Qt paint device.
+// clipping, transforms, colours with alpha, 8 x 8 pattern fills, images and text. One interface draws
+// into a port (window or offscreen world) or any Qt paint device through Qt, and into a PDF file
+// through our own PDF writer (Platform/PdfWriter.h).
 // The user space has its origin at the bottom-left, y up, one unit a pixel on a port and a point in PDF.
 #pragma once
 
@@ -91,6 +92,8 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 // is complete after CGContextRelease, which says whether every byte of it was written: the first
 // write error, ioErr when the writer could not finish, else noErr (always noErr for other contexts).
 CGContextRef CGPDFContextCreateWithFork(SInt16 fork, const CGRect* mediaBox);
+// True for a PDF context: dash patterns there go out as the file's own, not as dashes stepped by hand.
+Boolean CGContextIsPDF(CGContextRef context);
 void CGContextBeginPage(CGContextRef context, const CGRect* mediaBox);
 void CGContextEndPage(CGContextRef context);
 OSStatus CGContextRelease(CGContextRef context);

@@ -1,8 +1,10 @@
 // The print session over QPrinter. The page context comes from the paint-device context of the
-// drawing layer and is scaled from the printer's resolution to points.
+// drawing layer and is scaled from the printer's resolution to points. A job into a PDF file is
+// written by our own PDF writer, beside the file and renamed over it when every page is in.
 
 #include "Platform/PrintSession.h"
 
+#include "Platform/FileManager.h"
 #include "Platform/PlatformApp.h"
 #include "Platform/PlatformWindowInternal.h"
 
@@ -14,8 +16,13 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct PrintSession {
     std::unique_ptr<QPrinter> printer;
@@ -24,6 +31,10 @@ struct PrintSession {
     Boolean inPage = false;
     SInt32 pages = 0;
     QString jobName;
+    // A job into a PDF file: the file it becomes, the one written beside it, the sheet in points.
+    std::string pdfPath, pdfTemp;
+    FSIORefNum pdfFork = 0;
+    CGRect sheet{};
 };
 
 namespace {
@@ -84,9 +95,30 @@ OSStatus PrintSessionCreate(PMPrintSession* session) {
     return noErr;
 }
 
+namespace {
+
+// Ends a PDF job: the file takes the written pages only when all went well.
+OSStatus EndPdfJob(PrintSession* session, bool keep) {
+    OSStatus err = CGContextRelease(session->context);
+    session->context = nullptr;
+    OSErr closeErr = FSCloseFork(session->pdfFork);
+    session->pdfFork = 0;
+    if (err == noErr) err = closeErr;
+    if (err == noErr && keep && std::rename(session->pdfTemp.c_str(), session->pdfPath.c_str()) != 0)
+        err = OSErrFromErrno(errno);
+    if (err != noErr || !keep) unlink(session->pdfTemp.c_str());
+    session->pdfTemp.clear();
+    return err;
+}
+
+} // namespace
+
 void PrintSessionRelease(PMPrintSession* session) {
     if (!session || !*session) return;
-    if ((*session)->context) CGContextRelease((*session)->context);
+    if ((*session)->context && !(*session)->pdfTemp.empty())
+        EndPdfJob(*session, false);
+    else if ((*session)->context)
+        CGContextRelease((*session)->context);
     delete *session;
     *session = nullptr;
 }
@@ -117,6 +149,37 @@ OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, 
     if (!printer.setPageLayout(LayoutOf(page))) return paramErr;
     printer.setFullPage(true); // after the layout, whose margins would move the origin again
 
+    if (!job.outputFile.empty()) {
+        // Beside the target, so the rename stays on its volume; a unique name, never a fixed one.
+        const QRectF points = printer.pageLayout().fullRectPoints();
+        std::string temp = job.outputFile + ".XXXXXX";
+        const int fd = mkstemp(temp.data());
+        if (fd < 0) return OSErrFromErrno(errno);
+        // The file gets the permissions any new file of the user gets, not mkstemp's private ones.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        close(fd);
+        FSIORefNum fork = 0;
+        OSErr err = FSOpenForkPath(temp.c_str(), fsWrPerm, &fork);
+        if (err != noErr) {
+            unlink(temp.c_str());
+            return err;
+        }
+        session->sheet = CGRectMake(0, 0, points.width(), points.height());
+        session->context = CGPDFContextCreateWithFork(fork, &session->sheet);
+        if (!session->context) {
+            FSCloseFork(fork);
+            unlink(temp.c_str());
+            return ioErr;
+        }
+        session->pdfPath = job.outputFile;
+        session->pdfTemp = temp;
+        session->pdfFork = fork;
+        session->pages = 0;
+        session->error = noErr;
+        return noErr;
+    }
     if (!session->jobName.isEmpty()) printer.setDocName(session->jobName);
     QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
     session->context = PlatformCreateCGContext(&printer, sheet.width(), sheet.height());
@@ -129,6 +192,8 @@ OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, 
 OSStatus EndPrintDocument(PMPrintSession session) {
     if (!session || !session->context) return paramErr;
     if (session->inPage) EndPrintPage(session);
+    // A job the user stopped leaves no file.
+    if (!session->pdfTemp.empty()) return EndPdfJob(session, session->error == noErr);
     CGContextRelease(session->context);
     session->context = nullptr;
     return session->printer->printerState() == QPrinter::Error ? ioErr : noErr;
@@ -136,6 +201,13 @@ OSStatus EndPrintDocument(PMPrintSession session) {
 
 OSStatus BeginPrintPage(PMPrintSession session) {
     if (!session || !session->context || session->inPage) return paramErr;
+    if (!session->pdfTemp.empty()) {
+        ++session->pages;
+        session->inPage = true;
+        CGContextBeginPage(session->context, &session->sheet);
+        CGContextSaveGState(session->context);
+        return noErr;
+    }
     if (session->pages > 0 && !session->printer->newPage()) return ioErr;
     ++session->pages;
     session->inPage = true;
@@ -148,6 +220,7 @@ OSStatus BeginPrintPage(PMPrintSession session) {
 OSStatus EndPrintPage(PMPrintSession session) {
     if (session && session->inPage) {
         CGContextRestoreGState(session->context);
+        if (!session->pdfTemp.empty()) CGContextEndPage(session->context);
         session->inPage = false;
     }
     return noErr;

@@ -456,6 +456,17 @@ void StrokeDashed(CGContextRef ctx, DocWindowRecord* doc, const Float64* xy, int
                                     BatchDash, &batch);
         return;
     }
+    if (n > 0 && CGContextIsPDF(ctx)) {
+        // One path with the file's dash array: a fraction of the bytes of its dashes, and the same picture.
+        SetStrokeStyle(ctx, d->output.penColor, d->output.penWidth, d->output.lineMode);
+        CGContextSetLineDash(ctx, phase, lengths, size_t(n));
+        CGContextBeginPath(ctx);
+        CGContextMoveToPoint(ctx, xy[0], xy[1]);
+        for (int i = 1; i < pointCount; ++i)
+            CGContextAddLineToPoint(ctx, xy[2 * i], xy[2 * i + 1]);
+        CGContextStrokePath(ctx);
+        return;
+    }
     SetStrokeStyle(ctx, d->output.penColor, d->output.penWidth, 1);
     CGContextBeginPath(ctx);
     DashPath path{ctx};

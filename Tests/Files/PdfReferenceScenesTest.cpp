@@ -52,7 +52,7 @@ long Unmatched(const std::vector<bool>& a, const std::vector<bool>& b, int width
 
 class PdfReferenceScenes : public ViewWindowTest {
   protected:
-    void Check(const std::string& name, long maxMissing, long maxExtra) {
+    void Check(const std::string& name, long maxMissing, long maxExtra, double minInk) {
         InstallViewDrawingHooks();
         SInt16 width = 0, height = 0;
         LoadReferenceScene(doc, FixturePath("View/" + name + ".scene"), [&](SInt16 w, SInt16 h) {
@@ -66,7 +66,9 @@ class PdfReferenceScenes : public ViewWindowTest {
                                view.originX + width * view.unitsPerPixel,
                                view.originY + height * view.unitsPerPixel, &file),
                   noErr);
+        // The file stays beside its picture for a look when they differ.
         std::string page = TestOutputPath(name + ".pdf");
+        CommandOutput("cp '" + pdf + "' '" + page + "'");
         CommandOutput("pdftoppm -png -singlefile -scale-to-x " + std::to_string(width) + " -scale-to-y " +
                       std::to_string(height) + " '" + pdf + "' '" + page + "'");
         std::vector<bool> printed = InkMask(page + ".png", width, height);
@@ -79,7 +81,7 @@ class PdfReferenceScenes : public ViewWindowTest {
             << "shown, not printed; page " << page;
         EXPECT_LE(Unmatched(printed, shown, width, height), maxExtra) << "printed, not shown; page " << page;
         // Grown masks cannot see a line drawn thicker: the amounts of ink must agree too.
-        EXPECT_GT(inkPrinted, inkShown * 0.85);
+        EXPECT_GT(inkPrinted, inkShown * minInk);
         EXPECT_LT(inkPrinted, inkShown * 1.25);
     }
 };
@@ -91,15 +93,24 @@ TEST_F(PdfReferenceScenes, PrintedPagesShowWhatTheScreenShows) {
     struct Case {
         const char* name;
         long maxMissing, maxExtra;
+        double minInk = 0.85;
     } cases[] = {
         {"lines", 200, 40},
         {"arcs", 160, 180},
         {"dimensions", 80, 40},
         {"images", 40, 180},
+        // The screen also shows what paper never does: selections in their colour, a text's field
+        // marker and insertion box, a symbol's selection frame.
+        {"texts", 220, 40},
+        {"polylines", 80, 60},
+        {"symbols", 420, 40, 0.6},
+        // Pattern cells lie on the page's grid, not the window's, and hatch dots of a pixel are
+        // smoothed away; the selected area's outline is the screen's alone.
+        {"areas", 1000, 1600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Check(c.name, c.maxMissing, c.maxExtra);
+        Check(c.name, c.maxMissing, c.maxExtra, c.minInk);
         TearDown();
         SetUp();
     }

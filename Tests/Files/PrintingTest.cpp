@@ -237,6 +237,23 @@ TEST_F(PrintIntoPdf, EverySheetIsCountedAndNumbered) {
               std::string::npos);
 }
 
+// A job whose file cannot be written in full (a full disk) fails, keeps the file that was there and
+// leaves no part of the new one beside it.
+TEST_F(PrintIntoPdf, AFailedWriteKeepsTheOldFileAndLeavesNoPart) {
+    FrameRecord* f = Frame(0, 0, 2.5 * 559, 806);
+    WriteFileBytes(job.outputFile, {'o', 'l', 'd'});
+    for (SInt64 budget : {SInt64(0), SInt64(500)}) {
+        FSFaultInjection faults;
+        faults.writeBudget = budget;
+        FSSetFaultInjection(faults);
+        EXPECT_NE(PrintPages(doc, f, job), noErr) << budget;
+        FSClearFaultInjection();
+        EXPECT_EQ(ReadFileBytes(job.outputFile), (std::vector<UInt8>{'o', 'l', 'd'})) << budget;
+        EXPECT_EQ(FolderEntries(job.outputFile.substr(0, job.outputFile.rfind('/'))),
+                  std::vector<std::string>{"out.pdf"});
+    }
+}
+
 TEST_F(PrintIntoPdf, PageRangeChoosesSheetsAndAMissedRangePrintsNothing) {
     FrameRecord* f = Frame(0, 0, 2.5 * 559, 806);
     job.firstPage = job.lastPage = 2;
