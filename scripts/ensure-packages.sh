@@ -24,6 +24,8 @@ packages+=(zlib1g-dev)
 packages+=(clang libclang-rt-14-dev)
 # HPGL output is read back by another plotter program; plotutils writes HPGL for the import tests.
 packages+=(hp2xx plotutils)
+# Scripts reach the program over a private session bus in the tests, and call it as gdbus does.
+packages+=(dbus-daemon libglib2.0-bin)
 packages+=("$@")
 
 missing=()
