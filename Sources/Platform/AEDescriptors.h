@@ -42,7 +42,7 @@ struct AEDesc {
     DescType descriptorType = typeNull;
     AEDescKind kind = AEDescKind::bytes;
     std::vector<UInt8> data;
-    std::vector<AEDesc> items;  // of a list or record
+    std::vector<AEDesc> items;   // of a list or record
     std::vector<AEKeyword> keys; // of a record, one per item
 };
 

@@ -118,7 +118,8 @@ AEDesc FromVariant(const QVariant& value) {
     case QMetaType::Bool:
         return AEMakeBoolean(value.toBool());
     case QMetaType::Double:
-        return [](double d) { return AEMakeDesc(typeIEEE64BitFloatingPoint, &d, sizeof d); }(value.toDouble());
+        return
+            [](double d) { return AEMakeDesc(typeIEEE64BitFloatingPoint, &d, sizeof d); }(value.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
@@ -182,7 +183,8 @@ QVariant ToVariant(const AEDesc& d) {
     if (d.kind == AEDescKind::record) {
         QVariantMap map;
         for (size_t i = 0; i < d.keys.size() && i < d.items.size(); ++i)
-            map.insert(QString::fromStdString(FourCharText(d.keys[i])), QVariant::fromValue(QDBusVariant(ToVariant(d.items[i]))));
+            map.insert(QString::fromStdString(FourCharText(d.keys[i])),
+                       QVariant::fromValue(QDBusVariant(ToVariant(d.items[i]))));
         if (t == typeAERecord) return map;
         return Typed(t, map);
     }
@@ -263,13 +265,15 @@ class Bridge : public QDBusVirtualObject {
 
     // Runs on the bus's thread: only the hand-over to the main thread happens here.
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.interface() != QLatin1String(kScriptBridgeInterface) || message.member() != QLatin1String("Send"))
+        if (message.interface() != QLatin1String(kScriptBridgeInterface) ||
+            message.member() != QLatin1String("Send"))
             return false;
         message.setDelayedReply(true);
         QDBusMessage copy = message;
         QString connectionName = connection.name();
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [copy, connectionName] { Arrive(copy, connectionName); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [copy, connectionName] { Arrive(copy, connectionName); },
+            Qt::QueuedConnection);
         return true;
     }
 
@@ -277,14 +281,15 @@ class Bridge : public QDBusVirtualObject {
         QDBusConnection connection(connectionName);
         const QList<QVariant> args = message.arguments();
         if (gBridge == nullptr || message.signature() != QLatin1String("ssa{sv}") || args.size() != 3) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("Send takes (s, s, a{sv})")));
+            connection.send(message.createErrorReply(QDBusError::InvalidArgs,
+                                                     QStringLiteral("Send takes (s, s, a{sv})")));
             return;
         }
         const std::string eventClass = args[0].toString().toStdString();
         const std::string eventID = args[1].toString().toStdString();
         if (eventClass.size() != 4 || eventID.size() != 4) {
-            connection.send(message.createErrorReply(QDBusError::InvalidArgs,
-                                                     QStringLiteral("class and id are four characters each")));
+            connection.send(message.createErrorReply(
+                QDBusError::InvalidArgs, QStringLiteral("class and id are four characters each")));
             return;
         }
         AEDesc parameters = FromVariant(args[2]);
@@ -299,8 +304,8 @@ class Bridge : public QDBusVirtualObject {
         auto it = waiting_.find(call);
         if (it == waiting_.end()) return;
         QDBusConnection connection(it->second.second);
-        QDBusMessage reply =
-            it->second.first.createReply(QVariantList{int(error), QVariant::fromValue(QDBusVariant(ToVariant(result)))});
+        QDBusMessage reply = it->second.first.createReply(
+            QVariantList{int(error), QVariant::fromValue(QDBusVariant(ToVariant(result)))});
         connection.send(reply);
         waiting_.erase(it);
     }
@@ -316,32 +321,51 @@ class Bridge : public QDBusVirtualObject {
 
 } // namespace
 
+// A connection of its own, made when the bridge starts, so it finds the session bus the environment
+// names at that moment; a new name each time, since Qt forgets a closed one only when unused.
+QString gConnectionName;
+int gConnectionCount = 0;
+
 Boolean StartScriptBridge(ScriptBridgeHandler handler) {
     if (gBridge != nullptr) return true;
     if (handler == nullptr || QCoreApplication::instance() == nullptr) return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return false;
+    const QString connectionName = QStringLiteral("draftwerk-scripting-%1").arg(++gConnectionCount);
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QDBusConnection bus = address.isEmpty()
+                              ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)
+                              : QDBusConnection::connectToBus(address, connectionName);
+    if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        return false;
+    }
     QString name = QString::fromLatin1(kScriptBridgeDefaultName);
     if (!bus.registerService(name)) {
         // Another copy of the program serves the plain name.
         name += QStringLiteral(".pid%1").arg(qint64(getpid()));
-        if (!bus.registerService(name)) return false;
+        if (!bus.registerService(name)) {
+            QDBusConnection::disconnectFromBus(connectionName);
+            return false;
+        }
     }
     auto* bridge = new Bridge(handler, name);
     if (!bus.registerVirtualObject(QString::fromLatin1(kScriptBridgePath), bridge)) {
         bus.unregisterService(name);
+        QDBusConnection::disconnectFromBus(connectionName);
         delete bridge;
         return false;
     }
     gBridge = bridge;
+    gConnectionName = connectionName;
     return true;
 }
 
 void StopScriptBridge() {
     if (gBridge == nullptr) return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString connectionName = gConnectionName;
+    QDBusConnection bus(connectionName);
     bus.unregisterObject(QString::fromLatin1(kScriptBridgePath));
     bus.unregisterService(gBridge->Name());
+    QDBusConnection::disconnectFromBus(connectionName);
     delete gBridge;
     gBridge = nullptr;
 }

@@ -19,7 +19,8 @@ constexpr char kScriptBridgeDefaultName[] = "org.draftwerk.Draftwerk";
 constexpr char kScriptBridgeNameVariable[] = "DRAFTWERK_BUS_NAME";
 
 // Called in the main thread for each call; the program answers it later with ScriptBridgeReply.
-using ScriptBridgeHandler = void (*)(UInt32 call, UInt32 eventClass, UInt32 eventID, const AEDesc& parameters);
+using ScriptBridgeHandler = void (*)(UInt32 call, UInt32 eventClass, UInt32 eventID,
+                                     const AEDesc& parameters);
 
 // Serves the interface under the default name, or under one with the process id when another copy
 // of the program holds it. False without a session bus.

@@ -81,6 +81,18 @@ void QueueBridgeCall(UInt32 call, UInt32 eventClass, UInt32 eventID, const AEDes
     event.eventID = eventID;
     event.parameters = parameters;
     event.bridgeCall = call;
+    // The document events name their files in the direct object: a path or a list of them.
+    if (eventClass == kCoreEventClass && (eventID == kAEOpenDocuments || eventID == kAEPrintDocuments)) {
+        if (const AEDesc* direct = AEFindKeyDesc(parameters, keyDirectObject)) {
+            const std::vector<AEDesc> items =
+                direct->kind == AEDescKind::list ? direct->items : std::vector<AEDesc>{*direct};
+            for (const AEDesc& item : items) {
+                AEDesc file;
+                event.files.push_back(AECoerceDesc(item, typeFSS, &file) == noErr ? AEDescText(file)
+                                                                                  : std::string());
+            }
+        }
+    }
     if (AEQueueEvent(event) != noErr) {
         Pending().pop_back();
         ScriptBridgeReply(call, memFullErr, AEDesc());

@@ -339,7 +339,8 @@ OSErr SetWindowProperty(DescType p, DocWindowRecord* doc, const AEDesc& data) {
     }
     case pIndex: {
         SInt32 n = 0;
-        if (AECoerceDesc(data, typeSInt32, &value) != noErr || !AEDescLong(value, &n)) return errAECoercionFail;
+        if (AECoerceDesc(data, typeSInt32, &value) != noErr || !AEDescLong(value, &n))
+            return errAECoercionFail;
         if (n < 1 || n > CountDocumentWindows()) return errScriptIndexTooLarge;
         if (n == 1)
             BringWindowDocumentToFront(doc);
@@ -348,7 +349,8 @@ OSErr SetWindowProperty(DescType p, DocWindowRecord* doc, const AEDesc& data) {
         return noErr;
     }
     case pVisible:
-        if (AECoerceDesc(data, typeBoolean, &value) != noErr || value.data.size() != 1) return errAECoercionFail;
+        if (AECoerceDesc(data, typeBoolean, &value) != noErr || value.data.size() != 1)
+            return errAECoercionFail;
         ShowHide(doc->window, value.data[0] != 0);
         return noErr;
     case pZoomed:
@@ -366,7 +368,8 @@ OSErr GetPropertyOfToken(const AEDesc& token, AEDesc* result) {
 }
 
 OSErr SetPropertyOfToken(const AEDesc& token, const AEDesc& data) {
-    if (!TokenHasWindow(token)) return IsWindowProperty(token.descriptorType) ? errScriptNoWindow : errScriptCannotSet;
+    if (!TokenHasWindow(token))
+        return IsWindowProperty(token.descriptorType) ? errScriptNoWindow : errScriptCannotSet;
     DocWindowRecord* doc = TokenDocument(token);
     if (doc == nullptr) return errAENoSuchObject;
     return SetWindowProperty(token.descriptorType, doc, data);
@@ -376,7 +379,8 @@ OSErr SetPropertyOfToken(const AEDesc& token, const AEDesc& data) {
 
 OSErr HandleCount(const AppleEvent* event, AppleEvent* reply, long) {
     AEDesc kind;
-    if (AEGetParamDesc(event, keyAEObjectClass, typeType, &kind) != noErr) return Answer(reply, errAEEventNotHandled);
+    if (AEGetParamDesc(event, keyAEObjectClass, typeType, &kind) != noErr)
+        return Answer(reply, errAEEventNotHandled);
     FourCharCode wanted = 0;
     AEDescCode(kind, &wanted);
     const AEDesc* container = AEFindKeyDesc(event->parameters, keyDirectObject);
@@ -389,7 +393,8 @@ OSErr HandleCount(const AppleEvent* event, AppleEvent* reply, long) {
 OSErr HandleExists(const AppleEvent* event, AppleEvent* reply, long) {
     const AEDesc* direct = AEFindKeyDesc(event->parameters, keyDirectObject);
     AEDesc token;
-    Boolean exists = direct == nullptr || direct->descriptorType == typeNull || AEResolve(*direct, &token) == noErr;
+    Boolean exists =
+        direct == nullptr || direct->descriptorType == typeNull || AEResolve(*direct, &token) == noErr;
     AEDesc answer = AEMakeBoolean(exists);
     return Answer(reply, noErr, &answer);
 }
@@ -397,7 +402,8 @@ OSErr HandleExists(const AppleEvent* event, AppleEvent* reply, long) {
 OSErr HandleGetData(const AppleEvent* event, AppleEvent* reply, long refCon) {
     FourCharCode wanted = typeWildCard;
     AEDesc requested;
-    if (AEGetParamDesc(event, keyAERequestedType, typeType, &requested) == noErr) AEDescCode(requested, &wanted);
+    if (AEGetParamDesc(event, keyAERequestedType, typeType, &requested) == noErr)
+        AEDescCode(requested, &wanted);
     AEDesc token, result;
     OSErr err = ResolveDirectObject(event, &token);
     if (err != noErr) return Answer(reply, err);
@@ -428,7 +434,8 @@ OSErr HandleSetData(const AppleEvent* event, AppleEvent* reply, long) {
     if (err != noErr) return Answer(reply, err);
     const AEDesc* data = AEFindKeyDesc(event->parameters, keyAEData);
     if (data == nullptr) return Answer(reply, errAEEventNotHandled);
-    if (token.descriptorType == cWindow || token.descriptorType == typeNull) return Answer(reply, errScriptCannotSet);
+    if (token.descriptorType == cWindow || token.descriptorType == typeNull)
+        return Answer(reply, errScriptCannotSet);
     return Answer(reply, SetPropertyOfToken(token, *data));
 }
 
@@ -461,12 +468,13 @@ OSErr HandleSave(const AppleEvent* event, AppleEvent* reply, long) {
 }
 
 // Where an insertion location puts the window: behind *behind, or in front when it is null.
-OSErr InsertionPlace(const AEDesc& location, DocWindowRecord* moved, DocWindowRecord** behind, Boolean* toBack,
-                     DocWindowRecord** replaced) {
+OSErr InsertionPlace(const AEDesc& location, DocWindowRecord* moved, DocWindowRecord** behind,
+                     Boolean* toBack, DocWindowRecord** replaced) {
     const AEDesc* object = AEFindKeyDesc(location, keyAEObject);
     const AEDesc* position = AEFindKeyDesc(location, keyAEPosition);
     FourCharCode where = 0;
-    if (object == nullptr || position == nullptr || !AEDescCode(*position, &where)) return errAEEventNotHandled;
+    if (object == nullptr || position == nullptr || !AEDescCode(*position, &where))
+        return errAEEventNotHandled;
     *behind = nullptr;
     *toBack = false;
     *replaced = nullptr;
@@ -564,7 +572,8 @@ Boolean FormatCodeOfName(const std::string& macRoman, FourCharCode* code) {
     for (SInt16 n = 1; n <= kSaveFormatCount; ++n) {
         Str255 name, codeText;
         GetIndString(name, kSaveFormatNames, n);
-        if (name[0] == 0 || macRoman != std::string(reinterpret_cast<const char*>(name + 1), name[0])) continue;
+        if (name[0] == 0 || macRoman != std::string(reinterpret_cast<const char*>(name + 1), name[0]))
+            continue;
         GetIndString(codeText, kSaveFormatCodes, n);
         if (codeText[0] != 4) return false;
         *code = TextFourChar(std::string(reinterpret_cast<const char*>(codeText + 1), 4));
@@ -616,7 +625,8 @@ OSErr CoerceToFileDesc(const AEDesc& desc, DescType toType, AEDesc* result) {
     if (toType == typeFSS && (TextOf(desc, &text) || desc.descriptorType == typeAlias)) {
         if (desc.descriptorType == typeAlias) text = AEDescText(desc);
         FSRef ref;
-        if (text.empty() || text[0] != '/' || FSMakeRef(text.c_str(), &ref) != noErr) return errAEWrongDataType;
+        if (text.empty() || text[0] != '/' || FSMakeRef(text.c_str(), &ref) != noErr)
+            return errAEWrongDataType;
         *result = AEMakeText(ref.path, typeFSS);
         return noErr;
     }
@@ -715,7 +725,8 @@ OSErr AEResolve(const AEDesc& specifier, AEDesc* token) {
             *token = WindowToken(property, nullptr);
             return noErr;
         }
-        if (container.descriptorType != cWindow || TokenDocument(container) == nullptr) return errAENoSuchObject;
+        if (container.descriptorType != cWindow || TokenDocument(container) == nullptr)
+            return errAENoSuchObject;
         *token = WindowToken(property, TokenDocument(container));
         return noErr;
     }
@@ -728,13 +739,20 @@ OSErr InstallAppleEventHandlers() {
         AEEventHandler handler;
     };
     const Row rows[] = {
-        {kAECoreSuite, FOUR_CHAR("clon"), HandleClone},      {kAECoreSuite, FOUR_CHAR("clos"), HandleClose},
-        {kAECoreSuite, FOUR_CHAR("delo"), HandleClose},      {kAECoreSuite, FOUR_CHAR("cnte"), HandleCount},
-        {kAECoreSuite, FOUR_CHAR("crel"), HandleCreateElement}, {kAECoreSuite, FOUR_CHAR("doex"), HandleExists},
-        {kAECoreSuite, kAEGetData, HandleGetData},          {kAECoreSuite, kAEGetDataSize, HandleGetData},
-        {kAECoreSuite, FOUR_CHAR("qobj"), HandleNotHandled}, {kAECoreSuite, FOUR_CHAR("gtei"), HandleNotHandled},
-        {kAECoreSuite, FOUR_CHAR("move"), HandleMove},       {kAECoreSuite, FOUR_CHAR("save"), HandleSave},
-        {kAECoreSuite, FOUR_CHAR("setd"), HandleSetData},    {kAEMiscSuite, FOUR_CHAR("undo"), HandleUndo},
+        {kAECoreSuite, FOUR_CHAR("clon"), HandleClone},
+        {kAECoreSuite, FOUR_CHAR("clos"), HandleClose},
+        {kAECoreSuite, FOUR_CHAR("delo"), HandleClose},
+        {kAECoreSuite, FOUR_CHAR("cnte"), HandleCount},
+        {kAECoreSuite, FOUR_CHAR("crel"), HandleCreateElement},
+        {kAECoreSuite, FOUR_CHAR("doex"), HandleExists},
+        {kAECoreSuite, kAEGetData, HandleGetData},
+        {kAECoreSuite, kAEGetDataSize, HandleGetData},
+        {kAECoreSuite, FOUR_CHAR("qobj"), HandleNotHandled},
+        {kAECoreSuite, FOUR_CHAR("gtei"), HandleNotHandled},
+        {kAECoreSuite, FOUR_CHAR("move"), HandleMove},
+        {kAECoreSuite, FOUR_CHAR("save"), HandleSave},
+        {kAECoreSuite, FOUR_CHAR("setd"), HandleSetData},
+        {kAEMiscSuite, FOUR_CHAR("undo"), HandleUndo},
     };
     for (const Row& row : rows) {
         // The handler of get data and data size tells them apart by its constant, the event code.

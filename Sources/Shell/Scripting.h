@@ -18,8 +18,8 @@ constexpr DescType typeSaveFormat = FOUR_CHAR("sfor");
 constexpr DescType typeInsertionPosition = FOUR_CHAR("hove");
 constexpr UInt32 kNativeSaveFormat = FOUR_CHAR("veve");
 
-constexpr OSErr errScriptNoWindow = -10000;     // a window property asked of no window
-constexpr OSErr errScriptCannotSet = -10003;    // a property that cannot be set
+constexpr OSErr errScriptNoWindow = -10000;      // a window property asked of no window
+constexpr OSErr errScriptCannotSet = -10003;     // a property that cannot be set
 constexpr OSErr errScriptIndexTooLarge = -10007; // an index beyond the windows
 
 // Installs the handlers, the object accessors and the coercions (from the loop's start-up).
@@ -36,8 +36,8 @@ OSErr CoerceToFileDesc(const AEDesc& desc, DescType toType, AEDesc* result);
 
 // The documents that have a window, in the order of the document list.
 SInt32 CountDocumentWindows();
-DocWindowRecord* NthDocumentWindow(SInt32 n);       // 1-based, null when there is none
-DocWindowRecord* WindowByScriptIndex(SInt32 n);     // negative n counts from the end
+DocWindowRecord* NthDocumentWindow(SInt32 n);   // 1-based, null when there is none
+DocWindowRecord* WindowByScriptIndex(SInt32 n); // negative n counts from the end
 DocWindowRecord* DocumentWindowByName(const std::string& nameUTF8);
 SInt32 DocumentWindowPosition(DocWindowRecord* doc); // 1-based, 0 when not found
 void BringWindowDocumentToFront(DocWindowRecord* doc);

@@ -58,7 +58,8 @@ struct Reply {
 };
 
 // Sends the event through the handler table; a failure must be in the reply as its error number.
-Reply Send(UInt32 eventClass, const char (&id)[5], std::initializer_list<std::pair<AEKeyword, AEDesc>> params) {
+Reply Send(UInt32 eventClass, const char (&id)[5],
+           std::initializer_list<std::pair<AEKeyword, AEDesc>> params) {
     AppleEvent event, reply;
     event.eventClass = eventClass;
     event.eventID = FOUR_CHAR(id);
@@ -159,18 +160,21 @@ class ScriptingTest : public ShellTest {
 
 TEST_F(ScriptingTest, WindowsByIndexNegativeIndexAndName) {
     EXPECT_EQ(Long(Send(kAECoreSuite, "cnte", {{FOUR_CHAR("kocl"), Code(typeType, "cwin")}}).result), 0);
-    for (const AEDesc& window : {WindowAt(1), WindowAt(-1), WindowNamed("A"), Spec(cWindow, "indx", Code(typeAbsoluteOrdinal, "all "))})
+    for (const AEDesc& window : {WindowAt(1), WindowAt(-1), WindowNamed("A"),
+                                 Spec(cWindow, "indx", Code(typeAbsoluteOrdinal, "all "))})
         EXPECT_EQ(Get(window).err, errAENoSuchObject);
     OpenThree();
     EXPECT_EQ(Long(Send(kAECoreSuite, "cnte", {{FOUR_CHAR("kocl"), Code(typeType, "cwin")}}).result), 3);
     // Other classes are not counted.
-    EXPECT_EQ(Send(kAECoreSuite, "cnte", {{FOUR_CHAR("kocl"), Code(typeType, "docu")}}).result.descriptorType, typeNull);
+    EXPECT_EQ(Send(kAECoreSuite, "cnte", {{FOUR_CHAR("kocl"), Code(typeType, "docu")}}).result.descriptorType,
+              typeNull);
 
     struct Case {
         AEDesc window;
         const char* name;
     } cases[] = {
-        {WindowAt(1), "A"},     {WindowAt(3), "C"},      {WindowAt(-1), "C"},      {WindowAt(-3), "A"},
+        {WindowAt(1), "A"},      {WindowAt(3), "C"},
+        {WindowAt(-1), "C"},     {WindowAt(-3), "A"},
         {WindowNamed("b"), "B"}, {Spec(cWindow, "indx", Code(typeAbsoluteOrdinal, "all ")), "A"},
     };
     for (const Case& c : cases) {
@@ -303,13 +307,13 @@ TEST_F(ScriptingTest, MoveWithEachPosition) {
         {"afte", WindowAt(3), Order{c, a, b}}, // behind C
         {"befo", WindowAt(3), Order{c, b, a}}, // behind the window before C, which is B
         {"befo", WindowAt(1), Order{a, c, b}}, // no window before the first: to the front
-        {"bgng", AEDesc(), Order{a, c, b}},
-        {"end ", AEDesc(), Order{c, b, a}},
+        {"bgng", AEDesc(), Order{a, c, b}},    {"end ", AEDesc(), Order{c, b, a}},
     };
     for (const Case& k : cases) {
         // Start from C, B, A each time.
         for (DocWindowRecord* d : {a, b, c})
-            ASSERT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(DocumentWindowPosition(d))}}).err, noErr);
+            ASSERT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(DocumentWindowPosition(d))}}).err,
+                      noErr);
         ASSERT_EQ(Stacking(), (Order{c, b, a}));
         Reply r = Send(kAECoreSuite, "move",
                        {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt(k.position, k.object)}});
@@ -321,25 +325,37 @@ TEST_F(ScriptingTest, MoveWithEachPosition) {
     }
 
     // Replacing takes the replaced window's place on the screen too.
-    ASSERT_EQ(Set(Property("ppos", WindowAt(3)), [] {
-                  Point p{200, 300};
-                  return AEMakeDesc(typeQDPoint, &p, sizeof p);
-              }()).err,
+    ASSERT_EQ(Set(Property("ppos", WindowAt(3)),
+                  [] {
+                      Point p{200, 300};
+                      return AEMakeDesc(typeQDPoint, &p, sizeof p);
+                  }())
+                  .err,
               noErr);
-    ASSERT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("rplc", WindowAt(3))}}).err, noErr);
+    ASSERT_EQ(Send(kAECoreSuite, "move",
+                   {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("rplc", WindowAt(3))}})
+                  .err,
+              noErr);
     EXPECT_EQ(Bounds(a).top, 200);
     EXPECT_EQ(Bounds(a).left, 300);
     const Rect own = Bounds(a);
-    ASSERT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("rplc", WindowAt(1))}}).err, noErr);
+    ASSERT_EQ(Send(kAECoreSuite, "move",
+                   {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("rplc", WindowAt(1))}})
+                  .err,
+              noErr);
     EXPECT_EQ(Bounds(a).left, own.left);
 
     // Without a place the window is selected.
     ASSERT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(2)}}).err, noErr);
     EXPECT_EQ(FrontDocument(), b);
 
-    EXPECT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("undr", WindowAt(2))}}).err,
+    EXPECT_EQ(Send(kAECoreSuite, "move",
+                   {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("undr", WindowAt(2))}})
+                  .err,
               errAEEventNotHandled);
-    EXPECT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("afte", Property("pnam"))}}).err,
+    EXPECT_EQ(Send(kAECoreSuite, "move",
+                   {{kDirect, WindowAt(1)}, {FOUR_CHAR("insh"), InsertionAt("afte", Property("pnam"))}})
+                  .err,
               errAENoSuchObject);
     EXPECT_EQ(Send(kAECoreSuite, "move", {{kDirect, WindowAt(8)}}).err, errAENoSuchObject);
 }
@@ -355,7 +371,8 @@ TEST_F(ScriptingTest, SavingInEachFormatWithAndWithoutACopy) {
     std::memcpy(doc->settings->pdfArea, area, sizeof area);
     GeneralPrefs.openFormat = kOpenAutomatic; // exports are opened again by their contents
     const std::string own = folder + "/Own.cadx";
-    ASSERT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err, noErr);
+    ASSERT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err,
+              noErr);
     EXPECT_STREQ(doc->drawing->file.path, own.c_str());
     EXPECT_FALSE(doc->drawing->changed);
 
@@ -364,16 +381,21 @@ TEST_F(ScriptingTest, SavingInEachFormatWithAndWithoutACopy) {
         const char* name;
         const char* head; // the file's first bytes
     } cases[] = {
-        {Code(typeEnumerated, "veve"), "Copy.cadx", nullptr}, {Code(typeEnumerated, ".dxf"), "Plan.dxf", "999"},
-        {AEMakeText("DXF"), "Named.dxf", "999"},             {Code(typeEnumerated, ".hpg"), "Plan.hpg", nullptr},
-        {Code(typeEnumerated, "PDF "), "Plan.pdf", "%PDF-"},   {AEMakeText("PDF"), "Named.pdf", "%PDF-"},
+        {Code(typeEnumerated, "veve"), "Copy.cadx", nullptr},
+        {Code(typeEnumerated, ".dxf"), "Plan.dxf", "999"},
+        {AEMakeText("DXF"), "Named.dxf", "999"},
+        {Code(typeEnumerated, ".hpg"), "Plan.hpg", nullptr},
+        {Code(typeEnumerated, "PDF "), "Plan.pdf", "%PDF-"},
+        {AEMakeText("PDF"), "Named.pdf", "%PDF-"},
     };
     for (Boolean copy : {true, false}) {
         for (const Case& c : cases) {
             AddUndoableLine(doc, 5.0); // changed again
             const std::string path = folder + (copy ? "/copy_" : "/") + c.name;
             Reply r = Send(kAECoreSuite, "save",
-                           {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(path)}, {FOUR_CHAR("fltp"), c.format},
+                           {{kDirect, WindowAt(1)},
+                            {FOUR_CHAR("kfil"), AEMakeText(path)},
+                            {FOUR_CHAR("fltp"), c.format},
                             {FOUR_CHAR("svCp"), AEMakeBoolean(copy)}});
             ASSERT_EQ(r.err, noErr) << path;
             EXPECT_EQ(Long(r.result), 0);
@@ -387,7 +409,10 @@ TEST_F(ScriptingTest, SavingInEachFormatWithAndWithoutACopy) {
             EXPECT_EQ(doc->drawing->changed != 0, !adopted) << path;
             if (adopted) {
                 // Back to its own file for the next case.
-                ASSERT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err, noErr);
+                ASSERT_EQ(
+                    Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}})
+                        .err,
+                    noErr);
             }
             // Every written file opens again.
             if (std::string(c.name).find(".pdf") == std::string::npos) {
@@ -418,20 +443,29 @@ TEST_F(ScriptingTest, SavingInEachFormatWithAndWithoutACopy) {
     for (const Bad& b : bad) {
         ClearRecordedAlerts();
         EXPECT_EQ(Send(kAECoreSuite, "save",
-                       {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(never)}, {FOUR_CHAR("fltp"), b.format}})
+                       {{kDirect, WindowAt(1)},
+                        {FOUR_CHAR("kfil"), AEMakeText(never)},
+                        {FOUR_CHAR("fltp"), b.format}})
                       .err,
                   b.err);
         EXPECT_FALSE(FileExistsAtPath(never));
         EXPECT_TRUE(RecordedAlerts().empty()); // nothing shown while a script runs
     }
     EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}}).err, errAEEventNotHandled);
-    EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText("relative.cadx")}}).err,
+    EXPECT_EQ(
+        Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText("relative.cadx")}})
+            .err,
+        errAEWrongDataType);
+    EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeLong(1)}}).err,
               errAEWrongDataType);
-    EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeLong(1)}}).err, errAEWrongDataType);
-    EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(2)}, {FOUR_CHAR("kfil"), AEMakeText(never)}}).err, errAENoSuchObject);
+    EXPECT_EQ(
+        Send(kAECoreSuite, "save", {{kDirect, WindowAt(2)}, {FOUR_CHAR("kfil"), AEMakeText(never)}}).err,
+        errAENoSuchObject);
     // A file that cannot be written fails, and the document keeps its own file.
     const std::string unwritable = folder + "/no/such/folder/x.cadx";
-    EXPECT_NE(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(unwritable)}}).err, noErr);
+    EXPECT_NE(
+        Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(unwritable)}}).err,
+        noErr);
     EXPECT_STREQ(doc->drawing->file.path, own.c_str());
     EXPECT_FALSE(AppleEventInProgress);
 }
@@ -442,7 +476,9 @@ TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {
     ASSERT_NE(untitled, nullptr);
     AddUndoableLine(untitled);
     // Saving needs a file: the drawing stays open, and alerts are on again after the early way out.
-    EXPECT_EQ(Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}, {FOUR_CHAR("svCp"), AEMakeBoolean(true)}}).err, -1);
+    EXPECT_EQ(
+        Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}, {FOUR_CHAR("svCp"), AEMakeBoolean(true)}}).err,
+        -1);
     EXPECT_EQ(OpenDocumentList, untitled);
     EXPECT_FALSE(AppleEventInProgress);
     ClearRecordedAlerts();
@@ -455,7 +491,8 @@ TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {
 
     DocWindowRecord* doc = NewFromMenu();
     const std::string path = folder + "/Kept.cadx";
-    ASSERT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(path)}}).err, noErr);
+    ASSERT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(path)}}).err,
+              noErr);
     AEDesc file = Get(Property("file", WindowAt(1))).result;
     EXPECT_EQ(file.descriptorType, typeFSS);
     EXPECT_EQ(AEDescText(file), path);
@@ -463,7 +500,9 @@ TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {
     const long sizeBefore = FileSizeAtPath(path);
     AddUndoableLine(doc);
     AddUndoableLine(doc, 7.0);
-    ASSERT_EQ(Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}, {FOUR_CHAR("svCp"), AEMakeBoolean(true)}}).err, noErr);
+    ASSERT_EQ(
+        Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}, {FOUR_CHAR("svCp"), AEMakeBoolean(true)}}).err,
+        noErr);
     EXPECT_EQ(OpenDocumentList, nullptr);
     EXPECT_GT(FileSizeAtPath(path), sizeBefore); // the lines were written before closing
     EXPECT_EQ(Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}}).err, errAENoSuchObject);
@@ -474,7 +513,8 @@ TEST_F(ScriptingTest, OtherEventsAndErrorNumbers) {
     // A new window is a new untitled drawing with the properties given.
     AEDesc properties = AEMakeRecord();
     AEPutKeyDesc(&properties, FOUR_CHAR("pnam"), AEMakeText("Made"));
-    Reply made = Send(kAECoreSuite, "crel", {{FOUR_CHAR("kocl"), Code(typeType, "cwin")}, {FOUR_CHAR("prdt"), properties}});
+    Reply made = Send(kAECoreSuite, "crel",
+                      {{FOUR_CHAR("kocl"), Code(typeType, "cwin")}, {FOUR_CHAR("prdt"), properties}});
     ASSERT_EQ(made.err, noErr);
     EXPECT_EQ(CountDocumentWindows(), 4);
     EXPECT_EQ(Long(*AEFindKeyDesc(made.result, FOUR_CHAR("seld"))), 4);
@@ -485,7 +525,8 @@ TEST_F(ScriptingTest, OtherEventsAndErrorNumbers) {
         Reply reply;
         OSErr err;
     } cases[] = {
-        {"create a document", Send(kAECoreSuite, "crel", {{FOUR_CHAR("kocl"), Code(typeType, "docu")}}), errAEEventNotHandled},
+        {"create a document", Send(kAECoreSuite, "crel", {{FOUR_CHAR("kocl"), Code(typeType, "docu")}}),
+         errAEEventNotHandled},
         {"clone", Send(kAECoreSuite, "clon", {{kDirect, WindowAt(1)}}), errAEEventNotHandled},
         {"clone nothing", Send(kAECoreSuite, "clon", {{kDirect, WindowAt(9)}}), errAENoSuchObject},
         {"query", Send(kAECoreSuite, "qobj", {}), errAEEventNotHandled},
