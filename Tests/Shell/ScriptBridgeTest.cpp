@@ -4,13 +4,18 @@
 
 #include "Files/NativeDocument.h"
 #include "Platform/FileManager.h"
+#include "Interface/MenuItemsById.h"
 #include "Platform/ScriptBridge.h"
+#include "Platform/Menus.h"
+#include "Platform/ScriptLauncher.h"
+#include "Shell/MenuBar.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/AppleEvents.h"
 #include "Shell/Scripting.h"
 #include "TestSupport.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,7 +89,8 @@ class PrivateBus {
         const std::string socket = folder + "/bus";
         address_ = "unix:path=" + socket;
         // Under a time limit, so not even a killed test leaves the daemon behind for long.
-        pid_ = Spawn({"timeout", "300", "dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address_},
+        pid_ = Spawn({"timeout", "300", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                      "--address=" + address_},
                      folder + "/daemon.txt");
         const auto deadline = std::time(nullptr) + kWaitSeconds;
         while (pid_ > 0 && access(socket.c_str(), F_OK) != 0 && std::time(nullptr) <= deadline)
@@ -117,17 +124,30 @@ class PrivateBus {
     pid_t pid_ = -1;
 };
 
-std::vector<std::string> Call(const std::string& eventClass, const std::string& id, const std::string& parameters) {
-    return {"gdbus", "call", "--session", "--timeout", "15", "--dest", ScriptBridgeBusName(), "--object-path",
-            kScriptBridgePath, "--method", std::string(kScriptBridgeInterface) + ".Send", eventClass, id, parameters};
+std::vector<std::string> Call(const std::string& eventClass, const std::string& id,
+                              const std::string& parameters) {
+    return {"gdbus",
+            "call",
+            "--session",
+            "--timeout",
+            "15",
+            "--dest",
+            ScriptBridgeBusName(),
+            "--object-path",
+            kScriptBridgePath,
+            "--method",
+            std::string(kScriptBridgeInterface) + ".Send",
+            eventClass,
+            id,
+            parameters};
 }
 
 const char kFirstWindow[] = "('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
                             "'form': <('enum', <'indx'>)>, 'seld': <1>}>)";
 
 std::string PropertyOf(const std::string& property, const std::string& of) {
-    return "('obj ', <{'want': <('type', <'prop'>)>, 'from': <" + of + ">, 'form': <('enum', <'prop'>)>, 'seld': <('type', <'" +
-           property + "'>)>}>)";
+    return "('obj ', <{'want': <('type', <'prop'>)>, 'from': <" + of +
+           ">, 'form': <('enum', <'prop'>)>, 'seld': <('type', <'" + property + "'>)>}>)";
 }
 
 } // namespace
@@ -146,16 +166,27 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
     ASSERT_EQ(RunOutside(Call("core", "cnte", "{'kocl': <('type', <'cwin'>)>}"), &out, folder), 0) << out;
     EXPECT_EQ(out, "(0, <1>)\n");
 
-    ASSERT_EQ(RunOutside(Call("core", "setd", "{'----': <" + PropertyOf("pnam", kFirstWindow) + ">, 'data': <'Gear plate'>}"), &out, folder), 0) << out;
-    ASSERT_EQ(RunOutside(Call("core", "getd", "{'----': <" + PropertyOf("pnam", kFirstWindow) + ">}"), &out, folder), 0) << out;
+    ASSERT_EQ(RunOutside(Call("core", "setd",
+                              "{'----': <" + PropertyOf("pnam", kFirstWindow) + ">, 'data': <'Gear plate'>}"),
+                         &out, folder),
+              0)
+        << out;
+    ASSERT_EQ(RunOutside(Call("core", "getd", "{'----': <" + PropertyOf("pnam", kFirstWindow) + ">}"), &out,
+                         folder),
+              0)
+        << out;
     EXPECT_EQ(out, "(0, <'Gear plate'>)\n");
-    ASSERT_EQ(RunOutside(Call("core", "getd", "{'----': <" + PropertyOf("pbnd", kFirstWindow) + ">}"), &out, folder), 0) << out;
+    ASSERT_EQ(RunOutside(Call("core", "getd", "{'----': <" + PropertyOf("pbnd", kFirstWindow) + ">}"), &out,
+                         folder),
+              0)
+        << out;
     EXPECT_EQ(out.rfind("(0, <('qdrt', <[<", 0), 0u) << out;
 
     // Saved as DXF by the format's name, a copy: the drawing keeps no file.
     const std::string dxf = folder + "/Gear plate.dxf";
     ASSERT_EQ(RunOutside(Call("core", "save",
-                              std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + dxf + "'>, 'fltp': <'DXF'>, 'svCp': <true>}"),
+                              std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + dxf +
+                                  "'>, 'fltp': <'DXF'>, 'svCp': <true>}"),
                          &out, folder),
               0)
         << out;
@@ -169,11 +200,16 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
         std::string parameters;
         const char* reply;
     } cases[] = {
-        {"getd", "{'----': <('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, 'form': <('enum', <'indx'>)>, 'seld': <7>}>)>}",
+        {"getd",
+         "{'----': <('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, 'form': <('enum', "
+         "<'indx'>)>, 'seld': <7>}>)>}",
          "(-1728, <('null', <''>)>)\n"},
         {"getd", "{'----': <" + PropertyOf("vers", "('null', <''>)") + ">}", "(-1, <('null', <''>)>)\n"},
-        {"setd", "{'----': <" + PropertyOf("pidx", kFirstWindow) + ">, 'data': <5>}", "(-10007, <('null', <''>)>)\n"},
-        {"save", std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + folder + "/x.igs'>, 'fltp': <('enum', <'.igs'>)>}",
+        {"setd", "{'----': <" + PropertyOf("pidx", kFirstWindow) + ">, 'data': <5>}",
+         "(-10007, <('null', <''>)>)\n"},
+        {"save",
+         std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + folder +
+             "/x.igs'>, 'fltp': <('enum', <'.igs'>)>}",
          "(-1, <('null', <''>)>)\n"},
         {"xxxx", "@a{sv} {}", "(-1708, <('null', <''>)>)\n"},
     };
@@ -185,7 +221,9 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
     EXPECT_NE(RunOutside(Call("core", "toolong", "@a{sv} {}"), &out, folder), 0);
 
     // Closing from outside without saving drops the changes.
-    ASSERT_EQ(RunOutside(Call("core", "clos", std::string("{'----': <") + kFirstWindow + ">}"), &out, folder), 0) << out;
+    ASSERT_EQ(RunOutside(Call("core", "clos", std::string("{'----': <") + kFirstWindow + ">}"), &out, folder),
+              0)
+        << out;
     EXPECT_EQ(OpenDocumentList, nullptr);
 }
 
@@ -205,11 +243,62 @@ TEST_F(ShellTest, TheSampleScriptOpensADrawingReadsItsNameAndSavesItAsDXF) {
 
     setenv(kScriptBridgeNameVariable, ScriptBridgeBusName().c_str(), 1);
     std::string out;
-    const int status = RunOutside({"sh", DW_FIXTURE_DIR "/../../Resources/Scripts/Save as DXF.sh", drawing}, &out, folder);
+    const int status =
+        RunOutside({"sh", DW_FIXTURE_DIR "/../../Resources/Scripts/Save as DXF.sh", drawing}, &out, folder);
     unsetenv(kScriptBridgeNameVariable);
     ASSERT_EQ(status, 0) << out;
     EXPECT_NE(out.find("Bracket"), std::string::npos) << out;
     EXPECT_NE(ReadText(folder + "/Bracket.dxf").find("SECTION"), std::string::npos) << out;
     ASSERT_NE(OpenDocumentList, nullptr);
     EXPECT_STREQ(OpenDocumentList->drawing->file.path, drawing.c_str());
+}
+
+namespace {
+
+struct Launch {
+    int kind;
+    std::string path, environment;
+};
+std::vector<Launch> gLaunches;
+
+Boolean RecordLaunch(int kind, const std::string& path, const std::string& environment) {
+    gLaunches.push_back(Launch{kind, path, environment});
+    return true;
+}
+
+} // namespace
+
+// An executable script runs with the bus name in its environment; another file and the folder open
+// with the desktop's program.
+TEST_F(ShellTest, TheScriptsMenuRunsExecutableScriptsAndOpensTheRest) {
+    std::string folder;
+    ASSERT_TRUE(GetSupportFolder(1, &folder, 4));
+    const std::string runnable = folder + "/a run.sh", text = folder + "/b notes.txt";
+    std::ofstream(runnable) << "#!/bin/sh\n";
+    std::ofstream(text) << "notes\n";
+    ASSERT_EQ(chmod(runnable.c_str(), 0755), 0);
+    ScanScriptsFolder();
+    BuildScriptsMenu();
+    gLaunches.clear();
+    SetScriptLauncherRecorder(RecordLaunch);
+    for (SInt16 item : {3, 4, 1}) {
+        EXPECT_TRUE(ChooseMenuItem(kScriptsMenu, item)) << item;
+        RunLoop();
+    }
+    SetScriptLauncherRecorder(nullptr);
+    std::remove(runnable.c_str());
+    std::remove(text.c_str());
+    // The computer's folder opens when the administrator has made it.
+    std::string computers;
+    const Boolean hasComputers = GetSupportFolder(0, &computers, 4);
+    ASSERT_EQ(gLaunches.size(), hasComputers ? 3u : 2u);
+    EXPECT_EQ(gLaunches[0].kind, 1);
+    EXPECT_EQ(gLaunches[0].path, runnable);
+    EXPECT_EQ(gLaunches[0].environment, std::string(kScriptBridgeNameVariable) + "=" + ScriptBridgeBusName());
+    EXPECT_EQ(gLaunches[1].kind, 0);
+    EXPECT_EQ(gLaunches[1].path, text);
+    if (hasComputers) {
+        EXPECT_EQ(gLaunches[2].kind, 0);
+        EXPECT_EQ(gLaunches[2].path, computers);
+    }
 }
