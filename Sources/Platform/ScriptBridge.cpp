@@ -177,14 +177,13 @@ QVariant ToVariant(const AEDesc& d) {
     if (d.kind == AEDescKind::list) {
         QVariantList list;
         for (const AEDesc& item : d.items)
-            list << QVariant::fromValue(QDBusVariant(ToVariant(item)));
+            list << ToVariant(item); // a list goes out as av: each item becomes a variant by itself
         return list;
     }
     if (d.kind == AEDescKind::record) {
         QVariantMap map;
         for (size_t i = 0; i < d.keys.size() && i < d.items.size(); ++i)
-            map.insert(QString::fromStdString(FourCharText(d.keys[i])),
-                       QVariant::fromValue(QDBusVariant(ToVariant(d.items[i]))));
+            map.insert(QString::fromStdString(FourCharText(d.keys[i])), ToVariant(d.items[i]));
         if (t == typeAERecord) return map;
         return Typed(t, map);
     }
@@ -228,7 +227,7 @@ QVariant ToVariant(const AEDesc& d) {
             for (size_t i = 0; i + 1 < d.data.size(); i += 2) {
                 SInt16 s;
                 std::memcpy(&s, d.data.data() + i, 2);
-                shorts << QVariant::fromValue(QDBusVariant(int(s)));
+                shorts << int(s);
             }
             return Typed(t, shorts);
         }

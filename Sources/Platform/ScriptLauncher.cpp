@@ -23,7 +23,8 @@ Boolean RunScriptFile(const std::string& path, const std::string& variable, cons
     process.setProgram(file);
     process.setWorkingDirectory(QFileInfo(file).absolutePath());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!variable.empty()) environment.insert(QString::fromStdString(variable), QString::fromStdString(value));
+    if (!variable.empty())
+        environment.insert(QString::fromStdString(variable), QString::fromStdString(value));
     process.setProcessEnvironment(environment);
     // Detached: a script may call back into the program, which must keep running meanwhile.
     return process.startDetached();

@@ -8,6 +8,7 @@
 #include "Platform/ScriptBridge.h"
 #include "Platform/Menus.h"
 #include "Platform/ScriptLauncher.h"
+#include "Platform/Windows.h"
 #include "Shell/MenuBar.h"
 #include "Shell/DocumentWindow.h"
 #include "Shell/AppleEvents.h"
@@ -180,7 +181,10 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
                          folder),
               0)
         << out;
-    EXPECT_EQ(out.rfind("(0, <('qdrt', <[<", 0), 0u) << out;
+    Rect r;
+    GetWindowContentBounds(doc->window, &r);
+    EXPECT_EQ(out, "(0, <('qdrt', <[<" + std::to_string(r.top) + ">, <" + std::to_string(r.left) + ">, <" +
+                       std::to_string(r.bottom) + ">, <" + std::to_string(r.right) + ">]>)>)\n");
 
     // Saved as DXF by the format's name, a copy: the drawing keeps no file.
     const std::string dxf = folder + "/Gear plate.dxf";
