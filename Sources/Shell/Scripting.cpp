@@ -17,6 +17,7 @@
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -295,7 +296,11 @@ OSErr GetWindowProperty(DescType p, DocWindowRecord* doc, AEDesc* result) {
 // Renames the document's window, not its file.
 void SetWindowName(DocWindowRecord* doc, const std::string& name) {
     DrawingRecord* d = doc->drawing;
-    std::string cut = name.substr(0, 255);
+    // Up to 255 bytes, cut between characters.
+    size_t n = std::min<size_t>(name.size(), 255);
+    while (n > 0 && n < name.size() && (UInt8(name[n]) & 0xC0) == 0x80)
+        --n;
+    const std::string cut = name.substr(0, n);
     UTF8ToPStr(cut, d->documentName, 255);
     std::strncpy(d->unicodeName, cut.c_str(), sizeof d->unicodeName - 1);
     d->unicodeName[sizeof d->unicodeName - 1] = 0;
@@ -492,7 +497,6 @@ OSErr InsertionPlace(const AEDesc& location, DocWindowRecord* moved, DocWindowRe
     else
         *behind = NthDocumentWindow(DocumentWindowPosition(target) - 1);
     if (where == kAEReplace && target != moved) *replaced = target;
-    (void)moved;
     return noErr;
 }
 

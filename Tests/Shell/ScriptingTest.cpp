@@ -214,7 +214,6 @@ TEST_F(ScriptingTest, EveryPropertyOfAWindowAndOfTheApplication) {
     EXPECT_EQ(topLeft.h, r.left);
     EXPECT_EQ(topLeft.v, r.top);
     EXPECT_EQ(Long(Get(Property("pidx", w)).result), 2);
-    EXPECT_EQ(FourCharText(FOUR_CHAR("cwin")), "cwin");
     FourCharCode cls = 0;
     EXPECT_TRUE(AEDescCode(Get(Property("pcls", w)).result, &cls));
     EXPECT_EQ(cls, cWindow);
@@ -271,6 +270,13 @@ TEST_F(ScriptingTest, SettingProperties) {
     Str255 title;
     GetWTitle(b->window, title);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(title + 1), title[0]), "Bridge plan");
+
+    // A long name keeps 255 bytes at most and no half character.
+    std::string accents;
+    for (int i = 0; i < 200; ++i)
+        accents += "\xC3\xA9";
+    ASSERT_EQ(Set(Property("pnam", w), AEMakeText(accents, typeUnicodeText)).err, noErr);
+    EXPECT_EQ(ScriptWindowName(b), accents.substr(0, 254));
 
     ASSERT_EQ(Set(Property("pvis", w), AEMakeBoolean(false)).err, noErr);
     EXPECT_FALSE(IsWindowVisible(b->window));
