@@ -12,6 +12,7 @@
 #include <QDBusMetaType>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <cstring>
@@ -329,10 +330,15 @@ Boolean StartScriptBridge(ScriptBridgeHandler handler) {
     if (gBridge != nullptr) return true;
     if (handler == nullptr || QCoreApplication::instance() == nullptr) return false;
     const QString connectionName = QStringLiteral("draftwerk-scripting-%1").arg(++gConnectionCount);
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    QDBusConnection bus = address.isEmpty()
-                              ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName)
-                              : QDBusConnection::connectToBus(address, connectionName);
+    // The session's bus as the environment names it, else the user's bus of the runtime folder; never
+    // a bus started for the occasion (autolaunch), which would outlive the program.
+    QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty()) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))) return false;
+        address = QStringLiteral("unix:path=") + runtime + QStringLiteral("/bus");
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
     if (!bus.isConnected()) {
         QDBusConnection::disconnectFromBus(connectionName);
         return false;
