@@ -26,6 +26,8 @@ packages+=(clang libclang-rt-14-dev)
 packages+=(hp2xx plotutils)
 # IGES files are read back by Open CASCADE, and written by it for the reader's tests (about 175 MB).
 packages+=(libocct-data-exchange-dev)
+# Scripts reach the program over a private session bus in the tests, and call it as gdbus does.
+packages+=(dbus-daemon libglib2.0-bin)
 packages+=("$@")
 
 missing=()

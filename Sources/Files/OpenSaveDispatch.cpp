@@ -254,6 +254,11 @@ void RegisterExporter(SInt16 saveFormat, FormatExporter exporter) {
     Exporters()[saveFormat] = exporter;
 }
 
+FormatExporter RegisteredExporter(SInt16 saveFormat) {
+    auto it = Exporters().find(saveFormat);
+    return it != Exporters().end() ? it->second : nullptr;
+}
+
 std::map<SInt16, ExportOptionsDialog>& ExportOptions() {
     static std::map<SInt16, ExportOptionsDialog> dialogs;
     return dialogs;

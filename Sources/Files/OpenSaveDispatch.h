@@ -49,6 +49,8 @@ struct FormatImporter {
 void RegisterImporter(SInt16 openFormat, const FormatImporter& importer);
 using FormatExporter = Boolean (*)(DocWindowRecord* doc, const FSRef* file);
 void RegisterExporter(SInt16 saveFormat, FormatExporter exporter);
+// The writer registered for the format, null when none is.
+FormatExporter RegisteredExporter(SInt16 saveFormat);
 // The options dialog the save panel's options button opens for a format.
 using ExportOptionsDialog = void (*)(DocWindowRecord* doc);
 void RegisterExportOptions(SInt16 saveFormat, ExportOptionsDialog dialog);

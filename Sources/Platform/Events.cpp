@@ -488,6 +488,10 @@ void PlatformRecordModifiers(UInt16 modifiers) {
     }
 }
 
+Boolean IsFrontProcess() {
+    return gAppActive;
+}
+
 void PlatformRecordApplicationActive(bool active) {
     if (active) gAppWasActive = true;
     if (active != gAppActive) gActiveChangedAt = TickCount();

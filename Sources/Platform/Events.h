@@ -250,6 +250,8 @@ UInt16 GetCurrentKeyModifiers();
 // Queues an event at the end of the queue, stamped with the current time when `when` is 0.
 OSErr PostEventRecord(const EventRecord& event);
 OSErr PostEvent(EventKind what, unsigned long message);
+// Whether this program is the front one on the desktop.
+Boolean IsFrontProcess();
 
 // 1/60 s since the platform started.
 UInt32 TickCount();

@@ -51,6 +51,9 @@ const RequiredResource kRequiredResources[] = {
     {FOUR_CHAR("MENU"), 189, 0}, {FOUR_CHAR("MENU"), 190, 0}, {FOUR_CHAR("MENU"), 191, 0},
     // The Open panel's preview: its placeholder picture and the text shown without one.
     {FOUR_CHAR("PICT"), 16000, 0}, {FOUR_CHAR("STR#"), 5000, 3},
+    // Scripted save: names and codes of the five formats, compared item by item.
+    {FOUR_CHAR("STR#"), 20000, 1}, {FOUR_CHAR("STR#"), 20000, 5},
+    {FOUR_CHAR("STR#"), 20001, 1}, {FOUR_CHAR("STR#"), 20001, 5},
 };
 // clang-format on
 

@@ -333,6 +333,22 @@ void BringToFront(WindowRef window) {
     PlatformWindowOrderChanged();
 }
 
+void SendBehind(WindowRef window, WindowRef behindWindow) {
+    if (!Valid(window) || window == behindWindow) return;
+    std::erase(gWindows, window);
+    auto at = std::find(gWindows.begin(), gWindows.end(), behindWindow);
+    if (behindWindow != nullptr && at != gWindows.end() && LayerOf(*at) == LayerOf(window))
+        ++at;
+    else
+        at = std::find_if(gWindows.begin(), gWindows.end(),
+                          [window](WindowRef o) { return LayerOf(o) < LayerOf(window); });
+    at = gWindows.insert(at, window);
+    // The window system stacks by raising: raise those in front of it again, back to front.
+    for (auto it = std::make_reverse_iterator(at); it != gWindows.rend(); ++it)
+        if ((*it)->visible && (*it)->host) HostRaise((*it)->host, false);
+    PlatformWindowOrderChanged();
+}
+
 WindowRef FrontWindow() {
     for (auto w : gWindows)
         if (w->visible) return w;

@@ -73,6 +73,9 @@ Boolean IsWindowVisible(WindowRef window);
 // Brings the window to the front of its layer and makes it the active one (activate events follow).
 void SelectWindow(WindowRef window);
 void BringToFront(WindowRef window);
+// Puts the window just behind another one of its layer (null: at the back of its layer), without
+// activating anything.
+void SendBehind(WindowRef window, WindowRef behindWindow);
 
 // Front-to-back order: modal dialogs above floating windows above documents and plain windows.
 WindowRef FrontWindow();

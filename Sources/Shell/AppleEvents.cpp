@@ -11,6 +11,8 @@
 #include "Shell/DocumentWindow.h"
 #include "Platform/FileManager.h"
 #include "Platform/MacRoman.h"
+#include "Platform/ScriptBridge.h"
+#include "Shell/Scripting.h"
 #include "Files/Preferences.h"
 #include "Tools/ToolDispatch.h"
 #include "Other/ZEZUdivari.h"
@@ -64,6 +66,58 @@ OSErr AESendToSelf(UInt32 eventClass, UInt32 eventID, const std::vector<std::str
     return PostEventRecord(record);
 }
 
+OSErr AEQueueEvent(const AppleEvent& event) {
+    Pending().push_back(event);
+    EventRecord record{};
+    record.what = kHighLevelEvent;
+    record.message = event.eventClass;
+    record.where = Point{SInt16(event.eventID >> 16), SInt16(event.eventID & 0xFFFF)};
+    return PostEventRecord(record);
+}
+
+void QueueBridgeCall(UInt32 call, UInt32 eventClass, UInt32 eventID, const AEDesc& parameters) {
+    AppleEvent event;
+    event.eventClass = eventClass;
+    event.eventID = eventID;
+    event.parameters = parameters;
+    event.bridgeCall = call;
+    // The document events name their files in the direct object: a path or a list of them.
+    if (eventClass == kCoreEventClass && (eventID == kAEOpenDocuments || eventID == kAEPrintDocuments)) {
+        if (const AEDesc* direct = AEFindKeyDesc(parameters, keyDirectObject)) {
+            const std::vector<AEDesc> items =
+                direct->kind == AEDescKind::list ? direct->items : std::vector<AEDesc>{*direct};
+            for (const AEDesc& item : items) {
+                AEDesc file;
+                event.files.push_back(AECoerceDesc(item, typeFSS, &file) == noErr ? AEDescText(file)
+                                                                                  : std::string());
+            }
+        }
+    }
+    if (AEQueueEvent(event) != noErr) {
+        Pending().pop_back();
+        ScriptBridgeReply(call, memFullErr, AEDesc());
+    }
+}
+
+OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword key, DescType desiredType, AEDesc* result) {
+    const AEDesc* found = AEFindKeyDesc(event->parameters, key);
+    if (found == nullptr) return errAEDescNotFound;
+    return AECoerceDesc(*found, desiredType, result);
+}
+
+void AEPutParamDesc(AppleEvent* event, AEKeyword key, const AEDesc& desc) {
+    AEPutKeyDesc(&event->parameters, key, desc);
+}
+
+OSErr AEDispatchEvent(AppleEvent* event, AppleEvent* reply) {
+    auto found = Handlers().find({event->eventClass, event->eventID});
+    OSErr err = errAEEventNotHandled;
+    if (found != Handlers().end()) err = found->second.handler(event, reply, found->second.refCon);
+    if (err != noErr && AEFindKeyDesc(reply->parameters, keyErrorNumber) == nullptr)
+        AEPutParamDesc(reply, keyErrorNumber, AEMakeLong(err));
+    return err;
+}
+
 OSErr AEProcessAppleEvent(const EventRecord* record) {
     if (record == nullptr || record->what != kHighLevelEvent) return paramErr;
     AppleEvent event;
@@ -78,10 +132,14 @@ OSErr AEProcessAppleEvent(const EventRecord* record) {
             break;
         }
     }
-    auto found = Handlers().find({event.eventClass, event.eventID});
-    if (found == Handlers().end()) return errAEEventNotHandled;
     AppleEvent reply;
-    return found->second.handler(&event, &reply, found->second.refCon);
+    OSErr err = AEDispatchEvent(&event, &reply);
+    // Someone outside waits for the answer.
+    if (event.bridgeCall != 0) {
+        const AEDesc* result = AEFindKeyDesc(reply.parameters, keyDirectObject);
+        ScriptBridgeReply(event.bridgeCall, err, result != nullptr ? *result : AEDesc());
+    }
+    return err;
 }
 
 void ResetAppleEvents() {

@@ -2,6 +2,7 @@
 // high-level events and dispatched through a handler table; the required events' handlers.
 #pragma once
 
+#include "Platform/AEDescriptors.h"
 #include "Platform/Events.h"
 
 #include <string>
@@ -17,8 +18,31 @@ constexpr UInt32 kAEShowPreferences = FOUR_CHAR("pref");
 struct AppleEvent {
     UInt32 eventClass = 0;
     UInt32 eventID = 0;
-    std::vector<std::string> files; // the direct parameter of the document events, UTF-8 paths
+    std::vector<std::string> files;     // the direct parameter of the document events, UTF-8 paths
+    AEDesc parameters = AEMakeRecord(); // keyed parameters, the direct object under "----"
+    AEDesc attributes = AEMakeRecord();
+    UInt32 bridgeCall = 0; // non-zero: the call from outside the program that waits for the reply
 };
+
+constexpr AEKeyword keyDirectObject = FOUR_CHAR("----");
+constexpr AEKeyword keyErrorNumber = FOUR_CHAR("errn");
+constexpr AEKeyword keyMissedKeywordAttr = FOUR_CHAR("miss");
+constexpr OSErr errAECoercionFail = -1700;
+constexpr OSErr errAEDescNotFound = -1701;
+constexpr OSErr errAEWrongDataType = -1703;
+constexpr OSErr errAENoSuchObject = -1728;
+
+// A parameter coerced to the wanted type ("****" as it is); errAEDescNotFound when absent.
+OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword key, DescType desiredType, AEDesc* result);
+void AEPutParamDesc(AppleEvent* event, AEKeyword key, const AEDesc& desc);
+// Runs the handler installed for the event at once; errAEEventNotHandled without one. A failure
+// leaves its number in the reply as "errn".
+OSErr AEDispatchEvent(AppleEvent* event, AppleEvent* reply);
+// Queues an event with its parameters as one sent by another program; the bridge answers the call
+// when the loop has handled it.
+OSErr AEQueueEvent(const AppleEvent& event);
+// The bridge's handler: a call from outside queued as an event of its own.
+void QueueBridgeCall(UInt32 call, UInt32 eventClass, UInt32 eventID, const AEDesc& parameters);
 
 using AEEventHandler = OSErr (*)(const AppleEvent* event, AppleEvent* reply, long refCon);
 

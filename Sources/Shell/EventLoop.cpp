@@ -6,6 +6,7 @@
 
 #include "Other/Alerts.h"
 #include "Shell/AppleEvents.h"
+#include "Shell/Scripting.h"
 #include "View/ContentPasses.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/DialogManager.h"
@@ -137,6 +138,7 @@ void BeginEventLoop() {
     RefreshPalettes(nullptr);
     QuitFlag = false;
     InstallRequiredEventHandlers();
+    InstallAppleEventHandlers();
     SetCursorById(kWatchCursorId);
     SetCursorById(kArrowCursorId);
     AdjustMenus(nullptr);

@@ -20,6 +20,7 @@
 #include "Files/FileCommands.h"
 #include "Shell/KeyDispatch.h"
 #include "Shell/MenuBar.h"
+#include "Shell/ScriptsMenu.h"
 #include "Shell/MouseDispatch.h"
 #include "Dialogs/TextDialogs.h"
 #include "Tools/CommandField.h"
@@ -434,6 +435,8 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
         return item == kSymbolLibraryItem || item == kSymbolUsageItem;
     case kRecentMenu:
         return true;
+    case kScriptsMenu:
+        return true;
     case kImagesMenu:
         return true;
     case kRepairsMenu:
@@ -490,6 +493,10 @@ void DoMenuCommand(DocWindowRecord* doc) {
     }
     if (menu == kRecentMenu) {
         RecentCommand(item);
+        return;
+    }
+    if (menu == kScriptsMenu) {
+        ScriptsMenuCommand(item);
         return;
     }
     // The menus below act on the front document; they are dimmed without one.

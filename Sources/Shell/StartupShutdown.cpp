@@ -2,6 +2,7 @@
 // loop, and the release of the cursors, menus and tables afterwards.
 #include "Dialogs/AskingDialogs.h"
 #include "Shell/StartupShutdown.h"
+#include "Platform/ScriptBridge.h"
 #include "Dialogs/Palettes.h"
 #include "Shell/FrameMenus.h"
 #include "Dialogs/FrameDialogs.h"
@@ -198,9 +199,12 @@ int AppMain(const std::vector<std::string>& args) {
     FlushEvents(everyEvent, 0);
     InitApplication();
     StartMenuBarHost();
+    // Scripts outside reach the object model over the session bus, when there is one.
+    StartScriptBridge(QueueBridgeCall);
     std::memset(DialogPositionTable, 0, sizeof DialogPositionTable);
     SendCommandLineEvents(ParseCommandLine(args));
     RunEventLoop();
+    StopScriptBridge();
     StopMenuBarHost();
     ReleaseApplication();
     return LastPrintDocumentsResult() == noErr ? 0 : 1;

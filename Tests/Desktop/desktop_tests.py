@@ -3343,6 +3343,77 @@ def scenario_info_windows(tier):
     check(dark > 60, f"the info window shows no rows ({dark} dark sample points)")
     program.quit()
 
+def scenario_script_over_session_bus(tier):
+    """A script on a private session bus moves and renames a drawing window and saves a DXF copy: the
+    window manager's window follows the scripted position, the title changes, the DXF is written and
+    the drawing keeps no file."""
+    socket = os.path.join(tier.scratch, "sc-bus")
+    address = "unix:path=" + socket
+    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
+    try:
+        wait_for("the bus daemon", lambda: os.path.exists(socket), 10)
+        program = Program(tier, "sc-script", extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
+        program.wait_window("the application window", program.application_window)
+        doc = new_document(program)
+        program.wait_settled(doc)
+        window = ("('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
+                  "'form': <('enum', <'indx'>)>, 'seld': <1>}>)")
+
+        def prop(code):
+            return (f"('obj ', <{{'want': <('type', <'prop'>)>, 'from': <{window}>, "
+                    f"'form': <('enum', <'prop'>)>, 'seld': <('type', <'{code}'>)>}}>)")
+
+        def gdbus(event_id, parameters):
+            return ["gdbus", "call", "--session", "--timeout", "30", "--dest", "org.draftwerk.Draftwerk", "--object-path",
+                    "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send", "core", event_id, parameters]
+
+        def send(event_id, parameters):
+            out = subprocess.run(gdbus(event_id, parameters), env=program.env, capture_output=True, text=True, timeout=40)
+            check(out.returncode == 0, f"gdbus {event_id} failed: {out.stderr.strip()}")
+            return out.stdout.strip()
+
+        wait_for("the program on the bus", lambda: subprocess.run(
+            ["gdbus", "introspect", "--session", "--dest", "org.draftwerk.Draftwerk", "--object-path",
+             "/org/draftwerk/Draftwerk"], env=program.env, capture_output=True).returncode == 0, 10)
+        reply = send("setd", "{'----': <" + prop("ppos") + ">, 'data': <('QDpt', <[<180>, <260>]>)>}")
+        check(reply == "(0, <('null', <''>)>)", f"setting the position answered {reply}")
+        # The window's inside holds its menu bar above the drawing's port, which starts at the point.
+        wait_for("the window at the scripted place",
+                 lambda: (program.desk.geometry(doc) or (0, 0))[0] == 260 and 140 < program.desk.geometry(doc)[1] < 180, 10)
+        reply = send("getd", "{'----': <" + prop("pbnd") + ">}")
+        x, y, width, height = program.desk.geometry(doc)
+        check(reply == f"(0, <('qdrt', <[<180>, <{x}>, <{y + height}>, <{x + width}>]>)>)",
+              f"the bounds {reply} are not the port below the menu bar of the window's inside {(x, y, width, height)}")
+        check(send("setd", "{'----': <" + prop("pnam") + ">, 'data': <'Scripted plan'>}").startswith("(0,"),
+              "renaming failed")
+        wait_for("the new title", lambda: program.desk.props(doc)["title"].startswith("Scripted plan"), 10)
+        dxf = os.path.join(tier.scratch, "Scripted plan.dxf")
+        # The DXF writer's question about repairing coordinates waits for the user, script or not.
+        saving = subprocess.Popen(gdbus("save", "{'----': <" + window + ">, 'kfil': <'" + dxf + "'>, 'fltp': <'DXF'>}"),
+                                  env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            dismiss_alert_with_return(program)
+            out, err = saving.communicate(timeout=30)
+        finally:
+            if saving.poll() is None:
+                saving.kill()
+                saving.wait(10)
+        check(out.strip() == "(0, <0>)", f"saving as DXF answered {out.strip()} {err.strip()}")
+        with open(dxf, "rb") as f:
+            check(b"SECTION" in f.read(), "the DXF copy has no sections")
+        reply = send("getd", "{'----': <" + prop("vali") + ">}")
+        check(reply == "(0, <false>)", f"after an export the drawing has a file: {reply}")
+        program.quit()
+    finally:
+        daemon.terminate()
+        try:
+            daemon.wait(10)
+        except subprocess.TimeoutExpired:
+            daemon.kill()
+            daemon.wait(10)
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("B windows settle", scenario_windows_settle, True),
@@ -3406,6 +3477,7 @@ SCENARIOS = [
      scenario_hole_and_point_lists, False),
     ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,
      False),
+    ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
 ]
 
 

@@ -1,0 +1,58 @@
+// The scripting object model: the core events on document windows and a few application and window
+// properties, object specifiers resolved to tokens, coercions of file and format parameters, and the
+// scripted close and save. Scripted commands show no alert: the error a message would have shown is
+// the command's result.
+#pragma once
+
+#include "Shell/AppleEvents.h"
+
+struct DocWindowRecord;
+struct FSRef;
+
+constexpr UInt32 kAECoreSuite = FOUR_CHAR("core");
+constexpr UInt32 kAEMiscSuite = FOUR_CHAR("misc");
+constexpr DescType cWindow = FOUR_CHAR("cwin");
+constexpr DescType cApplication = FOUR_CHAR("capp");
+constexpr DescType cProperty = FOUR_CHAR("prop");
+constexpr DescType typeSaveFormat = FOUR_CHAR("sfor");
+constexpr DescType typeInsertionPosition = FOUR_CHAR("hove");
+constexpr UInt32 kNativeSaveFormat = FOUR_CHAR("veve");
+
+constexpr OSErr errScriptNoWindow = -10000;      // a window property asked of no window
+constexpr OSErr errScriptCannotSet = -10003;     // a property that cannot be set
+constexpr OSErr errScriptIndexTooLarge = -10007; // an index beyond the windows
+
+// Installs the handlers, the object accessors and the coercions (from the loop's start-up).
+OSErr InstallAppleEventHandlers();
+
+// Turns an object specifier into a token: a "cwin" descriptor of a window, or a descriptor of the
+// property's type holding its window (none for the application's). Others are copied as they are.
+OSErr AEResolve(const AEDesc& specifier, AEDesc* token);
+// The descriptor in the wanted type: "****" and its own type as it is, numbers, Booleans and texts
+// among themselves, then the installed coercions; errAECoercionFail when none applies.
+OSErr AECoerceDesc(const AEDesc& desc, DescType toType, AEDesc* result);
+// The file and format coercions: text to a format code or a file, an enumeration to the wanted type.
+OSErr CoerceToFileDesc(const AEDesc& desc, DescType toType, AEDesc* result);
+
+// The documents that have a window, in the order of the document list.
+SInt32 CountDocumentWindows();
+DocWindowRecord* NthDocumentWindow(SInt32 n);   // 1-based, null when there is none
+DocWindowRecord* WindowByScriptIndex(SInt32 n); // negative n counts from the end
+DocWindowRecord* DocumentWindowByName(const std::string& nameUTF8);
+SInt32 DocumentWindowPosition(DocWindowRecord* doc); // 1-based, 0 when not found
+void BringWindowDocumentToFront(DocWindowRecord* doc);
+// The document's file, brought to front first; -1 without a file.
+OSErr WindowDocumentFSSpec(DocWindowRecord* doc, FSRef* file);
+// The title a script sees and names the window by (UTF-8).
+std::string ScriptWindowName(DocWindowRecord* doc);
+
+// Closes the document, saving it first with save (a document without a file then stays open): 0
+// closed, -1 open, else the error a message recorded.
+SInt16 CloseFrontDocumentFromScript(DocWindowRecord* doc, Boolean save);
+// Writes the document in the format ("veve", ".dxf", ".hpg", ".igs", "PDF ") to the file. Only a
+// native save without keepOld makes the file the document's own; exports are always copies.
+SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 format, Boolean keepOld);
+
+// A window specifier by index or by name, as a reply carries it.
+AEDesc WindowSpecifierByIndex(SInt32 index);
+AEDesc WindowSpecifierByName(DocWindowRecord* doc);

@@ -1,0 +1,308 @@
+// The session-bus bridge driven from outside the process: a private bus daemon, gdbus calls made as
+// a script makes them, and the sample script of the README.
+#include "ShellTestSupport.h"
+
+#include "Files/NativeDocument.h"
+#include "Platform/FileManager.h"
+#include "Interface/MenuItemsById.h"
+#include "Platform/ScriptBridge.h"
+#include "Platform/Menus.h"
+#include "Platform/ScriptLauncher.h"
+#include "Platform/Windows.h"
+#include "Shell/MenuBar.h"
+#include "Shell/DocumentWindow.h"
+#include "Shell/AppleEvents.h"
+#include "Shell/Scripting.h"
+#include "TestSupport.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kWaitSeconds = 20;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh process (never a fork of this one, whose Qt threads could hang it) with its output in a file.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The program's side while the outside process runs: the events it sends are handled as the loop
+// handles them. The exit status, or -1 when it had to be stopped.
+int RunOutside(const std::vector<std::string>& args, std::string* output, const std::string& folder) {
+    const std::string file = folder + "/output.txt";
+    pid_t pid = Spawn(args, file);
+    if (pid <= 0) return -1;
+    int status = 0;
+    const auto deadline = std::time(nullptr) + kWaitSeconds;
+    for (;;) {
+        EventRecord event;
+        if (GetNextEvent(highLevelEventMask, &event)) AEProcessAppleEvent(&event);
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::time(nullptr) > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            *output = ReadText(file);
+            return -1;
+        }
+        usleep(2000);
+    }
+    *output = ReadText(file);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A private session bus for one test, stopped whatever happens.
+class PrivateBus {
+  public:
+    explicit PrivateBus(const std::string& folder) {
+        const std::string socket = folder + "/bus";
+        address_ = "unix:path=" + socket;
+        // Under a time limit, so not even a killed test leaves the daemon behind for long.
+        pid_ = Spawn({"timeout", "300", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                      "--address=" + address_},
+                     folder + "/daemon.txt");
+        const auto deadline = std::time(nullptr) + kWaitSeconds;
+        while (pid_ > 0 && access(socket.c_str(), F_OK) != 0 && std::time(nullptr) <= deadline)
+            usleep(10000);
+        if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_ = old, hadOld_ = true;
+        setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        ready_ = pid_ > 0 && access(socket.c_str(), F_OK) == 0;
+    }
+    ~PrivateBus() {
+        StopScriptBridge();
+        if (hadOld_)
+            setenv("DBUS_SESSION_BUS_ADDRESS", saved_.c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 200 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
+                usleep(10000);
+            if (waitpid(pid_, &status, WNOHANG) == 0) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+            }
+        }
+    }
+    bool Ready() const { return ready_; }
+
+  private:
+    std::string address_, saved_;
+    bool hadOld_ = false, ready_ = false;
+    pid_t pid_ = -1;
+};
+
+std::vector<std::string> Call(const std::string& eventClass, const std::string& id,
+                              const std::string& parameters) {
+    return {"gdbus",
+            "call",
+            "--session",
+            "--timeout",
+            "15",
+            "--dest",
+            ScriptBridgeBusName(),
+            "--object-path",
+            kScriptBridgePath,
+            "--method",
+            std::string(kScriptBridgeInterface) + ".Send",
+            eventClass,
+            id,
+            parameters};
+}
+
+const char kFirstWindow[] = "('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
+                            "'form': <('enum', <'indx'>)>, 'seld': <1>}>)";
+
+std::string PropertyOf(const std::string& property, const std::string& of) {
+    return "('obj ', <{'want': <('type', <'prop'>)>, 'from': <" + of +
+           ">, 'form': <('enum', <'prop'>)>, 'seld': <('type', <'" + property + "'>)>}>)";
+}
+
+} // namespace
+
+TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
+    const std::string folder = MakeTestFolder("script_bridge");
+    PrivateBus bus(folder);
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/daemon.txt");
+    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+    EXPECT_EQ(ScriptBridgeBusName(), kScriptBridgeDefaultName);
+
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    AddUndoableLine(doc);
+    std::string out;
+    ASSERT_EQ(RunOutside(Call("core", "cnte", "{'kocl': <('type', <'cwin'>)>}"), &out, folder), 0) << out;
+    EXPECT_EQ(out, "(0, <1>)\n");
+
+    ASSERT_EQ(RunOutside(Call("core", "setd",
+                              "{'----': <" + PropertyOf("pnam", kFirstWindow) + ">, 'data': <'Gear plate'>}"),
+                         &out, folder),
+              0)
+        << out;
+    ASSERT_EQ(RunOutside(Call("core", "getd", "{'----': <" + PropertyOf("pnam", kFirstWindow) + ">}"), &out,
+                         folder),
+              0)
+        << out;
+    EXPECT_EQ(out, "(0, <'Gear plate'>)\n");
+    ASSERT_EQ(RunOutside(Call("core", "getd", "{'----': <" + PropertyOf("pbnd", kFirstWindow) + ">}"), &out,
+                         folder),
+              0)
+        << out;
+    Rect r;
+    GetWindowContentBounds(doc->window, &r);
+    EXPECT_EQ(out, "(0, <('qdrt', <[<" + std::to_string(r.top) + ">, <" + std::to_string(r.left) + ">, <" +
+                       std::to_string(r.bottom) + ">, <" + std::to_string(r.right) + ">]>)>)\n");
+
+    // Saved as DXF by the format's name, a copy: the drawing keeps no file.
+    const std::string dxf = folder + "/Gear plate.dxf";
+    ASSERT_EQ(RunOutside(Call("core", "save",
+                              std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + dxf +
+                                  "'>, 'fltp': <'DXF'>, 'svCp': <true>}"),
+                         &out, folder),
+              0)
+        << out;
+    EXPECT_EQ(out, "(0, <0>)\n");
+    EXPECT_NE(ReadText(dxf).find("SECTION"), std::string::npos);
+    EXPECT_FALSE(doc->drawing->hasFile);
+
+    // Errors come back as their numbers.
+    struct Case {
+        const char* id;
+        std::string parameters;
+        const char* reply;
+    } cases[] = {
+        {"getd",
+         "{'----': <('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, 'form': <('enum', "
+         "<'indx'>)>, 'seld': <7>}>)>}",
+         "(-1728, <('null', <''>)>)\n"},
+        {"getd", "{'----': <" + PropertyOf("vers", "('null', <''>)") + ">}", "(-1, <('null', <''>)>)\n"},
+        {"setd", "{'----': <" + PropertyOf("pidx", kFirstWindow) + ">, 'data': <5>}",
+         "(-10007, <('null', <''>)>)\n"},
+        {"save",
+         std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + folder +
+             "/x.xxx'>, 'fltp': <('enum', <'xxxx'>)>}",
+         "(-1, <('null', <''>)>)\n"},
+        {"xxxx", "@a{sv} {}", "(-1708, <('null', <''>)>)\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(RunOutside(Call("core", c.id, c.parameters), &out, folder), 0) << out;
+        EXPECT_EQ(out, c.reply) << c.id;
+    }
+    // A call that names no event is refused by the bus, not queued.
+    EXPECT_NE(RunOutside(Call("core", "toolong", "@a{sv} {}"), &out, folder), 0);
+
+    // Closing from outside without saving drops the changes.
+    ASSERT_EQ(RunOutside(Call("core", "clos", std::string("{'----': <") + kFirstWindow + ">}"), &out, folder),
+              0)
+        << out;
+    EXPECT_EQ(OpenDocumentList, nullptr);
+}
+
+// The README's sample: opens a drawing, tells its name and saves a DXF copy beside it.
+TEST_F(ShellTest, TheSampleScriptOpensADrawingReadsItsNameAndSavesItAsDXF) {
+    const std::string folder = MakeTestFolder("script_sample");
+    PrivateBus bus(folder);
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/daemon.txt");
+    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    AddUndoableLine(doc);
+    const std::string drawing = folder + "/Bracket.cadx";
+    ASSERT_EQ(FSMakeRef(drawing.c_str(), &doc->drawing->file), noErr);
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    CloseDocumentWindow(doc, false, false, false);
+
+    setenv(kScriptBridgeNameVariable, ScriptBridgeBusName().c_str(), 1);
+    std::string out;
+    const int status =
+        RunOutside({"sh", DW_FIXTURE_DIR "/../../Resources/Scripts/Save as DXF.sh", drawing}, &out, folder);
+    unsetenv(kScriptBridgeNameVariable);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Bracket"), std::string::npos) << out;
+    EXPECT_NE(ReadText(folder + "/Bracket.dxf").find("SECTION"), std::string::npos) << out;
+    ASSERT_NE(OpenDocumentList, nullptr);
+    EXPECT_STREQ(OpenDocumentList->drawing->file.path, drawing.c_str());
+}
+
+namespace {
+
+struct Launch {
+    int kind;
+    std::string path, environment;
+};
+std::vector<Launch> gLaunches;
+
+Boolean RecordLaunch(int kind, const std::string& path, const std::string& environment) {
+    gLaunches.push_back(Launch{kind, path, environment});
+    return true;
+}
+
+} // namespace
+
+// An executable script runs with the bus name in its environment; another file and the folder open
+// with the desktop's program.
+TEST_F(ShellTest, TheScriptsMenuRunsExecutableScriptsAndOpensTheRest) {
+    std::string folder;
+    ASSERT_TRUE(GetSupportFolder(1, &folder, 4));
+    const std::string runnable = folder + "/a run.sh", text = folder + "/b notes.txt";
+    std::ofstream(runnable) << "#!/bin/sh\n";
+    std::ofstream(text) << "notes\n";
+    ASSERT_EQ(chmod(runnable.c_str(), 0755), 0);
+    ScanScriptsFolder();
+    BuildScriptsMenu();
+    gLaunches.clear();
+    SetScriptLauncherRecorder(RecordLaunch);
+    for (SInt16 item : {3, 4, 1}) {
+        EXPECT_TRUE(ChooseMenuItem(kScriptsMenu, item)) << item;
+        RunLoop();
+    }
+    SetScriptLauncherRecorder(nullptr);
+    std::remove(runnable.c_str());
+    std::remove(text.c_str());
+    // The computer's folder opens when the administrator has made it.
+    std::string computers;
+    const Boolean hasComputers = GetSupportFolder(0, &computers, 4);
+    ASSERT_EQ(gLaunches.size(), hasComputers ? 3u : 2u);
+    EXPECT_EQ(gLaunches[0].kind, 1);
+    EXPECT_EQ(gLaunches[0].path, runnable);
+    EXPECT_EQ(gLaunches[0].environment, std::string(kScriptBridgeNameVariable) + "=" + ScriptBridgeBusName());
+    EXPECT_EQ(gLaunches[1].kind, 0);
+    EXPECT_EQ(gLaunches[1].path, text);
+    if (hasComputers) {
+        EXPECT_EQ(gLaunches[2].kind, 0);
+        EXPECT_EQ(gLaunches[2].path, computers);
+    }
+}
