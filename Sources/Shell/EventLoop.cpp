@@ -15,6 +15,9 @@
 #include "Files/FileCommands.h"
 #include "Files/Preferences.h"
 #include "Dialogs/Palettes.h"
+#include "Dialogs/ColorPalette.h"
+#include "Shell/AboutBox.h"
+#include "Shell/UpdateCheck.h"
 #include "Interface/FloatingWindows.h"
 #include "Shell/KeyDispatch.h"
 #include "Shell/LiveSnap.h"
@@ -130,14 +133,14 @@ void BeginEventLoop() {
         GeneralPrefs.currentToolGroup = 0;
         GeneralPrefs.currentSubTool = GeneralPrefs.lastSubTool[0];
     }
-    InitToolTable();
+    StartupSplash();
     CreatePalettes();
     RegisterPalettePreferences();
     RestorePaletteWindows(nullptr);
     RefreshPalettes(nullptr);
     QuitFlag = false;
     InstallRequiredEventHandlers();
-    SetCursorById(kWatchCursorId);
+    ResetWeeklyUpdateCheck();
     SetCursorById(kArrowCursorId);
     AdjustMenus(nullptr);
 }
@@ -145,9 +148,11 @@ void BeginEventLoop() {
 void EventLoopPass() {
     DoDeferredRedraws();
     DocWindowRecord* doc = FrontDocument();
+    WeeklyUpdateCheck();
     StartupAction();
     doc = FrontDocument();
     EnableDocumentMenus(doc);
+    EnableColorPaletteControls();
     ToolDispatchFlag = false;
 
     const bool open = OpenDocumentList != nullptr;
