@@ -43,7 +43,9 @@ OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vecto
     if (bytes == nullptr) return paramErr;
     bytes->clear();
     const QUrl address(QString::fromUtf8(url != nullptr ? url : ""), QUrl::StrictMode);
-    if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) return paramErr;
+    if (!address.isValid() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+        return paramErr;
     if (QCoreApplication::instance() == nullptr) return kDownloadFailedErr;
 
     QNetworkAccessManager manager;
@@ -71,7 +73,8 @@ OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vecto
     if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
     if (result == noErr && reply->error() != QNetworkReply::NoError)
-        result = reply->error() == QNetworkReply::OperationCanceledError ? kDownloadTimedOutErr : kDownloadFailedErr;
+        result = reply->error() == QNetworkReply::OperationCanceledError ? kDownloadTimedOutErr
+                                                                         : kDownloadFailedErr;
     if (result == noErr) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 0 && (status < 200 || status > 299)) result = kDownloadFailedErr;

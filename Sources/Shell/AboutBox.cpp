@@ -71,7 +71,8 @@ void DrawTextInBox(const std::string& text, const Rect& box) {
             if (blank == std::string::npos) blank = paragraph.size();
             const std::string word = paragraph.substr(pos, blank - pos);
             const std::string tried = line.empty() ? word : line + " " + word;
-            if (!line.empty() && TextWidth(tried.data(), 0, SInt16(std::min<size_t>(tried.size(), 32767))) > width) {
+            if (!line.empty() &&
+                TextWidth(tried.data(), 0, SInt16(std::min<size_t>(tried.size(), 32767))) > width) {
                 emit(line);
                 line = word;
             } else {
@@ -130,7 +131,8 @@ void DrawNoticeLines(DialogRef dialog, DialogItemIndex item) {
         Str255 line;
         GetIndString(line, kNoticeLinesList, i);
         const SInt16 centre = SInt16((r.left + r.right) / 2);
-        MoveTo(SInt16(centre - StringWidth(line) / 2), SInt16(r.top + kNoticeFirst + (i - 1) * kNoticeSpacing));
+        MoveTo(SInt16(centre - StringWidth(line) / 2),
+               SInt16(r.top + kNoticeFirst + (i - 1) * kNoticeSpacing));
         DrawString(line);
     }
 }
@@ -183,7 +185,8 @@ void StartupSplash() {
         if (EventAvail(kSplashEndMask, &event)) {
             // The click only dismisses the splash; a key stays for the program.
             WindowRef ignored = nullptr;
-            if (event.what == mouseDown && FindWindow(event.where, &ignored) != inMenuBar) FlushEvents(mDownMask, 0);
+            if (event.what == mouseDown && FindWindow(event.where, &ignored) != inMenuBar)
+                FlushEvents(mDownMask, 0);
             break;
         }
         if (TickCount() - shownAt > kSplashTicks) break;

@@ -10,12 +10,10 @@
 #include "Platform/FileManager.h"
 #include "Platform/Windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-const unsigned char kProgramVersion[] = "\x05"
-                                        "7.5.4";
 
 namespace {
 
@@ -23,48 +21,16 @@ constexpr char kDefaultAddress[] = "https://draftwerk.quarnwell.com/updates/draf
 constexpr UInt32 kDownloadTimeoutMs = 15000;
 // A version file is a few lines; anything larger is not one.
 constexpr size_t kMaxVersionFile = 64 * 1024;
-constexpr size_t kKeyLimit = 10;
 constexpr UInt32 kWeekAndASecond = 604801;
-constexpr size_t kFirstKeyLine = 5;
 
 bool gWeeklyDecided = false;
 UInt32 gTimeoutMs = kDownloadTimeoutMs;
-
-bool Newer(const UInt8* f, ConstStr255Param v) {
-    if (f[0] != v[1]) return f[0] > v[1];
-    if (f[2] != v[3]) return f[2] > v[3];
-    return f[4] > v[5];
-}
 
 } // namespace
 
 std::string UpdateCheckAddress() {
     const char* other = std::getenv("DRAFTWERK_UPDATE_URL");
     return other != nullptr && *other != 0 ? other : kDefaultAddress;
-}
-
-VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version, ConstStr255Param key) {
-    VersionFileVerdict verdict;
-    if (bytes == nullptr || length == 0) return verdict;
-    verdict.result = 1;
-    // Too short to hold "d.d.d", or our own version unreadable: nothing to offer.
-    if (length < kFirstKeyLine || version == nullptr || version[0] < 5) return verdict;
-    if (!Newer(bytes, version)) return verdict;
-    if (key == nullptr) {
-        verdict.result = 0;
-        return verdict;
-    }
-    std::string needle(reinterpret_cast<const char*>(key + 1), std::min<size_t>(key[0], kKeyLimit));
-    needle += ':';
-    const std::string text(reinterpret_cast<const char*>(bytes + kFirstKeyLine), length - kFirstKeyLine);
-    const size_t at = text.find(needle);
-    if (at == std::string::npos) return verdict;
-    size_t end = at + needle.size();
-    while (end < text.size() && UInt8(text[end]) >= 32)
-        ++end;
-    verdict.address = text.substr(at + needle.size(), end - at - needle.size());
-    verdict.offer = true;
-    return verdict;
 }
 
 void OfferUpdateDownload(const std::string& address) {
@@ -96,7 +62,8 @@ SInt16 CheckForUpdate(SInt16 dialogId, const char* url, ConstStr255Param version
     if (err != noErr) return err < 0 ? err : SInt16(-err);
     Str255 key;
     const bool haveKey = GetStringResource(kUpdateKeyString, key);
-    const VersionFileVerdict verdict = ReadVersionFile(bytes.data(), bytes.size(), version, haveKey ? key : nullptr);
+    const VersionFileVerdict verdict =
+        ReadVersionFile(bytes.data(), bytes.size(), version, haveKey ? key : nullptr);
     if (verdict.offer) OfferUpdateDownload(verdict.address);
     return verdict.result;
 }
@@ -105,8 +72,10 @@ void RunUpdateCheck(Boolean userInitiated) {
     const std::string address = UpdateCheckAddress();
     const SInt16 result = CheckForUpdate(kCheckingDialog, address.c_str(), kProgramVersion);
     if (!userInitiated) return;
-    if (result < 0) ShowErrorAlert(kCheckFailedMessage, reinterpret_cast<const UInt8*>("\x00"), result);
-    else if (result == 1) ShowErrorAlert(kNewestVersionMessage, reinterpret_cast<const UInt8*>("\x00"));
+    if (result < 0)
+        ShowErrorAlert(kCheckFailedMessage, reinterpret_cast<const UInt8*>("\x00"), result);
+    else if (result == 1)
+        ShowErrorAlert(kNewestVersionMessage, reinterpret_cast<const UInt8*>("\x00"));
 }
 
 void WeeklyUpdateCheck() {

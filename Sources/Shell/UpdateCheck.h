@@ -2,7 +2,7 @@
 // places, and the offer to download what it names. On request from the Help menu, or once a week.
 #pragma once
 
-#include "Platform/MacTypes.h"
+#include "Shell/VersionFile.h"
 
 #include <string>
 
@@ -12,22 +12,8 @@ constexpr SInt16 kUpdateKeyString = 133;   // "STR ": this installation's key in
 constexpr SInt16 kCheckFailedMessage = 66;
 constexpr SInt16 kNewestVersionMessage = 67;
 
-// The program's own version, length-prefixed.
-extern const unsigned char kProgramVersion[];
-
 // The version file's address; DRAFTWERK_UPDATE_URL names another (tests serve their own).
 std::string UpdateCheckAddress();
-
-// What a version file says. result: 0 for an empty file or no key to look for, 1 otherwise; with a
-// newer version and a line for the key, offer is set and address holds its value.
-struct VersionFileVerdict {
-    SInt16 result = 0;
-    bool offer = false;
-    std::string address;
-};
-// bytes: the downloaded file; version: our own "d.d.d"; key: the length-prefixed key, null when the
-// program has none. Never reads outside the bytes given.
-VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version, ConstStr255Param key);
 
 // Downloads the file under dialog dialogId and reads it: a download error (negative), or the verdict's
 // result after any offer.

@@ -66,8 +66,8 @@ void LayOut(ArrangeMode mode, int n, int left, int top, int W, int H, std::vecto
 
 } // namespace
 
-std::vector<ArrangedWindow> ArrangeWindowRects(const std::vector<Rect>& screens, const std::vector<Rect>& windows,
-                                               ArrangeMode mode) {
+std::vector<ArrangedWindow> ArrangeWindowRects(const std::vector<Rect>& screens,
+                                               const std::vector<Rect>& windows, ArrangeMode mode) {
     std::vector<ArrangedWindow> result(windows.size());
     const SInt16 main = MainScreenIndex(screens);
     for (size_t i = 0; i < windows.size(); ++i) {

@@ -19,8 +19,8 @@ struct ArrangedWindow {
 // The screens in device order (global rectangles), the windows' content rectangles in the order of the
 // document list. A window on no screen goes to the main screen (the one starting at (0, 0), else the
 // first).
-std::vector<ArrangedWindow> ArrangeWindowRects(const std::vector<Rect>& screens, const std::vector<Rect>& windows,
-                                               ArrangeMode mode);
+std::vector<ArrangedWindow> ArrangeWindowRects(const std::vector<Rect>& screens,
+                                               const std::vector<Rect>& windows, ArrangeMode mode);
 
 // Moves and lays out every open document window by the mode (0 to 3).
 void ArrangeWindowsByScreen(SInt16 mode);

@@ -56,7 +56,8 @@ TEST_F(ColorPaletteTest, WithoutADocumentTheSystemColoursAndAnEmptyBar) {
     EXPECT_FALSE(ButtonsActive());
     // Cell n's inside is its system colour; cell 255 spans (104, 104) to (112, 112).
     for (SInt16 n : {0, 1, 17, 100, 214, 215, 254, 255})
-        EXPECT_TRUE(Same(Pixel(SInt16(7 * (n % 16) + 3), SInt16(7 * (n / 16) + 3)), SystemColorTable[n])) << n;
+        EXPECT_TRUE(Same(Pixel(SInt16(7 * (n % 16) + 3), SInt16(7 * (n / 16) + 3)), SystemColorTable[n]))
+            << n;
     EXPECT_TRUE(Same(Pixel(104, 104), kBlack));
     EXPECT_TRUE(Same(Pixel(110, 110), SystemColorTable[255]));
     // Frames only once: the pixel inside a cell's frame has the cell's colour.

@@ -93,7 +93,8 @@ class LoopbackServer {
             }
             const size_t claimed = mode == Mode::truncated ? body.size() + 100 : body.size();
             std::string reply = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: text/plain\r\n" +
-                                "Content-Length: " + std::to_string(claimed) + "\r\nConnection: close\r\n\r\n" + body;
+                                "Content-Length: " + std::to_string(claimed) +
+                                "\r\nConnection: close\r\n\r\n" + body;
             send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
             close(client);
         }
@@ -210,7 +211,8 @@ TEST_F(UpdateCheckTest, OnRequestEachEndIsTold) {
     };
     const Case cases[] = {
         {"equal", 200, "7.5.4\n", LoopbackServer::Mode::answer, kNewestVersionMessage, false},
-        {"older", 200, "7.5.3\nlinux-x64:https://old\n", LoopbackServer::Mode::answer, kNewestVersionMessage, false},
+        {"older", 200, "7.5.3\nlinux-x64:https://old\n", LoopbackServer::Mode::answer, kNewestVersionMessage,
+         false},
         {"newer, declined", 200, "7.5.9\nlinux-x64:https://new\n", LoopbackServer::Mode::answer,
          kNewestVersionMessage, true},
         {"newer, no line for us", 200, "7.5.9\nmac:https://new\n", LoopbackServer::Mode::answer,
@@ -218,10 +220,10 @@ TEST_F(UpdateCheckTest, OnRequestEachEndIsTold) {
         {"empty file", 200, "", LoopbackServer::Mode::answer, 0, false},
         {"missing file", 404, "not here", LoopbackServer::Mode::answer, kCheckFailedMessage, false},
         {"server error", 500, "broken", LoopbackServer::Mode::answer, kCheckFailedMessage, false},
-        {"truncated", 200, "7.5.9\nlinux-x64:https://new\n", LoopbackServer::Mode::truncated, kCheckFailedMessage,
-         false},
-        {"too large", 200, "7.5.9\n" + std::string(70000, 'x'), LoopbackServer::Mode::answer, kCheckFailedMessage,
-         false},
+        {"truncated", 200, "7.5.9\nlinux-x64:https://new\n", LoopbackServer::Mode::truncated,
+         kCheckFailedMessage, false},
+        {"too large", 200, "7.5.9\n" + std::string(70000, 'x'), LoopbackServer::Mode::answer,
+         kCheckFailedMessage, false},
         {"no answer", 200, "", LoopbackServer::Mode::silent, kCheckFailedMessage, false},
     };
     for (const Case& c : cases) {
@@ -234,7 +236,8 @@ TEST_F(UpdateCheckTest, OnRequestEachEndIsTold) {
             EXPECT_TRUE(alerts.empty()) << c.name;
         } else {
             ASSERT_EQ(alerts.size(), 1u) << c.name;
-            EXPECT_EQ(alerts[0].rfind(Message(c.message).substr(0, 20), 0), 0u) << c.name << ": " << alerts[0];
+            EXPECT_EQ(alerts[0].rfind(Message(c.message).substr(0, 20), 0), 0u)
+                << c.name << ": " << alerts[0];
         }
         EXPECT_TRUE(gLaunched.empty()) << c.name;
         EXPECT_EQ(DialogStackDepth(), 0) << c.name;

@@ -16,7 +16,7 @@ std::vector<Rect> Windows(int n, Rect at = R(100, 100, 300, 400)) {
     return std::vector<Rect>(size_t(n), at);
 }
 
-const Rect kMain = R(0, 0, 768, 1024);   // usable: (4, 44) 1016 x 720
+const Rect kMain = R(0, 0, 768, 1024);      // usable: (4, 44) 1016 x 720
 const Rect kSecond = R(0, 1024, 600, 1824); // usable: (1028, 21) 792 x 575
 
 struct Case {
@@ -71,7 +71,8 @@ TEST(WindowArrangement, GridCellsStayInsideTheUsableArea) {
 TEST(WindowArrangement, EachScreenArrangesItsOwnWindows) {
     // The main screen need not be first in the device list.
     const std::vector<Rect> screens = {kSecond, kMain};
-    const std::vector<Rect> windows = {R(100, 1200, 300, 1500), R(100, 100, 300, 400), R(-900, -900, -500, -500),
+    const std::vector<Rect> windows = {R(100, 1200, 300, 1500), R(100, 100, 300, 400),
+                                       R(-900, -900, -500, -500),
                                        R(700, 1000, 900, 1100)}; // the last spans both: the first found wins
     const auto placed = ArrangeWindowRects(screens, windows, ArrangeMode::sideBySide);
     EXPECT_EQ(placed[0].screen, 0);
