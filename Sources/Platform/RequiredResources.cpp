@@ -51,6 +51,12 @@ const RequiredResource kRequiredResources[] = {
     {FOUR_CHAR("MENU"), 189, 0}, {FOUR_CHAR("MENU"), 190, 0}, {FOUR_CHAR("MENU"), 191, 0},
     // The Open panel's preview: its placeholder picture and the text shown without one.
     {FOUR_CHAR("PICT"), 16000, 0}, {FOUR_CHAR("STR#"), 5000, 3},
+    // The splash, About box and credits: their pictures and lines by item, the Help menu's addresses.
+    {FOUR_CHAR("PICT"), 150, 0}, {FOUR_CHAR("PICT"), 128, 0}, {FOUR_CHAR("PICT"), 129, 0},
+    {FOUR_CHAR("PICT"), 130, 0}, {FOUR_CHAR("PICT"), 131, 0},
+    {FOUR_CHAR("STR#"), 152, 1}, {FOUR_CHAR("STR#"), 152, 4}, {FOUR_CHAR("STR#"), 176, 1},
+    {FOUR_CHAR("STR#"), 176, 4}, {FOUR_CHAR("STR#"), 139, 1}, {FOUR_CHAR("STR#"), 139, 2},
+    {FOUR_CHAR("STR#"), 139, 3}, {FOUR_CHAR("STR#"), 9000, 1}, {FOUR_CHAR("STR "), 133, 0},
 };
 // clang-format on
 

@@ -21,7 +21,8 @@ bool Newer(const UInt8* f, ConstStr255Param v) {
 
 } // namespace
 
-VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version, ConstStr255Param key) {
+VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version,
+                                   ConstStr255Param key) {
     VersionFileVerdict verdict;
     if (bytes == nullptr || length == 0) return verdict;
     verdict.result = 1;

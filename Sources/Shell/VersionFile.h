@@ -18,5 +18,5 @@ struct VersionFileVerdict {
 };
 // bytes: the downloaded file; version: our own "d.d.d"; key: the length-prefixed key, null when the
 // program has none. Never reads outside the bytes given.
-VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version, ConstStr255Param key);
-
+VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version,
+                                   ConstStr255Param key);

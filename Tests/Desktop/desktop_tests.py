@@ -3354,7 +3354,7 @@ def scenario_shell_periphery(tier):
     desk = program.desk
 
     def splash():
-        return next((w for w, p in program.windows() if desk.geometry(w) and desk.geometry(w)[2:] == (360, 250)),
+        return next((w for w, p in program.windows() if desk.geometry(w) and desk.geometry(w)[2:] == (360, 256)),
                     None)
 
     program.wait_window("the splash", splash, timeout=10)

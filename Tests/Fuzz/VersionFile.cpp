@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first byte picks the key: ours, a long one, or none.
     static const unsigned char kOurs[] = "\x09linux-x64";
     static const unsigned char kLong[] = "\x14linux-x64-and-longer";
-    const unsigned char* key = size > 0 && data[0] % 3 == 1 ? kLong : size > 0 && data[0] % 3 == 2 ? nullptr : kOurs;
+    const unsigned char* key = size > 0 && data[0] % 3 == 1   ? kLong
+                               : size > 0 && data[0] % 3 == 2 ? nullptr
+                                                              : kOurs;
     const UInt8* bytes = size > 0 ? data + 1 : data;
     const size_t length = size > 0 ? size - 1 : 0;
     // An exact-size heap copy, so that one byte read past the end is reported.

@@ -99,8 +99,10 @@ void DrawFlange(DocWindowRecord* doc) {
         AddArc(doc, 35 * std::cos(k * M_PI / 3), 35 * std::sin(k * M_PI / 3), 4, 0, 360);
     AddLine(doc, -60, 0, 60, 0);
     AddLine(doc, 0, -60, 0, 60);
-    for (auto [x1, y1, x2, y2] : {std::array{90.0, -50.0, 90.0, 50.0}, {90.0, 50.0, 110.0, 50.0},
-                                  {110.0, 50.0, 110.0, -50.0}, {110.0, -50.0, 90.0, -50.0}})
+    for (auto [x1, y1, x2, y2] : {std::array{90.0, -50.0, 90.0, 50.0},
+                                  {90.0, 50.0, 110.0, 50.0},
+                                  {110.0, 50.0, 110.0, -50.0},
+                                  {110.0, -50.0, 90.0, -50.0}})
         AddLine(doc, x1, y1, x2, y2);
     AddTextElement(doc, -50, -75, PStr("Flange, 6 holes on a 70 mm circle"), 0, 0, 0, false);
     UseDimensionAttributes(doc);
@@ -160,7 +162,8 @@ TEST_F(HelpTest, ScriptsOpenThroughTheDesktop) {
 
 // The help documents are made from docs/help by scripts/make-help.py: the ones in Resources are current.
 TEST(HelpDocuments, AreMadeFromTheirSources) {
-    const std::string script = fs::path(DW_FIXTURE_DIR).parent_path().parent_path().string() + "/scripts/make-help.py";
+    const std::string script =
+        fs::path(DW_FIXTURE_DIR).parent_path().parent_path().string() + "/scripts/make-help.py";
     EXPECT_EQ(std::system(("python3 '" + script + "' --check").c_str()), 0);
 }
 
@@ -282,7 +285,8 @@ TEST_F(HelpTest, PicturesOfTheDialogs) {
             SetDialogItemProc(dialog, item, proc);
         ShowWindow(GetDialogWindow(dialog));
         DrawDialog(dialog);
-        SaveWindowPNG(GetDialogWindow(dialog), s.name);
+        EXPECT_TRUE(SaveWindowWithWidgetsPNG(GetDialogWindow(dialog), TestOutputPath(s.name).c_str()))
+            << s.name;
         if (s.id == kSplashDialog) {
             // The product picture is drawn: its paper is not the dialog's white.
             const RGBColor c = GetPortPixel(GetWindowPort(GetDialogWindow(dialog)), 3, 3);
