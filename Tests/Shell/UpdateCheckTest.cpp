@@ -290,7 +290,8 @@ TEST_F(UpdateCheckTest, TheAutomaticCheckIsSilentAndWeekly) {
     QueueKey(kKeyCodeEscape, kEscapeCharCode);
     RunPasses(3);
     EXPECT_EQ(server.Requests(), before + 1);
-    EXPECT_GE(GeneralPrefs.lastUpdateCheck, now);
+    const UInt32 last = GeneralPrefs.lastUpdateCheck; // a packed field: read, not bound
+    EXPECT_GE(last, now);
     EXPECT_TRUE(Alerts().empty());
     EXPECT_TRUE(gLaunched.empty());
 }
