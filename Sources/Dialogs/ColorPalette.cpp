@@ -1,5 +1,5 @@
-// The colour/pen palette's clicks. Its drawing (cells, current colour bar) belongs to the window
-// chrome and is a stand-in here that redraws the whole palette.
+// The colour/pen palette: its drawing (cells, the current-colour bar), its buttons' enabling, its
+// placement, and its clicks.
 #include "Dialogs/ColorPalette.h"
 
 #include "Dialogs/PaletteContents.h"
@@ -8,6 +8,8 @@
 #include "Platform/AppResources.h"
 #include "Platform/ColorPicker.h"
 #include "Platform/Controls.h"
+#include "Platform/QuickDraw.h"
+#include "Interface/FloatingWindows.h"
 #include "Model/ElementPalette.h"
 #include "Tools/AttributeTools.h"
 #include "Tools/CommandField.h"
@@ -39,29 +41,9 @@ void ColourTaken(DocWindowRecord* doc, bool pick) {
 
 } // namespace
 
-RGBColor SystemColorAt(SInt16 index) {
-    static const UInt16 kRamp[10] = {0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11};
-    index = std::clamp<SInt16>(index, 0, 255);
-    auto c = [](int byte) { return UInt16(byte * 257); };
-    if (index < 215)
-        return {c((5 - index / 36) * 0x33), c((5 - index / 6 % 6) * 0x33), c((5 - index % 6) * 0x33)};
-    if (index == 255) return {0, 0, 0};
-    const int ramp = (index - 215) / 10, step = kRamp[(index - 215) % 10];
-    switch (ramp) {
-    case 0:
-        return {c(step), 0, 0};
-    case 1:
-        return {0, c(step), 0};
-    case 2:
-        return {0, 0, c(step)};
-    default:
-        return {c(step), c(step), c(step)};
-    }
-}
-
 RGBColor ShownColorAt(const DocWindowRecord* doc, SInt16 index) {
     index = std::clamp<SInt16>(index, 0, 255);
-    return doc->settings->colorTableChoice != 0 ? SystemColorAt(index) : ElementPalette[index];
+    return doc->settings->colorTableChoice != 0 ? ElementPalette[index] : SystemColorTable[index];
 }
 
 SInt16 ColorCellAt(Point local) {
@@ -72,12 +54,91 @@ SInt16 ColorCellAt(Point local) {
     return SInt16(kCellsPerRow * row + column);
 }
 
-void DrawColorCell(SInt16, const RGBColor&, Boolean) {
+// Draws into the palette's port and puts the caller's port back.
+class PalettePort {
+  public:
+    explicit PalettePort(WindowRef window) {
+        GetPort(&saved_);
+        SetPortWindowPort(window);
+    }
+    ~PalettePort() { SetPort(saved_); }
+    PalettePort(const PalettePort&) = delete;
+    PalettePort& operator=(const PalettePort&) = delete;
+
+  private:
+    GrafPtr saved_ = nullptr;
+};
+
+void DrawColorCell(SInt16 index, const RGBColor& rgb, Boolean selected) {
+    WindowRef window = PaletteWindowRef(PaletteId::colors);
+    if (window == nullptr || index < 0 || index > 255) return;
+    PalettePort port(window);
+    const SInt16 column = SInt16(index % kCellsPerRow), row = SInt16(index / kCellsPerRow);
+    Rect cell{-1, -1, 7, 7};
+    OffsetRect(&cell, SInt16(kCellSize * column), SInt16(kCellSize * row));
+    ForeColor(blackColor);
+    FrameRect(&cell);
+    InsetRect(&cell, 1, 1);
+    if (selected) {
+        FrameRect(&cell);
+        InsetRect(&cell, 1, 1);
+    }
+    RGBForeColor(&rgb);
+    PaintRect(&cell);
+    ForeColor(blackColor);
+}
+
+void DrawCurrentColorSwatch(DocWindowRecord* doc) {
+    WindowRef window = PaletteWindowRef(PaletteId::colors);
+    if (window == nullptr) return;
+    PalettePort port(window);
+    Rect bar;
+    WindowPortRect(window, &bar);
+    bar = Rect{SInt16(bar.top + 115), SInt16(bar.left + 45), SInt16(bar.top + 124), SInt16(bar.right - 45)};
+    ForeColor(blackColor);
+    FrameRect(&bar);
+    InsetRect(&bar, 1, 1);
+    if (doc != nullptr && OpenDocumentList != nullptr) {
+        RGBForeColor(&doc->settings->currentColor);
+        PaintRect(&bar);
+        ForeColor(blackColor);
+    } else {
+        EraseRect(&bar);
+    }
+}
+
+void DrawColorPalette(DocWindowRecord* doc) {
+    WindowRef window = PaletteWindowRef(PaletteId::colors);
+    if (window == nullptr) return;
+    if (OpenDocumentList == nullptr) doc = nullptr;
+    {
+        PalettePort port(window);
+        Rect all;
+        WindowPortRect(window, &all);
+        EraseRect(&all);
+    }
+    for (SInt16 n = 0; n < 256; ++n) {
+        const bool selected = doc != nullptr && n == SInt16(doc->settings->currentColorIndex);
+        DrawColorCell(n, doc != nullptr ? ShownColorAt(doc, n) : SystemColorTable[n], selected);
+    }
+    DrawCurrentColorSwatch(doc);
+}
+
+void RefreshColorPalette(DocWindowRecord*) {
     InvalidatePalette(PaletteId::colors);
 }
 
-void DrawCurrentColorSwatch(DocWindowRecord*) {
-    InvalidatePalette(PaletteId::colors);
+void EnableColorPaletteControls() {
+    const PaletteWindow& p = PaletteOf(PaletteId::colors);
+    const bool enable = OpenDocumentList != nullptr;
+    // Touched only on a change, so the buttons do not flicker every pass.
+    for (ControlRef button : {p.buttons[0], p.buttons[1]})
+        if (button != nullptr && bool(IsControlActive(button)) != enable)
+            HiliteControl(button, enable ? kControlNoPart : kControlInactivePart);
+}
+
+void ShowColorPalette(Boolean move, SInt16 h, SInt16 v, Boolean show) {
+    ShowPaletteWindow(PaletteId::colors, false, 0, 0, move, h, v, show);
 }
 
 void ColorPaletteClick(DocWindowRecord* doc, Point local, UInt16) {

@@ -54,6 +54,12 @@ const RequiredResource kRequiredResources[] = {
     // Scripted save: names and codes of the five formats, compared item by item.
     {FOUR_CHAR("STR#"), 20000, 1}, {FOUR_CHAR("STR#"), 20000, 5},
     {FOUR_CHAR("STR#"), 20001, 1}, {FOUR_CHAR("STR#"), 20001, 5},
+    // The splash, About box and credits: their pictures and lines by item, the Help menu's addresses.
+    {FOUR_CHAR("PICT"), 150, 0}, {FOUR_CHAR("PICT"), 128, 0}, {FOUR_CHAR("PICT"), 129, 0},
+    {FOUR_CHAR("PICT"), 130, 0}, {FOUR_CHAR("PICT"), 131, 0},
+    {FOUR_CHAR("STR#"), 152, 1}, {FOUR_CHAR("STR#"), 152, 4}, {FOUR_CHAR("STR#"), 176, 1},
+    {FOUR_CHAR("STR#"), 176, 4}, {FOUR_CHAR("STR#"), 139, 1}, {FOUR_CHAR("STR#"), 139, 2},
+    {FOUR_CHAR("STR#"), 139, 3}, {FOUR_CHAR("STR#"), 9000, 1}, {FOUR_CHAR("STR "), 133, 0},
 };
 // clang-format on
 

@@ -1,10 +1,10 @@
 #include "Platform/ScriptLauncher.h"
 
-#include <QDesktopServices>
+#include "Platform/DesktopServices.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QUrl>
 
 namespace {
 
@@ -32,5 +32,5 @@ Boolean RunScriptFile(const std::string& path, const std::string& variable, cons
 
 Boolean OpenWithDesktop(const std::string& path) {
     if (gRecorder != nullptr) return gRecorder(0, path, std::string());
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    return OpenPathWithDesktop(path.c_str()) == noErr;
 }

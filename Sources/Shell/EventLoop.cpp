@@ -16,6 +16,9 @@
 #include "Files/FileCommands.h"
 #include "Files/Preferences.h"
 #include "Dialogs/Palettes.h"
+#include "Dialogs/ColorPalette.h"
+#include "Shell/AboutBox.h"
+#include "Shell/UpdateCheck.h"
 #include "Interface/FloatingWindows.h"
 #include "Shell/KeyDispatch.h"
 #include "Shell/LiveSnap.h"
@@ -131,7 +134,7 @@ void BeginEventLoop() {
         GeneralPrefs.currentToolGroup = 0;
         GeneralPrefs.currentSubTool = GeneralPrefs.lastSubTool[0];
     }
-    InitToolTable();
+    StartupSplash();
     CreatePalettes();
     RegisterPalettePreferences();
     RestorePaletteWindows(nullptr);
@@ -139,7 +142,7 @@ void BeginEventLoop() {
     QuitFlag = false;
     InstallRequiredEventHandlers();
     InstallAppleEventHandlers();
-    SetCursorById(kWatchCursorId);
+    ResetWeeklyUpdateCheck();
     SetCursorById(kArrowCursorId);
     AdjustMenus(nullptr);
 }
@@ -147,9 +150,11 @@ void BeginEventLoop() {
 void EventLoopPass() {
     DoDeferredRedraws();
     DocWindowRecord* doc = FrontDocument();
+    WeeklyUpdateCheck();
     StartupAction();
     doc = FrontDocument();
     EnableDocumentMenus(doc);
+    EnableColorPaletteControls();
     ToolDispatchFlag = false;
 
     const bool open = OpenDocumentList != nullptr;

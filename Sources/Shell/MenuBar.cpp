@@ -223,10 +223,6 @@ void InstallMenuBar() {
     Hide(kSettingsMenu, 17);
     Hide(kFileMenu, 21);
     Hide(kFileMenu, 22);
-    if (IsSystem107OrLater()) {
-        Hide(kHelpMenu, 9);
-        Hide(kHelpMenu, 10);
-    }
     DrawMenuBar();
 }
 

@@ -22,6 +22,9 @@
 #include "Shell/MenuBar.h"
 #include "Shell/ScriptsMenu.h"
 #include "Shell/MouseDispatch.h"
+#include "Shell/WindowArrangement.h"
+#include "Shell/AboutBox.h"
+#include "Shell/HelpMenu.h"
 #include "Dialogs/TextDialogs.h"
 #include "Tools/CommandField.h"
 #include "Files/NativeDocument.h"
@@ -65,6 +68,7 @@ namespace {
 constexpr SInt16 kSymbolLibraryItem = 11;
 constexpr SInt16 kSymbolUsageItem = 13;
 
+constexpr SInt16 kAboutItem = 1;
 constexpr SInt16 kQuitItem = 5;
 constexpr SInt16 kPreferencesItem = 3;
 constexpr SInt16 kHelpItemOffset = 4;
@@ -228,6 +232,10 @@ void WindowCommand(DocWindowRecord* doc, SInt16 item) {
         RebuildWindowMenu();
         return;
     }
+    if (item >= 1 && item <= 4) {
+        ArrangeWindowsByScreen(SInt16(item - 1));
+        return;
+    }
     if (item == 7 && doc != nullptr) {
         SaveCurrentView(doc);
         return;
@@ -388,7 +396,11 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     if (FrameMenuItemAvailable(menu, item)) return true;
     switch (menu) {
     case kAppleMenu:
-        return item == kQuitItem || item == kPreferencesItem;
+        return item == kAboutItem || item == kQuitItem || item == kPreferencesItem;
+    case kHelpMenu:
+        return item == 1 || item == 2 || item == 3 || item == 5 || item == 6 || item == 8 || item == 10;
+    case kScriptsMenu:
+        return item == 1 || item >= 3;
     case kFileMenu:
         switch (item) {
         case 1:
@@ -424,8 +436,8 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
                (item >= 4 && item <= 9);
     case kWindowMenu:
         // 6, 8 and 9 hold the saved views' submenus.
-        return (item >= 6 && item <= 9) || item == 11 || (item >= 13 && item <= 21) ||
-               item >= kFirstDocumentItem;
+        return (item >= 1 && item <= 4) || (item >= 6 && item <= 9) || item == 11 ||
+               (item >= 13 && item <= 21) || item >= kFirstDocumentItem;
     case kSettingsMenu:
         return item == 4 || item == 7 || item == 16 || item == 17 || item == 1 || item == 3 || item == 6 ||
                item == 8 || item == 10 || item == 13 || item == 14;
@@ -434,8 +446,6 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     case kSymbolsMenu:
         return item == kSymbolLibraryItem || item == kSymbolUsageItem;
     case kRecentMenu:
-        return true;
-    case kScriptsMenu:
         return true;
     case kImagesMenu:
         return true;
@@ -493,6 +503,14 @@ void DoMenuCommand(DocWindowRecord* doc) {
     }
     if (menu == kRecentMenu) {
         RecentCommand(item);
+        return;
+    }
+    if (menu == kAppleMenu && item == kAboutItem) {
+        AboutBox();
+        return;
+    }
+    if (menu == kHelpMenu) {
+        HelpCommand(item);
         return;
     }
     if (menu == kScriptsMenu) {

@@ -128,6 +128,7 @@ void InitColorTables() {
     // Entry 0 stays black; the other colours come from the bundle's DXF colour table when read.
     std::memset(ElementPalette, 0, sizeof ElementPalette);
     LoadACIPalette(ElementPalette);
+    BuildSystemColorTable();
 }
 
 void InitApplication() {

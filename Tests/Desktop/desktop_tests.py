@@ -253,20 +253,24 @@ class Desktop:
 class Program:
     """One run of draftwerk with a private home, configuration and runtime folder."""
 
-    def __init__(self, tier, name, args=(), executable=None, title_block_on_new=False, again=None, extra_env=None):
-        """again: an earlier run whose home (and so preferences) this run takes over."""
+    def __init__(self, tier, name, args=(), executable=None, title_block_on_new=False, again=None, extra_env=None,
+                 splash=False):
+        """again: an earlier run whose home (and so preferences) this run takes over. splash: the start-up
+        splash is shown (its switch is otherwise off, so that no scenario waits for it)."""
         self.tier, self.desk = tier, tier.desk
         self.folder = tempfile.mkdtemp(prefix=name + "-", dir=tier.scratch)
         home = os.path.join(again.folder, "home") if again else os.path.join(self.folder, "home")
         runtime = os.path.join(self.folder, "runtime")
         if not again:
             os.mkdir(home)
-        if not title_block_on_new and not again:
-            # The general preferences' first byte: New opens no title-block dialog; the rest of the
-            # block keeps its defaults.
+        if not again:
+            # The general preferences' first 76 bytes at their defaults but for two: byte 0, New opens
+            # no title-block dialog (unless asked for), and byte 75, the splash; the rest of the block
+            # keeps its defaults.
+            head = [1 if title_block_on_new else 0, 0, 0, 1] + [0] * 71 + [1 if splash else 0]
             os.makedirs(os.path.join(home, ".config"))
             with open(os.path.join(home, ".config", "com.quarnwell.draftwerk.conf"), "w") as f:
-                f.write("[General]\ngeneralv2=@ByteArray(\\0)\n")
+                f.write("[General]\ngeneralv2=@ByteArray(" + "".join("\\x%x" % b for b in head) + ")\n")
         os.mkdir(runtime, 0o700)
         env = dict(self.desk.env)
         env.update({"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
@@ -3343,6 +3347,7 @@ def scenario_info_windows(tier):
     check(dark > 60, f"the info window shows no rows ({dark} dark sample points)")
     program.quit()
 
+
 def scenario_script_over_session_bus(tier):
     """A script on a private session bus moves and renames a drawing window and saves a DXF copy: the
     window manager's window follows the scripted position, the title changes, the DXF is written and
@@ -3414,6 +3419,94 @@ def scenario_script_over_session_bus(tier):
             daemon.wait(10)
 
 
+def arranged_rects(width, height, n, mode):
+    """Where Window items 1 to 4 put n windows on one screen (the program's layout): (left, top, w, h)."""
+    left, top, W, H = 4, 44, width - 8, height - 48
+    if mode == 3 and n <= 2:
+        mode = 1
+    w, h, dx, dy, columns = W, H, 0, 0, 1
+    if mode == 0:
+        w, h = max(W - (n - 1) * 16, 400), max(H - (n - 1) * 16, 250)
+        if n >= 2:
+            dx, dy = (W - w) // (n - 1), (H - h) // (n - 1)
+    elif mode == 1:
+        w = max(W // n, 400)
+        dx = (W - w) // (n - 1) if n >= 2 else 0
+    elif mode == 2:
+        h = max(H // n, 250)
+        dy = (H - h) // (n - 1) if n >= 2 else 0
+    else:
+        columns = int(math.floor(math.sqrt(n) + 0.5))
+        rows = -(-n // columns)
+        w, h = max(W // columns, 400), max(H // rows, 250)
+        dx, dy = (W - w) // (columns - 1), (H - h) // (rows - 1)
+    cells = [(k % columns, k // columns) if mode == 3 else (k, k) for k in range(n)]
+    return sorted((left + c * dx, top + r * dy, w, h) for c, r in cells)
+
+
+def scenario_shell_periphery(tier):
+    """The splash shows at start and goes by itself; the About box closes by a click on OK; Window
+    items 1 to 4 put three drawings where the arrangement says (xwininfo); the colour palette is drawn
+    with the system colours."""
+    program = Program(tier, "periphery", splash=True)
+    desk = program.desk
+
+    def splash():
+        return next((w for w, p in program.windows() if desk.geometry(w) and desk.geometry(w)[2:] == (360, 256)),
+                    None)
+
+    program.wait_window("the splash", splash, timeout=10)
+    wait_for("the splash to go", lambda: splash() is None, 15)
+    doc = first_document(program)
+
+    choose_from_menu(program, doc, 0, "About Draftwerk…")
+    about = wait_dialog(program, "About Draftwerk")
+    click_dialog_item(program, about, 312, 350, 332, 430)
+    wait_for("the About box to close", lambda: not program.dialogs(), 5)
+
+    new_document(program)
+    new_document(program)
+    docs = program.wait_window("three drawings", lambda: len(program.documents()) == 3 and program.documents())
+    program.wait_settled(docs)
+    for mode, text in enumerate(("Cascade Windows", "Windows Side by Side", "Windows Stacked", "Windows in a Grid")):
+        expected = arranged_rects(desk.width, desk.height, 3, mode)
+        # The window's inside holds the menu bar above the drawing: compare its left, right and bottom
+        # edges. The window manager keeps a frame's border on the screen, which may take a pixel or two
+        # off a window reaching the screen's edge.
+        _, right_border, _, bottom_border = desk.props(docs[0])["extents"] or (0, 0, 0, 0)
+        want = sorted((x, min(x + w, desk.width - right_border), min(y + h, desk.height - bottom_border))
+                      for x, y, w, h in expected)
+
+        def placed():
+            got = sorted((x, x + w, y + h) for x, y, w, h in (desk.geometry(d) for d in docs))
+            return got == want and got
+
+        # The menus of the drawing in front: arranging brings none forward.
+        front = wait_for("a drawing in front", lambda: desk.active() in docs and desk.active(), 5)
+        choose_from_menu(program, front, WINDOW_MENU, text)
+        try:
+            wait_for(f"{text}: the windows at {want}", placed, 10)
+        except Failure:
+            got = sorted((x, x + w, y + h) for x, y, w, h in (desk.geometry(d) for d in docs))
+            raise Failure(f"{text}: windows at {got}, the arrangement gives {want}")
+        for d in docs:
+            check_on_screen(desk, d, f"{text}: a drawing window")
+
+    show_palette_from_window_menu(program, desk.active(), 19)
+    palette = program.wait_window("the colour palette",
+                                  lambda: next((w for w, p in program.palettes() if p["title"] == "Colours"), None))
+    program.wait_idle(0.5)
+    x, y, w, h = desk.geometry(palette)
+    shot = desk.screenshot()
+    os.makedirs(tier.output, exist_ok=True)
+    shot.save_png(os.path.join(tier.output, "SH-colour-palette.png"))
+    # Cells 7 pixels apart: of the system table, cell 0 is white, 5 yellow and 30 magenta.
+    for cell, colour in ((0, (255, 255, 255)), (5, (255, 255, 0)), (30, (255, 0, 255))):
+        px, py = x + 7 * (cell % 16) + 3, y + 7 * (cell // 16) + 3
+        check(shot.rgb(px, py) == colour, f"colour cell {cell} shows {shot.rgb(px, py)}, not {colour}")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("B windows settle", scenario_windows_settle, True),
@@ -3478,6 +3571,7 @@ SCENARIOS = [
     ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,
      False),
     ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
+    ("SH splash, About, arranged windows and the colour palette", scenario_shell_periphery, False),
 ]
 
 

@@ -11,6 +11,9 @@
 #include <vector>
 
 TEST_F(GuiTest, EveryDialogTextFitsItsItem) {
+    // The resources' own texts are measured: a name another test left for "^0" would lengthen them.
+    const Str255 none = {0};
+    ParamText(none, none, none, none);
     std::vector<std::string> cut;
     int dialogs = 0;
     for (int id = 1; id <= 32767; ++id) {

@@ -108,7 +108,7 @@ TEST_F(PaletteClicks, ColourCellPickerAndTypedValues) {
     ASSERT_NE(window, nullptr);
     DocSettings* s = doc->settings;
     s->penMode = 0;
-    s->colorTableChoice = 0;
+    s->colorTableChoice = 1; // the DXF colours
     QueueClick(window, Pt(3 * 7 + 2, 2 * 7 + 2));
     RunLoop();
     EXPECT_EQ(s->currentColorIndex, 35);

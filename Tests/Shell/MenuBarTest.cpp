@@ -55,8 +55,8 @@ TEST_F(ShellTest, TheBarHoldsTheMenusAndDimsWhatNeedsADocument) {
     EXPECT_TRUE(Enabled(197, 27));
     // Items whose action comes later stay dimmed.
     EXPECT_FALSE(Enabled(198, 19));
-    EXPECT_TRUE(Enabled(195, 13)); // the coordinate bar is shown and hidden from here
-    EXPECT_FALSE(MenuItemAvailable(139, 1));
+    EXPECT_TRUE(Enabled(195, 13));           // the coordinate bar is shown and hidden from here
+    EXPECT_TRUE(MenuItemAvailable(139, 1));  // the help documents
     EXPECT_TRUE(MenuItemAvailable(187, 9));  // measuring
     EXPECT_TRUE(MenuItemAvailable(187, 10)); // the object info palette's tool
 

@@ -23,6 +23,8 @@ void ShellTest::SetUp() {
     BeginEventLoop();
     // New drawings start empty here; the title block asked for on New has tests of its own.
     GeneralPrefs.titleBlockForNewDrawings = 0;
+    // The weekly update check runs only in its own tests.
+    GeneralPrefs.autoUpdateCheck = 0;
 }
 
 void ShellTest::TearDown() {

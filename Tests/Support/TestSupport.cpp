@@ -41,6 +41,8 @@ void PrepareTestEnvironment(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (gRoot + "/config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (gRoot + "/runtime").c_str(), 1);
     setenv("XDG_DATA_HOME", (gRoot + "/data").c_str(), 1);
+    // No test reaches the real update server: a check nobody serves is refused at once.
+    setenv("DRAFTWERK_UPDATE_URL", "http://127.0.0.1:9/draftwerk_ub.txt", 1);
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     std::atexit([] {
         gApp.reset();

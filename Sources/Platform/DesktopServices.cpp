@@ -1,0 +1,92 @@
+// The desktop's services over Qt: QDesktopServices for opening, QNetworkAccessManager for downloads.
+#include "Platform/DesktopServices.h"
+
+#include "Platform/PlatformApp.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+DesktopLauncher gLauncher = nullptr;
+
+OSErr Launch(const QUrl& url) {
+    if (!url.isValid() || url.isEmpty()) return paramErr;
+    if (gLauncher != nullptr) return gLauncher(url.toString(QUrl::FullyEncoded).toStdString());
+    if (!PlatformHasApplication()) return kLaunchFailedErr;
+    return QDesktopServices::openUrl(url) ? noErr : kLaunchFailedErr;
+}
+
+} // namespace
+
+OSErr LaunchURL(const char* url) {
+    if (url == nullptr || *url == 0) return paramErr;
+    return Launch(QUrl(QString::fromUtf8(url), QUrl::StrictMode));
+}
+
+OSErr OpenPathWithDesktop(const char* path) {
+    if (path == nullptr || *path == 0) return paramErr;
+    return Launch(QUrl::fromLocalFile(QString::fromUtf8(path)));
+}
+
+void SetDesktopLauncherForTesting(DesktopLauncher launcher) {
+    gLauncher = launcher;
+}
+
+OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vector<UInt8>* bytes) {
+    if (bytes == nullptr) return paramErr;
+    bytes->clear();
+    const QUrl address(QString::fromUtf8(url != nullptr ? url : ""), QUrl::StrictMode);
+    if (!address.isValid() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+        return paramErr;
+    if (QCoreApplication::instance() == nullptr) return kDownloadFailedErr;
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(int(timeoutMs));
+    QNetworkReply* reply = manager.get(request);
+    OSErr result = noErr;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        result = kDownloadTimedOutErr;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, [&](qint64 received, qint64 total) {
+        if (size_t(std::max(received, total)) > maxBytes && result == noErr) {
+            result = kDownloadTooLargeErr;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(int(timeoutMs));
+    // Only this reply's work runs meanwhile: no user input reaches the program during the check.
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+    if (result == noErr && reply->error() != QNetworkReply::NoError)
+        result = reply->error() == QNetworkReply::OperationCanceledError ? kDownloadTimedOutErr
+                                                                         : kDownloadFailedErr;
+    if (result == noErr) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status != 0 && (status < 200 || status > 299)) result = kDownloadFailedErr;
+    }
+    if (result == noErr) {
+        const QByteArray data = reply->readAll();
+        if (size_t(data.size()) > maxBytes) {
+            result = kDownloadTooLargeErr;
+        } else {
+            bytes->assign(data.begin(), data.end());
+        }
+    }
+    delete reply;
+    return result;
+}

@@ -1,0 +1,47 @@
+// The version file read at its fixed character places.
+#include "Shell/VersionFile.h"
+
+#include <algorithm>
+
+const unsigned char kProgramVersion[] = "\x05"
+                                        "7.5.4";
+
+namespace {
+
+constexpr size_t kKeyLimit = 10;
+constexpr size_t kFirstKeyLine = 5;
+
+// Characters 0, 2 and 4 of the file against 1, 3 and 5 of our length-prefixed version: a file of
+// "7.10.0" compares its point as the patch, smaller than any digit.
+bool Newer(const UInt8* f, ConstStr255Param v) {
+    if (f[0] != v[1]) return f[0] > v[1];
+    if (f[2] != v[3]) return f[2] > v[3];
+    return f[4] > v[5];
+}
+
+} // namespace
+
+VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version,
+                                   ConstStr255Param key) {
+    VersionFileVerdict verdict;
+    if (bytes == nullptr || length == 0) return verdict;
+    verdict.result = 1;
+    // Too short to hold "d.d.d", or our own version unreadable: nothing to offer.
+    if (length < kFirstKeyLine || version == nullptr || version[0] < 5) return verdict;
+    if (!Newer(bytes, version)) return verdict;
+    if (key == nullptr) {
+        verdict.result = 0;
+        return verdict;
+    }
+    std::string needle(reinterpret_cast<const char*>(key + 1), std::min<size_t>(key[0], kKeyLimit));
+    needle += ':';
+    const std::string text(reinterpret_cast<const char*>(bytes + kFirstKeyLine), length - kFirstKeyLine);
+    const size_t at = text.find(needle);
+    if (at == std::string::npos) return verdict;
+    size_t end = at + needle.size();
+    while (end < text.size() && UInt8(text[end]) >= 32)
+        ++end;
+    verdict.address = text.substr(at + needle.size(), end - at - needle.size());
+    verdict.offer = true;
+    return verdict;
+}
