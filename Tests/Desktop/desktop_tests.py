@@ -2970,8 +2970,8 @@ def scenario_save_as_in_another_format(tier):
     Save a Copy As in DXF and in PDF, the format chosen in the panel's pop-up by a click and by keys,
     the name left as the panel proposes it. Each writes road1.DXF or road1.PDF in its format (when it
     is there already, after the panel's question); road1.cadx and its sidecar stay byte for byte, and
-    the window keeps its name. End and Up on the keys reach PDF past the hole list and IGES, which has no
-    writer. The Open panel opens the DXF file its name field names with DXF chosen in its pop-up, by a click
+    the window keeps its name. End and Up twice on the keys reach PDF past the hole list and IGES. The Open
+    panel opens the DXF file its name field names with DXF chosen in its pop-up, by a click
     and by keys."""
     program = Program(tier, "save-as-format")
     program.wait_window("the application window", program.application_window)
@@ -2993,7 +2993,7 @@ def scenario_save_as_in_another_format(tier):
 
     # (how the panel opens, format index, its file and first bytes, keys on the closed pop-up)
     formats = [("DXF", 2, "road1.DXF", lambda head: b"  0\r\nSECTION\r\n" in head, ("Home", "Down", "Down")),
-               ("PDF", 4, "road1.PDF", lambda head: head.startswith(b"%PDF-"), ("End", "Up"))]
+               ("PDF", 4, "road1.PDF", lambda head: head.startswith(b"%PDF-"), ("End", "Up", "Up"))]
     for menu in ("Save As", "Save a Copy As"):
         for name, index, leaf, in_format, keys in formats:
             for by_keys in (False, True):
