@@ -47,8 +47,9 @@ std::string Arcs(DocWindowRecord* doc) {
 std::string Texts(DocWindowRecord* doc) {
     std::string out;
     for (TextRecord* t = doc->textHead->next; t; t = t->next)
-        out += "T " + N(t->x) + "," + N(t->y) + " \"" + std::string(reinterpret_cast<char*>(t->text + 1), t->text[0]) +
-               "\" " + N(t->angle) + " layer " + std::to_string(t->layer) + "\n";
+        out += "T " + N(t->x) + "," + N(t->y) + " \"" +
+               std::string(reinterpret_cast<char*>(t->text + 1), t->text[0]) + "\" " + N(t->angle) +
+               " layer " + std::to_string(t->layer) + "\n";
     return out;
 }
 
@@ -173,7 +174,8 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
         EXPECT_EQ(e->kind, kPolylineEllipse);
         EXPECT_EQ(e->next, nullptr);
         const Float64* p = reinterpret_cast<const Float64*>(*e->points);
-        EXPECT_EQ(N(p[0]) + "," + N(p[1]) + " " + N(p[4]) + "," + N(p[5]), "300.0000,0.0000 340.0000,20.0000");
+        EXPECT_EQ(N(p[0]) + "," + N(p[1]) + " " + N(p[4]) + "," + N(p[5]),
+                  "300.0000,0.0000 340.0000,20.0000");
         EXPECT_EQ(N(e->params[0]) + " " + N(e->params[1]), "0.0000 90.0000");
     }
 }
