@@ -35,7 +35,8 @@ DocWindowRecord* LargeDrawing() {
     def->maxX = def->maxY = 5;
     const int instances = bench::Scaled(1000);
     for (int i = 0; i < instances; ++i)
-        CreateSymbolInstance(gDrawing, (i % 40) * 20.0, 900 + (i / 40) * 20.0, i % 3 == 0 ? 90 : 0, 1, 1, def);
+        CreateSymbolInstance(gDrawing, (i % 40) * 20.0, 900 + (i / 40) * 20.0, i % 3 == 0 ? 90 : 0, 1, 1,
+                             def);
     return gDrawing;
 }
 
