@@ -161,10 +161,20 @@ std::string TextBytes(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
 
-// A note's string in the file's ASCII: other characters as "\U+XXXX", as readers decode them.
+// A note's string in the file's ASCII: other characters as "\U+XXXX", as readers decode them. A
+// percent sign stays one unless another follows it, where "%%" would read as a control code.
 std::string NoteText(std::string_view utf8) {
     static const DXFTextEncoder kAscii;
-    return EncodeDXFText(utf8, kAscii);
+    std::string encoded = EncodeDXFText(utf8, kAscii), out;
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded.compare(i, 3, "%%%") == 0) {
+            out += encoded.compare(i + 3, 1, "%") == 0 ? "%%%" : "%";
+            i += 2;
+        } else {
+            out += encoded[i];
+        }
+    }
+    return out;
 }
 
 SInt32 WriteText(IGESWriter& w, const TextRecord* t, bool inDef) {

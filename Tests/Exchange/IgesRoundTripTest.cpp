@@ -126,6 +126,7 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
         arc->layer = 1021, arc->lineType = 2; // the highest layer a level reads into
         AddText("Welle 20", 6, 10, 20)->layer = 4;
         AddText("Ø 20 ±0,1 45°", 6, 10, 30)->layer = 5;
+        AddText("Ma%e 50% %%d %", 6, 10, 40)->layer = 6;
         ASSERT_EQ(BuildEveryDimensionKind(), 7); // all but the last kind have an IGES dimension
         SymbolDefRecord* bolt = AddDefinition("BOLT");
         LineRecord* member = nullptr;
