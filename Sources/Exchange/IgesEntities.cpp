@@ -1,6 +1,7 @@
 // The IGES entity mapping: which entities each element kind becomes (views, lines, arcs, notes,
 // dimensions with their leaders and witness lines, subfigures, sectioned areas, copious data, conics)
 // and their directory fields.
+#include "Exchange/DxfCodePages.h"
 #include "Exchange/IgesWriterState.h"
 
 #include "Model/ElementLists.h"
@@ -160,6 +161,22 @@ std::string TextBytes(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
 
+// A note's string in the file's ASCII: other characters as "\U+XXXX", as readers decode them. A
+// percent sign stays one unless another follows it, where "%%" would read as a control code.
+std::string NoteText(std::string_view utf8) {
+    static const DXFTextEncoder kAscii;
+    std::string encoded = EncodeDXFText(utf8, kAscii), out;
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded.compare(i, 3, "%%%") == 0) {
+            out += encoded.compare(i + 3, 1, "%") == 0 ? "%%%" : "%";
+            i += 2;
+        } else {
+            out += encoded[i];
+        }
+    }
+    return out;
+}
+
 SInt32 WriteText(IGESWriter& w, const TextRecord* t, bool inDef) {
     Float64 f = Divisor(w, t->scaleFactor);
     // The text's own pen: the entry after it would run past the table for pen 8.
@@ -174,6 +191,8 @@ SInt32 WriteText(IGESWriter& w, const TextRecord* t, bool inDef) {
         else
             strings.back() += c;
     }
+    for (std::string& line : strings)
+        line = NoteText(line);
     const Float64* c = t->corners;
     Float64 angle = PositiveAngle(std::atan2(c[3] - c[1], c[2] - c[0]));
     Float64 width = std::hypot(c[2] - c[0], c[3] - c[1]) / f;
@@ -224,7 +243,7 @@ void DimNote(DimContext& c, const DimGeometry&) {
     const DimensionRecord* d = c.d;
     Float64 x0 = d->textX, y0 = d->textY;
     Float64 x1 = d->frame[0], y1 = d->frame[1], x3 = d->frame[4], y3 = d->frame[5];
-    std::string text = TextBytes(d->text);
+    std::string text = NoteText(TextBytes(d->text));
     c.w.Begin(212);
     c.w.Int(1);
     c.w.Int(SInt64(text.size()));
@@ -252,13 +271,14 @@ void DimLeader(DimContext& c, const DimGeometry& g, int end, UInt16 style, Float
     c.w.WriteEntry(e);
 }
 
-void DimWitness(DimContext& c, const Float64 line[4]) {
+void DimWitness(DimContext& c, const Float64 line[4], const Float64* gap = nullptr) {
     IGESDirEntry e = DimPart(c, 106);
     e.form = 40;
     c.w.Begin(106);
     c.w.Int(1), c.w.Int(3), c.w.Text("0");
     // The gap point first, then the line: readers join the pairs after it.
-    c.w.Real(line[0] / c.f), c.w.Real(line[1] / c.f);
+    if (gap == nullptr) gap = line;
+    c.w.Real(gap[0] / c.f), c.w.Real(gap[1] / c.f);
     c.w.Real(line[0] / c.f), c.w.Real(line[1] / c.f);
     c.w.Real(line[2] / c.f), c.w.Real(line[3] / c.f);
     c.w.WriteEntry(e);
@@ -317,8 +337,13 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         w.Int(n + 7), w.Int(n + 9);
         w.WriteEntry(e);
         DimNote(c, g);
-        DimWitness(c, g.extension[0]);
-        DimWitness(c, g.extension[1]);
+        // Each leg's witness line starts its gap at the vertex, so that readers find the leg's
+        // direction even where no extension line is drawn (a measured point on the arc).
+        for (int i = 0; i < 2; ++i) {
+            const Float64 vertex[2] = {g.arcX, g.arcY};
+            const Float64 onArc[4] = {g.line[2 * i], g.line[2 * i + 1], g.line[2 * i], g.line[2 * i + 1]};
+            DimWitness(c, g.hasExtension[i] ? g.extension[i] : onArc, vertex);
+        }
         DimLeader(c, g, 0, style1, midX, midY);
         DimLeader(c, g, 1, style2, midX, midY);
         break;
@@ -398,6 +423,8 @@ SInt32 WriteArea(IGESWriter& w, const AreaRecord* a, bool inDef) {
     SInt32 code = 0;
     Float64 angle = a->hatchAngle, value = a->hatchSpacing;
     HatchPattern(a->hatchSpacing, a->fillKind, &code, &angle, &value);
+    // A hatch distance is a length in the file's unit; a pattern number stays as it is.
+    if (a->fillKind < 0) value /= f;
     w.Begin(230);
     w.Int(e.seq1 + 2);
     w.Int(code);

@@ -2,6 +2,7 @@
 // directory and its index, parameter lists, placement through matrices and views, the directory
 // attributes, and the conversion passes of the import.
 #include "Exchange/IgesReaderContext.h"
+#include "Exchange/IgesRecordLayout.h"
 
 #include "Files/FileNames.h"
 #include "Files/OpenSaveDispatch.h"
@@ -43,9 +44,9 @@ constexpr SInt16 kStartText = 260;
 constexpr SInt16 kImportReportMessage = 43;
 constexpr SInt16 kDamagedFileMessage = 90;
 constexpr SInt16 kNoMemoryMessage = 9;
-constexpr SInt32 kRecordData = 80;
-constexpr SInt32 kPData = 64;
-constexpr SInt32 kGData = 72;
+constexpr SInt32 kRecordData = SInt32(kIGESRecordColumns);
+constexpr SInt32 kPData = SInt32(kIGESParameterColumns);
+constexpr SInt32 kGData = SInt32(kIGESDataColumns);
 // Text read in one go; the rest of a longer string is passed over.
 constexpr size_t kMaxText = 255;
 
@@ -204,7 +205,7 @@ bool Record(const IGESReader& r, SInt64 i, char out[kRecordData]) {
             std::memset(out + k, ' ', size_t(kRecordData - k));
             return false;
         }
-    return n >= 73;
+    return n > SInt64(kIGESSectionColumn);
 }
 
 SInt32 Field(const char* record, int column1, int width) {
@@ -222,7 +223,7 @@ void ParseDirectoryEntry(const char* a, const char* b, IGESDirectoryEntry* e) {
     e->matrix = Field(a, 49, 8);
     e->labelDisplay = Field(a, 57, 8);
     std::memcpy(e->status, a + 64, 8);
-    e->sequence = Field(a, 74, 7);
+    e->sequence = Field(a, int(kIGESSectionColumn) + 2, int(kIGESSequenceColumns));
     e->lineWeight = Field(b, 9, 8);
     e->colour = Field(b, 17, 8);
     e->lineCount = Field(b, 25, 8);
@@ -588,7 +589,7 @@ SInt32 IGESRecordLength(const UInt8* bytes, SInt64 count) {
 }
 
 Boolean LooksLikeIGES(const UInt8* bytes, SInt32 count) {
-    return count >= kRecordData && bytes[72] == 'S' && bytes[79] == '1';
+    return count >= kRecordData && bytes[kIGESSectionColumn] == 'S' && bytes[79] == '1';
 }
 
 namespace {
@@ -795,7 +796,7 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
     char rec[kRecordData], second[kRecordData];
     SInt64 i = 0;
     bool whole = Record(r, i, rec);
-    auto letter = [&] { return whole ? rec[72] : '\0'; };
+    auto letter = [&] { return whole ? rec[kIGESSectionColumn] : '\0'; };
     auto next = [&] {
         whole = Record(r, ++i, rec);
         if (progress && i % 50 == 0) {

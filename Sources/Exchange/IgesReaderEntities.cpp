@@ -200,8 +200,9 @@ void ReadIGESCopiousData(IGESReader& r) {
         return;
     }
     if (n < 3) return;
+    // The first point is the gap (from the measured point); the segments are the pairs after it.
     for (SInt32 k = 1; k <= (n - 1) / 2; ++k) {
-        size_t i = 3 + size_t(2 * k - 2) * stride, j = 3 + size_t(2 * k - 1) * stride;
+        size_t i = 3 + size_t(2 * k - 1) * stride, j = 3 + size_t(2 * k) * stride;
         Float64 x1, y1, x2, y2;
         MapIGESPoint(r, p.Real(i), p.Real(i + 1), zt, &x1, &y1, nullptr);
         MapIGESPoint(r, p.Real(j), p.Real(j + 1), zt, &x2, &y2, nullptr);
@@ -615,11 +616,20 @@ SInt16 ReadIGESAngularDim(IGESReader& r) {
     IGESDirectoryEntry* w2 = r.Find(p.Int(2));
     if (p.Int(1) == 0 || p.Int(2) == 0 || w1 == nullptr || w2 == nullptr) return 13;
     LineRecord l1{}, l2{};
-    bool ok = WitnessPoint(r, w1, 0, &l1.x1, &l1.y1) && WitnessPoint(r, w1, 1, &l1.x2, &l1.y2) &&
-              WitnessPoint(r, w2, 0, &l2.x1, &l2.y1) && WitnessPoint(r, w2, 1, &l2.x2, &l2.y2);
+    // A leg runs from the witness line's first point to its far end: the first pair is only the gap,
+    // which may be empty.
+    auto leg = [&](IGESDirectoryEntry* w, LineRecord* l) {
+        return WitnessPoint(r, w, 0, &l->x1, &l->y1) &&
+               (WitnessPoint(r, w, 2, &l->x2, &l->y2) || WitnessPoint(r, w, 1, &l->x2, &l->y2));
+    };
+    bool ok = leg(w1, &l1) && leg(w2, &l2);
     if (!ok || (l1.x1 == l1.x2 && l1.y1 == l1.y2) || (l2.x1 == l2.x2 && l2.y1 == l2.y2)) return 13;
     r.Remove(w1);
     r.Remove(w2);
+    // The leaders are the dimension's arrows, drawn by the dimension itself.
+    Float64 ax, ay;
+    for (size_t i = 6; i < 8 && i < p.size(); ++i)
+        LeaderHead(r, p.Int(i), &ax, &ay);
     DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
     LoadIGESEntityMatrix(r);
     Float64 vx, vy;

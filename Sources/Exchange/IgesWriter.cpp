@@ -1,6 +1,7 @@
 // The IGES file writer: record lines, numbers and Hollerith strings, the Start and Global sections,
 // directory entries with their parameter lines, the Terminate line and the export's entry.
 #include "Exchange/IgesWriter.h"
+#include "Exchange/IgesRecordLayout.h"
 #include "Exchange/IgesWriterState.h"
 
 #include "Files/OpenSaveDispatch.h"
@@ -37,7 +38,7 @@ std::string RightAligned(std::string_view text, size_t width) {
 }
 
 std::string Field(SInt64 value) {
-    return RightAligned(std::to_string(value), 8);
+    return RightAligned(std::to_string(value), kIGESFieldColumns);
 }
 
 std::string FileDate() {
@@ -96,10 +97,10 @@ IGESUnits IGESUnitsForCode(SInt16 unitCode) {
 }
 
 std::string IGESSectionLine(char letter, UInt32 sequence, std::string_view body) {
-    std::string line(body.substr(0, std::min<size_t>(body.size(), 72)));
-    line.resize(72, ' ');
+    std::string line(body.substr(0, std::min(body.size(), kIGESDataColumns)));
+    line.resize(kIGESDataColumns, ' ');
     line += letter;
-    line += RightAligned(std::to_string(sequence), 7);
+    line += RightAligned(std::to_string(sequence), kIGESSequenceColumns);
     return line;
 }
 
@@ -194,17 +195,18 @@ SInt32 IGESWriter::Reserve() {
 
 void IGESWriter::WriteEntry(const IGESDirEntry& e) {
     const UInt32 pointer = parCount + 1;
-    std::vector<std::string> lines = PackIGESParameters(params, 64);
+    std::vector<std::string> lines = PackIGESParameters(params, kIGESParameterColumns);
     for (std::string& body : lines) {
-        body.resize(64, ' ');
-        body += RightAligned(std::to_string(e.seq1), 8);
+        body.resize(kIGESParameterColumns, ' ');
+        body += RightAligned(std::to_string(e.seq1), kIGESFieldColumns);
         parText += IGESSectionLine('P', ++parCount, body) + lineEnd;
     }
     std::string d1 = Field(e.type) + Field(pointer) + Field(e.structure) + Field(e.lineFont) +
                      Field(e.level) + Field(e.view) + Field(e.matrix) + Field(e.labelAssoc) +
-                     RightAligned(e.status, 8);
+                     RightAligned(e.status, kIGESFieldColumns);
     std::string d2 = Field(e.type) + Field(e.weight) + Field(e.colour) + Field(SInt64(lines.size())) +
-                     Field(e.form) + Field(0) + Field(0) + RightAligned(e.label, 8) + Field(e.subscript);
+                     Field(e.form) + Field(0) + Field(0) + RightAligned(e.label, kIGESFieldColumns) +
+                     Field(e.subscript);
     dirText += IGESSectionLine('D', UInt32(e.seq1), d1) + lineEnd;
     dirText += IGESSectionLine('D', UInt32(e.seq1 + 1), d2) + lineEnd;
 }
@@ -229,8 +231,9 @@ std::string StartSection(const IGESWriter& w, UInt32* count) {
     *count = 0;
     size_t at = 0;
     do {
-        out += IGESSectionLine('S', ++*count, std::string_view(text).substr(at, 72)) + w.lineEnd;
-        at += 72;
+        out +=
+            IGESSectionLine('S', ++*count, std::string_view(text).substr(at, kIGESDataColumns)) + w.lineEnd;
+        at += kIGESDataColumns;
     } while (at < text.size());
     return out;
 }
@@ -269,7 +272,7 @@ std::string GlobalSection(const IGESWriter& w, std::string_view fileName, UInt32
     // A long Hollerith string (a file name, author or company) runs on across lines.
     std::string out;
     *count = 0;
-    for (const std::string& line : PackIGESParameters(p, 72))
+    for (const std::string& line : PackIGESParameters(p, kIGESDataColumns))
         out += IGESSectionLine('G', ++*count, line) + w.lineEnd;
     return out;
 }

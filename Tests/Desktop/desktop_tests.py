@@ -1008,7 +1008,9 @@ def scenario_dxf_from_panel(tier):
 def scenario_iges_from_panel(tier):
     """An IGES file written by Open CASCADE (kept among the fixtures) chosen in the Open panel opens
     as a new drawing: its line, circle and arcs, two of them placed through transformation matrices;
-    saved as a drawing, the same line and arcs come back."""
+    saved as a drawing, the same line and arcs come back. Saved as IGES (the format chosen by keys in
+    the Save panel's pop-up, dialog 195 through its Options button, kept by OK) and opened again from
+    the Open panel, the drawing holds the same line and arcs."""
     fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Fixtures", "Iges",
                            "matrices-mm.igs")
     path = os.path.join(tier.scratch, "Gear plate.igs")
@@ -1024,13 +1026,54 @@ def scenario_iges_from_panel(tier):
     check_drawn(program.desk, window, "the opened IGES drawing")
     saved = os.path.join(tier.scratch, "Gear plate.cadx")
     save_through_panel(program, saved)
-    elements = dump(tier, saved)
-    lines = [tuple(round(v, 6) for v in line) for line in lines_of(elements)]
-    check(lines in ([(0.0, 0.0, 40.0, 30.0)], [(40.0, 30.0, 0.0, 0.0)]), f"the line came back as {lines}")
-    arcs = sorted(tuple(round(float(v), 6) % 360 if i >= 3 else round(float(v), 6)
-                        for i, v in enumerate(e[1:])) for e in elements if e[0] == "arc")
-    want = sorted([(10.0, 20.0, 5.0, 0.0, 0.0), (50.0, 0.0, 10.0, 0.0, 90.0), (-20.0, -10.0, 8.0, 200.0, 300.0)])
-    check(arcs == want, f"the arcs came back as {arcs}")
+
+    def check_lines_and_arcs(saved, what):
+        elements = dump(tier, saved)
+        lines = [tuple(round(v, 6) for v in line) for line in lines_of(elements)]
+        check(lines in ([(0.0, 0.0, 40.0, 30.0)], [(40.0, 30.0, 0.0, 0.0)]), f"{what}: the line came back as {lines}")
+        arcs = sorted(tuple(round(float(v), 6) % 360 if i >= 3 else round(float(v), 6)
+                            for i, v in enumerate(e[1:])) for e in elements if e[0] == "arc")
+        want = sorted([(10.0, 20.0, 5.0, 0.0, 0.0), (50.0, 0.0, 10.0, 0.0, 90.0),
+                       (-20.0, -10.0, 8.0, 200.0, 300.0)])
+        check(arcs == want, f"{what}: the arcs came back as {arcs}")
+
+    check_lines_and_arcs(saved, "the opened file")
+
+    # Save As IGES: the entry before the hole list, the last one; Options is past the extension box.
+    desk = program.desk
+    written = os.path.join(tier.scratch, "Gear plate again.igs")
+    desk.key("ctrl+shift+s")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    program.wait_settled(panel, steady=0.5)
+    choose_panel_format(program, panel, 5, 7, ("End", "Up"))
+    desk.key("Tab", "Tab", "space")
+    options = program.wait_window("dialog 195", lambda: next(
+        (w for w, p in program.dialogs() if p.get("title") == "IGES Export Options"), None))
+    program.wait_settled(options, steady=0.5)
+    check_on_screen(desk, options, "dialog 195")
+    os.makedirs(tier.output, exist_ok=True)
+    desk.screenshot().save_png(os.path.join(tier.output, "iges-export-options.png"))
+    wait_for("dialog 195 to take the keys", lambda: desk.active() == options, 5)
+    desk.key("Return")
+    program.wait_window("dialog 195 to close", lambda: options not in [w for w, _ in program.dialogs()], 5)
+    wait_for("the Save panel to take the keys again", lambda: desk.active() == panel, 5)
+    desk.key("alt+n", "ctrl+a")
+    desk.type(written)
+    desk.key("Return")
+    program.wait_window("the IGES file to be written", lambda: os.path.exists(written) and not program.panels())
+    program.wait_idle(0.5)
+    check(not program.alerts(), "saving as IGES raised an alert")
+    head = open(written, "rb").read(80)
+    check(len(head) == 80 and head[72:73] == b"S", f"the IGES file begins {head!r}")
+
+    before = program.documents()
+    open_through_panel(program, written)
+    reopened = program.wait_new_document(before)
+    program.wait_settled(reopened, steady=0.5)
+    check(not program.alerts(), "opening our IGES file raised an alert")
+    back = os.path.join(tier.scratch, "Gear plate back.cadx")
+    save_through_panel(program, back)
+    check_lines_and_arcs(back, "our IGES file reopened")
     program.quit()
 
 

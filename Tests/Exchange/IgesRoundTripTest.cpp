@@ -1,0 +1,184 @@
+// Our IGES read back by our own reader, in a millimetre and an inch drawing: every kind the format
+// carries comes back within the written precision with its layer, line style and width; polylines
+// come back as their segments, and area boundaries stay the areas'.
+#include "DxfTestDrawing.h"
+
+#include "Exchange/IgesReader.h"
+#include "Exchange/IgesWriter.h"
+#include "Model/AreaOutlines.h"
+#include "Model/NewDocument.h"
+#include "Model/Symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Four decimals: eight decimals are written in the file's unit, an inch's last digit is 2.54e-7 mm.
+std::string N(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", std::fabs(v) < 5e-5 ? 0.0 : v);
+    return buf;
+}
+
+std::string Attributes(SInt16 layer, SInt16 style, const ElementPenAttributes& pen) {
+    return " layer " + std::to_string(layer) + " style " + std::to_string(style) + " width " +
+           std::to_string(pen.penWidth100);
+}
+
+std::string Lines(DocWindowRecord* doc) {
+    std::string out;
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        out += "L " + N(l->x1) + "," + N(l->y1) + " " + N(l->x2) + "," + N(l->y2) +
+               Attributes(l->layer, l->lineType, l->penBlock) + "\n";
+    return out;
+}
+
+std::string Arcs(DocWindowRecord* doc) {
+    std::string out;
+    for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
+        out += "A " + N(a->cx) + "," + N(a->cy) + " " + N(a->radius) + " " + N(a->startAngle) + " " +
+               N(a->endAngle) + Attributes(a->layer, a->lineType, a->penBlock) + "\n";
+    return out;
+}
+
+std::string Texts(DocWindowRecord* doc) {
+    std::string out;
+    for (TextRecord* t = doc->textHead->next; t; t = t->next)
+        out += "T " + N(t->x) + "," + N(t->y) + " \"" +
+               std::string(reinterpret_cast<char*>(t->text + 1), t->text[0]) + "\" " + N(t->angle) +
+               " layer " + std::to_string(t->layer) + "\n";
+    return out;
+}
+
+std::string Dimensions(DocWindowRecord* doc) {
+    std::string out;
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
+        out += "D " + std::to_string(d->kind) + " " + N(MeasureDimension(doc, d)) + " layer " +
+               std::to_string(d->layer) + "\n";
+    return out;
+}
+
+std::string Instances(DocWindowRecord* doc) {
+    std::string out;
+    for (SymbolInstanceRecord* s = doc->instanceHead->next; s; s = s->next)
+        out += "I " + N(s->x) + "," + N(s->y) + " " + N(s->angle) + " " + N(s->xScale) + " layer " +
+               std::to_string(s->layer) + "\n";
+    return out;
+}
+
+std::string Areas(DocWindowRecord* doc) {
+    std::string out;
+    for (AreaRecord* a = doc->areaHead->next; a; a = a->next)
+        out += "H " + std::to_string(a->fillKind) + " " + N(a->hatchSpacing) + " " + N(a->hatchAngle) +
+               " layer " + std::to_string(a->layer) + " width " + std::to_string(a->penBlock.penWidth100) +
+               "\n";
+    return out;
+}
+
+class IgesRoundTripTest : public DxfDrawingTest {
+  protected:
+    DocWindowRecord* ReadBack() {
+        OSErr err = noErr;
+        std::string text = IGESFileText(doc, "trip.igs", &err);
+        EXPECT_EQ(err, noErr);
+        DocWindowRecord* read = nullptr;
+        if (!NewDocument(&read, nullptr, 0)) return nullptr;
+        IGESReadResult result;
+        ReadIGESIntoDocument(read, reinterpret_cast<const UInt8*>(text.data()), SInt64(text.size()), false,
+                             &result);
+        EXPECT_EQ(result.dropped, 0);
+        return read;
+    }
+    AreaRecord* AddArea(Float64 x, SInt16 fillKind, Float64 value, Float64 angle) {
+        const Float64 box[8] = {x, 0, x + 40, 0, x + 40, 30, x, 30};
+        EmptyOutlineContours(doc);
+        if (!AppendRoundedBoxOutline(doc, box, 0) || !PushOutlineContour(doc)) return nullptr;
+        AreaRecord* a = CreateAreaElement(doc, value, angle, fillKind, false);
+        if (a) a->layer = 7, a->penBlock.penWidth100 = 35;
+        return a;
+    }
+};
+
+TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
+    struct Unit {
+        SInt16 code;
+        const char* name;
+    };
+    for (Unit unit : {Unit{0, "mm"}, Unit{8, "inch"}}) {
+        SCOPED_TRACE(unit.name);
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+        doc->settings->unitCode = unit.code;
+        doc->settings->penMode = 0;
+        for (SInt16 style = 1; style <= 4; ++style) {
+            LineRecord* l = AddLine(doc, 1.25, style * 10.0, 100.125, style * 10.0 + 1.0 / 3.0);
+            // Widths come back as the nearest of the reader's pen widths: these are among them.
+            const SInt16 widths[] = {25, 50, 70, 100};
+            l->layer = SInt16(style * 100), l->lineType = style, l->penBlock.penWidth100 = widths[style - 1];
+        }
+        ArcRecord* circle = AddArc(doc, 50, 50, 10, 0, 360);
+        circle->layer = 3, circle->penBlock.penWidth100 = 50;
+        ArcRecord* arc = AddArc(doc, -5, 7, 2.5, 10, 350);
+        arc->layer = 1021, arc->lineType = 2; // the highest layer a level reads into
+        AddText("Welle 20", 6, 10, 20)->layer = 4;
+        AddText("Ø 20 ±0,1 45°", 6, 10, 30)->layer = 5;
+        AddText("Ma%e 50% %%d %", 6, 10, 40)->layer = 6;
+        ASSERT_EQ(BuildEveryDimensionKind(), 7); // all but the last kind have an IGES dimension
+        SymbolDefRecord* bolt = AddDefinition("BOLT");
+        LineRecord* member = nullptr;
+        ASSERT_TRUE(NewDefaultLine(doc, &member));
+        member->x1 = 0, member->y1 = 0, member->x2 = 5, member->y2 = 5;
+        bolt->lineHead->next = member;
+        bolt->maxX = bolt->maxY = 5;
+        CreateSymbolInstance(doc, 200, 100, 30, 2, 2, bolt);
+        CreateSymbolInstance(doc, -20, 10, 0, 1, 1, bolt);
+        CreateSymbolInstance(doc, 0, -50, 270, 0.5, 0.5, bolt);
+        ASSERT_NE(AddArea(1000, -2, 5.0, 30.0), nullptr); // hatched
+        ASSERT_NE(AddArea(1100, 1, 4.0, 0.0), nullptr);   // grey of pattern 4
+        const std::string areas = Areas(doc);
+        // Cross-hatching and the pattern families share pattern codes and lose their pattern number:
+        // they come back as hatched areas on their boundaries.
+        ASSERT_NE(AddArea(1200, -1, 3.0, 45.0), nullptr);
+        ASSERT_NE(AddArea(1300, 0, 3.0, 0.0), nullptr);
+        ASSERT_NE(AddArea(1400, 2, 5.0, 0.0), nullptr);
+        PolylineRecord* polyline = AddPolyline(0, {0, 0, 10, 0, 10, 10});
+        AddPolyline(11, {300, 0, 340, 0, 340, 20, 300, 20}, 0, 90);
+
+        std::string dimensions = Dimensions(doc);
+        dimensions.erase(dimensions.find("D 6 "));
+        const std::string instances = Instances(doc), texts = Texts(doc), arcs = Arcs(doc);
+        std::string lines = Lines(doc);
+        DocWindowRecord* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        // The polyline comes back as its two segments on its layer, solid (the witness-line form).
+        const std::string width = " width " + std::to_string(polyline->penBlock.penWidth100) + "\n";
+        lines += "L 0.0000,0.0000 10.0000,0.0000 layer 2 style 1" + width +
+                 "L 10.0000,0.0000 10.0000,10.0000 layer 2 style 1" + width;
+        EXPECT_EQ(Lines(read), lines) << "no area boundary may come back as lines";
+        EXPECT_EQ(Arcs(read), arcs);
+        EXPECT_EQ(Texts(read), texts);
+        EXPECT_EQ(Dimensions(read), dimensions);
+        EXPECT_EQ(Instances(read), instances);
+        std::string readAreas = Areas(read);
+        EXPECT_EQ(readAreas.substr(0, areas.size()), areas);
+        int hatched = 0;
+        for (AreaRecord* a = read->areaHead->next; a; a = a->next)
+            hatched += a->fillKind == -2 && a->layer == 7 && a->outline != nullptr;
+        EXPECT_EQ(hatched, 4) << readAreas;
+        // The quarter ellipse: its corners and its angles.
+        PolylineRecord* e = read->polylineHead->next;
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->kind, kPolylineEllipse);
+        EXPECT_EQ(e->next, nullptr);
+        const Float64* p = reinterpret_cast<const Float64*>(*e->points);
+        EXPECT_EQ(N(p[0]) + "," + N(p[1]) + " " + N(p[4]) + "," + N(p[5]),
+                  "300.0000,0.0000 340.0000,20.0000");
+        EXPECT_EQ(N(e->params[0]) + " " + N(e->params[1]), "0.0000 90.0000");
+    }
+}
+
+} // namespace
