@@ -712,9 +712,12 @@ std::string FieldShownText(const DocWindowRecord* doc, const InfoFieldRecord& f)
     case kFieldLineKind: {
         Str255 text;
         text[0] = 0;
-        if (MenuRef menu = GetMenu(kLineKindMenu);
-            menu != nullptr && f.integer >= 1 && f.integer <= CountMenuItems(menu))
-            GetMenuItemText(menu, SInt16(f.integer), text);
+        // A menu read from the resources is the caller's to dispose of.
+        if (MenuRef menu = GetMenu(kLineKindMenu); menu != nullptr) {
+            if (f.integer >= 1 && f.integer <= CountMenuItems(menu))
+                GetMenuItemText(menu, SInt16(f.integer), text);
+            DisposeMenu(menu);
+        }
         return MacRomanToUTF8(PStrToString(text));
     }
     case kFieldFont: {
@@ -869,7 +872,7 @@ void ObjectInfoPaletteClick(DocWindowRecord* doc, Point local, UInt16 modifiers)
                 f.integer = item;
                 changed = true;
             }
-            if (f.kind == kFieldPen) DisposeMenu(menu);
+            DisposeMenu(menu);
         }
     } else if (f.kind == kFieldColour) {
         RGBColor out = f.color;

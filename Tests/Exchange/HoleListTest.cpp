@@ -353,8 +353,8 @@ TEST_F(HoleListTest, SaveAsHoleListThroughThePanelAndDialog198) {
         SaveDocumentAs(doc, true, false, false, false, &result, false);
         EXPECT_TRUE(enabled);
         EXPECT_FALSE(result);
-        EXPECT_EQ(GeneralPrefs.holeListSortAxis, c.axis);
-        EXPECT_EQ(GeneralPrefs.holeListSortDirection, c.direction);
+        EXPECT_EQ(UInt32(GeneralPrefs.holeListSortAxis), UInt32(c.axis));
+        EXPECT_EQ(UInt32(GeneralPrefs.holeListSortDirection), UInt32(c.direction));
         std::ifstream in(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::vector<std::string> xs;

@@ -446,7 +446,7 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         ASSERT_TRUE(OpenDocumentFile(&doc, nullptr));
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(offered.size(), 12u);
-        EXPECT_EQ(GeneralPrefs.openFormat, UInt32(c.format));
+        EXPECT_EQ(UInt32(GeneralPrefs.openFormat), UInt32(c.format));
         EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() +
                       ListOf(doc->arcHead).size(),
                   1u);
