@@ -104,13 +104,22 @@ void BM_HpglImport(benchmark::State& state) {
     ImportExport(state, false, false);
     state.SetLabel("goal: the export of 1,000,000 lines, 100,000 arcs, 10,000 texts under 2 s");
 }
-BENCHMARK(BM_HpglImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+// CPU of the whole process: the record blocks' helper thread faults pages in beside the read.
+BENCHMARK(BM_HpglImport)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Plotter line types, origin centred: one segment a line, no arc as chords.
 void BM_HpglImportPlotterLineTypesCentred(benchmark::State& state) {
     ImportExport(state, true, true);
 }
-BENCHMARK(BM_HpglImportPlotterLineTypesCentred)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HpglImportPlotterLineTypesCentred)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_HpglExport)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -101,7 +102,9 @@ void Retire(RecordBlock* block) {
 // thread touches no memory of ours, it only asks for the range to be populated. A block handed out
 // before its turn came is faulted in by the records as they fill it, as without this.
 struct Lookahead {
-    static constexpr size_t kAhead = 4;
+    // At most 32 MB ahead: under load the helper gets a core late, and a short lead lets the read
+    // catch up with it and fault the pages in itself.
+    static constexpr size_t kMostAhead = 16;
     std::deque<void*> ready; // mapped, in the order they are handed out
     std::mutex mutex;
     std::condition_variable wake;
@@ -133,15 +136,15 @@ struct Lookahead {
         }
     }
 
-    // The next block mapped ahead (null when none), and the ones after it mapped and queued.
-    void* Take() {
+    // The next block mapped ahead (null when none), and up to `ahead` after it mapped and queued.
+    void* Take(size_t ahead) {
         void* taken = nullptr;
         if (!ready.empty()) {
             taken = ready.front();
             ready.pop_front();
         }
         if (!worker.joinable()) return taken;
-        while (ready.size() < kAhead) {
+        while (ready.size() < std::min(ahead, kMostAhead)) {
             void* block = MapAlignedBlock(true);
             if (block == nullptr) break;
             try {
@@ -194,7 +197,7 @@ void* RecordBlockAllocator::Allocate(size_t size) {
         // A drawing that needs a second block is a large one: the next blocks are faulted in ahead.
         void* memory = nullptr;
         if (blocksMade_ > 0 && ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
-        if (ahead_ != nullptr) memory = ahead_->Take();
+        if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
         if (memory == nullptr) memory = MapAlignedBlock(blocksMade_ > 0);
         if (memory == nullptr) return nullptr;
         try {
