@@ -1,8 +1,10 @@
 // HPGL export of 1,000,000 lines, 100,000 arcs and 10,000 texts over an A0 plot area at scale 1, and
-// the import of a file that holds exactly those: plotter line types (one segment a line) and the
-// origin centred, so that every point of the sheet lies within the standard dialect's 32000 units and
-// no arc is sent as chords. Time, file size and peak memory. hp2xx over the exported file is timed by
-// hand (the figures in the README), the file kept where DRAFTWERK_BENCH_HPGL names it.
+// the import of that export. With the default options (dash patterns emulated, origin at the area's
+// corner) the file holds some 9.5 million segments: the standard dialect's 32000 units leave arcs
+// beyond them as one-degree chords. A second import reads the file made with plotter line types and
+// the origin centred, which holds exactly the drawing's elements. Time, file size and peak memory.
+// hp2xx over the exported file is timed by hand (the figures in the README), the file kept where
+// DRAFTWERK_BENCH_HPGL names it.
 #include "BenchDrawings.h"
 #include "Exchange/HpglReader.h"
 #include "Exchange/HpglWriter.h"
@@ -49,16 +51,20 @@ void BM_HpglExport(benchmark::State& state) {
 }
 BENCHMARK(BM_HpglExport)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_HpglImport(benchmark::State& state) {
+// Imports the drawing's export made with the given options.
+void ImportExport(benchmark::State& state, bool plotterLineTypes, bool centred) {
     DocWindowRecord* drawing = LargeDrawing();
     DocSettings* s = drawing->settings;
-    HPGLPlotterLineTypes(s) = 1;
-    HPGLCentredOrigin(s) = 1;
+    const UInt16 savedTypes = HPGLPlotterLineTypes(s);
+    const SInt16 savedCentred = HPGLCentredOrigin(s);
+    HPGLPlotterLineTypes(s) = plotterLineTypes ? 1 : 0;
+    HPGLCentredOrigin(s) = centred ? 1 : 0;
     const std::string path = gPath + ".import";
     FSRef file;
     FSMakeRef(path.c_str(), &file);
     OSErr written = ExportHPGL(drawing, &file, false);
-    HPGLCentredOrigin(s) = 0;
+    HPGLPlotterLineTypes(s) = savedTypes;
+    HPGLCentredOrigin(s) = savedCentred;
     if (written != noErr) {
         state.SkipWithError("export failed");
         return;
@@ -91,9 +97,29 @@ void BM_HpglImport(benchmark::State& state) {
     state.counters["texts"] = texts;
     state.counters["file MB"] = double(st.st_size) / 1e6;
     state.counters["peakRSS_MB"] = bench::PeakResidentMB();
-    state.SetLabel("goal: 1,000,000 lines, 100,000 arcs, 10,000 texts under 2 s");
 }
-BENCHMARK(BM_HpglImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The default export: dash patterns emulated, origin at the area's corner.
+void BM_HpglImport(benchmark::State& state) {
+    ImportExport(state, false, false);
+    state.SetLabel("goal: the export of 1,000,000 lines, 100,000 arcs, 10,000 texts under 2 s");
+}
+// CPU of the whole process: the record blocks' helper thread faults pages in beside the read.
+BENCHMARK(BM_HpglImport)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Plotter line types, origin centred: one segment a line, no arc as chords.
+void BM_HpglImportPlotterLineTypesCentred(benchmark::State& state) {
+    ImportExport(state, true, true);
+}
+BENCHMARK(BM_HpglImportPlotterLineTypesCentred)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_HpglExport)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -213,16 +214,29 @@ struct Reader {
         char run[401];
         size_t n = 0;
         bool point = false;
+        // Plotter units are integers: a run of at most 15 digits after an optional "-" is its value.
+        bool integer = true, negative = false;
+        int digits = 0;
+        UInt64 magnitude = 0;
         while (cursor < paramEnd && NumberChar(text[cursor]) && n < 400) {
             UInt8 c = text[cursor++];
             if (c == '+') continue;
             point |= c == '.';
+            if (c >= '0' && c <= '9') {
+                magnitude = magnitude * 10 + UInt64(c - '0');
+                ++digits;
+            } else if (c == '-' && n == 0) {
+                negative = true;
+            } else {
+                integer = false;
+            }
             run[n++] = char(c);
         }
         while (cursor < paramEnd && NumberChar(text[cursor]) && text[cursor] != '-' && text[cursor] != '+')
             ++cursor; // the rest of an overlong run
         HasNumber();
         if (n == 0) return 0;
+        if (integer && digits > 0 && digits <= 15) return negative ? -Float64(magnitude) : Float64(magnitude);
         Float64 v = 0;
         auto r = std::from_chars(run, run + n, v);
         if (r.ec == std::errc::result_out_of_range || !std::isfinite(v) || std::fabs(v) > kValueLimit) {
@@ -550,8 +564,14 @@ struct Reader {
     }
 };
 
+// The bytes of a file, left uncleared before the read fills them.
+struct FileBytes {
+    std::unique_ptr<UInt8[]> data;
+    size_t size = 0;
+};
+
 // The file whole; false with the error when it cannot be read or is too large to hold.
-OSErr ReadWholeFile(const FSRef* file, std::vector<UInt8>* bytes) {
+OSErr ReadWholeFile(const FSRef* file, FileBytes* bytes) {
     FSIORefNum fork = 0;
     OSErr err = FSOpenFork(file, fsRdPerm, &fork);
     if (err != noErr) return err;
@@ -559,19 +579,14 @@ OSErr ReadWholeFile(const FSRef* file, std::vector<UInt8>* bytes) {
     err = FSGetForkSize(fork, &size);
     if (err == noErr && (size < 0 || size > kHPGLMaxFileBytes)) err = memFullErr;
     if (err == noErr) {
-        try {
-            bytes->resize(size_t(size));
-        } catch (const std::bad_alloc&) {
-            err = memFullErr;
-        }
+        bytes->data.reset(new (std::nothrow) UInt8[size_t(std::max<SInt64>(size, 1))]);
+        if (bytes->data == nullptr) err = memFullErr;
     }
     if (err == noErr && size > 0) {
         ByteCount read = 0;
-        err = FSReadFork(fork, fsFromStart, 0, ByteCount(size), bytes->data(), &read);
-        if (err == eofErr || (err == noErr && read != ByteCount(size))) {
-            bytes->resize(read);
-            err = noErr;
-        }
+        err = FSReadFork(fork, fsFromStart, 0, ByteCount(size), bytes->data.get(), &read);
+        bytes->size = size_t(read);
+        if (err == eofErr || (err == noErr && read != ByteCount(size))) err = noErr;
     }
     FSCloseFork(fork);
     return err;
@@ -607,7 +622,7 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     *slot = nullptr;
     Str255 name;
     LeafNameOf(file, name);
-    std::vector<UInt8> bytes;
+    FileBytes bytes;
     OSErr err = ReadWholeFile(file, &bytes);
     if (err == memFullErr) {
         ShowErrorAlert(kNoMemoryMessage, name);
@@ -640,7 +655,7 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
 
     Str255 text, size;
     GetAppString(kReadingHPGLText, text);
-    FormatByteSize(SInt32(std::min<size_t>(bytes.size(), 0x7FFFFFFF)), size);
+    FormatByteSize(SInt32(std::min<size_t>(bytes.size, 0x7FFFFFFF)), size);
     AppendPStr(text, 256, size);
     AppendPStr(text, 256, reinterpret_cast<const UInt8*>("\002)\xC9"));
     OpenProgress(text);
@@ -650,7 +665,7 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
-        ParseHPGLCommands(doc, bytes.data(), SInt32(bytes.size()), true, &result);
+        ParseHPGLCommands(doc, bytes.data.get(), SInt32(bytes.size), true, &result);
     }
     InfoListEnabled = true;
     CloseProgress();

@@ -307,9 +307,15 @@ Handle NewOutlineHandle(SInt16 lastIndex) {
 }
 
 Boolean OrderSegmentEnds(Float64* x1, Float64* y1, Float64* x2, Float64* y2) {
-    // Half a degree or more away from vertical needs no angle (imports order millions of lines).
+    // Vertical is within a hundredth of a degree; only lines near that bound need the angle (imports
+    // order millions of lines).
     bool vertical = false;
-    if (!(std::fabs(*x2 - *x1) > 0.01 * std::fabs(*y2 - *y1))) {
+    const Float64 dx = std::fabs(*x2 - *x1), dy = std::fabs(*y2 - *y1);
+    if (dy > 0 && dx <= 1.7e-4 * dy) {
+        vertical = true; // within 0.0098 degrees
+    } else if (dx >= 1.8e-4 * dy) {
+        vertical = false; // beyond 0.0103 degrees
+    } else {
         Float64 degrees = std::atan2(*y2 - *y1, *x2 - *x1) * kRadiansToDegrees;
         if (degrees < 0) degrees += 360.0;
         vertical = std::fabs(degrees - 90.0) <= 0.01 || std::fabs(degrees - 270.0) <= 0.01;

@@ -6,7 +6,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include <sys/mman.h>
@@ -91,7 +97,94 @@ void Retire(RecordBlock* block) {
 
 } // namespace
 
+// Blocks mapped ahead, and a thread that has the system fault in their pages, so that the kernel
+// clears them on another core while records fill the current block. No record is in them yet: the
+// thread touches no memory of ours, it only asks for the range to be populated. A block handed out
+// before its turn came is faulted in by the records as they fill it, as without this.
+struct Lookahead {
+    // At most 32 MB ahead: under load the helper gets a core late, and a short lead lets the read
+    // catch up with it and fault the pages in itself.
+    static constexpr size_t kMostAhead = 16;
+    std::deque<void*> ready; // mapped, in the order they are handed out
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<void*> toFault; // guarded by mutex
+    bool stop = false;         // guarded by mutex
+    std::thread worker;
+
+    Lookahead() {
+#ifdef MADV_POPULATE_WRITE
+        try {
+            worker = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+        }
+#endif
+    }
+
+    void Work() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !toFault.empty(); });
+            if (stop) return;
+            void* block = toFault.front();
+            toFault.pop_front();
+            lock.unlock();
+#ifdef MADV_POPULATE_WRITE
+            madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
+#endif
+            lock.lock();
+        }
+    }
+
+    // The next block mapped ahead (null when none), and up to `ahead` after it mapped and queued.
+    void* Take(size_t ahead) {
+        void* taken = nullptr;
+        if (!ready.empty()) {
+            taken = ready.front();
+            ready.pop_front();
+        }
+        if (!worker.joinable()) return taken;
+        while (ready.size() < std::min(ahead, kMostAhead)) {
+            void* block = MapAlignedBlock(true);
+            if (block == nullptr) break;
+            try {
+                ready.push_back(block);
+            } catch (const std::bad_alloc&) {
+                Unmap(block);
+                break;
+            }
+            try {
+                std::lock_guard lock(mutex);
+                toFault.push_back(block);
+            } catch (const std::bad_alloc&) {
+                break; // handed out all the same, faulted in as it fills
+            }
+            wake.notify_one();
+        }
+        return taken;
+    }
+
+    static void Unmap(void* block) {
+        DW_BLOCK_UNMAPPED(block, kBlockBytes);
+        munmap(block, kBlockBytes);
+    }
+
+    ~Lookahead() {
+        if (worker.joinable()) {
+            {
+                std::lock_guard lock(mutex);
+                stop = true;
+            }
+            wake.notify_one();
+            worker.join();
+        }
+        for (void* block : ready)
+            Unmap(block);
+    }
+};
+
 RecordBlockAllocator::~RecordBlockAllocator() {
+    delete ahead_;
     Retire(block_);
 }
 
@@ -101,7 +194,11 @@ void* RecordBlockAllocator::Allocate(size_t size) {
     if (block_ == nullptr || used_ + size > kBlockBytes) {
         Retire(block_);
         block_ = nullptr;
-        void* memory = MapAlignedBlock(blocksMade_ > 0);
+        // A drawing that needs a second block is a large one: the next blocks are faulted in ahead.
+        void* memory = nullptr;
+        if (blocksMade_ > 0 && ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
+        if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
+        if (memory == nullptr) memory = MapAlignedBlock(blocksMade_ > 0);
         if (memory == nullptr) return nullptr;
         try {
             Blocks().insert(reinterpret_cast<uintptr_t>(memory));

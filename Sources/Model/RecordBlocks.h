@@ -6,8 +6,10 @@
 
 // Each block counts its live records and goes back when the last of them is disposed, so records
 // from blocks are disposed one by one like any other (deleting, undo, closing the drawing) and may
-// move between lists. The allocator only keeps the block it is filling; the program's records are
-// handled on one thread.
+// move between lists. The allocator keeps the block it is filling and, once a drawing needs more
+// than one, the next block, whose pages a helper thread has the system fault in meanwhile (the
+// kernel clears every fresh page, a large share of a big read). The records themselves are handled
+// on one thread.
 class RecordBlockAllocator {
   public:
     RecordBlockAllocator() = default;
@@ -23,6 +25,7 @@ class RecordBlockAllocator {
     struct RecordBlock* block_ = nullptr;
     size_t used_ = 0;
     size_t blocksMade_ = 0;
+    struct Lookahead* ahead_ = nullptr; // the next block, mapped and being faulted in
 };
 
 // Releases a record that came from a block and returns true; false for a record allocated on its

@@ -172,6 +172,24 @@ TEST_F(HpglReaderTest, EscapeSequencesAreSkipped) {
 }
 
 // Bad input: the read ends or skips with a count, keeps what it read, and never crashes.
+// Integers take a path of their own: it must give what the general conversion gives.
+TEST_F(HpglReaderTest, NumbersAsTheRunOfDigitsSignsAndPoint) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SP1;PD+400,-400;", "L 0.000,0.000 10.000,-10.000 p1 t1\n"},
+        {"SP1;PD -0400 , 400.4;", "L -10.000,10.010 0.000,0.000 p1 t1\n"},
+        {"SP1;PD-+400,+-400;", "L -10.000,-10.000 0.000,0.000 p1 t1\n"},
+        {"SP1;PD-0,400;", "L 0.000,0.000 0.000,10.000 p1 t1\n"},
+        {"SP1;PD--400,400;", "L 0.000,0.000 0.000,10.000 p1 t1\n"}, // no number: 0
+        {"SP1;PD400-400;", ""},                                     // one run: 400, no y
+        {"SP1;PD400.,400;", "L 0.000,0.000 10.000,10.000 p1 t1\n"},
+        {"SP1;PD000000000000000400,999999999999999;PR0,-999999999999999;",
+         "L 0.000,0.000 10.000,24999999999999.977 p1 t1\n"
+         "L 10.000,0.000 10.000,24999999999999.977 p1 t1\n"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Read(text), expected) << text;
+}
+
 TEST_F(HpglReaderTest, BadInputEndsOrSkipsAndKeepsWhatWasRead) {
     EXPECT_EQ(Read("SP1;PD400,0;\x1B*b99999999W12"), "L 0.000,0.000 10.000,0.000 p1 t1\n");
     EXPECT_TRUE(result.truncated);

@@ -99,12 +99,21 @@ TEST(SegmentEnds, OrderByXUnlessWithinAHundredthOfADegreeOfVertical) {
     };
     auto [dx5, dy5] = at(90.005, 10);
     auto [dx2, dy2] = at(90.02, 10);
+    // Either side of the hundredth of a degree, where the angle decides.
+    auto [dxIn, dyIn] = at(90.0099, 10);
+    auto [dxOut, dyOut] = at(90.0101, 10);
+    auto [dxDownIn, dyDownIn] = at(270.0099, 10);
+    auto [dxDownOut, dyDownOut] = at(270.0101, 10);
     const Case cases[] = {
         {"right to left", {5, 1, 1, 2}, {1, 2, 5, 1}},
         {"pointing straight down", {3, 10, 3, 0}, {3, 0, 3, 10}},
         {"pointing down within the tolerance", {3, 10, 3 + 0.0001, 0}, {3 + 0.0001, 0, 3, 10}},
         {"90.005 degrees by y", {dx5, dy5, 0, 0}, {0, 0, dx5, dy5}},
         {"90.02 degrees by x", {0, 0, dx2, dy2}, {dx2, dy2, 0, 0}},
+        {"90.0099 degrees by y", {dxIn, dyIn, 0, 0}, {0, 0, dxIn, dyIn}},
+        {"90.0101 degrees by x", {0, 0, dxOut, dyOut}, {dxOut, dyOut, 0, 0}},
+        {"270.0099 degrees by y", {0, 0, dxDownIn, dyDownIn}, {dxDownIn, dyDownIn, 0, 0}},
+        {"270.0101 degrees by x", {0, 0, dxDownOut, dyDownOut}, {0, 0, dxDownOut, dyDownOut}},
     };
     for (const Case& c : cases) {
         Float64 x1 = c.in[0], y1 = c.in[1], x2 = c.in[2], y2 = c.in[3];
