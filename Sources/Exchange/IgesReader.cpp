@@ -1,6 +1,7 @@
 // The IGES reader: the records and their sections, the global section with its listing, the
 // directory and its index, parameter lists, placement through matrices and views, the directory
 // attributes, and the conversion passes of the import.
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/IgesReaderContext.h"
 #include "Exchange/IgesRecordLayout.h"
 
@@ -942,16 +943,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
         AddRecentFile(file);
         return false;
     }
-    SpatialIndexStale(doc);
-    MarkDocumentChanged(doc);
-    Float64 box[4];
-    ComputeDrawingExtents(doc, 0, false, &box[0], &box[1], &box[2], &box[3], 0);
-    if (doc->window != nullptr) {
-        ShowWindow(doc->window);
-        gShellHooks.relayoutDocumentWindow(doc);
-    }
-    RequestRedraw(doc);
-    AddRecentFile(file);
+    ShowImportedDrawing(doc, file);
 
     // What was read stays; the user learns what was not.
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
