@@ -11,6 +11,7 @@
 #include "Platform/QuickDraw.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -23,9 +24,17 @@ constexpr SInt16 kOption20 = 20, kOption22 = 22, kOption23 = 23, kOption24 = 24;
 constexpr SInt16 kRadio26 = 26, kRadio27 = 27;
 constexpr SInt16 kFieldSeparator = 31, kPolylineSeparator = 33, kEndMarker = 35;
 
+// The preferences record is packed: its switches are read and written byte-wise, never through a
+// UInt32 pointer that may be misaligned.
 struct OptionBox {
     SInt16 item;
-    UInt32* value;
+    void* value;
+    UInt32 Get() const {
+        UInt32 v;
+        std::memcpy(&v, value, sizeof v);
+        return v;
+    }
+    void Set(UInt32 v) const { std::memcpy(value, &v, sizeof v); }
 };
 
 // A separator shown in its field; an empty one shows its default.
@@ -58,7 +67,7 @@ Boolean ImportOptionsDialog() {
                                {kOption23, &GeneralPrefs.importOption23},
                                {kOption24, &GeneralPrefs.importOption24}};
     for (const OptionBox& b : boxes)
-        SetCheckBox(dialog, b.item, *b.value != 0);
+        SetCheckBox(dialog, b.item, b.Get() != 0);
     UInt32 radio = GeneralPrefs.importRadio26 != 0 ? 1 : 0;
     SetRadioGroup(dialog, kRadio26, kRadio27, SInt16(kRadio26 + radio));
     ShowSeparator(dialog, kFieldSeparator, GeneralPrefs.fieldSeparator, ",");
@@ -98,7 +107,7 @@ Boolean ImportOptionsDialog() {
     CloseModalDialog(dialog, nullptr);
     if (item != kOK) return false;
     for (int i = 0; i < 4; ++i)
-        *boxes[i].value = on[i] ? 1 : 0;
+        boxes[i].Set(on[i] ? 1 : 0);
     GeneralPrefs.importRadio26 = radio;
     AssignStr255(GeneralPrefs.fieldSeparator, field);
     AssignStr255(GeneralPrefs.commentMark, polylineEnd);
