@@ -582,13 +582,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
         ShowErrorAlert(kDxfMsgTruncated, name);
     }
     std::string lost = NotReadSummary(*ctx);
-    if (!lost.empty()) {
-        std::string mac = UTF8ToMacRoman(lost).substr(0, 255);
-        Str255 text;
-        text[0] = UInt8(mac.size());
-        std::memcpy(text + 1, mac.data(), mac.size());
-        ShowErrorAlert(kDxfMsgIgnoredParts, text);
-    }
+    ShowNotRead(kDxfMsgIgnoredParts, lost);
     if (ctx->acadVersion >= 1015) ShowErrorAlert(kDxfMsgNewerVersion, empty);
     return true;
 }

@@ -682,14 +682,8 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     if (result.nonFinite > 0)
         lost += (lost.empty() ? "" : "; ") + std::to_string(result.nonFinite) +
                 " elements with values that are no numbers";
-    if (!lost.empty()) {
-        AppendLogCString(doc, ("HPGL-in: " + lost).c_str());
-        std::string mac = UTF8ToMacRoman(lost).substr(0, 255);
-        Str255 m;
-        m[0] = UInt8(mac.size());
-        std::memcpy(m + 1, mac.data(), mac.size());
-        ShowErrorAlert(kCannotCompleteMessage, m);
-    }
+    if (!lost.empty()) AppendLogCString(doc, ("HPGL-in: " + lost).c_str());
+    ShowNotRead(kCannotCompleteMessage, lost);
     return true;
 }
 

@@ -955,13 +955,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     if (result.listed > 0 && IGESImportReport())
         lost += (lost.empty() ? "" : "; ") + std::to_string(result.listed) +
                 " entities of kinds not read, listed in the drawing's log";
-    if (!lost.empty() && !result.cancelled) {
-        std::string mac = UTF8ToMacRoman(lost).substr(0, 255);
-        Str255 m;
-        m[0] = UInt8(mac.size());
-        std::memcpy(m + 1, mac.data(), mac.size());
-        ShowErrorAlert(kImportReportMessage, m);
-    }
+    if (!result.cancelled) ShowNotRead(kImportReportMessage, lost);
     return true;
 }
 

@@ -1,10 +1,14 @@
 #include "Exchange/ImportedDrawing.h"
 
 #include "Files/Preferences.h"
+#include "Other/Alerts.h"
+#include "Platform/MacRoman.h"
 #include "Model/SpatialIndex.h"
 #include "Platform/Windows.h"
 #include "View/ShellHooks.h"
 #include "View/ZoomExtents.h"
+
+#include <cstring>
 
 void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file) {
     SpatialIndexStale(doc);
@@ -17,4 +21,13 @@ void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file) {
     }
     RequestRedraw(doc);
     AddRecentFile(file);
+}
+
+void ShowNotRead(SInt16 message, const std::string& what) {
+    if (what.empty()) return;
+    std::string mac = UTF8ToMacRoman(what).substr(0, 255);
+    Str255 text;
+    text[0] = UInt8(mac.size());
+    std::memcpy(text + 1, mac.data(), mac.size());
+    ShowErrorAlert(message, text);
 }

@@ -493,6 +493,23 @@ def open_through_panel(program, path):
     program.wait_window("the Open panel to close", lambda: not program.panels())
 
 
+def open_from_panel_and_save(tier, path, kind, leaf):
+    """Starts the program, opens a file of another program through the real Open panel, checks it opened
+    without an alert and draws, and saves it through the Save panel as the native drawing leaf."""
+    program = Program(tier, kind.lower())
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    before = program.documents()
+    open_through_panel(program, path)
+    window = program.wait_new_document(before)
+    program.wait_settled(window, steady=0.5)
+    check(not program.alerts(), f"opening the {kind} file raised an alert")
+    check_drawn(program.desk, window, f"the opened {kind} drawing")
+    saved = os.path.join(tier.scratch, leaf)
+    save_through_panel(program, saved)
+    return program, window, saved
+
+
 def dismiss_alert_with_return(program):
     alert = program.wait_window("an alert", lambda: (program.alerts() or [None])[0])
     check(len(program.alerts()) == 1, f"{len(program.alerts())} alerts at once")
@@ -978,17 +995,7 @@ def scenario_dxf_from_panel(tier):
         (0, "DIMENSION"), (70, 1), (10, 0), (20, -10), (11, 20), (21, -10),
         (13, 0), (23, 0), (14, 40), (24, 0),
         (0, "ENDSEC"), (0, "EOF")])
-    program = Program(tier, "dxf")
-    app = program.wait_window("the application window", program.application_window)
-    program.wait_settled(app, steady=0.5)
-    before = program.documents()
-    open_through_panel(program, path)
-    window = program.wait_new_document(before)
-    program.wait_settled(window, steady=0.5)
-    check(not program.alerts(), "opening the DXF file raised an alert")
-    check_drawn(program.desk, window, "the opened DXF drawing")
-    saved = os.path.join(tier.scratch, "Site plan.cadx")
-    save_through_panel(program, saved)
+    program, window, saved = open_from_panel_and_save(tier, path, "DXF", "Site plan.cadx")
     elements = dump(tier, saved)
     kinds = sorted(e[0] for e in elements if e[0] not in ("line-attributes", "settings", "instance-of", "symbol",
                                                              "variable", "selection-table"))
@@ -1015,17 +1022,7 @@ def scenario_iges_from_panel(tier):
                            "matrices-mm.igs")
     path = os.path.join(tier.scratch, "Gear plate.igs")
     shutil.copyfile(fixture, path)
-    program = Program(tier, "iges")
-    app = program.wait_window("the application window", program.application_window)
-    program.wait_settled(app, steady=0.5)
-    before = program.documents()
-    open_through_panel(program, path)
-    window = program.wait_new_document(before)
-    program.wait_settled(window, steady=0.5)
-    check(not program.alerts(), "opening the IGES file raised an alert")
-    check_drawn(program.desk, window, "the opened IGES drawing")
-    saved = os.path.join(tier.scratch, "Gear plate.cadx")
-    save_through_panel(program, saved)
+    program, window, saved = open_from_panel_and_save(tier, path, "IGES", "Gear plate.cadx")
 
     def check_lines_and_arcs(saved, what):
         elements = dump(tier, saved)
