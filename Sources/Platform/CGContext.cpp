@@ -3,6 +3,7 @@
 // is ours and saved with the painter's state. Ports and any paint device share this code; a PDF context
 // hands the same paths, in page space, to our PDF writer instead of a painter.
 #include "Platform/CGContext.h"
+#include "Platform/BandThreads.h"
 #include "Platform/FileManager.h"
 #include "Platform/Fonts.h"
 #include "Platform/Pictures.h"
@@ -11,6 +12,7 @@
 #include "Platform/PdfWriter.h"
 #include "Platform/PlatformWindowInternal.h"
 #include "Platform/WideSegments.h"
+#include "Platform/WideStrokeQueue.h"
 
 #include <QFile>
 #include <QFont>
@@ -36,7 +38,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -148,6 +150,82 @@ struct ShapedText {
 constexpr size_t kShapedCacheLimit = 16384;
 std::unordered_map<std::string, ShapedText> gShapedTexts;
 
+// Glyph masks of smooth text on ports, made from the glyph's outline at the base size, scaled to the
+// size shown (in eighths of a pixel) and placed to a quarter of a pixel: a redraw shows the same
+// glyphs again. Larger glyphs than this go to Qt, which draws them as outlines.
+constexpr double kMaskSizeSteps = 8;
+constexpr double kLargestMaskSize = 400;
+constexpr size_t kMaskBytesLimit = 32 << 20;
+
+struct GlyphMask : CoverageMask {
+    std::vector<std::uint8_t> bytes;
+};
+
+struct GlyphKey {
+    QRawFont font;
+    quint32 glyph;
+    int size;     // eighths of a pixel
+    int quarters; // the origin's fraction: x in the low two bits, y in the next two
+    bool operator==(const GlyphKey& o) const {
+        return glyph == o.glyph && size == o.size && quarters == o.quarters && font == o.font;
+    }
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        return qHash(k.font) ^ (size_t(k.glyph) * 0x9E3779B97F4A7C15ull) ^ (size_t(k.size) << 20) ^
+               size_t(k.quarters);
+    }
+};
+// Masks are shared with the queues that still have to draw them.
+std::unordered_map<GlyphKey, std::shared_ptr<const GlyphMask>, GlyphKeyHash> gGlyphMasks;
+size_t gGlyphMaskBytes = 0;
+// Outlines at the base size, by font and glyph.
+std::unordered_map<GlyphKey, QPainterPath, GlyphKeyHash> gGlyphOutlines;
+
+std::shared_ptr<const GlyphMask> MaskOf(const QRawFont& font, quint32 glyph, double size, int qx, int qy) {
+    const GlyphKey key{font, glyph, int(std::lround(size * kMaskSizeSteps)), qx | qy << 2};
+    auto found = gGlyphMasks.find(key);
+    if (found != gGlyphMasks.end()) return found->second;
+    const GlyphKey outlineKey{font, glyph, 0, 0};
+    auto outline = gGlyphOutlines.find(outlineKey);
+    if (outline == gGlyphOutlines.end()) {
+        if (gGlyphOutlines.size() >= 65536) gGlyphOutlines.clear();
+        outline = gGlyphOutlines.emplace(outlineKey, font.pathForGlyph(glyph)).first;
+    }
+    const double scale = font.pixelSize() > 0 ? size / font.pixelSize() : 0;
+    const QPainterPath path = QTransform(scale, 0, 0, scale, qx / 4.0, qy / 4.0).map(outline->second);
+    auto mask = std::make_shared<GlyphMask>();
+    const QRectF box = path.boundingRect();
+    if (!path.isEmpty() && box.width() > 0 && box.height() > 0 && std::isfinite(box.width())) {
+        // A pixel of antialiasing round the outline.
+        mask->left = int(std::floor(box.left())) - 1;
+        mask->top = int(std::floor(box.top())) - 1;
+        mask->width = int(std::ceil(box.right())) + 1 - mask->left;
+        mask->height = int(std::ceil(box.bottom())) + 1 - mask->top;
+        QImage image(mask->width, mask->height, QImage::Format_Alpha8);
+        if (!image.isNull()) {
+            image.fill(0);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(-mask->left, -mask->top);
+            p.fillPath(path, Qt::black);
+            p.end();
+            mask->stride = image.bytesPerLine();
+            mask->bytes.assign(image.constBits(), image.constBits() + image.sizeInBytes());
+            mask->alpha = mask->bytes.data();
+        } else {
+            mask->width = mask->height = 0;
+        }
+    }
+    if (gGlyphMaskBytes + mask->bytes.size() > kMaskBytesLimit) {
+        gGlyphMasks.clear();
+        gGlyphMaskBytes = 0;
+    }
+    gGlyphMaskBytes += mask->bytes.size() + sizeof(GlyphMask);
+    gGlyphMasks.emplace(key, mask);
+    return mask;
+}
+
 QString Decode(const char* bytes, size_t length, CGTextEncoding encoding) {
     if (!bytes) return QString();
     if (encoding == kCGEncodingUTF8) return QString::fromUtf8(bytes, qsizetype(length));
@@ -167,20 +245,14 @@ struct WideRaster {
     bool hairline = false;
 };
 
-bool PrepareWideRaster(QPainter& painter, const QTransform& toDevice, const QColor& colour, qreal width,
-                       Qt::PenCapStyle cap, WideRaster* raster, bool hairline = false) {
+// The painter's image as our rasterisers' target: a 32-bit image painted over, clipped to at most one
+// rectangle; false for anything else.
+bool ImageTarget(QPainter& painter, WideSegmentTarget* target) {
     auto* image = dynamic_cast<QImage*>(painter.device());
     if (image == nullptr ||
-        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
+        (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
-    if (!painter.testRenderHint(QPainter::Antialiasing) ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1 ||
-        colour.alpha() != 255 || (cap != Qt::RoundCap && cap != Qt::FlatCap))
-        return false;
-    if (toDevice.type() > QTransform::TxScale || std::fabs(toDevice.m11()) != std::fabs(toDevice.m22()))
-        return false;
-    const qreal deviceWidth = width * std::fabs(toDevice.m11());
-    if (!std::isfinite(deviceWidth) || (hairline ? deviceWidth > 1 : !(deviceWidth > 1))) return false;
     QRect clip = image->rect();
     if (painter.hasClipping()) {
         const QTransform kept = painter.worldTransform();
@@ -190,12 +262,25 @@ bool PrepareWideRaster(QPainter& painter, const QTransform& toDevice, const QCol
         if (region.rectCount() > 1) return false;
         clip = clip.intersected(region.boundingRect());
     }
-    raster->target = WideSegmentTarget{reinterpret_cast<std::uint32_t*>(image->bits()),
-                                       image->bytesPerLine() / 4,
-                                       clip.left(),
-                                       clip.top(),
-                                       clip.left() + clip.width(),
-                                       clip.top() + clip.height()};
+    *target = WideSegmentTarget{reinterpret_cast<std::uint32_t*>(image->bits()),
+                                image->bytesPerLine() / 4,
+                                clip.left(),
+                                clip.top(),
+                                clip.left() + clip.width(),
+                                clip.top() + clip.height()};
+    return true;
+}
+
+bool PrepareWideRaster(QPainter& painter, const QTransform& toDevice, const QColor& colour, qreal width,
+                       Qt::PenCapStyle cap, WideRaster* raster, bool hairline = false) {
+    if (!painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1 || colour.alpha() != 255 ||
+        (cap != Qt::RoundCap && cap != Qt::FlatCap))
+        return false;
+    if (toDevice.type() > QTransform::TxScale || std::fabs(toDevice.m11()) != std::fabs(toDevice.m22()))
+        return false;
+    const qreal deviceWidth = width * std::fabs(toDevice.m11());
+    if (!std::isfinite(deviceWidth) || (hairline ? deviceWidth > 1 : !(deviceWidth > 1))) return false;
+    if (!ImageTarget(painter, &raster->target)) return false;
     raster->pen = WideSegmentPen{colour.rgba() | 0xFF000000u, deviceWidth / 2, cap == Qt::RoundCap};
     raster->toDevice = toDevice;
     raster->hairline = hairline;
@@ -286,6 +371,13 @@ struct CGContext {
     }
 
     void Before() {
+        FlushStrokes();
+        CallerBatch();
+        SettleWide();
+    }
+
+    // Before a wide stroke joins the queue: what was drawn before it is drawn or queued first.
+    void BeforeWide() {
         FlushStrokes();
         CallerBatch();
     }
@@ -392,7 +484,60 @@ struct CGContext {
         // One direction for both, so a line drawn back over itself is the same stroke.
         const bool back = x2 < x1 || (x2 == x1 && y2 < y1);
         const double geometry[5] = {back ? x2 : x1, back ? y2 : y1, back ? x1 : x2, back ? y1 : y2, 0};
-        if (!DrawnAlready(raster, geometry)) DrawWideSegment(raster.target, raster.pen, x1, y1, x2, y2);
+        if (DrawnAlready(raster, geometry)) return;
+        if (port == nullptr) {
+            DrawWideSegment(raster.target, raster.pen, x1, y1, x2, y2);
+            return;
+        }
+        Queueing();
+        wideQueue.AddSegment(raster.target, raster.pen, port->image->height(), x1, y1, x2, y2);
+    }
+
+    // Wide strokes into a port wait in the queue until anything else is about to touch its pixels
+    // (Before, and the port's own users through PlatformSettlePortStrokes).
+    WideStrokeQueue wideQueue;
+
+    void Queueing() {
+        if (port->queuedStrokes == this) return;
+        if (port->queuedStrokes != nullptr) PlatformSettlePortStrokes(port);
+        port->queuedStrokes = this;
+    }
+
+    void SettleWide() {
+        if (port != nullptr && port->queuedStrokes == this) port->queuedStrokes = nullptr;
+        wideQueue.Settle();
+    }
+
+    // The port's image as our rasterisers' target, asked of the painter again only when the clip may
+    // have changed: asking for the clip region costs more than drawing a short line.
+    std::uint64_t clipGeneration = 1, targetGeneration = 0;
+    bool targetUsable = false;
+    WideSegmentTarget target{};
+    void ClipChanged() { ++clipGeneration; }
+    bool Target(WideSegmentTarget* out) {
+        if (targetGeneration != clipGeneration) {
+            targetUsable = ImageTarget(painter, &target);
+            targetGeneration = clipGeneration;
+        }
+        *out = target;
+        return targetUsable;
+    }
+
+    // A wide smooth solid stroke of the graphics state's pen into the port, for the queue; false when our
+    // rasteriser does not draw it.
+    bool OwnRaster(const QColor& colour, double width, CGLineCap cap, const QTransform& toDevice,
+                   WideRaster* raster) {
+        if (port == nullptr || pdf || !gs.antialias || gs.alpha != 1 || colour.alpha() != 255 ||
+            (cap != kCGLineCapRound && cap != kCGLineCapButt))
+            return false;
+        if (toDevice.type() > QTransform::TxScale || std::fabs(toDevice.m11()) != std::fabs(toDevice.m22()))
+            return false;
+        const double deviceWidth = width * std::fabs(toDevice.m11());
+        if (!std::isfinite(deviceWidth) || !(deviceWidth > 1) || !Target(&raster->target)) return false;
+        raster->pen = WideSegmentPen{colour.rgba() | 0xFF000000u, deviceWidth / 2, cap == kCGLineCapRound};
+        raster->toDevice = toDevice;
+        raster->hairline = false;
+        return true;
     }
 
     // After a wide stroke: nothing else has been drawn since.
@@ -552,6 +697,7 @@ struct CGContext {
         }
         if (stroke && !fill && MergeStroke()) return;
         if (stroke && !fill && (StrokeWideSegment() || StrokeWideArc())) return;
+        if (fill && !stroke && FillConvex()) return;
         Before();
         QPainterPath p;
         if (BeginPaint(&p, eo ? Qt::OddEvenFill : Qt::WindingFill)) {
@@ -573,11 +719,9 @@ struct CGContext {
             if (path.elementAt(i).type != QPainterPath::MoveToElement ||
                 path.elementAt(i + 1).type != QPainterPath::LineToElement)
                 return false;
-        Before();
-        painter.setOpacity(1);
         WideRaster raster;
-        if (!PrepareWideRaster(painter, UserToDevice(), gs.stroke, gs.lineWidth, QtCap(gs.cap), &raster))
-            return false;
+        if (!OwnRaster(gs.stroke, gs.lineWidth, gs.cap, UserToDevice(), &raster)) return false;
+        BeforeWide();
         for (int i = 0; i < count; i += 2) {
             const QPainterPath::Element& from = path.elementAt(i);
             const QPainterPath::Element& to = path.elementAt(i + 1);
@@ -588,20 +732,59 @@ struct CGContext {
         return true;
     }
 
+    // A fill of one convex polygon, solid and smooth, into a port: queued like the wide strokes (the
+    // backgrounds of texts); false when it is not such a fill.
+    bool FillConvex() {
+        const int count = path.elementCount();
+        if (port == nullptr || pdf || gs.patternFill || !gs.antialias || gs.alpha != 1 ||
+            gs.fill.alpha() != 255 || count < 3 || count > kMaxConvexCorners + 1 ||
+            path.elementAt(0).type != QPainterPath::MoveToElement)
+            return false;
+        double xy[2 * (kMaxConvexCorners + 1)];
+        int corners = 0;
+        for (int i = 0; i < count; ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            if (i > 0 && e.type != QPainterPath::LineToElement) return false;
+            xy[2 * corners] = e.x, xy[2 * corners + 1] = e.y;
+            ++corners;
+        }
+        // A closed path ends where it began.
+        if (corners > 3 && xy[0] == xy[2 * corners - 2] && xy[1] == xy[2 * corners - 1]) --corners;
+        if (corners < 3 || corners > kMaxConvexCorners) return false;
+        int turn = 0;
+        for (int i = 0; i < corners; ++i) {
+            const double* p0 = xy + 2 * i;
+            const double* p1 = xy + 2 * ((i + 1) % corners);
+            const double* p2 = xy + 2 * ((i + 2) % corners);
+            const double cross = (p1[0] - p0[0]) * (p2[1] - p1[1]) - (p1[1] - p0[1]) * (p2[0] - p1[0]);
+            const int sign = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+            if (sign != 0 && turn != 0 && sign != turn) return false;
+            if (sign != 0) turn = sign;
+        }
+        WideSegmentTarget target;
+        if (turn == 0 || !Target(&target)) return false;
+        BeforeWide();
+        Queueing();
+        wideQueue.AddPolygon(target, gs.fill.rgba() | 0xFF000000u, port->image->height(), xy, corners);
+        Touched();
+        path = QPainterPath();
+        return true;
+    }
+
     // The same for a path of one circle arc.
     bool StrokeWideArc() {
         if (port == nullptr || pdf || loneArc.elements != path.elementCount() || !gs.dash.empty() ||
             gs.alpha != 1)
             return false;
-        Before();
-        painter.setOpacity(1);
         WideRaster raster;
-        if (!PrepareWideRaster(painter, UserToDevice(), gs.stroke, gs.lineWidth, QtCap(gs.cap), &raster))
-            return false;
+        if (!OwnRaster(gs.stroke, gs.lineWidth, gs.cap, UserToDevice(), &raster)) return false;
+        BeforeWide();
         const double geometry[5] = {loneArc.cx, loneArc.cy, loneArc.radius, loneArc.start, loneArc.sweep};
-        if (!DrawnAlready(raster, geometry))
-            DrawWideArc(raster.target, raster.pen, loneArc.cx, loneArc.cy, loneArc.radius, loneArc.start,
-                        loneArc.sweep);
+        if (!DrawnAlready(raster, geometry)) {
+            Queueing();
+            wideQueue.AddArc(raster.target, raster.pen, port->image->height(), loneArc.cx, loneArc.cy,
+                             loneArc.radius, loneArc.start, loneArc.sweep);
+        }
         WideStrokeDrawn();
         path = QPainterPath();
         loneArc.elements = -1;
@@ -647,12 +830,58 @@ struct CGContext {
             painter.drawGlyphRun(QPointF(0, -shaped.ascent), run);
     }
 
+    // Smooth filled text on a port, scaled alike both ways, goes into the wide-stroke queue as glyph
+    // masks of our own (Qt renders the glyphs of a font at many scales again at every redraw); false
+    // when it is not such a text. toDevice maps the layout (y down, at the base size) to the device.
+    bool QueueText(ShapedText& shaped, const QString& text, const QFont& font, const QTransform& toDevice) {
+        // The two scales may differ in their last bits (a flip into the text space and out again).
+        if (port == nullptr || !gs.antialias || gs.textMode != kCGTextFill ||
+            toDevice.type() > QTransform::TxScale || !(toDevice.m11() > 0) ||
+            std::fabs(toDevice.m11() - toDevice.m22()) > 1e-9 * toDevice.m11())
+            return false;
+        const double size = std::round(kFontBase * toDevice.m11() * kMaskSizeSteps) / kMaskSizeSteps;
+        if (!(size >= 1 && size <= kLargestMaskSize)) return false;
+        const double opacity = gs.alpha * gs.fill.alphaF();
+        if (!(opacity > 0)) return true;
+        WideSegmentTarget target;
+        if (!Target(&target)) return false;
+        BeforeWide();
+        EnsureShaped(shaped, text, font);
+        Queueing();
+        const std::uint32_t colour = gs.fill.rgba() | 0xFF000000u;
+        const int alpha = int(std::lround(std::min(1.0, opacity) * 255));
+        const int rows = port->image->height();
+        for (const QGlyphRun& run : shaped.runs) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QPointF at = toDevice.map(QPointF(positions[i].x(), positions[i].y() - shaped.ascent));
+                if (!std::isfinite(at.x()) || !std::isfinite(at.y()) || std::fabs(at.x()) > 1e9 ||
+                    std::fabs(at.y()) > 1e9)
+                    continue;
+                // The glyph's origin to a quarter of a pixel.
+                const double qx = std::round(at.x() * 4), qy = std::round(at.y() * 4);
+                const int x = int(std::floor(qx / 4)), y = int(std::floor(qy / 4));
+                std::shared_ptr<const GlyphMask> mask =
+                    MaskOf(font, glyphs[i], size, int(qx - 4.0 * x), int(qy - 4.0 * y));
+                if (mask) wideQueue.AddMask(target, colour, alpha, rows, mask, x, y);
+            }
+        }
+        Touched();
+        return true;
+    }
+
     QFont Font() const {
         QFont f = PlatformFont(gs.fontNumber, SInt16(kFontBase), gs.fontFace);
         f.setStyleStrategy(gs.antialias ? QFont::PreferAntialias : QFont::NoAntialias);
         return f;
     }
 };
+
+void PlatformSettlePortStrokes(CGrafPtr port) {
+    if (port != nullptr && port->queuedStrokes != nullptr) port->queuedStrokes->SettleWide();
+}
 
 namespace {
 
@@ -700,6 +929,7 @@ OSStatus QDBeginCGContext(CGrafPtr port, CGContextRef* context) {
                                                port->portRect.right - port->portRect.left,
                                                port->portRect.bottom - port->portRect.top));
     c->painter.setClipRegion(visible.translated(-port->portRect.left, -port->portRect.top));
+    c->ClipChanged();
     ++port->openContexts;
     *context = c;
     return noErr;
@@ -802,6 +1032,7 @@ void CGContextRestoreGState(CGContextRef context) {
         context->pdf->Restore();
     else
         context->painter.restore();
+    context->ClipChanged();
     context->gs = context->saved.back();
     context->saved.pop_back();
     context->ApplyHints();
@@ -988,6 +1219,8 @@ namespace {
 // counts as many thin ones, as Qt strokes it through its general stroker.
 constexpr size_t kBandedBatchSize = 20000;
 constexpr size_t kWideLineWeight = 16;
+// Larger batches of wide segments are drawn in bands at once rather than queued stroke by stroke.
+constexpr size_t kMaxQueuedBatch = 1 << 16;
 constexpr int kMaxBands = 8; // a band's number fits a byte
 constexpr int kMinBandHeight = 32;
 
@@ -997,7 +1230,7 @@ int BandCount(const CGContext* context, size_t count) {
     if (image == nullptr || image->depth() != 32) return 1;
     if (context->painter.compositionMode() != QPainter::CompositionMode_SourceOver) return 1;
     if (context->UserToDevice().type() == QTransform::TxProject) return 1;
-    int threads = int(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxBands));
+    int threads = std::min(BandThreadCount(), kMaxBands);
     // A clip of a few rows (the strip a scroll brings into view) is drawn on this thread.
     int rows = image->height();
     if (context->painter.hasClipping())
@@ -1081,14 +1314,7 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
     // Device rows of a user point: the transform is affine, so only its y row is needed.
     const qreal ry = toDevice.m12(), cy = toDevice.m22(), dy = toDevice.dy();
     auto rowOf = [ry, cy, dy](const float* p) { return ry * p[0] + cy * p[1] + dy; };
-    auto onEveryBand = [bands](auto work) {
-        std::vector<std::thread> threads;
-        for (int band = 1; band < bands; ++band)
-            threads.emplace_back(work, band);
-        work(0);
-        for (std::thread& t : threads)
-            t.join();
-    };
+    auto onEveryBand = [bands](const std::function<void(int)>& work) { RunBands(bands, work); };
     // Bands of equal work, not of equal height: the rows are shared out by how many segments and dots
     // have their middle there, so a drawing that fills part of the image still keeps every band busy.
     std::vector<std::vector<std::uint32_t>> counts(size_t(bands),
@@ -1238,11 +1464,29 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
         PdfSegmentBatch(context, *pen, segments ? segmentCount : 0, segments, dots ? dotCount : 0, dots);
         return;
     }
+    context->FlushStrokes();
+    // Wide smooth segments into a port join the queue without a word to the painter: a redraw hands over
+    // thousands of small batches.
+    if (pen->width > 1 && !pen->aliased && dotCount == 0 && segments && segmentCount < kMaxQueuedBatch) {
+        WideRaster raster;
+        if (context->OwnRaster(Colour(pen->r, pen->g, pen->b, pen->alpha), pen->width, pen->cap,
+                               context->UserToDevice(), &raster)) {
+            const QTransform& m = raster.toDevice;
+            for (size_t i = 0; i < segmentCount; ++i) {
+                const float* s = segments + 4 * i;
+                context->DrawWideSegmentOnce(raster, m.m11() * s[0] + m.m21() * s[1] + m.dx(),
+                                             m.m12() * s[0] + m.m22() * s[1] + m.dy(),
+                                             m.m11() * s[2] + m.m21() * s[3] + m.dx(),
+                                             m.m12() * s[2] + m.m22() * s[3] + m.dy());
+            }
+            context->WideStrokeDrawn();
+            return;
+        }
+    }
     QPen qpen(Colour(pen->r, pen->g, pen->b, pen->alpha));
     qpen.setWidthF(std::max<CGFloat>(0, pen->width));
     qpen.setCapStyle(QtCap(pen->cap));
     qpen.setJoinStyle(Qt::RoundJoin);
-    context->FlushStrokes();
     QPainter& painter = context->painter;
     painter.setWorldTransform(context->UserToDevice());
     painter.setOpacity(context->gs.alpha);
@@ -1258,9 +1502,12 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
                                     : pen->ownHairlines && !pen->aliased &&
                                           PrepareWideRaster(painter, painter.worldTransform(), qpen.color(),
                                                             qpen.widthF(), Qt::FlatCap, &raster, true);
-    if (bands > 1) {
+    const bool queued =
+        ownRaster && !raster.hairline && batch.dotCount == 0 && batch.segmentCount < kMaxQueuedBatch;
+    if (!queued) context->SettleWide();
+    if (bands > 1 && !queued) {
         DrawBatchInBands(context, bands, qpen, eachLine, batch, ownRaster ? &raster : nullptr);
-    } else if (ownRaster && !raster.hairline && batch.dotCount == 0) {
+    } else if (queued) {
         // Wide segments alone join the strokes drawn around them (the lines and circles of copies of one
         // block at one spot): one lying on another is drawn once.
         for (size_t i = 0; i < batch.segmentCount; ++i) {
@@ -1307,6 +1554,7 @@ static void ClipWith(CGContextRef context, Qt::FillRule rule) {
     }
     QPainterPath p;
     if (context->BeginPaint(&p, rule)) context->painter.setClipPath(p, Qt::IntersectClip);
+    context->ClipChanged();
     context->path = QPainterPath();
 }
 
@@ -1524,6 +1772,7 @@ Boolean QDPictDrawToCGContext(CGContextRef context, CGRect rect, const UInt8* by
     context->painter.setClipRect(QRectF(0, 0, fw, fh), Qt::IntersectClip);
     context->painter.drawPicture(0, 0, picture);
     context->painter.restore();
+    context->ClipChanged();
     context->Touched();
     return true;
 }
@@ -1712,7 +1961,9 @@ void CGContextShowText(CGContextRef context, const char* bytes, size_t length) {
             context->path = layoutToPage.map(outline);
             context->PdfPaint(false, false, true);
         }
-    } else if (gs.textMode != kCGTextInvisible) {
+    } else if (gs.textMode != kCGTextInvisible &&
+               !context->QueueText(shaped, text, font,
+                                   QTransform::fromScale(scale, -scale) * tm * context->UserToDevice())) {
         context->Before();
         // Glyphs are laid out y down: flip them into the text space, which is y up.
         context->painter.setWorldTransform(QTransform::fromScale(scale, -scale) * tm *

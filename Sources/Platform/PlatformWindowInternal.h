@@ -47,7 +47,8 @@ struct OpaqueGrafPort {
     SInt16 txSize = 0;
     SInt16 txFace = 0;
     SInt16 txMode = srcOr;
-    SInt32 openContexts = 0; // CG contexts drawing into the image
+    SInt32 openContexts = 0;            // CG contexts drawing into the image
+    CGContext* queuedStrokes = nullptr; // the context whose wide strokes wait to be drawn into the image
 };
 
 struct InstalledHandler {
@@ -111,6 +112,10 @@ void PlatformRemoveWindowObserver(WindowObserver observer);
 // window to show it.
 QImage& PlatformPortImage(CGrafPtr port);
 void PlatformPortChanged(CGrafPtr port, const Rect* changedLocal);
+
+// Draws the wide strokes a drawing context has queued for the port's image: whatever reads or paints
+// the image other than that context calls it first (PlatformPortImage does).
+void PlatformSettlePortStrokes(CGrafPtr port);
 
 // The Qt region behind a region handle.
 QRegion& PlatformRegion(RgnHandle region);

@@ -9,7 +9,7 @@
 long ComparePortWithPNG(CGrafPtr port, const char* referencePath, const char* diffPath) {
     if (!IsValidPort(port) || !referencePath) return -1;
     QImage reference(QString::fromUtf8(referencePath));
-    const QImage& actual = *port->image;
+    const QImage& actual = PlatformPortImage(port);
     if (reference.isNull() || reference.size() != actual.size()) return -1;
     reference = reference.convertToFormat(QImage::Format_RGB32);
     QImage current = actual.convertToFormat(QImage::Format_RGB32);

@@ -21,8 +21,8 @@ SInt16 Grey(QRgb p) {
 
 // The source rectangle's pixels at the size of the destination rectangle.
 QImage SourcePixels(CGrafPtr source, const Rect& sourceRect, const Rect& destRect) {
-    QImage part =
-        source->image->copy(ToQRect(sourceRect).translated(-source->portRect.left, -source->portRect.top));
+    QImage part = PlatformPortImage(source).copy(
+        ToQRect(sourceRect).translated(-source->portRect.left, -source->portRect.top));
     QSize size(destRect.right - destRect.left, destRect.bottom - destRect.top);
     if (part.size() != size) part = part.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     return part.convertToFormat(QImage::Format_RGB32);
@@ -42,6 +42,7 @@ OpaqueGrafPort::OpaqueGrafPort(SInt16 width, SInt16 height, SInt16 depth_)
 }
 
 OpaqueGrafPort::~OpaqueGrafPort() {
+    PlatformSettlePortStrokes(this);
     gPorts.erase(this);
     if (gCurrent == this) gCurrent = nullptr;
     DisposeRgn(clipRgn);
@@ -52,6 +53,7 @@ void OpaqueGrafPort::Resize(SInt16 width, SInt16 height) {
     width = std::max<SInt16>(1, width);
     height = std::max<SInt16>(1, height);
     if (width == portRect.right - portRect.left && height == portRect.bottom - portRect.top) return;
+    PlatformSettlePortStrokes(this);
     auto bigger = std::make_unique<QImage>(width, height, QImage::Format_RGB32);
     bigger->fill(Qt::white);
     int w = std::min<int>(width, image->width()), h = std::min<int>(height, image->height());
@@ -69,6 +71,7 @@ GrafPtr CurrentPort() {
 }
 
 QImage& PlatformPortImage(CGrafPtr port) {
+    PlatformSettlePortStrokes(port);
     return *port->image;
 }
 
@@ -126,8 +129,9 @@ SInt16 GetGWorldDepth(GWorldPtr world) {
 
 UInt32* GetGWorldPixels(GWorldPtr world, SInt32* rowBytes) {
     if (!IsValidPort(world)) return nullptr;
-    if (rowBytes) *rowBytes = SInt32(world->image->bytesPerLine());
-    return reinterpret_cast<UInt32*>(world->image->bits());
+    QImage& image = PlatformPortImage(world);
+    if (rowBytes) *rowBytes = SInt32(image.bytesPerLine());
+    return reinterpret_cast<UInt32*>(image.bits());
 }
 
 OSErr NewOffscreenGWorld(GWorldPtr* world, SInt16 width, SInt16 height, SInt16 depth, SInt16) {
@@ -151,7 +155,7 @@ void CopyBits(CGrafPtr source, CGrafPtr destination, const Rect* sourceRect, con
     QRegion area = RegionOfRect(*destRect).intersected(PortDrawableRegion(destination));
     if (mask) area &= PlatformRegion(mask);
     if (area.isEmpty()) return;
-    QImage& dst = *destination->image;
+    QImage& dst = PlatformPortImage(destination);
     int ox = destination->portRect.left, oy = destination->portRect.top;
     UInt32 white = 0xFFFFFFFFu, bg = PortPixel(destination, destination->bgColour);
     bool grey = destination->depth <= 8;
@@ -192,13 +196,13 @@ void CopyBits(CGrafPtr source, CGrafPtr destination, const Rect* sourceRect, con
 
 Boolean SavePortAsPNG(CGrafPtr port, const char* path) {
     if (!IsValidPort(port) || !path) return false;
-    return port->image->save(QString::fromUtf8(path), "PNG");
+    return PlatformPortImage(port).save(QString::fromUtf8(path), "PNG");
 }
 
 RGBColor GetPortPixel(CGrafPtr port, SInt16 h, SInt16 v) {
     if (!IsValidPort(port)) return RGBColor{0, 0, 0};
     int x = h - port->portRect.left, y = v - port->portRect.top;
     if (x < 0 || y < 0 || x >= port->image->width() || y >= port->image->height()) return RGBColor{0, 0, 0};
-    QRgb p = port->image->pixel(x, y);
+    QRgb p = PlatformPortImage(port).pixel(x, y);
     return RGBColor{UInt16(qRed(p) * 257), UInt16(qGreen(p) * 257), UInt16(qBlue(p) * 257)};
 }

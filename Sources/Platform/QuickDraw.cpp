@@ -245,7 +245,7 @@ void PaintShape(GrafPtr port, const QRegion& shape, const Pattern& pattern, SInt
     ModeOp m = Decode(mode);
     UInt32 fgp = PortPixel(port, fg), bgp = PortPixel(port, bg);
     if (m.grayish) fgp = Blend(fgp, bgp);
-    QImage& image = *port->image;
+    QImage& image = PlatformPortImage(port);
     int ox = port->portRect.left, oy = port->portRect.top;
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -266,7 +266,7 @@ void PaintMask(GrafPtr port, const QImage& mask, const QPoint& origin, SInt16 mo
     ModeOp m = Decode(mode);
     UInt32 fgp = PortPixel(port, fg), bgp = PortPixel(port, bg);
     if (m.grayish) fgp = Blend(fgp, bgp);
-    QImage& image = *port->image;
+    QImage& image = PlatformPortImage(port);
     int ox = port->portRect.left, oy = port->portRect.top;
     for (const QRect& r : area) {
         for (int y = r.top(); y <= r.bottom(); ++y) {

@@ -17,8 +17,19 @@ inline std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, std::uint32_t a
     return (rb & 0xFF00FFu) | (ag & 0xFF00FF00u);
 }
 
-// The x range where a + k x lies in [low, high], intersected into [*from, *to].
-void Narrow(double a, double k, double low, double high, double* from, double* to) {
+// Paints a pixel with a coverage of 0..1 (or more, which is whole).
+inline void Cover(std::uint32_t* pixel, std::uint32_t colour, double coverage) {
+    if (!(coverage > 0)) return;
+    const std::uint32_t a = coverage >= 1 ? 255 : std::uint32_t(coverage * 255 + 0.5);
+    if (a == 255)
+        *pixel = colour;
+    else if (a > 0)
+        *pixel = Blend(colour, *pixel, a);
+}
+
+// The x range where a + k x lies in [low, high], intersected into [*from, *to]; inverse is 1 / k,
+// taken once a segment rather than divided for every row.
+void Narrow(double a, double k, double inverse, double low, double high, double* from, double* to) {
     if (low > high) {
         *from = 1, *to = 0;
         return;
@@ -27,7 +38,7 @@ void Narrow(double a, double k, double low, double high, double* from, double* t
         if (a < low || a > high) *from = 1, *to = 0;
         return;
     }
-    double x1 = (low - a) / k, x2 = (high - a) / k;
+    double x1 = (low - a) * inverse, x2 = (high - a) * inverse;
     if (x1 > x2) std::swap(x1, x2);
     *from = std::max(*from, x1);
     *to = std::min(*to, x2);
@@ -61,47 +72,45 @@ void DrawWideSegment(const WideSegmentTarget& target, const WideSegmentPen& pen,
     const int firstRow = std::max(target.clipTop, int(std::max(-1.0, std::ceil(low - 0.5))));
     const int lastRow = std::min(target.clipBottom - 1, int(std::min(2e9, std::floor(high - 0.5))));
     const std::uint32_t colour = pen.colour;
+    const double inverseUx = ux != 0 ? 1 / ux : 0, inverseNx = nx != 0 ? 1 / nx : 0;
+    const double fullLow = pen.roundCaps ? 0 : 0.5, fullHigh = pen.roundCaps ? length : length - 0.5;
+    const double fullAcross = hw - 0.5;
+    const bool round = pen.roundCaps;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const double cy = row + 0.5, qy = cy - y1;
+        const double qy = row + 0.5 - y1;
         // Along (t) and across (s) of a point on this row: t = tRow + ux x', s = sRow + nx x', with
-        // x' its distance from x1.
+        // x' its distance from x1; stepped along the row a pixel at a time.
         const double tRow = qy * uy, sRow = qy * ny;
         double from = -1e300, to = 1e300;
-        Narrow(tRow, ux, -beyond, length + beyond, &from, &to);
-        Narrow(sRow, nx, -across, across, &from, &to);
+        Narrow(tRow, ux, inverseUx, -beyond, length + beyond, &from, &to);
+        Narrow(sRow, nx, inverseNx, -across, across, &from, &to);
         if (!(from <= to)) continue;
-        // Wholly covered: inside the straight part by half a pixel each way.
-        double fullFrom = -1e300, fullTo = 1e300;
-        Narrow(tRow, ux, pen.roundCaps ? 0 : 0.5, pen.roundCaps ? length : length - 0.5, &fullFrom, &fullTo);
-        Narrow(sRow, nx, -(hw - 0.5), hw - 0.5, &fullFrom, &fullTo);
         const int first = std::max(target.clipLeft, int(std::max(-1.0, std::ceil(x1 + from - 0.5))));
         const int last = std::min(target.clipRight - 1, int(std::min(2e9, std::floor(x1 + to - 0.5))));
         std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
-        for (int i = first; i <= last; ++i) {
-            const double qx = i + 0.5 - x1;
-            if (qx >= fullFrom && qx <= fullTo) {
-                line[i] = colour;
-                continue;
-            }
-            const double t = tRow + ux * qx, s = sRow + nx * qx;
+        double qx = first + 0.5 - x1;
+        double t = tRow + ux * qx, s = sRow + nx * qx;
+        for (int i = first; i <= last; ++i, qx += 1, t += ux, s += nx) {
+            const double as = std::fabs(s);
             double coverage;
-            if (pen.roundCaps) {
-                double d = std::fabs(s);
-                if (t < 0)
-                    d = std::hypot(qx, qy);
-                else if (t > length)
-                    d = std::hypot(qx - dx, qy - dy);
-                coverage = across - d;
+            if (t >= fullLow && t <= fullHigh) {
+                // Wholly covered: inside the straight part by half a pixel each way.
+                if (as <= fullAcross) {
+                    line[i] = colour;
+                    continue;
+                }
+                coverage =
+                    round ? across - as
+                          : std::min(across - as, 1.0) * std::clamp(std::min(t, length - t) + 0.5, 0.0, 1.0);
+            } else if (round) {
+                // Beyond an end: the distance to it.
+                const double ex = t < 0 ? qx : qx - dx, ey = t < 0 ? qy : qy - dy;
+                coverage = across - std::sqrt(ex * ex + ey * ey);
             } else {
-                coverage = std::clamp(across - std::fabs(s), 0.0, 1.0) *
-                           std::clamp(std::min(t, length - t) + 0.5, 0.0, 1.0);
+                coverage =
+                    std::clamp(across - as, 0.0, 1.0) * std::clamp(std::min(t, length - t) + 0.5, 0.0, 1.0);
             }
-            if (!(coverage > 0)) continue;
-            const std::uint32_t a = coverage >= 1 ? 255 : std::uint32_t(coverage * 255 + 0.5);
-            if (a == 255)
-                line[i] = colour;
-            else if (a > 0)
-                line[i] = Blend(colour, line[i], a);
+            Cover(line + i, colour, coverage);
         }
     }
 }
@@ -149,23 +158,44 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
     const int firstRow = std::max(target.clipTop, int(std::max(-1.0, std::ceil(cy + minY - 0.5))));
     const int lastRow = std::min(target.clipBottom - 1, int(std::min(2e9, std::floor(cy + maxY - 0.5))));
     const std::uint32_t colour = pen.colour;
+    // Wholly covered by the ring: within half a pixel less than half the pen of the circle.
+    const double fullOuter = radius + hw - 0.5, fullInner = radius - (hw - 0.5);
     for (int row = firstRow; row <= lastRow; ++row) {
         const double y = row + 0.5 - cy;
         const double outerSq = outer * outer - y * y;
         if (outerSq < 0) continue;
         const double xo = std::sqrt(outerSq);
         const double xi = inner > 0 && std::fabs(y) < inner ? std::sqrt(inner * inner - y * y) : 0;
+        const double fullOuterSq = fullOuter * fullOuter - y * y;
+        const double fo = hw > 0.5 && fullOuterSq >= 0 ? std::sqrt(fullOuterSq) : -1;
+        const double fi =
+            fullInner > 0 && std::fabs(y) < fullInner ? std::sqrt(fullInner * fullInner - y * y) : 0;
         std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
         for (int side = 0; side < 2; ++side) {
             double from = side == 0 ? -xo : xi, to = side == 0 ? -xi : xo;
             from = std::max(from, minX), to = std::min(to, maxX);
             const int first = std::max(target.clipLeft, int(std::max(-1.0, std::ceil(cx + from - 0.5))));
             const int last = std::min(target.clipRight - 1, int(std::min(2e9, std::floor(cx + to - 0.5))));
+            // The part of this side's span the ring covers wholly (a little inside, for rounding).
+            const double fullFrom = side == 0 ? -fo + 1e-9 : fi + 1e-9,
+                         fullTo = side == 0 ? -fi - 1e-9 : fo - 1e-9;
             for (int i = first; i <= last; ++i) {
                 const double x = i + 0.5 - cx;
                 // With no hole the two spans meet at the centre: each pixel once.
                 if (side == 1 && xi == 0 && x < 0) continue;
                 if (side == 0 && xi == 0 && x >= 0) continue;
+                if (x >= fullFrom && x <= fullTo) {
+                    if (circle) {
+                        line[i] = colour;
+                        continue;
+                    }
+                    const double e0 = (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y);
+                    const double e1 = (x - p1x) * (x - p1x) + (y - p1y) * (y - p1y);
+                    if (e0 > nearEnd && e1 > nearEnd) {
+                        if (inWedge(x, y)) line[i] = colour;
+                        continue;
+                    }
+                }
                 const double d = std::sqrt(x * x + y * y);
                 double coverage = across - std::fabs(d - radius);
                 const double e0 = (x - p0x) * (x - p0x) + (y - p0y) * (y - p0y);
@@ -180,12 +210,7 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
                     const double cut = e0 < e1 ? u0x * y - u0y * x : x * u1y - y * u1x;
                     coverage = std::min(coverage, 1.0) * std::clamp(cut + 0.5, 0.0, 1.0);
                 }
-                if (!(coverage > 0)) continue;
-                const std::uint32_t a = coverage >= 1 ? 255 : std::uint32_t(coverage * 255 + 0.5);
-                if (a == 255)
-                    line[i] = colour;
-                else if (a > 0)
-                    line[i] = Blend(colour, line[i], a);
+                Cover(line + i, colour, coverage);
             }
         }
     }
@@ -251,5 +276,92 @@ void DrawHairSegment(const WideSegmentTarget& target, std::uint32_t colour, doub
             put(target.bits + std::ptrdiff_t(i) * along + std::ptrdiff_t(m) * across,
                 int(std::min(1.0, weights[k]) * ink * 255 / 256 + 0.5));
         }
+    }
+}
+
+void DrawCoverageMask(const WideSegmentTarget& target, std::uint32_t colour, int opacity,
+                      const CoverageMask& mask, int x, int y) {
+    if (mask.alpha == nullptr || opacity <= 0) return;
+    const long left = long(x) + mask.left, top = long(y) + mask.top;
+    const long fromX = std::max<long>(left, target.clipLeft),
+               toX = std::min<long>(left + mask.width, target.clipRight);
+    const long fromY = std::max<long>(top, target.clipTop),
+               toY = std::min<long>(top + mask.height, target.clipBottom);
+    const std::uint32_t scale = std::uint32_t(std::min(opacity, 255));
+    for (long row = fromY; row < toY; ++row) {
+        const std::uint8_t* a = mask.alpha + (row - top) * mask.stride - left;
+        std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
+        for (long i = fromX; i < toX; ++i) {
+            std::uint32_t coverage = a[i];
+            if (coverage == 0) continue;
+            if (scale != 255) coverage = (coverage * scale + 127) / 255;
+            if (coverage >= 255)
+                line[i] = colour;
+            else if (coverage > 0)
+                line[i] = Blend(colour, line[i], coverage);
+        }
+    }
+}
+
+void DrawConvexPolygon(const WideSegmentTarget& target, std::uint32_t colour, const double* xy, int corners) {
+    if (corners < 3 || corners > kMaxConvexCorners) return;
+    double low = 1e300, high = -1e300, area = 0;
+    for (int i = 0; i < corners; ++i) {
+        if (!std::isfinite(xy[2 * i]) || !std::isfinite(xy[2 * i + 1])) return;
+        low = std::min(low, xy[2 * i + 1]), high = std::max(high, xy[2 * i + 1]);
+        const int j = (i + 1) % corners;
+        area += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
+    }
+    if (!(std::fabs(area) > 0)) return;
+    // Each edge as d(x, y) = a + b x + c y, the distance inside it.
+    double a[kMaxConvexCorners], b[kMaxConvexCorners], c[kMaxConvexCorners], inverseB[kMaxConvexCorners];
+    int edges = 0;
+    for (int i = 0; i < corners; ++i) {
+        const int j = (i + 1) % corners;
+        const double ex = xy[2 * j] - xy[2 * i], ey = xy[2 * j + 1] - xy[2 * i + 1];
+        const double length = std::hypot(ex, ey);
+        if (!(length > 0)) continue;
+        // The inward normal: left of the edge for a positive area, right for a negative one.
+        const double nx = (area > 0 ? -ey : ey) / length, ny = (area > 0 ? ex : -ex) / length;
+        a[edges] = -(nx * xy[2 * i] + ny * xy[2 * i + 1]);
+        b[edges] = nx;
+        c[edges] = ny;
+        inverseB[edges] = nx != 0 ? 1 / nx : 0;
+        ++edges;
+    }
+    if (edges < 3) return;
+    const int firstRow = std::max(target.clipTop, int(std::max(-1.0, std::ceil(low - 0.5 - 0.5))));
+    const int lastRow = std::min(target.clipBottom - 1, int(std::min(2e9, std::floor(high + 0.5 - 0.5))));
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const double cy = row + 0.5;
+        double from = -1e300, to = 1e300, fullFrom = -1e300, fullTo = 1e300;
+        double rowA[kMaxConvexCorners];
+        for (int e = 0; e < edges; ++e) {
+            rowA[e] = a[e] + c[e] * cy;
+            Narrow(rowA[e], b[e], inverseB[e], -0.5, 1e300, &from, &to);
+            Narrow(rowA[e], b[e], inverseB[e], 0.5, 1e300, &fullFrom, &fullTo);
+        }
+        if (!(from <= to)) continue;
+        const int first = std::max(target.clipLeft, int(std::max(-1.0, std::ceil(from - 0.5))));
+        const int last = std::min(target.clipRight - 1, int(std::min(2e9, std::floor(to - 0.5))));
+        int fullFirst = last + 1, fullLast = last;
+        if (fullFrom <= fullTo) {
+            fullFirst = std::max(first, int(std::max(-1.0, std::ceil(fullFrom - 0.5))));
+            fullLast = std::min(last, int(std::min(2e9, std::floor(fullTo - 0.5))));
+        }
+        std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
+        auto edge = [&](int i) {
+            const double cx = i + 0.5;
+            double d = 1e300;
+            for (int e = 0; e < edges; ++e)
+                d = std::min(d, rowA[e] + b[e] * cx);
+            Cover(line + i, colour, d + 0.5);
+        };
+        const int leftEnd = std::min(last, fullFirst - 1);
+        for (int i = first; i <= leftEnd; ++i)
+            edge(i);
+        if (fullFirst <= fullLast) std::fill(line + fullFirst, line + fullLast + 1, colour);
+        for (int i = std::max(first, std::max(fullLast, leftEnd) + 1); i <= last; ++i)
+            edge(i);
     }
 }

@@ -35,3 +35,19 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
 // (a pen a tenth of a pixel wide leaves a tenth of the ink). colour as the pen's.
 void DrawHairSegment(const WideSegmentTarget& target, std::uint32_t colour, double strength, double x1,
                      double y1, double x2, double y2);
+
+// A convex polygon of up to kMaxConvexCorners corners (device points, either winding) filled smooth:
+// a pixel's coverage is how far its centre lies inside the nearest edge, plus half a pixel.
+constexpr int kMaxConvexCorners = 8;
+void DrawConvexPolygon(const WideSegmentTarget& target, std::uint32_t colour, const double* xy, int corners);
+
+// An alpha mask: one byte of coverage a pixel, rows of `stride` bytes, width x height pixels, its top-left
+// pixel at (left, top) from the point it is drawn at (a glyph's origin).
+struct CoverageMask {
+    int left = 0, top = 0, width = 0, height = 0;
+    const std::uint8_t* alpha = nullptr;
+    std::ptrdiff_t stride = 0;
+};
+// The mask drawn at pixel (x, y) in colour, its coverage scaled by opacity (0..255).
+void DrawCoverageMask(const WideSegmentTarget& target, std::uint32_t colour, int opacity,
+                      const CoverageMask& mask, int x, int y);

@@ -1,7 +1,3 @@
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 // Strokes and fills in the drawing context, styled-line dashing, the context brackets and XOR lines.
 #include "View/OutputDevice.h"
 #include "View/ViewStrokes.h"
@@ -225,17 +221,8 @@ void FlushStrokeBatch() {
     const RGBColor& c = gBatch.colour;
     CGSegmentPen pen{Component(c.red), Component(c.green), Component(c.blue), 1.0,
                      gBatch.width,     gBatch.cap,         gBatch.aliased,    gBatch.storedPicture};
-    timespec c0;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
-    auto t0 = std::chrono::steady_clock::now();
     CGContextStrokeSegmentBatch(gBatch.target, &pen, gBatch.segments.data(), gBatch.segments.size() / 4,
                                 gBatch.dots.data(), gBatch.dots.size() / 2);
-    timespec c1;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
-    if (getenv("DW_TRACE") && gBatch.segments.size() > 1000)
-        fprintf(stderr, "flush seg %zu %.1f ms wall %.1f ms cpu\n", gBatch.segments.size() / 4,
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count(),
-                (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6);
     gBatch.segments.clear();
     gBatch.dots.clear();
     if (++gBatch.generation == 0) {
