@@ -24,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <netinet/in.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -245,24 +246,34 @@ TEST_F(PrintIntoPdf, EverySheetIsCountedAndNumbered) {
               std::string::npos);
 }
 
-// A job whose file cannot be written in full (a full disk) fails, keeps the file that was there and
-// leaves no part of the new one beside it.
-TEST_F(PrintIntoPdf, AFailedWriteKeepsTheOldFileAndLeavesNoPart) {
+// A job whose file cannot be written in full (a full disk) or at all (a read-only folder) fails, says
+// why with the system's error text, as every writer does, keeps the file that was there and leaves
+// no part of the new one beside it.
+TEST_F(PrintIntoPdf, AFailedWriteSaysWhyKeepsTheOldFileAndLeavesNoPart) {
     FrameRecord* f = Frame(0, 0, 2.5 * 559, 806);
+    const std::string folder = job.outputFile.substr(0, job.outputFile.rfind('/'));
     WriteFileBytes(job.outputFile, {'o', 'l', 'd'});
-    for (SInt64 budget : {SInt64(0), SInt64(500)}) {
-        FSFaultInjection faults;
-        faults.writeBudget = budget;
-        FSSetFaultInjection(faults);
-        EXPECT_NE(PrintPages(doc, f, job), noErr) << budget;
-        FSClearFaultInjection();
-        EXPECT_EQ(ReadFileBytes(job.outputFile), (std::vector<UInt8>{'o', 'l', 'd'})) << budget;
-        EXPECT_EQ(FolderEntries(job.outputFile.substr(0, job.outputFile.rfind('/'))),
-                  std::vector<std::string>{"out.pdf"});
-        // The user is told, as by every writer: the error text of the system.
-        ASSERT_EQ(RecordedAlerts().size(), 1u) << budget;
-        EXPECT_NE(RecordedAlerts()[0].params[0].find("The disk is full."), std::string::npos);
+    struct Case {
+        SInt64 budget; // -1: the folder is read-only
+        const char* told;
+    };
+    for (const Case& c : {Case{0, "The disk is full."}, Case{500, "The disk is full."}, Case{-1, "denied"}}) {
         ClearRecordedAlerts();
+        FSFaultInjection faults;
+        faults.writeBudget = c.budget;
+        FSSetFaultInjection(faults);
+        {
+            WithoutPermissionOverride noOverride;
+            if (c.budget < 0) chmod(folder.c_str(), 0555);
+            EXPECT_NE(PrintPages(doc, f, job), noErr) << c.budget;
+            chmod(folder.c_str(), 0755);
+        }
+        FSClearFaultInjection();
+        EXPECT_EQ(ReadFileBytes(job.outputFile), (std::vector<UInt8>{'o', 'l', 'd'})) << c.budget;
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"out.pdf"});
+        ASSERT_EQ(RecordedAlerts().size(), 1u) << c.budget;
+        EXPECT_NE(RecordedAlerts()[0].params[0].find(c.told), std::string::npos)
+            << RecordedAlerts()[0].params[0];
     }
 }
 
