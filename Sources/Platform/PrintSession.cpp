@@ -313,7 +313,8 @@ OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, 
     std::string temp;
     OSStatus err = CreateJobFile(pattern, !job.outputFile.empty(), &temp, &fork);
     if (err != noErr) return err;
-    const QRectF points = layout.fullRect(QPageLayout::Point);
+    // Whole points, as GetPaperSize gives the sheet to the print loop.
+    const QRect points = layout.fullRectPoints();
     session->sheet = CGRectMake(0, 0, points.width(), points.height());
     session->context = CGPDFContextCreateWithFork(fork, &session->sheet);
     if (!session->context) {
