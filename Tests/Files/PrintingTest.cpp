@@ -35,6 +35,7 @@ class PrintingTest : public FilesTest {
     void TearDown() override {
         for (FrameRecord* f : frames_) {
             DisposeHandle(f->pageFormat);
+            DisposeHandle(f->printSettings); // stored by the print dialog
             delete f;
         }
         ClosePrintSession();
