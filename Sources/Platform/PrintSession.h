@@ -49,8 +49,8 @@ OSStatus ValidatePrintObjects(PMPrintSession session, PrintPageSetup* page, Prin
 // True when at least one printer is installed.
 Boolean PrintersAvailable();
 
-// The job's pages go into a PDF file written beside the job's output file, or into one of the private
-// temporary folder for a printer, which must be known to the print service (else kPrintServiceUnavailable
+// The job's pages go into a PDF file: beside the job's output file, or for a printer in the private
+// temporary folder. A printer must be known to the print service first (else kPrintServiceUnavailable
 // or kPrinterNotFound, and no page is drawn).
 OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job);
 // Renames the file over the output file, or sends it to the printer with the job's copies, collation,
