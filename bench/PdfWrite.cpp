@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <sys/stat.h>
@@ -118,8 +119,8 @@ void BM_PdfOf100000Texts(benchmark::State& state) {
 BENCHMARK(BM_PdfOf100000Texts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole A0 sheet of lines enlarged 2.34 times onto 10 x 10 sheets of A4 landscape (printable
-// 806 x 559 points) with header, footer and corner marks.
-void BM_FrameTiledOver100SheetsIntoPdf(benchmark::State& state) {
+// 806 x 559 points) with header, footer and corner marks, printed with the job given.
+void PrintTiledFrame(benchmark::State& state, PrintJobSetup job) {
     const int lines = bench::Scaled(1000000);
     DocWindowRecord* doc = Lines();
     Str255 name;
@@ -131,9 +132,10 @@ void BM_FrameTiledOver100SheetsIntoPdf(benchmark::State& state) {
         state.SkipWithError("no frame");
         return;
     }
-    FrameRecord* frame = doc->drawing->frames;
-    while (frame->next != nullptr)
-        frame = frame->next;
+    FrameRecord** slot = &doc->drawing->frames;
+    while ((*slot)->next != nullptr)
+        slot = &(*slot)->next;
+    FrameRecord* frame = *slot;
     PageFormatData landscape = DefaultPageFormat();
     landscape.orientation = 2;
     std::swap(landscape.paperWidth, landscape.paperHeight);
@@ -143,26 +145,48 @@ void BM_FrameTiledOver100SheetsIntoPdf(benchmark::State& state) {
     frame->scaleX = frame->scaleY = 6.64; // points per millimetre
     UpdateFramePaper(frame);
     const SInt32 pages = CountTiledPages(frame);
-    PrintJobSetup job{};
     job.copies = 1;
     job.firstPage = 1;
     job.lastPage = 0x7FFFFFFF;
-    job.outputFile = TempPath("tiled");
     bench::ResetPeakResident();
     double before = bench::PeakResidentMB();
     if (pages != 100) state.SkipWithError("the frame does not give 100 sheets");
     for (auto _ : state)
         if (PrintPages(doc, frame, job) != noErr) state.SkipWithError("printing failed");
     struct stat st {};
-    if (stat(job.outputFile.c_str(), &st) == 0) state.counters["file MB"] = double(st.st_size) / 1e6;
+    if (!job.outputFile.empty() && stat(job.outputFile.c_str(), &st) == 0)
+        state.counters["file MB"] = double(st.st_size) / 1e6;
     state.counters["sheets"] = pages;
     state.counters["elements"] = lines;
     state.counters["peakRSS_MB"] = bench::PeakResidentMB();
     state.counters["startRSS_MB"] = before;
+    if (!job.outputFile.empty()) unlink(job.outputFile.c_str());
+    *slot = nullptr;
+    DisposeFrameRecord(&frame);
+}
+
+void BM_FrameTiledOver100SheetsIntoPdf(benchmark::State& state) {
+    PrintJobSetup job{};
+    job.outputFile = TempPath("tiled");
+    PrintTiledFrame(state, job);
     state.SetLabel("goal <= 2 s, 60 MB above the drawing");
-    unlink(job.outputFile.c_str());
 }
 BENCHMARK(BM_FrameTiledOver100SheetsIntoPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same job to the CUPS printer DRAFTWERK_BENCH_PRINTER (at CUPS_SERVER or the system's own), timed
+// until the print service has taken it; a stopped queue keeps its processing out of the figure.
+void BM_FrameTiledOver100SheetsToPrinter(benchmark::State& state) {
+    const char* printer = std::getenv("DRAFTWERK_BENCH_PRINTER");
+    if (printer == nullptr) {
+        state.SkipWithError("set DRAFTWERK_BENCH_PRINTER to a CUPS queue");
+        return;
+    }
+    PrintJobSetup job{};
+    job.printerName = printer;
+    PrintTiledFrame(state, job);
+    state.SetLabel("reference: Print to File (PDF) of the same job");
+}
+BENCHMARK(BM_FrameTiledOver100SheetsToPrinter)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

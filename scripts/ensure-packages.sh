@@ -28,6 +28,8 @@ packages+=(hp2xx plotutils)
 packages+=(libocct-data-exchange-dev)
 # Scripts reach the program over a private session bus in the tests, and call it as gdbus does.
 packages+=(dbus-daemon libglib2.0-bin)
+# Printer jobs go to CUPS; the tests print through a private cupsd into a CUPS-PDF queue.
+packages+=(libcups2-dev cups-daemon cups-client printer-driver-cups-pdf)
 packages+=("$@")
 
 missing=()

@@ -28,11 +28,41 @@ PMPrintSession gPrintSession = nullptr;
 
 namespace {
 
-enum PrintMessage : SInt16 { kNoPrintableArea = 1, kFrameWithoutSize = 2, kTooManyPages = 3 };
+enum PrintMessage : SInt16 {
+    kNoPrintableArea = 1,
+    kFrameWithoutSize = 2,
+    kTooManyPages = 3,
+    kNoPrintService = 4,
+    kUnknownPrinter = 5,
+    kNoPrinter = 6,
+    kJobRefused = 7,
+    kSendingToPrinter = 8
+};
 
 void ShowPrintMessage(SInt16 n) {
     Str255 text;
     GetIndString(text, kPrintMessageList, n);
+    ShowErrorText(text);
+}
+
+// Why a job that began printing was not printed: the print service's word, or the file's error.
+void ShowPrintFailure(OSStatus err) {
+    const std::string detail = PrintSessionErrorText(gPrintSession);
+    SInt16 n = 0;
+    if (err == kPrintServiceUnavailable)
+        n = kNoPrintService;
+    else if (err == kPrinterNotFound)
+        n = detail.empty() ? kNoPrinter : kUnknownPrinter;
+    else if (err == kPrintJobRefused)
+        n = kJobRefused;
+    if (n == 0) {
+        ShowOSErrorAlert(OSErr(err));
+        return;
+    }
+    Str255 text, word;
+    GetIndString(text, kPrintMessageList, n);
+    UTF8ToPStr(detail, word, 255);
+    ReplaceHash(text, word, 1);
     ShowErrorText(text);
 }
 
@@ -387,10 +417,16 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
             SetProgressText4(text);
             EndPrintPage(gPrintSession);
         }
+        if (jobSetup.outputFile.empty()) {
+            GetIndString(text, kPrintMessageList, kSendingToPrinter);
+            SetProgressText4(text);
+        }
         result = EndPrintDocument(gPrintSession);
     }
     CloseProgress();
     SetCursorById(kArrowCursorId);
+    // A stop by the user is no failure to report.
+    if (result != noErr && result != kPMCancel) ShowPrintFailure(result);
     if (ownSession) ClosePrintSession();
     return result;
 }

@@ -70,7 +70,9 @@ Boolean OpenPrintSession();
 void ClosePrintSession();
 
 // Prints one frame in the job's page range into the job's printer or file (the dialog has run). A
-// frame that gives no page is refused with a message. noErr also when the range misses every page.
+// frame that gives no page is refused with a message. noErr also when the range misses every page. A
+// job that is not printed or written says why (the printing system's trouble or the file's error);
+// one the user stops gives kPMCancel and leaves nothing behind.
 OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetup& job);
 
 // A frame printed through the print dialog: the session on the frame's own paper and printer, its

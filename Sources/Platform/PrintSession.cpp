@@ -1,12 +1,12 @@
-// The print session over QPrinter. The page context comes from the paint-device context of the
-// drawing layer and is scaled from the printer's resolution to points. A job into a PDF file is
-// written by our own PDF writer, beside the file and renamed over it when every page is in.
+// The print session over Qt's print dialogs. Every job is drawn by our own PDF writer into a file: a
+// job into a PDF file writes it beside the target and renames it over the target when every page is in;
+// a printer job writes it into the private temporary folder and sends it to CUPS, so a printed sheet
+// and a PDF file are the same picture.
 
 #include "Platform/PrintSession.h"
 
 #include "Platform/FileManager.h"
 #include "Platform/PlatformApp.h"
-#include "Platform/PlatformWindowInternal.h"
 
 #include <QMarginsF>
 #include <QPageLayout>
@@ -16,6 +16,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+#include <cups/pwg.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -23,18 +26,26 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 struct PrintSession {
-    std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<QPrinter> printer; // the dialogs' printer and its defaults
     CGContextRef context = nullptr;
     OSStatus error = noErr;
     Boolean inPage = false;
     SInt32 pages = 0;
-    QString jobName;
-    // A job into a PDF file: the file it becomes, the one written beside it, the sheet in points.
-    std::string pdfPath, pdfTemp;
-    FSIORefNum pdfFork = 0;
+    std::string jobName;
+    // The job's PDF: written into `temp`, then renamed to `target` (a PDF file) or, with no target,
+    // sent to the CUPS printer `destination` with the options of `job` and `page` and the printer's own.
+    std::string target, temp;
+    FSIORefNum fork = 0;
     CGRect sheet{};
+    PrintJobSetup job{};
+    PrintPageSetup page{};
+    std::string destination;
+    std::vector<std::pair<std::string, std::string>> destinationOptions;
+    std::string errorText;
 };
 
 namespace {
@@ -73,6 +84,10 @@ void ApplyJob(QPrinter& printer, const PrintJobSetup& job) {
     }
     printer.setCopyCount(job.copies > 0 ? job.copies : 1);
     printer.setCollateCopies(job.collate);
+    // Without a choice of the job the dialog shows the printer's own.
+    static const QPrinter::DuplexMode duplex[3] = {QPrinter::DuplexNone, QPrinter::DuplexLongSide,
+                                                   QPrinter::DuplexShortSide};
+    if (job.sides > 0 && job.sides < 4) printer.setDuplex(duplex[job.sides - 1]);
 }
 
 Rect Rounded(const QRectF& r) {
@@ -82,6 +97,163 @@ Rect Rounded(const QRectF& r) {
 
 Boolean DialogsCanRun() {
     return PlatformHasApplication() && !PlatformIsOffscreen();
+}
+
+// The print service, or null when it does not answer. A password it asks for is asked of the user by
+// Qt's print support, which the session's printer loaded.
+http_t* ConnectToPrintService() {
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 10000, nullptr);
+}
+
+// The print service's address as the user would give it: "host:port", or a socket's path.
+std::string ServiceAddress() {
+    const std::string server = cupsServer();
+    return server.empty() || server[0] == '/' ? server : server + ":" + std::to_string(ippPort());
+}
+
+// The failure of a request, as the session tells it.
+OSStatus RequestFailure(PrintSession* session) {
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
+        session->errorText = ServiceAddress();
+        return kPrintServiceUnavailable;
+    }
+    if (status == IPP_STATUS_ERROR_NOT_FOUND) {
+        session->errorText = session->destination;
+        return kPrinterNotFound;
+    }
+    session->errorText = cupsLastErrorString();
+    return kPrintJobRefused;
+}
+
+// The job's printer as the print service knows it, with the options saved for it.
+OSStatus FindDestination(PrintSession* session, const std::string& name) {
+    http_t* http = ConnectToPrintService();
+    if (!http) {
+        session->errorText = ServiceAddress();
+        return kPrintServiceUnavailable;
+    }
+    cups_dest_t* dest = cupsGetNamedDest(http, name.empty() ? nullptr : name.c_str(), nullptr);
+    OSStatus result = noErr;
+    if (!dest) {
+        result = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? kPrintServiceUnavailable
+                                                                         : kPrinterNotFound;
+        session->errorText = result == kPrinterNotFound ? name : ServiceAddress();
+    } else {
+        session->destination = dest->name;
+        session->destinationOptions.clear();
+        for (int i = 0; i < dest->num_options; ++i)
+            session->destinationOptions.emplace_back(dest->options[i].name, dest->options[i].value);
+        cupsFreeDests(1, dest);
+    }
+    httpClose(http);
+    return result;
+}
+
+// The job's options the way CUPS names them; the page range is not among them, as only the range's
+// pages were drawn.
+int JobOptions(const PrintSession* session, cups_option_t** options) {
+    int n = 0;
+    for (const auto& [name, value] : session->destinationOptions)
+        n = cupsAddOption(name.c_str(), value.c_str(), n, options);
+    const PrintJobSetup& job = session->job;
+    const int copies = job.copies > 0 ? job.copies : 1;
+    n = cupsAddOption("copies", std::to_string(copies).c_str(), n, options);
+    if (copies > 1)
+        n = cupsAddOption("multiple-document-handling",
+                          job.collate ? "separate-documents-collated-copies"
+                                      : "separate-documents-uncollated-copies",
+                          n, options);
+    static const char* const sides[4] = {nullptr, "one-sided", "two-sided-long-edge", "two-sided-short-edge"};
+    if (job.sides > 0 && job.sides < 4) n = cupsAddOption("sides", sides[job.sides], n, options);
+    // The upright sheet, in hundredths of a millimetre; the pages lie on it as drawn.
+    const pwg_media_t* media = pwgMediaForSize(int(std::lround(session->page.paperWidth * 2540 / 72)),
+                                               int(std::lround(session->page.paperHeight * 2540 / 72)));
+    if (media && media->pwg) n = cupsAddOption("media", media->pwg, n, options);
+    return n;
+}
+
+// Sends the finished PDF to the printer as one job of one document.
+OSStatus SubmitJob(PrintSession* session) {
+    FILE* in = std::fopen(session->temp.c_str(), "rb");
+    if (!in) return OSErrFromErrno(errno);
+    http_t* http = ConnectToPrintService();
+    if (!http) {
+        std::fclose(in);
+        session->errorText = ServiceAddress();
+        return kPrintServiceUnavailable;
+    }
+    const std::string title = session->jobName.empty() ? std::string("Draftwerk") : session->jobName;
+    const char* printer = session->destination.c_str();
+    cups_option_t* options = nullptr;
+    const int count = JobOptions(session, &options);
+    OSStatus result = noErr;
+    const int jobId = cupsCreateJob(http, printer, title.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (jobId == 0) {
+        result = RequestFailure(session);
+    } else if (cupsStartDocument(http, printer, jobId, title.c_str(), CUPS_FORMAT_PDF, 1) !=
+               HTTP_STATUS_CONTINUE) {
+        result = RequestFailure(session);
+    } else {
+        std::vector<char> buffer(1 << 18);
+        size_t n;
+        while (result == noErr && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+            if (cupsWriteRequestData(http, buffer.data(), n) != HTTP_STATUS_CONTINUE)
+                result = RequestFailure(session);
+        if (result == noErr && std::ferror(in)) result = ioErr;
+        // The document is ended also after a failure: that reads the service's answer.
+        if (cupsFinishDocument(http, printer) != IPP_STATUS_OK && result == noErr)
+            result = RequestFailure(session);
+    }
+    // Nothing of a job that failed on its way is printed.
+    if (jobId != 0 && result != noErr) cupsCancelJob2(http, printer, jobId, 0);
+    httpClose(http);
+    std::fclose(in);
+    return result;
+}
+
+// Ends the job's PDF: a file job's target takes it only when all went well, a printer job sends it;
+// the file written is removed in every other case.
+OSStatus EndJobFile(PrintSession* session, bool keep) {
+    OSStatus err = CGContextRelease(session->context);
+    session->context = nullptr;
+    OSErr closeErr = FSCloseFork(session->fork);
+    session->fork = 0;
+    if (err == noErr) err = closeErr;
+    if (err == noErr && keep) {
+        if (session->target.empty())
+            err = SubmitJob(session);
+        else if (std::rename(session->temp.c_str(), session->target.c_str()) != 0)
+            err = OSErrFromErrno(errno);
+        else
+            session->temp.clear();
+    }
+    if (!session->temp.empty()) unlink(session->temp.c_str());
+    session->temp.clear();
+    return err;
+}
+
+// A new file for the job's PDF, unique in its folder; the fork is open for writing.
+OSStatus CreateJobFile(const std::string& pattern, bool userPermissions, std::string* path,
+                       FSIORefNum* fork) {
+    std::string temp = pattern;
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return OSErrFromErrno(errno);
+    if (userPermissions) {
+        // The file gets the permissions any new file of the user gets, not mkstemp's private ones.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    close(fd);
+    OSErr err = FSOpenForkPath(temp.c_str(), fsWrPerm, fork);
+    if (err != noErr) {
+        unlink(temp.c_str());
+        return err;
+    }
+    *path = temp;
+    return noErr;
 }
 
 } // namespace
@@ -95,30 +267,9 @@ OSStatus PrintSessionCreate(PMPrintSession* session) {
     return noErr;
 }
 
-namespace {
-
-// Ends a PDF job: the file takes the written pages only when all went well.
-OSStatus EndPdfJob(PrintSession* session, bool keep) {
-    OSStatus err = CGContextRelease(session->context);
-    session->context = nullptr;
-    OSErr closeErr = FSCloseFork(session->pdfFork);
-    session->pdfFork = 0;
-    if (err == noErr) err = closeErr;
-    if (err == noErr && keep && std::rename(session->pdfTemp.c_str(), session->pdfPath.c_str()) != 0)
-        err = OSErrFromErrno(errno);
-    if (err != noErr || !keep) unlink(session->pdfTemp.c_str());
-    session->pdfTemp.clear();
-    return err;
-}
-
-} // namespace
-
 void PrintSessionRelease(PMPrintSession* session) {
     if (!session || !*session) return;
-    if ((*session)->context && !(*session)->pdfTemp.empty())
-        EndPdfJob(*session, false);
-    else if ((*session)->context)
-        CGContextRelease((*session)->context);
+    if ((*session)->context) EndJobFile(*session, false);
     delete *session;
     *session = nullptr;
 }
@@ -142,48 +293,40 @@ OSStatus ValidatePrintObjects(PMPrintSession session, PrintPageSetup* page, Prin
 OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job) {
     if (!session) return paramErr;
     if (session->context) return paramErr;
-    QPrinter& printer = *session->printer;
-    ApplyJob(printer, job);
-    if (printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty())
-        return fnfErr; // no printer and no file to print into
-    if (!printer.setPageLayout(LayoutOf(page))) return paramErr;
-    printer.setFullPage(true); // after the layout, whose margins would move the origin again
-
+    const QPageLayout layout = LayoutOf(page);
+    if (!layout.isValid()) return paramErr;
+    session->errorText.clear();
+    std::string pattern;
     if (!job.outputFile.empty()) {
         // Beside the target, so the rename stays on its volume; a unique name, never a fixed one.
-        const QRectF points = printer.pageLayout().fullRectPoints();
-        std::string temp = job.outputFile + ".XXXXXX";
-        const int fd = mkstemp(temp.data());
-        if (fd < 0) return OSErrFromErrno(errno);
-        // The file gets the permissions any new file of the user gets, not mkstemp's private ones.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-        close(fd);
-        FSIORefNum fork = 0;
-        OSErr err = FSOpenForkPath(temp.c_str(), fsWrPerm, &fork);
-        if (err != noErr) {
-            unlink(temp.c_str());
-            return err;
-        }
-        session->sheet = CGRectMake(0, 0, points.width(), points.height());
-        session->context = CGPDFContextCreateWithFork(fork, &session->sheet);
-        if (!session->context) {
-            FSCloseFork(fork);
-            unlink(temp.c_str());
-            return ioErr;
-        }
-        session->pdfPath = job.outputFile;
-        session->pdfTemp = temp;
-        session->pdfFork = fork;
-        session->pages = 0;
-        session->error = noErr;
-        return noErr;
+        pattern = job.outputFile + ".XXXXXX";
+    } else {
+        // The printer is asked for before anything is drawn, so a missing one costs no wait.
+        OSStatus err = FindDestination(session, job.printerName);
+        if (err != noErr) return err;
+        FSRef folder;
+        OSErr folderErr = GetPrivateTempFolder(&folder);
+        if (folderErr != noErr) return folderErr;
+        pattern = std::string(folder.path) + "/print-XXXXXX";
     }
-    if (!session->jobName.isEmpty()) printer.setDocName(session->jobName);
-    QRectF sheet = printer.pageLayout().fullRectPixels(printer.resolution());
-    session->context = PlatformCreateCGContext(&printer, sheet.width(), sheet.height());
-    if (!session->context) return ioErr;
+    FSIORefNum fork = 0;
+    std::string temp;
+    OSStatus err = CreateJobFile(pattern, !job.outputFile.empty(), &temp, &fork);
+    if (err != noErr) return err;
+    // Whole points, as GetPaperSize gives the sheet to the print loop.
+    const QRect points = layout.fullRectPoints();
+    session->sheet = CGRectMake(0, 0, points.width(), points.height());
+    session->context = CGPDFContextCreateWithFork(fork, &session->sheet);
+    if (!session->context) {
+        FSCloseFork(fork);
+        unlink(temp.c_str());
+        return ioErr;
+    }
+    session->target = job.outputFile;
+    session->temp = temp;
+    session->fork = fork;
+    session->job = job;
+    session->page = page;
     session->pages = 0;
     session->error = noErr;
     return noErr;
@@ -192,35 +335,27 @@ OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, 
 OSStatus EndPrintDocument(PMPrintSession session) {
     if (!session || !session->context) return paramErr;
     if (session->inPage) EndPrintPage(session);
-    // A job the user stopped leaves no file.
-    if (!session->pdfTemp.empty()) return EndPdfJob(session, session->error == noErr);
-    CGContextRelease(session->context);
-    session->context = nullptr;
-    return session->printer->printerState() == QPrinter::Error ? ioErr : noErr;
+    // A job the user stopped leaves no file and sends nothing.
+    if (session->error != noErr) {
+        EndJobFile(session, false);
+        return kPMCancel;
+    }
+    return EndJobFile(session, true);
 }
 
 OSStatus BeginPrintPage(PMPrintSession session) {
     if (!session || !session->context || session->inPage) return paramErr;
-    if (!session->pdfTemp.empty()) {
-        ++session->pages;
-        session->inPage = true;
-        CGContextBeginPage(session->context, &session->sheet);
-        CGContextSaveGState(session->context);
-        return noErr;
-    }
-    if (session->pages > 0 && !session->printer->newPage()) return ioErr;
     ++session->pages;
     session->inPage = true;
+    CGContextBeginPage(session->context, &session->sheet);
     CGContextSaveGState(session->context);
-    CGFloat k = session->printer->resolution() / 72.0;
-    CGContextScaleCTM(session->context, k, k);
     return noErr;
 }
 
 OSStatus EndPrintPage(PMPrintSession session) {
     if (session && session->inPage) {
         CGContextRestoreGState(session->context);
-        if (!session->pdfTemp.empty()) CGContextEndPage(session->context);
+        CGContextEndPage(session->context);
         session->inPage = false;
     }
     return noErr;
@@ -239,7 +374,15 @@ void SetPrintSessionError(PMPrintSession session, OSStatus error) {
 }
 
 void SetPrintJobName(PMPrintSession session, const std::string& name) {
-    if (session) session->jobName = QString::fromStdString(name);
+    if (session) session->jobName = name;
+}
+
+std::string PrintSessionErrorText(PMPrintSession session) {
+    return session ? session->errorText : std::string();
+}
+
+void SetPrintServer(const std::string& address) {
+    cupsSetServer(address.empty() ? nullptr : address.c_str());
 }
 
 OSStatus RunPageSetupDialog(PMPrintSession session, PrintPageSetup* page) {
@@ -277,6 +420,20 @@ OSStatus RunPrintDialog(PMPrintSession session, PrintJobSetup* job, PrintPageSet
     }
     job->copies = SInt16(printer.copyCount());
     job->collate = printer.collateCopies();
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        job->sides = 1;
+        break;
+    case QPrinter::DuplexLongSide:
+        job->sides = 2;
+        break;
+    case QPrinter::DuplexShortSide:
+        job->sides = 3;
+        break;
+    default:
+        job->sides = 0;
+        break;
+    }
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         job->outputFile = printer.outputFileName().toStdString();
         job->printerName.clear();

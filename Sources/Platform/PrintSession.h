@@ -1,7 +1,7 @@
-// The print session over Qt's printer: one job at a time on a CUPS printer or into a PDF file, page
-// setup and print dialogs, and the paper of a page setup as the drawing code sees it (points, y down,
-// already turned by the orientation). Without a window system the dialogs count as cancelled unless a
-// test's responder answers them.
+// The print session: Qt's page setup and print dialogs, one job at a time drawn by our PDF writer and
+// sent to a CUPS printer or kept as a PDF file, and the paper of a page setup as the drawing code sees
+// it (points, y down, already turned by the orientation). Without a window system the dialogs count
+// as cancelled unless a test's responder answers them.
 #pragma once
 
 #include "Platform/CGContext.h"
@@ -14,6 +14,12 @@
 constexpr OSStatus kPMCancel = 2;
 // The session error of a page whose drawing the user stopped.
 constexpr OSStatus kPMPageCancelled = 128;
+// A printer job that was not printed: the print service (CUPS) does not answer, the printer is not
+// known to it (or no printer was named and it has no default), or it refused the job.
+// PrintSessionErrorText says more.
+constexpr OSStatus kPrintServiceUnavailable = -9780;
+constexpr OSStatus kPrinterNotFound = -9781;
+constexpr OSStatus kPrintJobRefused = -9782;
 
 // Paper and margins (points); width and height are those of the upright sheet.
 struct PrintPageSetup {
@@ -26,6 +32,8 @@ struct PrintJobSetup {
     SInt16 copies;
     SInt32 firstPage, lastPage;
     Boolean collate;
+    // 0 the printer's own setting, 1 one-sided, 2 two-sided turned on the long edge, 3 on the short one.
+    SInt16 sides;
     std::string printerName; // empty: the default printer
     std::string outputFile;  // non-empty: a PDF file instead of a printer
 };
@@ -41,7 +49,13 @@ OSStatus ValidatePrintObjects(PMPrintSession session, PrintPageSetup* page, Prin
 // True when at least one printer is installed.
 Boolean PrintersAvailable();
 
+// The job's pages go into a PDF file: beside the job's output file, or for a printer in the private
+// temporary folder. A printer must be known to the print service first (else kPrintServiceUnavailable
+// or kPrinterNotFound, and no page is drawn).
 OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job);
+// Renames the file over the output file, or sends it to the printer with the job's copies, collation,
+// sides and paper (the job's page range has been drawn already) and removes it. A job whose drawing
+// the user stopped (session error set) leaves nothing and gives kPMCancel.
 OSStatus EndPrintDocument(PMPrintSession session);
 OSStatus BeginPrintPage(PMPrintSession session);
 OSStatus EndPrintPage(PMPrintSession session);
@@ -51,6 +65,12 @@ CGContextRef GetPrintContext(PMPrintSession session);
 OSStatus GetPrintSessionError(PMPrintSession session);
 void SetPrintSessionError(PMPrintSession session, OSStatus error);
 void SetPrintJobName(PMPrintSession session, const std::string& name);
+// About the last failure of a printer job (UTF-8): the print service's address for
+// kPrintServiceUnavailable, the printer's name for kPrinterNotFound (empty when none was named), the
+// service's own reason for kPrintJobRefused.
+std::string PrintSessionErrorText(PMPrintSession session);
+// The print service printer jobs go to: "host:port" or a socket's path; empty for the system's own.
+void SetPrintServer(const std::string& address);
 
 // kPMCancel when the user cancels; the setups keep their values then.
 OSStatus RunPageSetupDialog(PMPrintSession session, PrintPageSetup* page);

@@ -1,7 +1,10 @@
 // Printing frames: the page grid (one tile size for the count and the pass), the refusals of frames
-// and papers that give no page, fit to page, header and footer texts, and frames printed into PDF.
+// and papers that give no page, fit to page, header and footer texts, frames printed into PDF, and
+// printer jobs through a private CUPS scheduler.
 
 #include "FilesFixture.h"
+#include "GuiHarness.h"
+#include "PrivateCupsd.h"
 #include "TestSupport.h"
 
 #include "Files/PrintRecords.h"
@@ -10,6 +13,7 @@
 #include "Model/ElementRecords.h"
 #include "Model/LayersFrames.h"
 #include "Platform/AppResources.h"
+#include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/PascalBytes.h"
 
@@ -18,6 +22,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +35,7 @@ class PrintingTest : public FilesTest {
     void TearDown() override {
         for (FrameRecord* f : frames_) {
             DisposeHandle(f->pageFormat);
+            DisposeHandle(f->printSettings); // stored by the print dialog
             delete f;
         }
         ClosePrintSession();
@@ -237,20 +247,34 @@ TEST_F(PrintIntoPdf, EverySheetIsCountedAndNumbered) {
               std::string::npos);
 }
 
-// A job whose file cannot be written in full (a full disk) fails, keeps the file that was there and
-// leaves no part of the new one beside it.
-TEST_F(PrintIntoPdf, AFailedWriteKeepsTheOldFileAndLeavesNoPart) {
+// A job whose file cannot be written in full (a full disk) or at all (a read-only folder) fails, says
+// why with the system's error text, as every writer does, keeps the file that was there and leaves
+// no part of the new one beside it.
+TEST_F(PrintIntoPdf, AFailedWriteSaysWhyKeepsTheOldFileAndLeavesNoPart) {
     FrameRecord* f = Frame(0, 0, 2.5 * 559, 806);
+    const std::string folder = job.outputFile.substr(0, job.outputFile.rfind('/'));
     WriteFileBytes(job.outputFile, {'o', 'l', 'd'});
-    for (SInt64 budget : {SInt64(0), SInt64(500)}) {
+    struct Case {
+        SInt64 budget; // -1: the folder is read-only
+        const char* told;
+    };
+    for (const Case& c : {Case{0, "The disk is full."}, Case{500, "The disk is full."}, Case{-1, "denied"}}) {
+        ClearRecordedAlerts();
         FSFaultInjection faults;
-        faults.writeBudget = budget;
+        faults.writeBudget = c.budget;
         FSSetFaultInjection(faults);
-        EXPECT_NE(PrintPages(doc, f, job), noErr) << budget;
+        {
+            WithoutPermissionOverride noOverride;
+            if (c.budget < 0) chmod(folder.c_str(), 0555);
+            EXPECT_NE(PrintPages(doc, f, job), noErr) << c.budget;
+            chmod(folder.c_str(), 0755);
+        }
         FSClearFaultInjection();
-        EXPECT_EQ(ReadFileBytes(job.outputFile), (std::vector<UInt8>{'o', 'l', 'd'})) << budget;
-        EXPECT_EQ(FolderEntries(job.outputFile.substr(0, job.outputFile.rfind('/'))),
-                  std::vector<std::string>{"out.pdf"});
+        EXPECT_EQ(ReadFileBytes(job.outputFile), (std::vector<UInt8>{'o', 'l', 'd'})) << c.budget;
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"out.pdf"});
+        ASSERT_EQ(RecordedAlerts().size(), 1u) << c.budget;
+        EXPECT_NE(RecordedAlerts()[0].params[0].find(c.told), std::string::npos)
+            << RecordedAlerts()[0].params[0];
     }
 }
 
@@ -460,6 +484,204 @@ TEST_F(PrintIntoPdf, PensKeepTheirWidthOnPaperAtEveryScale) {
         EXPECT_GE(rows, 21) << scale;
         EXPECT_LE(rows, 25) << scale;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The pages of a PDF as pdftotext reads them, in order.
+std::vector<std::string> PageTexts(const std::string& pdf) {
+    std::string text = CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1)
+        pages.push_back(text.substr(start, end - start));
+    return pages;
+}
+
+std::string FileText(const std::string& path) {
+    std::vector<UInt8> bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A job attribute as the scheduler keeps it (IPP): name and value, each after its 16-bit length.
+bool HasAttribute(const std::string& ipp, const std::string& name, const std::string& value) {
+    auto counted = [](const std::string& s) {
+        return std::string{char(s.size() >> 8), char(s.size() & 255)} + s;
+    };
+    return ipp.find(counted(name) + counted(value)) != std::string::npos;
+}
+
+std::string Integer(UInt32 v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+// The message of list 1402 with its "#" replaced, as the alert shows it.
+std::string MessageWith(SInt16 n, const std::string& word) {
+    std::string m = Message(n);
+    return m.replace(m.find('#'), 1, word);
+}
+
+// Printer jobs with the dialog answered by `answer`; the temporary files of the jobs are watched.
+class PrinterJobs : public PrintIntoPdf {
+  protected:
+    void SetUp() override {
+        PrintIntoPdf::SetUp();
+        if (IsSkipped()) return;
+        CStrToPStr(doc->drawing->documentName, 256, "House");
+        answer.copies = 1;
+        SetPrintDialogResponder([this](PrintJobSetup* j, PrintPageSetup*) {
+            j->outputFile = answer.outputFile;
+            j->printerName = answer.printerName;
+            j->copies = answer.copies;
+            j->collate = answer.collate;
+            j->sides = answer.sides;
+            if (answer.firstPage > 0) SetPrintPageRange(j, answer.firstPage, answer.lastPage);
+            return OSStatus(noErr);
+        });
+        FSRef folder;
+        ASSERT_EQ(GetPrivateTempFolder(&folder), noErr);
+        tempFolder = folder.path;
+        tempEntries = FolderEntries(tempFolder);
+    }
+    void TearDown() override {
+        SetPrintDialogResponder(nullptr);
+        SetPrintServer("");
+        if (!tempFolder.empty()) {
+            EXPECT_EQ(FolderEntries(tempFolder), tempEntries) << "a job's file was left";
+        }
+        PrintIntoPdf::TearDown();
+    }
+    PrintJobSetup answer{};
+    std::string tempFolder;
+    std::vector<std::string> tempEntries;
+};
+
+class PrintToCups : public PrinterJobs {
+  protected:
+    void SetUp() override {
+        PrinterJobs::SetUp();
+        if (IsSkipped()) return;
+        cupsd = std::make_unique<PrivateCupsd>();
+        if (!cupsd->Start()) GTEST_SKIP() << "no private CUPS scheduler: " << cupsd->why();
+        SetPrintServer(cupsd->address());
+    }
+    void TearDown() override {
+        PrinterJobs::TearDown();
+        cupsd.reset();
+    }
+    std::unique_ptr<PrivateCupsd> cupsd;
+};
+
+TEST_F(PrintToCups, ATiledFrameArrivesAsOurOwnPdfWithItsSheetsInOrder) {
+    FrameRecord* f = Frame(0, 0, 2.5 * 559, 806, "West wall");
+    answer.outputFile = job.outputFile;
+    ASSERT_EQ(PrintFrameWithDialog(doc, f), noErr);
+    const std::vector<UInt8> file = ReadFileBytes(job.outputFile);
+    answer.outputFile.clear();
+    answer.printerName = "DraftwerkPDF";
+    answer.sides = 2;
+    ASSERT_EQ(PrintFrameWithDialog(doc, f), noErr);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    ASSERT_TRUE(cupsd->WaitForCompletedJobs(1, 30)) << cupsd->LogTail();
+
+    // The printer got the very bytes of Print to File (PDF), with the job's name and options.
+    ASSERT_EQ(cupsd->ReceivedDocuments().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(cupsd->ReceivedDocuments()[0]), file);
+    ASSERT_EQ(cupsd->JobAttributeFiles().size(), 1u);
+    const std::string attributes = FileText(cupsd->JobAttributeFiles()[0]);
+    EXPECT_TRUE(HasAttribute(attributes, "job-name", "House (West wall)"));
+    EXPECT_TRUE(HasAttribute(attributes, "copies", Integer(1)));
+    EXPECT_TRUE(HasAttribute(attributes, "sides", "two-sided-long-edge"));
+    EXPECT_TRUE(HasAttribute(attributes, "media", "iso_a4_210x297mm"));
+
+    // CUPS-PDF's sheets: all three, in order.
+    ASSERT_EQ(cupsd->Outputs().size(), 1u) << cupsd->LogTail();
+    const std::string printed = cupsd->Outputs()[0];
+    EXPECT_NE(Shell("qpdf --check '" + printed + "' 2>&1").find("No syntax or stream encoding errors"),
+              std::string::npos);
+    EXPECT_NE(Shell("pdfinfo '" + printed + "'").find("Pages:           3"), std::string::npos);
+    const std::vector<std::string> pages = PageTexts(printed);
+    ASSERT_EQ(pages.size(), 3u);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_NE(pages[i].find("Page " + std::to_string(i + 1) + " of 3"), std::string::npos) << pages[i];
+        EXPECT_NE(pages[i].find("West wall"), std::string::npos) << pages[i];
+    }
+}
+
+// The range is drawn, not sent: the job holds only its sheets, and the copies are the printer's work.
+TEST_F(PrintToCups, RangeIsDrawnAndCopiesAreAskedOfThePrinter) {
+    FrameRecord* f = Frame(0, 0, 2.5 * 559, 806);
+    answer.printerName = "DraftwerkPDF";
+    answer.firstPage = answer.lastPage = 2;
+    answer.copies = 2;
+    answer.collate = true;
+    ASSERT_EQ(PrintFrameWithDialog(doc, f), noErr);
+    ASSERT_TRUE(cupsd->WaitForCompletedJobs(1, 30)) << cupsd->LogTail();
+    ASSERT_EQ(cupsd->ReceivedDocuments().size(), 1u);
+    const std::vector<std::string> pages = PageTexts(cupsd->ReceivedDocuments()[0]);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("Page 2 of 3"), std::string::npos) << pages[0];
+    ASSERT_EQ(cupsd->JobAttributeFiles().size(), 1u);
+    const std::string attributes = FileText(cupsd->JobAttributeFiles()[0]);
+    EXPECT_TRUE(HasAttribute(attributes, "copies", Integer(2)));
+    EXPECT_TRUE(HasAttribute(attributes, "multiple-document-handling", "separate-documents-collated-copies"));
+    EXPECT_EQ(attributes.find("page-ranges"), std::string::npos);
+}
+
+TEST_F(PrintToCups, AJobStoppedWithCommandPeriodSendsNothing) {
+    EnsureTestApplication();
+    for (int i = 0; i < 600; ++i) {
+        LineRecord* l = NewLineRecord();
+        l->x1 = i, l->x2 = i, l->y2 = 100, l->pen = 1;
+        l->next = doc->lineHead->next;
+        doc->lineHead->next = l;
+    }
+    answer.printerName = "DraftwerkPDF";
+    QueueKey(0x2F, '.', cmdKey);
+    EXPECT_EQ(PrintFrameWithDialog(doc, Frame(0, 0, 600, 100)), kPMCancel);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_TRUE(cupsd->Jobs().empty());
+}
+
+// No job is made where the printer is missing or takes none, and the alert says why.
+TEST_F(PrintToCups, APrinterMissingOrClosedGivesItsMessageAndNoJob) {
+    struct Case {
+        const char* printer;
+        OSStatus result;
+        std::string message, reason;
+    } cases[] = {{"DraftwerkClosed", kPrintJobRefused, Message(7).substr(0, Message(7).find('#')),
+                  "not accepting jobs"},
+                 {"", kPrinterNotFound, Message(6), ""}};
+    for (const Case& c : cases) {
+        ClearRecordedAlerts();
+        answer.printerName = c.printer;
+        EXPECT_EQ(PrintFrameWithDialog(doc, Frame(0, 0, 100, 100)), c.result) << c.printer;
+        ASSERT_EQ(RecordedAlerts().size(), 1u) << c.printer;
+        const std::string& shown = RecordedAlerts()[0].params[0];
+        EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    }
+    EXPECT_TRUE(cupsd->Jobs().empty()) << cupsd->Jobs()[0];
+}
+
+TEST_F(PrinterJobs, WithoutAPrintServiceTheMessageSaysSoAndNothingIsLeft) {
+    // A port that is bound but not listening refuses every connection.
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const std::string server = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    SetPrintServer(server);
+    answer.printerName = "DraftwerkPDF";
+    EXPECT_EQ(PrintFrameWithDialog(doc, Frame(0, 0, 2.5 * 559, 806)), kPrintServiceUnavailable);
+    close(s);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_EQ(RecordedAlerts()[0].params[0], MessageWith(4, server));
 }
 
 } // namespace
