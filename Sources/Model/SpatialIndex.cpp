@@ -14,6 +14,7 @@
 #include "Platform/MemoryManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -45,8 +46,9 @@ struct Grid {
     std::vector<UInt32> entries;   // list positions, cell by cell
     std::vector<UInt32> wide;      // list positions of wide or unbounded elements, ascending
     std::vector<UInt32> scratch;
-    std::size_t removed = 0;        // built elements taken out since the build (null in elements)
-    const void* removing = nullptr; // the element being taken out, whose undo record is no change
+    std::vector<std::uint64_t> marks; // one bit a built element, all clear between queries
+    std::size_t removed = 0;          // built elements taken out since the build (null in elements)
+    const void* removing = nullptr;   // the element being taken out, whose undo record is no change
 };
 
 struct DocIndex {
@@ -318,8 +320,29 @@ bool SpatialCandidates(DocWindowRecord* doc, SInt16 kind, Float64 minX, Float64 
         }
     }
     found.insert(found.end(), g->wide.begin(), g->wide.end());
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    // In list order, each once: many candidates out of a large list are marked in a bitmap and read
+    // back in order, which costs less than sorting them; a few are sorted.
+    const std::size_t words = (g->builtCount + 63) / 64;
+    if (found.size() * 8 > words) {
+        if (g->marks.size() != words) g->marks.assign(words, 0);
+        UInt32 low = UINT32_MAX, high = 0;
+        for (UInt32 i : found) {
+            if (i / 64 >= words) continue; // positions are of built elements
+            g->marks[i / 64] |= std::uint64_t(1) << (i % 64);
+            low = std::min(low, i), high = std::max(high, i);
+        }
+        found.clear();
+        if (low <= high)
+            for (std::size_t w = low / 64; w <= high / 64; ++w)
+                for (std::uint64_t bits = g->marks[w]; bits != 0; bits &= bits - 1)
+                    found.push_back(UInt32(w * 64 + std::size_t(__builtin_ctzll(bits))));
+        if (low <= high)
+            std::fill(g->marks.begin() + std::ptrdiff_t(low / 64),
+                      g->marks.begin() + std::ptrdiff_t(high / 64 + 1), 0);
+    } else {
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+    }
     out->reserve(found.size() + g->elements.size() - g->builtCount);
     for (UInt32 i : found)
         if (void* e = g->elements[i]) out->push_back(e);

@@ -24,7 +24,7 @@ struct Stroke {
     double g[5]; // a segment's ends, an arc's centre, radius, start and sweep, a mask's place and opacity
     std::uint32_t style;
     Kind kind;
-    int top, bottom; // the device rows it may set
+    int top, bottom;  // the device rows it may set
     const void* data; // a mask, or a polygon's corners
 };
 
@@ -52,8 +52,8 @@ void Draw(const Stroke& s, const WideSegmentTarget& target, const WideSegmentPen
         DrawWideArc(target, pen, s.g[0], s.g[1], s.g[2], s.g[3], s.g[4]);
         break;
     case Kind::mask:
-        DrawCoverageMask(target, pen.colour, int(s.g[2]), *static_cast<const CoverageMask*>(s.data), int(s.g[0]),
-                         int(s.g[1]));
+        DrawCoverageMask(target, pen.colour, int(s.g[2]), *static_cast<const CoverageMask*>(s.data),
+                         int(s.g[0]), int(s.g[1]));
         break;
     case Kind::polygon:
         DrawConvexPolygon(target, pen.colour, static_cast<const double*>(s.data), int(s.g[0]));
@@ -80,11 +80,11 @@ bool SameStyle(const Style& a, const WideSegmentTarget& t, const WideSegmentPen&
 
 struct WideStrokeQueue::State {
     std::unique_ptr<Stroke[]> strokes{new Stroke[kMaxStrokes]};
-    std::vector<Style> styles;   // capacity kMaxStyles
+    std::vector<Style> styles;                              // capacity kMaxStyles
     std::vector<std::shared_ptr<const CoverageMask>> masks; // held until drawn
     // Polygons' corners; a deque keeps each where it is while more are added and bands read them.
     std::deque<std::array<double, 2 * kMaxConvexCorners>> polygons;
-    size_t count = 0;            // strokes written
+    size_t count = 0; // strokes written
     double work = 0;
     // The bands, once started.
     bool banded = false;
@@ -101,7 +101,8 @@ struct WideStrokeQueue::State {
 
     // Settles when the stores are full, so that the next stroke fits.
     void Room(const WideSegmentTarget& t, const WideSegmentPen& pen) {
-        if (count == kMaxStrokes || (styles.size() == kMaxStyles && !SameStyle(styles.back(), t, pen))) Settle();
+        if (count == kMaxStrokes || (styles.size() == kMaxStyles && !SameStyle(styles.back(), t, pen)))
+            Settle();
     }
 
     void Add(const WideSegmentTarget& t, const WideSegmentPen& pen, int imageRows, const Stroke& stroke,
@@ -273,8 +274,8 @@ void WideStrokeQueue::AddArc(const WideSegmentTarget& target, const WideSegmentP
     Ready().Add(target, pen, imageRows, s, (length + 2 * reach) * (2 * pen.halfWidth + 2));
 }
 
-void WideStrokeQueue::AddMask(const WideSegmentTarget& target, std::uint32_t colour, int opacity, int imageRows,
-                              std::shared_ptr<const CoverageMask> mask, int x, int y) {
+void WideStrokeQueue::AddMask(const WideSegmentTarget& target, std::uint32_t colour, int opacity,
+                              int imageRows, std::shared_ptr<const CoverageMask> mask, int x, int y) {
     if (!mask || mask->width <= 0 || mask->height <= 0) return;
     Stroke s{{double(x), double(y), double(opacity), 0, 0}, 0, Kind::mask, 0, 0, mask.get()};
     const double top = double(y) + mask->top;
