@@ -45,8 +45,15 @@ template <typename T> class IndexWalk {
     T* Next(T* e) { return narrowed_ ? At(++at_) : e->next; }
 
   private:
+    // The candidates lie scattered over the record blocks: the ones a few steps ahead are fetched
+    // while this one is looked at, or every one waits for memory.
+    static constexpr std::size_t kAhead = 16;
     T* At(std::size_t i) {
         at_ = i;
+        if (i + kAhead < list_.size()) {
+            __builtin_prefetch(list_[i + kAhead]);
+            __builtin_prefetch(static_cast<const char*>(list_[i + kAhead]) + 64);
+        }
         return i < list_.size() ? static_cast<T*>(list_[i]) : nullptr;
     }
     std::vector<void*> list_;

@@ -46,6 +46,9 @@ constexpr Float64 kFullSizeUnitsPerPixel = 25.4 / 72.0;
 // At half size and below a drawing's lines carry far less detail than antialiasing costs.
 constexpr Float64 kAliasedUnitsPerPixel = 2 * kFullSizeUnitsPerPixel;
 
+// Wide smooth segments handed to the context at a time.
+constexpr size_t kWideSegmentsHandedOver = 1024;
+
 // Slots of the table of segments a batch holds (a power of two).
 constexpr size_t kSeenSegments = 8192;
 
@@ -136,6 +139,11 @@ void BatchSegment(CGContextRef ctx, const RGBColor& rgb, Float64 width, Float64 
     std::memcpy(slot.ends, ends, sizeof ends);
     slot.generation = gBatch.generation;
     gBatch.segments.insert(gBatch.segments.end(), {float(x1), float(y1), float(x2), float(y2)});
+    // Smooth wide segments are drawn by band threads while the walk goes on: they are handed over as
+    // they come rather than all at the end.
+    if (gBatch.width > 1 && !gBatch.aliased && !gBatch.storedPicture &&
+        gBatch.segments.size() >= 4 * kWideSegmentsHandedOver)
+        FlushStrokeBatch();
 }
 
 // A solid arc as chords in the batch, as many as its size on the device needs.
