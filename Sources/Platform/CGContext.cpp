@@ -374,6 +374,16 @@ struct CGContext {
         FlushStrokes();
         CallerBatch();
         SettleWide();
+        SmoothAgain();
+    }
+
+    // Aliased batches leave the painter unsmoothed until something else paints: switching the hint is
+    // a costly change of the painter's state, and such batches come thousands in a row.
+    bool batchAliased = false;
+    void SmoothAgain() {
+        if (!batchAliased) return;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        batchAliased = false;
     }
 
     // Before a wide stroke joins the queue: what was drawn before it is drawn or queued first.
@@ -547,6 +557,7 @@ struct CGContext {
     }
 
     void ApplyHints() {
+        batchAliased = false;
         if (!painter.isActive()) return;
         painter.setRenderHint(QPainter::Antialiasing, gs.antialias);
         painter.setRenderHint(QPainter::TextAntialiasing, gs.antialias);
@@ -1020,6 +1031,7 @@ void CGContextSaveGState(CGContextRef context) {
         context->Before();
         context->pdf->Save();
     } else {
+        context->SmoothAgain();
         context->painter.save();
     }
     context->saved.push_back(context->gs);
@@ -1278,10 +1290,20 @@ class BatchSink {
         if (dotCount_ > 0) painter_.drawPoints(dots_, dotCount_);
         dotCount_ = 0;
     }
+    // Kept per thread from one batch to the next: zeroing 48 KB for each of the thousands of small
+    // batches a redraw hands over cost more than drawing them.
+    static QLineF* LineBuffer() {
+        static thread_local std::vector<QLineF> buffer(kChunk);
+        return buffer.data();
+    }
+    static QPointF* DotBuffer() {
+        static thread_local std::vector<QPointF> buffer(kChunk);
+        return buffer.data();
+    }
     QPainter& painter_;
     bool eachLine_;
-    QLineF lines_[kChunk];
-    QPointF dots_[kChunk];
+    QLineF* lines_ = LineBuffer();
+    QPointF* dots_ = DotBuffer();
     int lineCount_ = 0, dotCount_ = 0;
 };
 
@@ -1371,23 +1393,42 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
         int last = bandOfRow(high >= height - 1 ? height - 1 : int(high));
         return std::uint16_t(first | last << 8);
     };
-    std::vector<std::uint16_t> segmentBands(batch.segmentCount), dotBands(batch.dotCount);
+    // Each chunk of the batch lists, for every band, its segments and dots that reach the band's rows; a
+    // band reads its lists chunk by chunk, in the batch's order, rather than looking at every segment.
+    // The lists are kept from one batch to the next.
+    struct ChunkLists {
+        std::vector<std::vector<std::uint32_t>> segments, dots;
+    };
+    static thread_local std::vector<ChunkLists> kept;
+    // The caller's lists, named here: inside the band threads the thread-local name is theirs.
+    std::vector<ChunkLists>& lists = kept;
+    if (lists.size() < size_t(bands)) lists.resize(size_t(bands));
+    for (int chunk = 0; chunk < bands; ++chunk) {
+        ChunkLists& l = lists[size_t(chunk)];
+        l.segments.resize(size_t(bands));
+        l.dots.resize(size_t(bands));
+        for (int band = 0; band < bands; ++band)
+            l.segments[size_t(band)].clear(), l.dots[size_t(band)].clear();
+    }
     auto sortChunk = [&](int chunk) {
+        ChunkLists& l = lists[size_t(chunk)];
+        auto note = [&](std::vector<std::vector<std::uint32_t>>& to, std::uint16_t range, size_t i) {
+            if (range == kNoBand) return;
+            for (int band = range & 0xFF; band <= range >> 8; ++band)
+                to[size_t(band)].push_back(std::uint32_t(i));
+        };
         const size_t from = batch.segmentCount * size_t(chunk) / size_t(bands);
         const size_t to = batch.segmentCount * size_t(chunk + 1) / size_t(bands);
         for (size_t i = from; i < to; ++i) {
             const float* s = batch.segments + 4 * i;
-            segmentBands[i] = bandsOf(rowOf(s), rowOf(s + 2));
+            note(l.segments, bandsOf(rowOf(s), rowOf(s + 2)), i);
         }
         const size_t dotsFrom = batch.dotCount * size_t(chunk) / size_t(bands);
         const size_t dotsTo = batch.dotCount * size_t(chunk + 1) / size_t(bands);
         for (size_t i = dotsFrom; i < dotsTo; ++i) {
             qreal y = rowOf(batch.dots + 2 * i);
-            dotBands[i] = bandsOf(y, y);
+            note(l.dots, bandsOf(y, y), i);
         }
-    };
-    auto touches = [](std::uint16_t range, int band) {
-        return range != kNoBand && (range & 0xFF) <= band && range >> 8 >= band;
     };
     auto drawBand = [&](int band) {
         const int top = bandTop(band), bottom = bandTop(band + 1);
@@ -1401,19 +1442,21 @@ void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachL
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         BatchSink sink(p, eachLine);
+        WideSegmentTarget rowsTarget{};
         if (raster != nullptr) {
-            WideSegmentTarget rows = raster->target;
-            rows.clipTop = std::max(rows.clipTop, top);
-            rows.clipBottom = std::min(rows.clipBottom, bottom);
-            for (size_t i = 0; i < batch.segmentCount; ++i)
-                if (touches(segmentBands[i], band))
-                    DrawWideUserSegment(*raster, rows, batch.segments + 4 * i);
-        } else {
-            for (size_t i = 0; i < batch.segmentCount; ++i)
-                if (touches(segmentBands[i], band)) sink.Line(batch.segments + 4 * i);
+            rowsTarget = raster->target;
+            rowsTarget.clipTop = std::max(rowsTarget.clipTop, top);
+            rowsTarget.clipBottom = std::min(rowsTarget.clipBottom, bottom);
         }
-        for (size_t i = 0; i < batch.dotCount; ++i)
-            if (touches(dotBands[i], band)) sink.Dot(batch.dots + 2 * i);
+        for (int chunk = 0; chunk < bands; ++chunk)
+            for (std::uint32_t i : lists[size_t(chunk)].segments[size_t(band)])
+                if (raster != nullptr)
+                    DrawWideUserSegment(*raster, rowsTarget, batch.segments + 4 * i);
+                else
+                    sink.Line(batch.segments + 4 * i);
+        for (int chunk = 0; chunk < bands; ++chunk)
+            for (std::uint32_t i : lists[size_t(chunk)].dots[size_t(band)])
+                sink.Dot(batch.dots + 2 * i);
     };
     onEveryBand(sortChunk);
     onEveryBand(drawBand);
@@ -1492,7 +1535,11 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
     painter.setOpacity(context->gs.alpha);
     painter.setPen(qpen);
     painter.setBrush(Qt::NoBrush);
-    if (pen->aliased && context->gs.antialias) painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool aliased = pen->aliased && context->gs.antialias;
+    if (aliased != context->batchAliased) {
+        painter.setRenderHint(QPainter::Antialiasing, !aliased);
+        context->batchAliased = aliased;
+    }
     const Batch batch{segments, segments ? segmentCount : 0, dots, dots ? dotCount : 0};
     const bool eachLine = pen->width > 1;
     int bands = BandCount(context, batch.segmentCount * (eachLine ? kWideLineWeight : 1) + batch.dotCount);
@@ -1516,7 +1563,6 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
             const QPointF b = raster.toDevice.map(QPointF(s[2], s[3]));
             context->DrawWideSegmentOnce(raster, a.x(), a.y(), b.x(), b.y());
         }
-        if (pen->aliased && context->gs.antialias) painter.setRenderHint(QPainter::Antialiasing, true);
         context->WideStrokeDrawn();
         return;
     } else {
@@ -1529,7 +1575,6 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
         for (size_t i = 0; i < batch.dotCount; ++i)
             sink.Dot(batch.dots + 2 * i);
     }
-    if (pen->aliased && context->gs.antialias) painter.setRenderHint(QPainter::Antialiasing, true);
     context->Touched();
 }
 

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <unordered_map>
 
 namespace {
@@ -35,9 +37,17 @@ Float64 MeasureTextUTF8(SInt16 fontNumber, SInt16 face, Float64 size, const char
 void MeasureFontExtents(SInt16 fontNumber, SInt16 face, Float64 size, Float64* ascent, Float64* descent) {
     Float64 a = 0, d = 0;
     if (PlatformHasApplication()) {
-        QFontMetricsF metrics(PlatformFont(fontNumber, SInt16(kBaseSize), face));
-        a = metrics.ascent() * size / kBaseSize;
-        d = metrics.descent() * size / kBaseSize;
+        // By font and face at the base size: a redraw asks for every text's, and making the font
+        // each time cost more than the rest of drawing a text too small to read.
+        static std::unordered_map<std::uint32_t, std::pair<double, double>> extents;
+        const std::uint32_t key = std::uint32_t(std::uint16_t(fontNumber)) << 16 | std::uint16_t(face);
+        auto found = extents.find(key);
+        if (found == extents.end()) {
+            QFontMetricsF metrics(PlatformFont(fontNumber, SInt16(kBaseSize), face));
+            found = extents.emplace(key, std::make_pair(metrics.ascent(), metrics.descent())).first;
+        }
+        a = found->second.first * size / kBaseSize;
+        d = found->second.second * size / kBaseSize;
     }
     if (ascent) *ascent = a;
     if (descent) *descent = d;
