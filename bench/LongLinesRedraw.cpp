@@ -78,8 +78,9 @@ void BM_OpenLongLinesUntilPainted(benchmark::State& state) {
         DocWindowRecord* doc = nullptr;
         NewDocument(&doc, nullptr, 0);
         FillLongLines(doc, lines);
-        written = GetPrivateTempFolder(&folder) == noErr &&
-                  FSMakeRef((std::string(folder.path) + "/long-lines.cadx").c_str(), &doc->drawing->file) == noErr;
+        written =
+            GetPrivateTempFolder(&folder) == noErr &&
+            FSMakeRef((std::string(folder.path) + "/long-lines.cadx").c_str(), &doc->drawing->file) == noErr;
         doc->settings->keepBackup = false;
         written = written && SaveDocument(doc, false, false, false, false, false);
         file = doc->drawing->file;
