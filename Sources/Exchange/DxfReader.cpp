@@ -28,6 +28,7 @@
 #include "View/TextElements.h"
 #include "View/ZoomExtents.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -83,17 +84,6 @@ SInt32 ParseGroupCode(ConstStr255Param s) {
     return GroupCodeOf(s + 1, s[0]);
 }
 
-bool UpperEquals(ConstStr255Param s, const char* word) {
-    size_t n = std::strlen(word);
-    if (s[0] != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = s[i + 1];
-        if (c >= 'a' && c <= 'z') c = UInt8(c - 32);
-        if (c != UInt8(word[i])) return false;
-    }
-    return true;
-}
-
 namespace {
 
 // Printable ASCII without escapes reads the same in every code page; only other names need decoding.
@@ -103,7 +93,7 @@ bool PlainAscii(ConstStr255Param s) {
     return true;
 }
 
-bool DroppedCode(SInt32 code) {
+constexpr bool DroppedCode(SInt32 code) {
     return (code >= 270 && code <= 290) || (code >= 421 && code <= 449) || code == 330 || code == 331 ||
            (code >= 340 && code <= 349) || (code >= 360 && code <= 369) || (code >= 370 && code <= 372) ||
            code == 390 || (code >= 1000 && code <= 1100);
@@ -177,6 +167,7 @@ void ClearObject(DXFReaderContext& ctx) {
 
 // A line's bytes: in the line reader's buffer until the next line is read, or in a string of the
 // caller's.
+// The byte after the last is readable and ends a number: a line end or 0.
 struct DxfText {
     const UInt8* bytes = nullptr;
     SInt32 length = 0;
@@ -194,12 +185,13 @@ std::string TextBytes(const DxfText& text) {
 // Plain numbers, by far the most common, are converted in place; anything else (blanks after the
 // number, "D" exponents, decimal commas, numbers out of range) goes through ParseReal.
 Float64 ParseDxfReal(const DxfText& value) {
+    // The byte after the value stops every scan below.
     const char* first = reinterpret_cast<const char*>(value.bytes);
     const char* last = first + value.length;
-    while (first < last && *first == ' ')
+    while (*first == ' ')
         ++first;
-    bool negative = first < last && *first == '-';
-    if (first < last && (*first == '-' || *first == '+')) ++first;
+    bool negative = *first == '-';
+    if (*first == '-' || *first == '+') ++first;
     // Up to 15 digits with a point and no exponent: the digits and the power of ten are exact doubles,
     // so one division rounds as the full conversion does, at a fraction of its cost.
     {
@@ -208,12 +200,12 @@ Float64 ParseDxfReal(const DxfText& value) {
         // Digits past the sixteenth may overflow: the count then refuses the result.
         std::uint64_t digits = 0;
         const char* p = first;
-        while (p < last && unsigned(*p - '0') <= 9)
+        while (unsigned(*p - '0') <= 9)
             digits = digits * 10 + std::uint64_t(*p++ - '0');
         int count = int(p - first), decimals = 0;
-        if (p < last && *p == '.') {
+        if (*p == '.') {
             const char* fraction = ++p;
-            while (p < last && unsigned(*p - '0') <= 9)
+            while (unsigned(*p - '0') <= 9)
                 digits = digits * 10 + std::uint64_t(*p++ - '0');
             decimals = int(p - fraction);
             count += decimals;
@@ -326,38 +318,46 @@ namespace {
     return more || line[0] > 0;
 }
 
+// Room for a line read by itself and the 0 after it.
+using DxfSpare = UInt8[sizeof(Str255) + 1];
+
 // Lines from the reader's buffer, or one line read by itself into spare when none lies whole there.
-[[gnu::noinline]] bool TakeDxfLines(DXFReaderContext& ctx, DxfText* text, Boolean keepBlanks, Str255 spare) {
+[[gnu::noinline]] bool TakeDxfLines(DXFReaderContext& ctx, DxfText* text, Boolean keepBlanks,
+                                    DxfSpare& spare) {
     if (ctx.atEOF) return false;
-    ctx.nextLine = 0;
-    ctx.lineCount = TakeWholeTextLines(ctx.lines, kDxfLinesAhead, &ctx.linesEndFile);
-    if (ctx.lineCount > 0) return true;
+    SInt32 n = TakeWholeTextLines(ctx.lines, kDxfLinesAhead, &ctx.linesEndFile);
+    ctx.nextLine = ctx.lines;
+    ctx.linesEnd = ctx.lines + n;
+    if (n > 0) return true;
     spare[0] = 0;
     if (!ReadDxfLineSlowly(ctx, spare, keepBlanks)) return false;
+    spare[spare[0] + 1] = 0;
     *text = {spare + 1, spare[0]};
     return true;
 }
 
 // The next line's bytes, read in place where the reader's buffer holds it whole, else into spare.
 // False at the end of the file with no line read.
-inline bool NextDxfText(DXFReaderContext& ctx, DxfText* text, Boolean keepBlanks, Str255 spare) {
+inline bool NextDxfText(DXFReaderContext& ctx, DxfText* text, Boolean keepBlanks, DxfSpare& spare) {
     // The end of the file is only reached once the lines taken ahead are read.
-    if (ctx.nextLine == ctx.lineCount) {
+    if (ctx.nextLine == ctx.linesEnd) {
         if (!TakeDxfLines(ctx, text, keepBlanks, spare)) return false;
-        if (ctx.lineCount == 0) return true;
+        if (ctx.nextLine == ctx.linesEnd) return true;
     }
-    const TextLineSpan& span = ctx.lines[ctx.nextLine++];
-    *text = keepBlanks ? DxfText{span.text - span.blanks, SInt32(span.length) + span.blanks}
-                       : DxfText{span.text, span.length};
+    const TextLineSpan& span = *ctx.nextLine++;
+    if (keepBlanks)
+        *text = {span.text - span.blanks, SInt32(span.length) + span.blanks};
+    else
+        *text = {span.text, span.length};
     ctx.bytesRead += span.used;
-    if (ctx.nextLine == ctx.lineCount && ctx.linesEndFile) ctx.atEOF = true;
+    if (ctx.nextLine == ctx.linesEnd && ctx.linesEndFile) ctx.atEOF = true;
     return true;
 }
 
 // What the value of a group code is read as.
 enum class DxfValue : UInt8 { name, real, integer, trueColour, comment, dropped, unknown };
 
-DxfValue ValueKind(SInt32 code) {
+constexpr DxfValue KindOfValue(SInt32 code) {
     if (code >= 1 && code <= 9) return DxfValue::name;
     if ((code >= 10 && code <= 58) || code == 230) return DxfValue::real;
     if (code >= 62 && code <= 220) return DxfValue::integer;
@@ -366,11 +366,23 @@ DxfValue ValueKind(SInt32 code) {
     return DroppedCode(code) ? DxfValue::dropped : DxfValue::unknown;
 }
 
+constexpr auto kValueKinds = [] {
+    std::array<DxfValue, 1101> kinds{};
+    for (size_t code = 0; code < kinds.size(); ++code)
+        kinds[code] = KindOfValue(SInt32(code));
+    return kinds;
+}();
+
+inline DxfValue ValueKind(SInt32 code) {
+    return code >= 0 && code < SInt32(kValueKinds.size()) ? kValueKinds[size_t(code)] : KindOfValue(code);
+}
+
 } // namespace
 
 Boolean ReadDxfLine(DXFReaderContext& ctx, Str255 line, Boolean keepBlanks) {
+    DxfSpare spare;
     DxfText text;
-    if (!NextDxfText(ctx, &text, keepBlanks, line)) {
+    if (!NextDxfText(ctx, &text, keepBlanks, spare)) {
         line[0] = 0;
         return false;
     }
@@ -379,16 +391,16 @@ Boolean ReadDxfLine(DXFReaderContext& ctx, Str255 line, Boolean keepBlanks) {
 }
 
 SInt32 DxfLineNumber(const DXFReaderContext& ctx) {
-    return BufferedLineNumber() - (ctx.lineCount - ctx.nextLine);
+    return BufferedLineNumber() - SInt32(ctx.linesEnd - ctx.nextLine);
 }
 
 Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
     ClearObject(ctx);
-    Str255 codeLine, valueLine;
+    DxfSpare codeLine, valueLine;
     DxfText codeText, value;
     if (!NextDxfText(ctx, &codeText, false, codeLine)) return false;
+    SInt32 code = GroupCodeOf(codeText.bytes, codeText.length);
     for (;;) {
-        SInt32 code = GroupCodeOf(codeText.bytes, codeText.length);
         DxfValue kind = ValueKind(code);
         // The code line is named in the log after its value has been read.
         if (kind == DxfValue::unknown) ToPStr(codeText, codeLine);
@@ -433,7 +445,8 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
         if (options.stopCode != 0 && code == options.stopCode) return false;
         if (!NextDxfText(ctx, &codeText, false, codeLine)) return false;
         if (codeText.length == 0 && !NextDxfText(ctx, &codeText, false, codeLine)) return false;
-        if (GroupCodeOf(codeText.bytes, codeText.length) == 0) return true;
+        code = GroupCodeOf(codeText.bytes, codeText.length);
+        if (code == 0) return true;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/PascalBytes.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +85,8 @@ struct DXFReaderContext {
     Boolean atEOF = false; // the file has no more lines
     // Lines taken from the reader's buffer and not yet read; the last of them may end the file.
     TextLineSpan lines[kDxfLinesAhead];
-    SInt32 lineCount = 0, nextLine = 0;
+    const TextLineSpan* nextLine = nullptr;
+    const TextLineSpan* linesEnd = nullptr;
     Boolean linesEndFile = false;
     Boolean sawEndMark = false; // the "EOF" line was read
     Boolean sawSection = false;
@@ -123,7 +125,16 @@ struct DXFReaderContext {
 // A group code: blanks around it, an optional sign and digits; -32768 for anything else.
 SInt32 ParseGroupCode(ConstStr255Param s);
 // The value equals the upper-case word, blind to the case of ASCII letters.
-bool UpperEquals(ConstStr255Param s, const char* word);
+inline bool UpperEquals(ConstStr255Param s, const char* word) {
+    size_t n = std::strlen(word);
+    if (s[0] != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = s[i + 1];
+        if (c >= 'a' && c <= 'z') c = UInt8(c - 32);
+        if (c != UInt8(word[i])) return false;
+    }
+    return true;
+}
 
 Boolean AllocateDxfContext(DXFReaderContext& ctx);
 
