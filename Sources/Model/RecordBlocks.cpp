@@ -102,24 +102,26 @@ void FreeBlock(RecordBlock* block) {
     PoolOrUnmap(block);
 }
 
-// A block's memory at an address that is a multiple of its size: twice that is mapped and the
-// unaligned ends are given back.
-void* MapAlignedBlock(bool hugePage) {
-    void* mapped = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// Memory for count blocks from an address that is a multiple of a block's size: one block more is
+// mapped and the unaligned ends are given back. Each block is freed on its own later.
+void* MapAlignedBlocks(size_t count, bool hugePage) {
+    size_t bytes = count * kBlockBytes;
+    void* mapped =
+        mmap(nullptr, bytes + kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
     uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
     uintptr_t aligned = (start + kBlockBytes - 1) & ~uintptr_t(kBlockBytes - 1);
     if (aligned > start) munmap(mapped, aligned - start);
-    if (uintptr_t tail = start + 2 * kBlockBytes - (aligned + kBlockBytes); tail > 0)
-        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
-    void* block = reinterpret_cast<void*>(aligned);
-    DW_BLOCK_MAPPED(block, kBlockBytes);
+    if (uintptr_t tail = start + bytes + kBlockBytes - (aligned + bytes); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    for (size_t i = 0; i < count; ++i)
+        DW_BLOCK_MAPPED(reinterpret_cast<char*>(aligned) + i * kBlockBytes, kBlockBytes);
 #ifdef MADV_HUGEPAGE
-    if (hugePage) madvise(block, kBlockBytes, MADV_HUGEPAGE);
+    if (hugePage) madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #else
     (void)hugePage;
 #endif
-    return block;
+    return reinterpret_cast<void*>(aligned);
 }
 
 // The allocator lets its block go: freed at once when none of its records is still in use.
@@ -131,19 +133,22 @@ void Retire(RecordBlock* block) {
 
 } // namespace
 
-// A thread that maps the blocks a read will need next and has the system fault their pages in, so
-// that the kernel clears them on another core while records fill the current block. No record is in
-// them yet and the reading thread makes no call on the address space meanwhile, which would wait for
-// the helper's. A block asked for before one is ready is mapped and faulted in by the reader itself.
+// A thread that maps the blocks a read will need next, several at a time, and has the system fault
+// their pages in, so that the kernel clears them on another core while records fill the current
+// block. No record is in them yet, and the reading thread makes no call on the address space that
+// would wait for the helper's: it takes the next block mapped, faulted in or not (then its own
+// faults clear the pages, beside the helper's), and maps one itself only when none is mapped.
 struct Lookahead {
-    // At most 32 MB ahead: under load the helper gets a core late, and a short lead lets the read
+    // At most 16 MB ahead: under load the helper gets a core late, and a short lead lets the read
     // catch up with it and fault the pages in itself.
-    static constexpr size_t kMostAhead = 16;
+    static constexpr size_t kMostAhead = 8;
+    static constexpr size_t kMappedAtOnce = 8;
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<void*> ready; // guarded by mutex: mapped and faulted in, in the order they are taken
-    size_t wanted = 0;       // guarded by mutex: how many the helper keeps ready
-    bool stop = false;       // guarded by mutex
+    std::deque<void*> mapped; // guarded by mutex: in the order they are taken
+    size_t faulted = 0;       // guarded by mutex: the first of mapped that are faulted in
+    size_t wanted = 0;        // guarded by mutex: how many the helper keeps faulted in
+    bool stop = false;        // guarded by mutex
     std::thread worker;
 
     Lookahead() {
@@ -158,39 +163,53 @@ struct Lookahead {
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stop || ready.size() < wanted; });
+            wake.wait(lock, [this] { return stop || faulted < wanted; });
             if (stop) return;
+            if (faulted == mapped.size()) {
+                lock.unlock();
+                char* blocks = static_cast<char*>(MapAlignedBlocks(kMappedAtOnce, true));
+                lock.lock();
+                if (blocks == nullptr) {
+                    wanted = 0; // memory is short: the reader maps its own and is told
+                    continue;
+                }
+                size_t i = 0;
+                try {
+                    for (; i < kMappedAtOnce; ++i)
+                        mapped.push_back(blocks + i * kBlockBytes);
+                } catch (const std::bad_alloc&) {
+                    for (; i < kMappedAtOnce; ++i)
+                        Unmap(blocks + i * kBlockBytes);
+                }
+                continue;
+            }
+            void* block = mapped[faulted];
             lock.unlock();
-            void* block = MapAlignedBlock(true);
 #ifdef MADV_POPULATE_WRITE
-            if (block != nullptr) madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
+            madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
 #endif
             lock.lock();
-            try {
-                if (block != nullptr) ready.push_back(block);
-            } catch (const std::bad_alloc&) {
-                Unmap(block);
-                block = nullptr;
-            }
-            if (block == nullptr) wanted = 0; // memory is short: the reader maps its own and is told
+            // The reader may have taken it meanwhile; then the ones after it moved up.
+            if (faulted < mapped.size() && mapped[faulted] == block) ++faulted;
         }
     }
 
-    // The next block made ready (null when none is), asking for up to `ahead` more.
+    // The next block mapped ahead (null when none is), asking for up to `ahead` faulted in.
     void* Take(size_t ahead) {
         if (!worker.joinable()) return nullptr;
         std::lock_guard lock(mutex);
         void* taken = nullptr;
-        if (!ready.empty()) {
-            taken = ready.front();
-            ready.pop_front();
+        if (!mapped.empty()) {
+            taken = mapped.front();
+            mapped.pop_front();
+            if (faulted > 0) --faulted;
         }
         wanted = std::min(ahead, kMostAhead);
         wake.notify_one();
         return taken;
     }
 
-    // Blocks made ready and not taken go into the pool.
+    // Blocks mapped and not taken go into the pool.
     ~Lookahead() {
         if (worker.joinable()) {
             {
@@ -200,7 +219,7 @@ struct Lookahead {
             wake.notify_one();
             worker.join();
         }
-        for (void* block : ready)
+        for (void* block : mapped)
             PoolOrUnmap(block);
     }
 };
@@ -222,7 +241,7 @@ void* RecordBlockAllocator::Allocate(size_t size) {
             if (ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
             if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
         }
-        if (memory == nullptr) memory = MapAlignedBlock(blocksMade_ > 0);
+        if (memory == nullptr) memory = MapAlignedBlocks(1, blocksMade_ > 0);
         if (memory == nullptr) return nullptr;
         try {
             Blocks().insert(reinterpret_cast<uintptr_t>(memory));
