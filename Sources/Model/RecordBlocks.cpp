@@ -51,9 +51,10 @@ namespace {
 constexpr size_t kBlockBytes = size_t(2) << 20;
 constexpr size_t kRecordAlign = alignof(std::max_align_t);
 constexpr size_t kHeaderBytes = (sizeof(RecordBlock) + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
-// Blocks given back are kept for the next read, up to 128 MB: a drawing opened after another was
-// closed fills pages the kernel need not clear again. The system may take their pages back meanwhile.
-constexpr size_t kMostPooled = 64;
+// Blocks given back are kept for the next read, up to 32 MB: a drawing opened after another was
+// closed fills pages the kernel need not clear again, and the blocks a helper faulted in for a read
+// that did not need them serve the next. More would stay with the process after its drawings close.
+constexpr size_t kMostPooled = 16;
 
 // The blocks' start addresses; the last one found is kept, since lists are disposed in block order.
 std::unordered_set<uintptr_t>& Blocks() {

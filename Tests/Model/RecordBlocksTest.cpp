@@ -78,6 +78,15 @@ TEST(RecordBlocks, TheBlockBeingFilledStaysUntilItsAllocatorLetsItGo) {
 // need not clear again.
 TEST(RecordBlocks, BlocksGivenBackAreFilledByTheNextRead) {
     const uintptr_t kBlockMask = ~uintptr_t((2u << 20) - 1);
+    // Blocks kept from earlier reads are taken first, so that this read's are the ones kept.
+    std::vector<LineRecord*> holding;
+    RecordBlockAllocator earlier;
+    while (RecordBlocksPooled() > 0) {
+        auto* line = static_cast<LineRecord*>(earlier.Allocate(sizeof(LineRecord)));
+        ASSERT_NE(line, nullptr);
+        std::memset(static_cast<void*>(line), 0, sizeof *line);
+        holding.push_back(line);
+    }
     std::vector<LineRecord*> lines;
     std::set<uintptr_t> blocks;
     {
@@ -95,9 +104,7 @@ TEST(RecordBlocks, BlocksGivenBackAreFilledByTheNextRead) {
     for (LineRecord*& line : lines)
         DisposeLineRecord(&line);
     const size_t pooled = RecordBlocksPooled();
-    // All of them, unless the pool was nearly full already.
-    EXPECT_GT(pooled, pooledBefore);
-    EXPECT_LE(pooled, pooledBefore + blocks.size());
+    EXPECT_EQ(pooled, pooledBefore + blocks.size());
 
     RecordBlockAllocator next;
     auto* line = static_cast<LineRecord*>(next.Allocate(sizeof(LineRecord)));
@@ -106,6 +113,8 @@ TEST(RecordBlocks, BlocksGivenBackAreFilledByTheNextRead) {
     EXPECT_EQ(blocks.count(reinterpret_cast<uintptr_t>(line) & kBlockMask), 1u);
     EXPECT_EQ(RecordBlocksPooled(), pooled - 1);
     DisposeLineRecord(&line);
+    for (LineRecord*& held : holding)
+        DisposeLineRecord(&held);
 }
 
 } // namespace
