@@ -166,8 +166,7 @@ void ClearObject(DXFReaderContext& ctx) {
 }
 
 // A line's bytes: in the line reader's buffer until the next line is read, or in a string of the
-// caller's.
-// The byte after the last is readable and ends a number: a line end or 0.
+// caller's. The byte after the last is readable and ends a number: a line end or 0.
 struct DxfText {
     const UInt8* bytes = nullptr;
     SInt32 length = 0;
