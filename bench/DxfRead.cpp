@@ -11,7 +11,10 @@
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,6 +32,7 @@ int Scaled(int count) {
 const int kLines = Scaled(1000000);
 const int kMixed = Scaled(100000);
 std::string gPath, gMixedPath;
+double gFirstImportMs = -1;
 
 // The files and their folders go when the program ends.
 struct RemoveFileAtExit {
@@ -40,6 +44,14 @@ struct RemoveFileAtExit {
         }
     }
 } gRemoveFileAtExit;
+
+// The file written out before it is read: a first import reading a file the system is still writing
+// back runs up to twice as long, which is the bench's doing, not the import's.
+void CloseSettled(FILE* f) {
+    std::fflush(f);
+    fdatasync(fileno(f));
+    std::fclose(f);
+}
 
 // A quarter each of hatches, splines, MTEXT and texts.
 const std::string& MixedFile() {
@@ -88,13 +100,14 @@ const std::string& MixedFile() {
         }
     }
     std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
-    std::fclose(f);
+    CloseSettled(f);
     gMixedPath = path;
     return gMixedPath;
 }
 
 // Lines as another program writes R12: group codes right-aligned in three columns, a layer, and
-// coordinates with up to six decimals.
+// coordinates with six decimals. The numbers are formatted as "%.6f" would, without printf's cost,
+// so that a profile of the bench shows the import rather than the making of its file.
 const std::string& DxfFile() {
     if (!gPath.empty()) return gPath;
     char folder[] = "/tmp/dw-dxf-bench-XXXXXX";
@@ -105,14 +118,29 @@ const std::string& DxfFile() {
     std::fputs(
         "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n",
         f);
+    std::string entity;
+    auto number = [&entity](const char* code, double v) {
+        char digits[64];
+        entity += code;
+        entity.append(digits,
+                      std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6).ptr);
+        entity += '\n';
+    };
     for (int i = 0; i < kLines; ++i) {
         double x = (i % 1189) + 0.123456, y = (i % 841) + 0.654321;
-        std::fprintf(
-            f, "  0\nLINE\n  8\nLAYER_%d\n 10\n%.6f\n 20\n%.6f\n 30\n0.0\n 11\n%.6f\n 21\n%.6f\n 31\n0.0\n",
-            i % 8, x, y, x + 12.5, y + 7.25);
+        entity = "  0\nLINE\n  8\nLAYER_";
+        entity += char('0' + i % 8);
+        entity += '\n';
+        number(" 10\n", x);
+        number(" 20\n", y);
+        entity += " 30\n0.0\n";
+        number(" 11\n", x + 12.5);
+        number(" 21\n", y + 7.25);
+        entity += " 31\n0.0\n";
+        std::fwrite(entity.data(), 1, entity.size(), f);
     }
     std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
-    std::fclose(f);
+    CloseSettled(f);
     gPath = path;
     return gPath;
 }
@@ -153,7 +181,13 @@ void BM_DxfImport(benchmark::State& state) {
     size_t lines = 0;
     for (auto _ : state) {
         DocWindowRecord* doc = nullptr;
+        auto start = std::chrono::steady_clock::now();
         ImportDXF(&doc, &file);
+        // The first import of the process fills fresh pages; the later ones reuse the record blocks
+        // the one before gave back, as a drawing opened after another was closed does.
+        if (gFirstImportMs < 0)
+            gFirstImportMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         lines = 0;
         for (LineRecord* l = doc ? doc->lineHead->next : nullptr; l != nullptr; l = l->next)
@@ -164,6 +198,7 @@ void BM_DxfImport(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["lines"] = double(lines);
+    state.counters["first_ms"] = gFirstImportMs;
     state.counters["peak_MB"] = double(PeakResidentMegabytes());
 }
 BENCHMARK(BM_DxfImport)->Unit(benchmark::kMillisecond)->Iterations(3);

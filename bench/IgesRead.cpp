@@ -4,6 +4,7 @@
 #include "../Tests/Exchange/IgesTestFile.h"
 #include "BenchDrawings.h"
 #include "Exchange/IgesReader.h"
+#include "Shell/DocumentWindow.h"
 
 #include <fstream>
 #include <string>
@@ -59,7 +60,8 @@ void BM_IgesImport(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        DisposeDocumentRecords(doc);
+        // Its window too: an event for a window whose records are gone would read freed memory.
+        DisposeDocumentWindow(doc);
         state.ResumeTiming();
     }
     struct stat st {};

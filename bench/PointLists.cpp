@@ -7,6 +7,7 @@
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
 #include "Platform/FileManager.h"
+#include "Shell/DocumentWindow.h"
 #include "View/TextElements.h"
 
 #include <benchmark/benchmark.h>
@@ -79,8 +80,9 @@ void Import(benchmark::State& state, const std::string& path,
         made = 0;
         for (PolylineRecord* p = doc ? doc->polylineHead->next : nullptr; p != nullptr; p = p->next)
             ++made;
+        // Their windows too: an event for a window whose records are gone would read freed memory.
         while (OpenDocumentList != nullptr)
-            DisposeDocumentRecords(OpenDocumentList);
+            DisposeDocumentWindow(OpenDocumentList);
         state.ResumeTiming();
     }
     state.counters["polylines"] = double(made);
@@ -126,7 +128,7 @@ void BM_ExportNamedHoleList(benchmark::State& state) {
         if (ExportHoleList(doc, &file, false) != noErr) state.SkipWithError("export failed");
     state.counters["holes"] = kHoles;
     unlink(path.c_str());
-    DisposeDocumentRecords(doc);
+    DisposeDocumentWindow(doc);
 }
 BENCHMARK(BM_ExportNamedHoleList)
     ->Unit(benchmark::kMillisecond)

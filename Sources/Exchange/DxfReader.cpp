@@ -28,6 +28,7 @@
 #include "View/TextElements.h"
 #include "View/ZoomExtents.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -45,45 +46,42 @@ constexpr Float64 kLargestValue = 1e20;
 
 } // namespace
 
-// A group code: blanks around it, an optional sign and digits; -32768 for anything else.
-SInt32 ParseGroupCode(ConstStr255Param s) {
-    int i = 1, n = s[0];
+namespace {
+
+// A group code in the bytes text[0] to text[n - 1].
+inline SInt32 GroupCodeOf(const UInt8* text, SInt32 n) {
     // Most codes are one to three plain digits.
-    if (n >= 1 && n <= 3) {
-        unsigned value = 0;
-        int k = 1;
-        for (; k <= n; ++k) {
-            unsigned digit = unsigned(s[k]) - '0';
-            if (digit > 9) break;
-            value = value * 10 + digit;
-        }
-        if (k > n) return SInt32(value);
+    if (n == 2) {
+        unsigned a = unsigned(text[0]) - '0', b = unsigned(text[1]) - '0';
+        if (a <= 9 && b <= 9) return SInt32(a * 10 + b);
+    } else if (n == 1) {
+        unsigned a = unsigned(text[0]) - '0';
+        if (a <= 9) return SInt32(a);
+    } else if (n == 3) {
+        unsigned a = unsigned(text[0]) - '0', b = unsigned(text[1]) - '0', c = unsigned(text[2]) - '0';
+        if (a <= 9 && b <= 9 && c <= 9) return SInt32(a * 100 + b * 10 + c);
     }
-    while (i <= n && (s[i] == ' ' || s[i] == '\t'))
+    int i = 0;
+    while (i < n && (text[i] == ' ' || text[i] == '\t'))
         ++i;
     bool negative = false;
-    if (i <= n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-    if (i > n || s[i] < '0' || s[i] > '9') return -32768;
+    if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i >= n || text[i] < '0' || text[i] > '9') return -32768;
     SInt32 value = 0;
-    while (i <= n && s[i] >= '0' && s[i] <= '9') {
-        if (value < 100000) value = value * 10 + (s[i] - '0');
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+        if (value < 100000) value = value * 10 + (text[i] - '0');
         ++i;
     }
-    while (i <= n && (s[i] == ' ' || s[i] == '\t'))
+    while (i < n && (text[i] == ' ' || text[i] == '\t'))
         ++i;
-    if (i <= n) return -32768;
+    if (i < n) return -32768;
     return negative ? -value : value;
 }
 
-bool UpperEquals(ConstStr255Param s, const char* word) {
-    size_t n = std::strlen(word);
-    if (s[0] != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char c = s[i + 1];
-        if (c >= 'a' && c <= 'z') c = UInt8(c - 32);
-        if (c != UInt8(word[i])) return false;
-    }
-    return true;
+} // namespace
+
+SInt32 ParseGroupCode(ConstStr255Param s) {
+    return GroupCodeOf(s + 1, s[0]);
 }
 
 namespace {
@@ -95,7 +93,7 @@ bool PlainAscii(ConstStr255Param s) {
     return true;
 }
 
-bool DroppedCode(SInt32 code) {
+constexpr bool DroppedCode(SInt32 code) {
     return (code >= 270 && code <= 290) || (code >= 421 && code <= 449) || code == 330 || code == 331 ||
            (code >= 340 && code <= 349) || (code >= 360 && code <= 369) || (code >= 370 && code <= 372) ||
            code == 390 || (code >= 1000 && code <= 1100);
@@ -167,15 +165,32 @@ void ClearObject(DXFReaderContext& ctx) {
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
 
+// A line's bytes: in the line reader's buffer until the next line is read, or in a string of the
+// caller's. The byte after the last is readable and ends a number: a line end or 0.
+struct DxfText {
+    const UInt8* bytes = nullptr;
+    SInt32 length = 0;
+};
+
+void ToPStr(const DxfText& text, Str255 out) {
+    out[0] = UInt8(text.length);
+    if (text.bytes != out + 1) std::memcpy(out + 1, text.bytes, size_t(text.length));
+}
+
+std::string TextBytes(const DxfText& text) {
+    return std::string(reinterpret_cast<const char*>(text.bytes), size_t(text.length));
+}
+
 // Plain numbers, by far the most common, are converted in place; anything else (blanks after the
 // number, "D" exponents, decimal commas, numbers out of range) goes through ParseReal.
-Float64 ParseDxfReal(ConstStr255Param value) {
-    const char* first = reinterpret_cast<const char*>(value + 1);
-    const char* last = first + value[0];
-    while (first < last && *first == ' ')
+Float64 ParseDxfReal(const DxfText& value) {
+    // The byte after the value stops every scan below.
+    const char* first = reinterpret_cast<const char*>(value.bytes);
+    const char* last = first + value.length;
+    while (*first == ' ')
         ++first;
-    bool negative = first < last && *first == '-';
-    if (first < last && (*first == '-' || *first == '+')) ++first;
+    bool negative = *first == '-';
+    if (*first == '-' || *first == '+') ++first;
     // Up to 15 digits with a point and no exponent: the digits and the power of ten are exact doubles,
     // so one division rounds as the full conversion does, at a fraction of its cost.
     {
@@ -184,12 +199,12 @@ Float64 ParseDxfReal(ConstStr255Param value) {
         // Digits past the sixteenth may overflow: the count then refuses the result.
         std::uint64_t digits = 0;
         const char* p = first;
-        while (p < last && unsigned(*p - '0') <= 9)
+        while (unsigned(*p - '0') <= 9)
             digits = digits * 10 + std::uint64_t(*p++ - '0');
         int count = int(p - first), decimals = 0;
-        if (p < last && *p == '.') {
+        if (*p == '.') {
             const char* fraction = ++p;
-            while (p < last && unsigned(*p - '0') <= 9)
+            while (unsigned(*p - '0') <= 9)
                 digits = digits * 10 + std::uint64_t(*p++ - '0');
             decimals = int(p - fraction);
             count += decimals;
@@ -201,16 +216,20 @@ Float64 ParseDxfReal(ConstStr255Param value) {
     }
     Float64 v = 0;
     auto r = std::from_chars(first, last, v, std::chars_format::general);
-    if (r.ec != std::errc() || r.ptr != last || first == last) return ParseReal(value);
+    if (r.ec != std::errc() || r.ptr != last || first == last) {
+        Str255 text;
+        ToPStr(value, text);
+        return ParseReal(text);
+    }
     return negative ? -v : v;
 }
 
-void StoreReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, const DxfObjectOptions& options) {
+void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
     Float64 v = ParseDxfReal(value);
     if (!std::isfinite(v)) {
         // "nan", "inf" or a number beyond the doubles: never stored, and the element is dropped.
-        LogDxf(ctx, "Line: " + std::to_string(BufferedLineNumber()) + " value is not a number: " +
-                        PStrBytes(value) + " (groupcode " + std::to_string(code) + ")");
+        LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx)) + " value is not a number: " +
+                        TextBytes(value) + " (groupcode " + std::to_string(code) + ")");
         if (!ctx.nonFinite) ++ctx.nonFiniteObjects;
         ctx.nonFinite = true;
         v = 0;
@@ -235,8 +254,10 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, const
     MarkSeen(ctx, code);
 }
 
-void StoreInt(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value) {
-    SInt32 v = PStrToLong(value);
+void StoreInt(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
+    Str255 text;
+    ToPStr(value, text);
+    SInt32 v = PStrToLong(text);
     ctx.ints[code - 62] = v;
     if (code == 62) {
         RGBColor colour;
@@ -252,8 +273,10 @@ void StoreInt(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value) {
 }
 
 // Code 420, 0xRRGGBB: the element takes that colour, and the pen of the nearest colour number.
-void StoreTrueColour(DXFReaderContext& ctx, ConstStr255Param value) {
-    SInt32 v = PStrToLong(value);
+void StoreTrueColour(DXFReaderContext& ctx, const DxfText& value) {
+    Str255 text;
+    ToPStr(value, text);
+    SInt32 v = PStrToLong(text);
     if (v < 0 || v > 0xFFFFFF) return;
     auto component = [](SInt32 byte) { return UInt16(byte * 257); };
     RGBColor colour{component((v >> 16) & 0xFF), component((v >> 8) & 0xFF), component(v & 0xFF)};
@@ -294,56 +317,135 @@ namespace {
     return more || line[0] > 0;
 }
 
+// Room for a line read by itself and the 0 after it.
+using DxfSpare = UInt8[sizeof(Str255) + 1];
+
+// Lines from the reader's buffer, or one line read by itself into spare when none lies whole there.
+[[gnu::noinline]] bool TakeDxfLines(DXFReaderContext& ctx, DxfText* text, Boolean keepBlanks,
+                                    DxfSpare& spare) {
+    if (ctx.atEOF) return false;
+    SInt32 n = TakeWholeTextLines(ctx.lines, kDxfLinesAhead, &ctx.linesEndFile);
+    ctx.nextLine = ctx.lines;
+    ctx.linesEnd = ctx.lines + n;
+    if (n > 0) return true;
+    spare[0] = 0;
+    if (!ReadDxfLineSlowly(ctx, spare, keepBlanks)) return false;
+    spare[spare[0] + 1] = 0;
+    *text = {spare + 1, spare[0]};
+    return true;
+}
+
+// The next line's bytes, read in place where the reader's buffer holds it whole, else into spare.
+// False at the end of the file with no line read.
+inline bool NextDxfText(DXFReaderContext& ctx, DxfText* text, Boolean keepBlanks, DxfSpare& spare) {
+    // The end of the file is only reached once the lines taken ahead are read.
+    if (ctx.nextLine == ctx.linesEnd) {
+        if (!TakeDxfLines(ctx, text, keepBlanks, spare)) return false;
+        if (ctx.nextLine == ctx.linesEnd) return true;
+    }
+    const TextLineSpan& span = *ctx.nextLine++;
+    if (keepBlanks)
+        *text = {span.text - span.blanks, SInt32(span.length) + span.blanks};
+    else
+        *text = {span.text, span.length};
+    ctx.bytesRead += span.used;
+    if (ctx.nextLine == ctx.linesEnd && ctx.linesEndFile) ctx.atEOF = true;
+    return true;
+}
+
+// What the value of a group code is read as.
+enum class DxfValue : UInt8 { name, real, integer, trueColour, comment, dropped, unknown };
+
+constexpr DxfValue KindOfValue(SInt32 code) {
+    if (code >= 1 && code <= 9) return DxfValue::name;
+    if ((code >= 10 && code <= 58) || code == 230) return DxfValue::real;
+    if (code >= 62 && code <= 220) return DxfValue::integer;
+    if (code == 420) return DxfValue::trueColour;
+    if (code == 999) return DxfValue::comment;
+    return DroppedCode(code) ? DxfValue::dropped : DxfValue::unknown;
+}
+
+constexpr auto kValueKinds = [] {
+    std::array<DxfValue, 1101> kinds{};
+    for (size_t code = 0; code < kinds.size(); ++code)
+        kinds[code] = KindOfValue(SInt32(code));
+    return kinds;
+}();
+
+inline DxfValue ValueKind(SInt32 code) {
+    return code >= 0 && code < SInt32(kValueKinds.size()) ? kValueKinds[size_t(code)] : KindOfValue(code);
+}
+
 } // namespace
 
 Boolean ReadDxfLine(DXFReaderContext& ctx, Str255 line, Boolean keepBlanks) {
-    line[0] = 0;
-    if (ctx.atEOF) return false;
-    SInt32 used = 0;
-    WholeLine whole = ReadWholeTextLine(line, &used, !keepBlanks);
-    if (whole == WholeLine::none) return ReadDxfLineSlowly(ctx, line, keepBlanks);
-    ctx.bytesRead += UInt32(used);
-    if (whole == WholeLine::last) ctx.atEOF = true;
+    DxfSpare spare;
+    DxfText text;
+    if (!NextDxfText(ctx, &text, keepBlanks, spare)) {
+        line[0] = 0;
+        return false;
+    }
+    ToPStr(text, line);
     return true;
+}
+
+SInt32 DxfLineNumber(const DXFReaderContext& ctx) {
+    return BufferedLineNumber() - SInt32(ctx.linesEnd - ctx.nextLine);
 }
 
 Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
     ClearObject(ctx);
-    Str255 codeLine, value;
-    if (!ReadDxfLine(ctx, codeLine)) return false;
+    DxfSpare codeLine, valueLine;
+    DxfText codeText, value;
+    if (!NextDxfText(ctx, &codeText, false, codeLine)) return false;
+    SInt32 code = GroupCodeOf(codeText.bytes, codeText.length);
     for (;;) {
-        SInt32 code = ParseGroupCode(codeLine);
+        DxfValue kind = ValueKind(code);
+        // The code line is named in the log after its value has been read.
+        if (kind == DxfValue::unknown) ToPStr(codeText, codeLine);
         // A text keeps its leading blanks.
-        Boolean gotValue = ReadDxfLine(ctx, value, code == 1);
-        if (!gotValue) return false;
-        if (code >= 1 && code <= 9) {
+        if (!NextDxfText(ctx, &value, code == 1, valueLine)) return false;
+        switch (kind) {
+        case DxfValue::name: {
             // Names (codes 2 to 9) are decoded here; code 1 by the reader of the text.
-            std::memcpy(ctx.strings[code - 1], value, size_t(value[0]) + 1);
-            if (code >= 2 && !PlainAscii(ctx.strings[code - 1]))
-                CopyUtf8(DecodeDXFName(ctx.pages, PStrBytes(value)), ctx.strings[code - 1], 255);
+            StringPtr slot = ctx.strings[code - 1];
+            ToPStr(value, slot);
+            if (code >= 2 && !PlainAscii(slot))
+                CopyUtf8(DecodeDXFName(ctx.pages, TextBytes(value)), slot, 255);
             MarkSeen(ctx, code);
             if (code == 6)
-                ApplyDXFLineType(ctx, ctx.strings[5]);
+                ApplyDXFLineType(ctx, slot);
             else if (code == 8)
-                ApplyDXFLayer(ctx, ctx.strings[7]);
+                ApplyDXFLayer(ctx, slot);
             else if (code == 3 && ctx.keepChunks)
-                ctx.chunks.append(reinterpret_cast<const char*>(value + 1), value[0]);
-        } else if ((code >= 10 && code <= 58) || code == 230) {
+                ctx.chunks.append(reinterpret_cast<const char*>(value.bytes), size_t(value.length));
+            break;
+        }
+        case DxfValue::real:
             StoreReal(ctx, code, value, options);
-        } else if (code >= 62 && code <= 220) {
+            break;
+        case DxfValue::integer:
             StoreInt(ctx, code, value);
-        } else if (code == 420) {
+            break;
+        case DxfValue::trueColour:
             StoreTrueColour(ctx, value);
-        } else if (code == 999) {
-            AppendLogLine(ctx.doc, value);
-        } else if (!DroppedCode(code)) {
-            LogDxf(ctx, "Line: " + std::to_string(BufferedLineNumber() - 1) +
+            break;
+        case DxfValue::comment:
+            ToPStr(value, valueLine);
+            AppendLogLine(ctx.doc, valueLine);
+            break;
+        case DxfValue::dropped:
+            break;
+        case DxfValue::unknown:
+            LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +
                             " unknown groupcode: " + PStrBytes(codeLine));
+            break;
         }
         if (options.stopCode != 0 && code == options.stopCode) return false;
-        if (!ReadDxfLine(ctx, codeLine)) return false;
-        if (codeLine[0] == 0 && !ReadDxfLine(ctx, codeLine)) return false;
-        if (ParseGroupCode(codeLine) == 0) return true;
+        if (!NextDxfText(ctx, &codeText, false, codeLine)) return false;
+        if (codeText.length == 0 && !NextDxfText(ctx, &codeText, false, codeLine)) return false;
+        code = GroupCodeOf(codeText.bytes, codeText.length);
+        if (code == 0) return true;
     }
 }
 
@@ -370,13 +472,15 @@ void LogDxf(DXFReaderContext& ctx, const std::string& utf8) {
 }
 
 Boolean UpdateImportProgress(DXFReaderContext& ctx) {
-    if (ctx.fileSize <= 0) return true;
+    if (ctx.fileSize <= 0 || ctx.bytesRead < ctx.nextPercentAt) return true;
     SInt64 percent = ctx.bytesRead * 100 / ctx.fileSize;
+    // The first byte of the next percent: called for every object, this spares the division.
+    ctx.nextPercentAt = ((percent + 1) * ctx.fileSize + 99) / 100;
     if (percent == ctx.lastPercent) return true;
     ctx.lastPercent = SInt32(percent);
     SetProgressPercent(SInt16(percent > 100 ? 100 : percent));
     Str255 line;
-    NumToString(BufferedLineNumber(), line);
+    NumToString(DxfLineNumber(ctx), line);
     SetProgressText8(line);
     return !UserCancelled();
 }

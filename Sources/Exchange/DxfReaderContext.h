@@ -5,9 +5,11 @@
 
 #include "Exchange/DxfCodePages.h"
 #include "Model/DocumentRecords.h"
+#include "Other/TextLineReader.h"
 #include "Platform/FileManager.h"
 #include "Platform/PascalBytes.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 
 constexpr SInt32 kDxfArrayCapacity = 2048; // values kept of one repeated code in one object
 constexpr SInt16 kDxfMaxSeenCode = 2048;
+constexpr SInt32 kDxfLinesAhead = 256; // lines taken from the line reader's buffer at once
 
 // The codes whose repeated values are kept in order (vertices, hatch edges, spline points).
 enum DxfArray : SInt16 {
@@ -71,6 +74,7 @@ struct DXFReaderContext {
     SInt64 fileSize = 0;
     SInt64 bytesRead = 0;
     SInt32 lastPercent = -1;
+    SInt64 nextPercentAt = 0; // bytesRead at which the percent changes next
     Float64 coordScale = 1.0;
     Float64 dimScale = 1.0;
     SInt32 acadVersion = 0; // the number of $ACADVER ("AC1018" is 1018)
@@ -78,7 +82,12 @@ struct DXFReaderContext {
     // elements dropped for values that are no numbers, values beyond 1e20 read as 0.
     std::map<std::string, SInt32> notRead;
     SInt32 nonFiniteObjects = 0, hugeValues = 0;
-    Boolean atEOF = false;      // the file has no more lines
+    Boolean atEOF = false; // the file has no more lines
+    // Lines taken from the reader's buffer and not yet read; the last of them may end the file.
+    TextLineSpan lines[kDxfLinesAhead];
+    const TextLineSpan* nextLine = nullptr;
+    const TextLineSpan* linesEnd = nullptr;
+    Boolean linesEndFile = false;
     Boolean sawEndMark = false; // the "EOF" line was read
     Boolean sawSection = false;
     RGBColor palette[256] = {}; // the DXF colour numbers; entry 0 stays black
@@ -116,7 +125,16 @@ struct DXFReaderContext {
 // A group code: blanks around it, an optional sign and digits; -32768 for anything else.
 SInt32 ParseGroupCode(ConstStr255Param s);
 // The value equals the upper-case word, blind to the case of ASCII letters.
-bool UpperEquals(ConstStr255Param s, const char* word);
+inline bool UpperEquals(ConstStr255Param s, const char* word) {
+    size_t n = std::strlen(word);
+    if (s[0] != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char c = s[i + 1];
+        if (c >= 'a' && c <= 'z') c = UInt8(c - 32);
+        if (c != UInt8(word[i])) return false;
+    }
+    return true;
+}
 
 Boolean AllocateDxfContext(DXFReaderContext& ctx);
 
@@ -124,6 +142,8 @@ Boolean AllocateDxfContext(DXFReaderContext& ctx);
 // the rest is skipped, so code and value lines stay paired. False at the end of the file with no
 // line read.
 Boolean ReadDxfLine(DXFReaderContext& ctx, Str255 line, Boolean keepBlanks = false);
+// The number of the line read last, for the log.
+SInt32 DxfLineNumber(const DXFReaderContext& ctx);
 // UTF-8 into a length-prefixed string of at most capacity bytes, never cut inside a character.
 void CopyUtf8(const std::string& text, StringPtr dest, size_t capacity);
 // The pairs of one object into the context; true when it ended with a group code 0 (the next line

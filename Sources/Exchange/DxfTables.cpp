@@ -363,6 +363,7 @@ void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name) {
 }
 
 void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name) {
+    if (ctx.layerIndex.empty()) return;
     auto found = ctx.layerIndex.find(PStrBytes(name));
     if (found == ctx.layerIndex.end()) return;
     const DxfLayer& layer = ctx.layers[found->second];

@@ -1,5 +1,5 @@
 // Blocks of element records: aligned to their size, so that the block of a record is found from its
-// address alone, and freed when their last record is released. Blocks after an allocator's first are
+// address alone, and given back when their last record is released. Blocks after an allocator's first are
 // huge pages where the system offers them: a million records otherwise cost a page fault for every
 // 4 KB they fill, while a small drawing keeps to the pages it touches.
 #include "Model/RecordBlocks.h"
@@ -51,6 +51,10 @@ namespace {
 constexpr size_t kBlockBytes = size_t(2) << 20;
 constexpr size_t kRecordAlign = alignof(std::max_align_t);
 constexpr size_t kHeaderBytes = (sizeof(RecordBlock) + kRecordAlign - 1) / kRecordAlign * kRecordAlign;
+// Blocks given back are kept for the next read, up to 32 MB: a drawing opened after another was
+// closed fills pages the kernel need not clear again, and the blocks a helper faulted in for a read
+// that did not need them serve the next. More would stay with the process after its drawings close.
+constexpr size_t kMostPooled = 16;
 
 // The blocks' start addresses; the last one found is kept, since lists are disposed in block order.
 std::unordered_set<uintptr_t>& Blocks() {
@@ -59,33 +63,66 @@ std::unordered_set<uintptr_t>& Blocks() {
 }
 uintptr_t gLastFound = 0;
 
-void FreeBlock(RecordBlock* block) {
-    uintptr_t base = reinterpret_cast<uintptr_t>(block);
-    Blocks().erase(base);
-    if (gLastFound == base) gLastFound = 0;
-    DW_UNPOISON(block, kBlockBytes);
+void* gPool[kMostPooled]; // free blocks, still mapped, the last given back first
+size_t gPooled = 0;
+
+void Unmap(void* block) {
     DW_BLOCK_UNMAPPED(block, kBlockBytes);
     munmap(block, kBlockBytes);
 }
 
-// A block's memory at an address that is a multiple of its size: twice that is mapped and the
-// unaligned ends are given back.
-void* MapAlignedBlock(bool hugePage) {
-    void* mapped = mmap(nullptr, 2 * kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// A block no record is in any more: into the pool, or back to the system when the pool is full.
+void PoolOrUnmap(void* block) {
+    DW_UNPOISON(block, kBlockBytes);
+    if (gPooled == kMostPooled) {
+        Unmap(block);
+        return;
+    }
+    // Its pages stay until the system needs them; until then they are reused as they are. What is
+    // left in it points nowhere the leak checker should follow.
+#ifdef MADV_FREE
+    madvise(block, kBlockBytes, MADV_FREE);
+#endif
+    DW_BLOCK_UNMAPPED(block, kBlockBytes);
+    DW_POISON(block, kBlockBytes);
+    gPool[gPooled++] = block;
+}
+
+void* TakePooled() {
+    if (gPooled == 0) return nullptr;
+    void* block = gPool[--gPooled];
+    DW_UNPOISON(block, kBlockBytes);
+    DW_BLOCK_MAPPED(block, kBlockBytes);
+    return block;
+}
+
+void FreeBlock(RecordBlock* block) {
+    uintptr_t base = reinterpret_cast<uintptr_t>(block);
+    Blocks().erase(base);
+    if (gLastFound == base) gLastFound = 0;
+    PoolOrUnmap(block);
+}
+
+// Memory for count blocks from an address that is a multiple of a block's size: one block more is
+// mapped and the unaligned ends are given back. Each block is freed on its own later.
+void* MapAlignedBlocks(size_t count, bool hugePage) {
+    size_t bytes = count * kBlockBytes;
+    void* mapped =
+        mmap(nullptr, bytes + kBlockBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) return nullptr;
     uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
     uintptr_t aligned = (start + kBlockBytes - 1) & ~uintptr_t(kBlockBytes - 1);
     if (aligned > start) munmap(mapped, aligned - start);
-    if (uintptr_t tail = start + 2 * kBlockBytes - (aligned + kBlockBytes); tail > 0)
-        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
-    void* block = reinterpret_cast<void*>(aligned);
-    DW_BLOCK_MAPPED(block, kBlockBytes);
+    if (uintptr_t tail = start + bytes + kBlockBytes - (aligned + bytes); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+    for (size_t i = 0; i < count; ++i)
+        DW_BLOCK_MAPPED(reinterpret_cast<char*>(aligned) + i * kBlockBytes, kBlockBytes);
 #ifdef MADV_HUGEPAGE
-    if (hugePage) madvise(block, kBlockBytes, MADV_HUGEPAGE);
+    if (hugePage) madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
 #else
     (void)hugePage;
 #endif
-    return block;
+    return reinterpret_cast<void*>(aligned);
 }
 
 // The allocator lets its block go: freed at once when none of its records is still in use.
@@ -97,19 +134,22 @@ void Retire(RecordBlock* block) {
 
 } // namespace
 
-// Blocks mapped ahead, and a thread that has the system fault in their pages, so that the kernel
-// clears them on another core while records fill the current block. No record is in them yet: the
-// thread touches no memory of ours, it only asks for the range to be populated. A block handed out
-// before its turn came is faulted in by the records as they fill it, as without this.
+// A thread that maps the blocks a read will need next, several at a time, and has the system fault
+// their pages in, so that the kernel clears them on another core while records fill the current
+// block. No record is in them yet, and the reading thread makes no call on the address space that
+// would wait for the helper's: it takes the next block mapped, faulted in or not (then its own
+// faults clear the pages, beside the helper's), and maps one itself only when none is mapped.
 struct Lookahead {
-    // At most 32 MB ahead: under load the helper gets a core late, and a short lead lets the read
+    // At most 16 MB ahead: under load the helper gets a core late, and a short lead lets the read
     // catch up with it and fault the pages in itself.
-    static constexpr size_t kMostAhead = 16;
-    std::deque<void*> ready; // mapped, in the order they are handed out
+    static constexpr size_t kMostAhead = 8;
+    static constexpr size_t kMappedAtOnce = 8;
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<void*> toFault; // guarded by mutex
-    bool stop = false;         // guarded by mutex
+    std::deque<void*> mapped; // guarded by mutex: in the order they are taken
+    size_t faulted = 0;       // guarded by mutex: the first of mapped that are faulted in
+    size_t wanted = 0;        // guarded by mutex: how many the helper keeps faulted in
+    bool stop = false;        // guarded by mutex
     std::thread worker;
 
     Lookahead() {
@@ -124,51 +164,53 @@ struct Lookahead {
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stop || !toFault.empty(); });
+            wake.wait(lock, [this] { return stop || faulted < wanted; });
             if (stop) return;
-            void* block = toFault.front();
-            toFault.pop_front();
+            if (faulted == mapped.size()) {
+                lock.unlock();
+                char* blocks = static_cast<char*>(MapAlignedBlocks(kMappedAtOnce, true));
+                lock.lock();
+                if (blocks == nullptr) {
+                    wanted = 0; // memory is short: the reader maps its own and is told
+                    continue;
+                }
+                size_t i = 0;
+                try {
+                    for (; i < kMappedAtOnce; ++i)
+                        mapped.push_back(blocks + i * kBlockBytes);
+                } catch (const std::bad_alloc&) {
+                    for (; i < kMappedAtOnce; ++i)
+                        Unmap(blocks + i * kBlockBytes);
+                }
+                continue;
+            }
+            void* block = mapped[faulted];
             lock.unlock();
 #ifdef MADV_POPULATE_WRITE
             madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
 #endif
             lock.lock();
+            // The reader may have taken it meanwhile; then the ones after it moved up.
+            if (faulted < mapped.size() && mapped[faulted] == block) ++faulted;
         }
     }
 
-    // The next block mapped ahead (null when none), and up to `ahead` after it mapped and queued.
+    // The next block mapped ahead (null when none is), asking for up to `ahead` faulted in.
     void* Take(size_t ahead) {
+        if (!worker.joinable()) return nullptr;
+        std::lock_guard lock(mutex);
         void* taken = nullptr;
-        if (!ready.empty()) {
-            taken = ready.front();
-            ready.pop_front();
+        if (!mapped.empty()) {
+            taken = mapped.front();
+            mapped.pop_front();
+            if (faulted > 0) --faulted;
         }
-        if (!worker.joinable()) return taken;
-        while (ready.size() < std::min(ahead, kMostAhead)) {
-            void* block = MapAlignedBlock(true);
-            if (block == nullptr) break;
-            try {
-                ready.push_back(block);
-            } catch (const std::bad_alloc&) {
-                Unmap(block);
-                break;
-            }
-            try {
-                std::lock_guard lock(mutex);
-                toFault.push_back(block);
-            } catch (const std::bad_alloc&) {
-                break; // handed out all the same, faulted in as it fills
-            }
-            wake.notify_one();
-        }
+        wanted = std::min(ahead, kMostAhead);
+        wake.notify_one();
         return taken;
     }
 
-    static void Unmap(void* block) {
-        DW_BLOCK_UNMAPPED(block, kBlockBytes);
-        munmap(block, kBlockBytes);
-    }
-
+    // Blocks mapped and not taken go into the pool.
     ~Lookahead() {
         if (worker.joinable()) {
             {
@@ -178,8 +220,8 @@ struct Lookahead {
             wake.notify_one();
             worker.join();
         }
-        for (void* block : ready)
-            Unmap(block);
+        for (void* block : mapped)
+            PoolOrUnmap(block);
     }
 };
 
@@ -194,17 +236,18 @@ void* RecordBlockAllocator::Allocate(size_t size) {
     if (block_ == nullptr || used_ + size > kBlockBytes) {
         Retire(block_);
         block_ = nullptr;
-        // A drawing that needs a second block is a large one: the next blocks are faulted in ahead.
-        void* memory = nullptr;
-        if (blocksMade_ > 0 && ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
-        if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
-        if (memory == nullptr) memory = MapAlignedBlock(blocksMade_ > 0);
+        void* memory = TakePooled();
+        // A drawing that needs a second block is a large one: the next blocks are made ready ahead.
+        if (memory == nullptr && blocksMade_ > 0) {
+            if (ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
+            if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
+        }
+        if (memory == nullptr) memory = MapAlignedBlocks(1, blocksMade_ > 0);
         if (memory == nullptr) return nullptr;
         try {
             Blocks().insert(reinterpret_cast<uintptr_t>(memory));
         } catch (const std::bad_alloc&) {
-            DW_BLOCK_UNMAPPED(memory, kBlockBytes);
-            munmap(memory, kBlockBytes);
+            PoolOrUnmap(memory);
             return nullptr;
         }
         block_ = static_cast<RecordBlock*>(memory);
@@ -237,4 +280,8 @@ bool ReleaseBlockRecord(void* record) {
 
 size_t RecordBlocksInUse() {
     return Blocks().size();
+}
+
+size_t RecordBlocksPooled() {
+    return gPooled;
 }

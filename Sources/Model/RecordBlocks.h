@@ -6,10 +6,10 @@
 
 // Each block counts its live records and goes back when the last of them is disposed, so records
 // from blocks are disposed one by one like any other (deleting, undo, closing the drawing) and may
-// move between lists. The allocator keeps the block it is filling and, once a drawing needs more
-// than one, the next block, whose pages a helper thread has the system fault in meanwhile (the
-// kernel clears every fresh page, a large share of a big read). The records themselves are handled
-// on one thread.
+// move between lists. Blocks given back are kept, up to a limit, for the next read to fill. The
+// kernel clears every fresh page, a large share of a big read: once a drawing needs more than one
+// block and none is kept, a helper thread maps the next blocks and has their pages faulted in
+// meanwhile. The records themselves are handled on one thread.
 class RecordBlockAllocator {
   public:
     RecordBlockAllocator() = default;
@@ -32,5 +32,6 @@ class RecordBlockAllocator {
 // own, which the caller frees.
 bool ReleaseBlockRecord(void* record);
 
-// Blocks in use, for tests.
+// Blocks in use, and blocks given back and kept for the next read, for tests.
 size_t RecordBlocksInUse();
+size_t RecordBlocksPooled();

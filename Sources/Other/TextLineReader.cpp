@@ -2,9 +2,15 @@
 // valid up to its fill mark, and a failed read ends reading instead of replaying old bytes.
 #include "Other/TextLineReader.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -63,8 +69,92 @@ void AddBytes(SInt32* counter, SInt64 n) {
     if (counter) *counter = SInt32(UInt32(*counter) + UInt32(n));
 }
 
-// The common case: the line and its whole line end lie in the buffer and the line is shorter than
-// 255 characters, once the width of a line end is known. False (nothing taken) otherwise.
+// The first CR or LF from p on, or a position at or past limit when none comes before it. Bytes are
+// tested a word at a time: the words read past limit end in the spare bytes and nothing beyond limit
+// is taken.
+const unsigned char* FindLineEnd(const unsigned char* p, const unsigned char* limit) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+    while (p < limit) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        // Flags the bytes below 14; every byte before the first true one is left unflagged.
+        std::uint64_t below = (word - kOnes * 14) & ~word & kHighBits;
+        if (below == 0) {
+            p += sizeof word;
+            continue;
+        }
+        p +=
+            (std::endian::native == std::endian::little ? std::countr_zero(below) : std::countl_zero(below)) /
+            8;
+        if (p >= limit) break;
+        if (*p == kLF || *p == kCR) return p;
+        ++p; // another control character
+    }
+    return p;
+}
+
+// Bit i set where p[i] is a CR or LF, for the 64 bytes from p.
+inline std::uint64_t LineEndsOf64(const unsigned char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8(char(kLF)), cr = _mm_set1_epi8(char(kCR));
+    std::uint64_t ends = 0;
+    for (int i = 0; i < 4; ++i) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        UInt32 bits =
+            UInt32(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+        ends |= std::uint64_t(bits) << (16 * i);
+    }
+    return ends;
+#else
+    std::uint64_t ends = 0;
+    for (int i = 0; i < 64; ++i)
+        ends |= std::uint64_t(p[i] == kLF || p[i] == kCR) << i;
+    return ends;
+#endif
+}
+
+// Whole lines from line on, at most max, ending before end; line is left after the last taken.
+// The blocks read past the fill mark end in the spare bytes.
+template <bool kPairs>
+SInt32 SplitWholeLines(const unsigned char*& line, const unsigned char* end, TextLineSpan* spans,
+                       SInt32 max) {
+    SInt32 n = 0;
+    for (const unsigned char* block = line; block < end && block - line <= 255; block += 64) {
+        std::uint64_t ends = LineEndsOf64(block);
+        if (end - block < 64) ends &= (std::uint64_t(1) << (end - block)) - 1;
+        if (kPairs && line > block) ends &= ~std::uint64_t(0) << (line - block); // a partner taken
+        for (; ends != 0; ends &= ends - 1) {
+            const unsigned char* q = block + std::countr_zero(ends);
+            // The length limit is the raw one, so that each line serves either way.
+            if (q - line > 254) return n;
+            const unsigned char* next = q + 1;
+            if constexpr (kPairs) {
+                if (next >= end) return n; // the partner may lie in the next buffer
+                if (*next == (*q == kCR ? kLF : kCR)) {
+                    ++next;
+                    ends &= ends - 1; // its bit, when it lies in this block
+                }
+            }
+            const unsigned char* text = line;
+            while (*text == ' ')
+                ++text;
+            spans[n] = {text, UInt16(q - text), UInt16(text - line), UInt16(next - line)};
+            line = next;
+            if (++n == max) return n;
+        }
+    }
+    return n;
+}
+
+void TakeBytes(SInt32 used, SInt32 lines) {
+    gReader.index += used;
+    gReader.consumed += used;
+    gReader.lineCount += lines;
+}
+
+// The common case of ReadTextLine and ReadTextLineRaw: the line and its whole line end lie in the
+// buffer and it is shorter than 255 characters (after the blanks when those are dropped), once the
+// width of a line end is known. False (nothing taken) otherwise.
 bool ReadWholeLineInBuffer(StringPtr dest, SInt32* bytesUsed, bool drop) {
     ReaderState& r = gReader;
     if (r.continuing || r.lineEndWidth == 0) return false;
@@ -74,18 +164,8 @@ bool ReadWholeLineInBuffer(StringPtr dest, SInt32* bytesUsed, bool drop) {
     if (drop)
         while (p < end && *p == ' ')
             ++p;
-    // A line end placed at the limit stops the scan, so the loop tests each byte only; lines are short
-    // and most bytes are above the line ends.
-    unsigned char* limit = const_cast<unsigned char*>(end - p > 255 ? p + 255 : end);
-    const unsigned char saved = *limit; // at the end, one of the spare bytes
-    *limit = kLF;
-    const unsigned char* q = p;
-    for (;; ++q) {
-        while (*q > kCR)
-            ++q;
-        if (*q == kLF || *q == kCR) break;
-    }
-    *limit = saved;
+    const unsigned char* limit = end - p > 255 ? p + 255 : end;
+    const unsigned char* q = FindLineEnd(p, limit);
     if (q >= limit) return false;
     const unsigned char* next = q + 1;
     if (r.lineEndWidth == 2) {
@@ -96,10 +176,8 @@ bool ReadWholeLineInBuffer(StringPtr dest, SInt32* bytesUsed, bool drop) {
     std::memcpy(dest + 1, p, length);
     dest[0] = UInt8(length);
     SInt32 used = SInt32(next - start);
-    r.index += used;
-    r.consumed += used;
+    TakeBytes(used, 1);
     AddBytes(bytesUsed, used);
-    ++r.lineCount;
     return true;
 }
 
@@ -186,7 +264,8 @@ Boolean OpenBufferedFork(SInt32 kilobytes, FSIORefNum fork) {
         return false;
     }
     SInt32 size = kilobytes * 1024;
-    r.buffer.reset(new (std::nothrow) unsigned char[size_t(size) + kSpareBytes]);
+    // Cleared, so that the words read past the fill mark are never undefined.
+    r.buffer.reset(new (std::nothrow) unsigned char[size_t(size) + kSpareBytes]());
     if (!r.buffer) {
         r.error = memFullErr;
         return false;
@@ -214,9 +293,18 @@ SInt32 BufferedLineNumber() {
     return gReader.lineCount;
 }
 
-WholeLine ReadWholeTextLine(StringPtr dest, SInt32* bytesUsed, Boolean dropLeadingBlanks) {
-    if (!ReadWholeLineInBuffer(dest, bytesUsed, dropLeadingBlanks)) return WholeLine::none;
-    return gReader.consumed < gReader.forkSize ? WholeLine::more : WholeLine::last;
+SInt32 TakeWholeTextLines(TextLineSpan* spans, SInt32 max, Boolean* endsFile) {
+    ReaderState& r = gReader;
+    *endsFile = false;
+    if (r.continuing || r.lineEndWidth == 0 || max <= 0) return 0;
+    const unsigned char* start = r.buffer.get() + r.index;
+    const unsigned char* end = r.buffer.get() + r.fill;
+    const unsigned char* line = start;
+    SInt32 n = r.lineEndWidth == 2 ? SplitWholeLines<true>(line, end, spans, max)
+                                   : SplitWholeLines<false>(line, end, spans, max);
+    TakeBytes(SInt32(line - start), n);
+    *endsFile = n > 0 && r.consumed >= r.forkSize;
+    return n;
 }
 
 Boolean BufferedLineContinues() {

@@ -31,8 +31,15 @@ Boolean ReadTextLine(FSIORefNum fork, StringPtr dest, SInt32* bytesUsed);
 Boolean ReadTextLineRaw(FSIORefNum fork, StringPtr dest, SInt32* bytesUsed);
 // True when the last line was cut at 255 characters and its rest comes with the next call.
 Boolean BufferedLineContinues();
-// The common case of ReadTextLine (dropLeadingBlanks) or ReadTextLineRaw in one call: a line that
-// lies whole in the buffer, and whether the file goes on after it. none: nothing was taken, read the
-// line with those.
-enum class WholeLine : UInt8 { none, more, last };
-WholeLine ReadWholeTextLine(StringPtr dest, SInt32* bytesUsed, Boolean dropLeadingBlanks);
+
+// A line that lies whole in the reader's buffer, at most 254 bytes with its leading blanks.
+struct TextLineSpan {
+    const UInt8* text; // the first byte after the leading blanks
+    UInt16 length;     // bytes from there to the line end
+    UInt16 blanks;     // the leading blanks before text, which ReadTextLineRaw keeps
+    UInt16 used;       // bytes taken, blanks and line end included
+};
+// Takes up to max lines that lie whole in the buffer in one pass, each as ReadTextLine or
+// ReadTextLineRaw would have taken it; their bytes stay valid until the reader is called again.
+// Returns how many (0: read the next line with those), and whether the last of them ends the file.
+SInt32 TakeWholeTextLines(TextLineSpan* spans, SInt32 max, Boolean* endsFile);

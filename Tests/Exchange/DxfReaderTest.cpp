@@ -16,6 +16,7 @@
 #include "Platform/SimulatedInput.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -203,6 +204,69 @@ TEST_F(DxfReaderTest, ImportedElementsComeFromBlocksThatGoWithTheDrawing) {
     DisposeDocumentRecords(doc);
     doc = nullptr;
     EXPECT_EQ(RecordBlocksInUse(), blocksBefore);
+}
+
+// Most lines are read in place from the reader's buffer, the others one at a time: the drawing is
+// the same whatever the line ends and wherever the buffer's edges fall, and the log gives the file's
+// own line numbers.
+TEST_F(DxfReaderTest, EveryLineEndAndBufferEdgeGiveTheSameDrawing) {
+    std::string text;
+    int lineNumber = 0, unknownAt = 0;
+    auto pair = [&](int code, const std::string& value) {
+        char codeLine[16];
+        std::snprintf(codeLine, sizeof codeLine, "%3d", code);
+        if (code == 1234) unknownAt = lineNumber + 1;
+        text += std::string(codeLine) + "\n" + value + "\n";
+        lineNumber += 2;
+    };
+    pair(0, "SECTION");
+    pair(2, "ENTITIES");
+    for (int i = 0; i < 6000; ++i) {
+        pair(0, "LINE");
+        pair(10, std::to_string(i) + ".125");
+        pair(20, "-" + std::to_string(i % 97) + ".5");
+        if (i == 4000) pair(1234, "odd");
+        pair(11, std::to_string(i * 3));
+        pair(21, "  7.25");
+        if (i == 5000) {
+            pair(0, "TEXT");
+            pair(10, "1");
+            pair(20, "2");
+            pair(40, "2.5");
+            pair(1, "  indented");
+        }
+    }
+    pair(0, "ENDSEC");
+    pair(0, "EOF");
+    ASSERT_GT(text.size(), 300000u); // several buffers
+    for (const char* end : {"\n", "\r\n", "\r", "\n\r"}) {
+        std::string file;
+        for (char c : text)
+            file += c == '\n' ? std::string(end) : std::string(1, c);
+        ASSERT_TRUE(Import(file)) << int(end[0]);
+        std::vector<LineRecord*> lines = ListOf(doc->lineHead);
+        ASSERT_EQ(lines.size(), 6000u) << int(end[0]);
+        // Lines keep their left end first: they are found by their y.
+        int wrong = 0;
+        for (int i = 0; i < 6000; ++i) {
+            const LineRecord* l = lines[size_t(i)];
+            Float64 x1 = i + 0.125, y1 = -(i % 97) - 0.5, x2 = i * 3, y2 = 7.25;
+            bool same = l->y1 == y1 ? l->x1 == x1 && l->x2 == x2 && l->y2 == y2
+                                    : l->x1 == x2 && l->y1 == y2 && l->x2 == x1 && l->y2 == y1;
+            wrong += same ? 0 : 1;
+        }
+        EXPECT_EQ(wrong, 0) << int(end[0]);
+        std::vector<TextRecord*> texts = ListOf(doc->textHead);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(texts[0]->text + 1), texts[0]->text[0]),
+                  "  indented");
+        EXPECT_NE(Log().find("Line: " + std::to_string(unknownAt) + " unknown groupcode: 1234\r"),
+                  std::string::npos)
+            << int(end[0]);
+        EXPECT_TRUE(Messages().empty());
+        DisposeDocumentRecords(doc);
+        doc = nullptr;
+    }
 }
 
 TEST_F(DxfReaderTest, TheOpenDispatcherTakesDxfFilesByContentAndExtension) {

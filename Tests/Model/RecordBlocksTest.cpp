@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace {
@@ -71,6 +72,49 @@ TEST(RecordBlocks, TheBlockBeingFilledStaysUntilItsAllocatorLetsItGo) {
     EXPECT_FALSE(ReleaseBlockRecord(own));
     DisposeLineRecord(&own);
     RecordBlockAllocator empty;
+}
+
+// A drawing closed leaves its blocks for the next read, whose records then fill pages the system
+// need not clear again.
+TEST(RecordBlocks, BlocksGivenBackAreFilledByTheNextRead) {
+    const uintptr_t kBlockMask = ~uintptr_t((2u << 20) - 1);
+    // Blocks kept from earlier reads are taken first, so that this read's are the ones kept.
+    std::vector<LineRecord*> holding;
+    RecordBlockAllocator earlier;
+    while (RecordBlocksPooled() > 0) {
+        auto* line = static_cast<LineRecord*>(earlier.Allocate(sizeof(LineRecord)));
+        ASSERT_NE(line, nullptr);
+        std::memset(static_cast<void*>(line), 0, sizeof *line);
+        holding.push_back(line);
+    }
+    std::vector<LineRecord*> lines;
+    std::set<uintptr_t> blocks;
+    {
+        RecordBlockAllocator read;
+        for (int i = 0; i < 50000; ++i) {
+            auto* line = static_cast<LineRecord*>(read.Allocate(sizeof(LineRecord)));
+            ASSERT_NE(line, nullptr);
+            std::memset(static_cast<void*>(line), 0, sizeof *line);
+            lines.push_back(line);
+            blocks.insert(reinterpret_cast<uintptr_t>(line) & kBlockMask);
+        }
+    }
+    ASSERT_GT(blocks.size(), 1u);
+    const size_t pooledBefore = RecordBlocksPooled();
+    for (LineRecord*& line : lines)
+        DisposeLineRecord(&line);
+    const size_t pooled = RecordBlocksPooled();
+    EXPECT_EQ(pooled, pooledBefore + blocks.size());
+
+    RecordBlockAllocator next;
+    auto* line = static_cast<LineRecord*>(next.Allocate(sizeof(LineRecord)));
+    ASSERT_NE(line, nullptr);
+    std::memset(static_cast<void*>(line), 0, sizeof *line);
+    EXPECT_EQ(blocks.count(reinterpret_cast<uintptr_t>(line) & kBlockMask), 1u);
+    EXPECT_EQ(RecordBlocksPooled(), pooled - 1);
+    DisposeLineRecord(&line);
+    for (LineRecord*& held : holding)
+        DisposeLineRecord(&held);
 }
 
 } // namespace

@@ -44,6 +44,43 @@ std::vector<Line> ReadAll(const std::string& content, SInt32 kilobytes = 4, bool
     return lines;
 }
 
+// Lines up to the one after which the reader is at the end of the file, as a reader of many lines
+// takes them: whole lines from the buffer up to batch at a time, the others one by one; or, with a
+// batch of 0, all one by one. more is false for the last.
+std::vector<Line> ReadAhead(const std::string& content, SInt32 kilobytes, bool raw, SInt32 batch,
+                            SInt32* used, SInt32* lineNumber) {
+    FSIORefNum fork = OpenWith(content);
+    EXPECT_TRUE(OpenBufferedFork(kilobytes, fork));
+    std::vector<Line> lines;
+    std::vector<TextLineSpan> spans(size_t(batch > 0 ? batch : 1));
+    *used = 0;
+    for (bool end = false; !end && lines.size() < 100000;) {
+        Boolean endsFile = false;
+        SInt32 n = batch > 0 ? TakeWholeTextLines(spans.data(), batch, &endsFile) : 0;
+        for (SInt32 i = 0; i < n; ++i) {
+            const TextLineSpan& s = spans[size_t(i)];
+            const UInt8* from = raw ? s.text - s.blanks : s.text;
+            lines.push_back(
+                {std::string(reinterpret_cast<const char*>(from), raw ? s.length + s.blanks : s.length),
+                 !(endsFile && i == n - 1)});
+            *used += s.used;
+        }
+        if (n > 0) {
+            end = endsFile;
+            continue;
+        }
+        Str255 line;
+        bool more = raw ? ReadTextLineRaw(fork, line, used) : ReadTextLine(fork, line, used);
+        end = !more || BufferedAtEOF();
+        lines.push_back({ToStd(line), !end});
+    }
+    EXPECT_EQ(BufferedReadResult(), noErr);
+    *lineNumber = BufferedLineNumber();
+    CloseBufferedFork();
+    FSCloseFork(fork);
+    return lines;
+}
+
 std::vector<std::string> Texts(const std::vector<Line>& lines) {
     std::vector<std::string> out;
     for (const Line& l : lines)
@@ -222,4 +259,47 @@ TEST(TextLineReader, AReadFailureEndsReadingWithoutStaleBytes) {
     CloseBufferedFork();
     EXPECT_FALSE(OpenBufferedFork(0, fork));
     CloseBufferedFork();
+}
+
+TEST(TextLineReader, LinesTakenAheadAreTheLinesReadOneByOne) {
+    std::vector<std::string> contents = {
+        "A\r\nB\rC\r\nD\nE\n\rF",
+        "A\rB\r\nC",
+        "  0\r\nSECTION\r\n  2\r\n\r\n\r\nENTITIES\r\n",
+        "   ABC  \n\nt\tab\x0b\x0c\x01\n  \nlast",
+        "one\n\rtwo\n\r\n\rthree\n\r",
+        std::string(255, 'q') + "\rnext\r" + std::string(254, 'r') + "\r" + std::string(600, 'z') + "\rend\r",
+        "",
+    };
+    // Lines of every length up to past the cut, some led by blanks, across several buffers, with
+    // line ends split between two buffers.
+    for (const char* end : {"\n", "\r\n", "\r", "\n\r"}) {
+        std::string content;
+        for (unsigned n = 0; content.size() < 9000; ++n) {
+            unsigned seed = n * 2654435761u;
+            std::string blanks((seed >> 8) % 4 == 0 ? (seed >> 12) % 4 : 0, ' ');
+            std::string line =
+                blanks + std::string((seed >> 16) % (n % 50 == 0 ? 320 : 20), char('a' + n % 26));
+            // One line end begins with the first buffer's last byte.
+            if (content.size() < 1023 && content.size() + line.size() >= 1023)
+                line.resize(1023 - content.size(), 'p');
+            content += line + end;
+        }
+        contents.push_back(content);
+    }
+    for (size_t c = 0; c < contents.size(); ++c) {
+        for (bool raw : {false, true}) {
+            SInt32 usedOne = 0, numberOne = 0;
+            std::vector<Line> one = ReadAhead(contents[c], 1, raw, 0, &usedOne, &numberOne);
+            for (SInt32 batch : {1, 3, 256}) {
+                SInt32 used = 0, number = 0;
+                std::vector<Line> ahead = ReadAhead(contents[c], 1, raw, batch, &used, &number);
+                ASSERT_EQ(Texts(ahead), Texts(one)) << c << " " << raw << " " << batch;
+                for (size_t i = 0; i < one.size(); ++i)
+                    EXPECT_EQ(ahead[i].more, one[i].more) << c << " " << i;
+                EXPECT_EQ(used, usedOne);
+                EXPECT_EQ(number, numberOne);
+            }
+        }
+    }
 }
