@@ -1,7 +1,7 @@
 // The band pool: threads that sleep on one condition until a run starts, take the bands of that run by
-// number, and report when their band is done. One run at a time: callers on other threads wait their
-// turn on `callers`; the thread that started bands and has not finished them runs any further bands
-// itself, since waiting for its own turn would never end.
+// number, and report when their band is done. One run at a time: a caller that finds the pool busy
+// (another thread's run, or bands it started itself) runs its bands on its own thread rather than
+// wait, so no thread ever waits for another's drawing.
 #include "Platform/BandThreads.h"
 
 #include <algorithm>
@@ -93,13 +93,15 @@ int BandThreadCount() {
 
 void RunBands(int bands, const std::function<void(int)>& work) {
     if (bands <= 0) return;
-    if (bands == 1 || ThreadsWanted() == 1 || ThePool().owner.load() == std::this_thread::get_id()) {
+    Pool& pool = ThePool();
+    // The pool busy with another thread's bands (or this one's) is not waited for: the bands run here.
+    std::unique_lock<std::mutex> turn(pool.callers, std::defer_lock);
+    if (bands == 1 || ThreadsWanted() == 1 || pool.owner.load() == std::this_thread::get_id() ||
+        !turn.try_lock()) {
         for (int band = 0; band < bands; ++band)
             work(band);
         return;
     }
-    Pool& pool = ThePool();
-    std::lock_guard<std::mutex> turn(pool.callers);
     pool.Begin(bands, work, 1);
     work(0);
     {
@@ -112,8 +114,7 @@ void RunBands(int bands, const std::function<void(int)>& work) {
 bool StartBands(int bands, std::function<void(int)> work) {
     if (bands <= 0 || ThreadsWanted() == 1) return false;
     Pool& pool = ThePool();
-    if (pool.owner.load() == std::this_thread::get_id()) return false;
-    pool.callers.lock();
+    if (pool.owner.load() == std::this_thread::get_id() || !pool.callers.try_lock()) return false;
     pool.owner.store(std::this_thread::get_id());
     pool.Begin(bands, std::move(work), 0);
     return true;

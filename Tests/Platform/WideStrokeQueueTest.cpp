@@ -241,12 +241,24 @@ TEST(BandThreads, EveryBandRunsOnceAlsoWhenCallersNestOrRace) {
         EXPECT_EQ(started, 2);
     }
 
-    // Two threads at once take turns.
-    bool first = false, second = false;
-    std::thread other([&] { first = run(5); });
+    // A thread finding the pool busy with another's bands runs its own rather than wait: here the
+    // other thread's bands cannot end before this thread's have run.
+    std::atomic<bool> mineDone{false}, othersStarted{false}, othersAsked{false};
+    bool second = false;
+    std::thread other([&] {
+        const bool started = StartBands(2, [&](int) {
+            othersStarted = true;
+            while (!mineDone)
+                std::this_thread::yield();
+        });
+        othersAsked = true;
+        if (started) FinishBands();
+    });
+    while (!othersAsked)
+        std::this_thread::yield();
     second = run(6);
+    mineDone = true;
     other.join();
-    EXPECT_TRUE(first);
     EXPECT_TRUE(second);
 }
 
