@@ -72,7 +72,9 @@ SInt16 CountOpenDocuments() {
 }
 
 void MarkDocumentChanged(DocWindowRecord* doc) {
-    if (doc == nullptr || doc->drawing == nullptr || doc->drawing->changed) return;
+    if (doc == nullptr || doc->drawing == nullptr) return;
+    ++doc->drawing->editCount;
+    if (doc->drawing->changed) return;
     gDocumentHooks.markWindowTitleChanged(doc);
     doc->drawing->changed = 1;
 }

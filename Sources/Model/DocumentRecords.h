@@ -267,6 +267,9 @@ struct DrawingRecord {
     CommandFieldRecord* commandField;
     ToolStateRecord* tool; // the current tool's record; toolInput is what the tools share
     Boolean changed;
+    // Counts every change reported (MarkDocumentChanged), also while the drawing counts as changed:
+    // a save that runs over several loop passes tells by it that the drawing changed under it.
+    UInt32 editCount;
 
     DrawingUndoState undo;
     DrawingViewState view;
@@ -353,7 +356,8 @@ extern DocWindowRecord* OpenDocumentList;
 bool IsDocumentNameOpen(ConstStr255Param name);
 SInt16 CountOpenDocuments();
 
-// Sets the document's changed flag once; the shell marks the window title through its hook.
+// Sets the document's changed flag once (the shell marks the window title through its hook) and
+// counts the change.
 void MarkDocumentChanged(DocWindowRecord* doc);
 // Deferred redraw: the event loop redraws the whole window once per pass.
 void RequestRedraw(DocWindowRecord* doc);

@@ -29,63 +29,28 @@ void SetVisibleRect(DrawingRecord* d) {
     d->view.visibleMaxY = d->view.areaHeight * d->view.unitsPerPixel + d->view.originY;
 }
 
-struct Box {
-    Float64 minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    void Add(Float64 x, Float64 y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) return;
-        if (!any) {
-            minX = maxX = x, minY = maxY = y, any = true;
-            return;
-        }
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minY = std::min(minY, y), maxY = std::max(maxY, y);
-    }
-    void Add(const Float64 b[4]) {
-        Add(b[0], b[1]);
-        Add(b[2], b[3]);
-    }
-};
-
 template <typename T> bool Counts(const DocWindowRecord* doc, const T* e, SInt16 key, Boolean visibleOnly) {
     if (key != 0 && e->group != key) return false;
     return !visibleOnly || IsLayerVisible(doc->layerVisible, e->layer);
 }
 
+template <typename T>
+void AddList(ExtentsBox* box, const DocWindowRecord* doc, SInt16 kind, const T* first, SInt16 key,
+             Boolean visibleOnly) {
+    for (const T* e = first; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly)) AddElementExtents(box, kind, e);
+}
+
 // The box of the elements that count, and of the frames with option 1.
-Box ExtentsBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option) {
-    Box box;
-    Float64 b[4];
-    for (LineRecord* e = doc->lineHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) box.Add(e->x1, e->y1), box.Add(e->x2, e->y2);
-    for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) {
-            ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
-            box.Add(b);
-        }
-    for (TextRecord* e = doc->textHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly))
-            for (int i = 0; i < 4; ++i)
-                box.Add(e->corners[2 * i], e->corners[2 * i + 1]);
-    for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) {
-            box.Add(e->x1, e->y1), box.Add(e->x2, e->y2), box.Add(e->textX, e->textY);
-            for (int i = 0; i < 3; ++i)
-                box.Add(e->frame[2 * i], e->frame[2 * i + 1]);
-        }
-    for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly) && e->points) {
-            long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
-            const Float64* p = reinterpret_cast<const Float64*>(*e->points);
-            for (long i = 0; i < n; ++i)
-                box.Add(p[2 * i], p[2 * i + 1]);
-        }
-    for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly))
-            for (int i = 0; i < 4; ++i)
-                box.Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
-    for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) box.Add(e->minX, e->minY), box.Add(e->maxX, e->maxY);
+ExtentsBox DrawingBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option) {
+    ExtentsBox box;
+    AddList(&box, doc, kLineElement, doc->lineHead->next, key, visibleOnly);
+    AddList(&box, doc, kArcElement, doc->arcHead->next, key, visibleOnly);
+    AddList(&box, doc, kTextElement, doc->textHead->next, key, visibleOnly);
+    AddList(&box, doc, kDimensionElement, doc->dimensionHead->next, key, visibleOnly);
+    AddList(&box, doc, kPolylineElement, doc->polylineHead->next, key, visibleOnly);
+    AddList(&box, doc, kSymbolInstanceElement, doc->instanceHead->next, key, visibleOnly);
+    AddList(&box, doc, kAreaElement, doc->areaHead->next, key, visibleOnly);
     if (option == 1)
         for (FrameRecord* f = doc->drawing->frames; f; f = f->next)
             box.Add(f->rect[0], f->rect[1]), box.Add(f->rect[2], f->rect[3]);
@@ -107,6 +72,73 @@ Rect DragRect(Point start, Point now, Boolean fromCentre) {
 }
 
 } // namespace
+
+void ExtentsBox::Add(Float64 x, Float64 y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    if (!any) {
+        minX = maxX = x, minY = maxY = y, any = true;
+        return;
+    }
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+}
+
+void AddElementExtents(ExtentsBox* box, SInt16 kind, const void* element) {
+    Float64 b[4];
+    switch (kind) {
+    case kLineElement: {
+        auto* e = static_cast<const LineRecord*>(element);
+        box->Add(e->x1, e->y1), box->Add(e->x2, e->y2);
+        break;
+    }
+    case kArcElement: {
+        auto* e = static_cast<const ArcRecord*>(element);
+        // A whole circle's box without the sines: the same numbers, its quadrant points are exact.
+        if (e->endAngle - e->startAngle >= 360.0) {
+            box->Add(e->cx - e->radius, e->cy - e->radius), box->Add(e->cx + e->radius, e->cy + e->radius);
+            break;
+        }
+        ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
+        box->Add(b[0], b[1]), box->Add(b[2], b[3]);
+        break;
+    }
+    case kTextElement: {
+        auto* e = static_cast<const TextRecord*>(element);
+        for (int i = 0; i < 4; ++i)
+            box->Add(e->corners[2 * i], e->corners[2 * i + 1]);
+        break;
+    }
+    case kDimensionElement: {
+        auto* e = static_cast<const DimensionRecord*>(element);
+        box->Add(e->x1, e->y1), box->Add(e->x2, e->y2), box->Add(e->textX, e->textY);
+        for (int i = 0; i < 3; ++i)
+            box->Add(e->frame[2 * i], e->frame[2 * i + 1]);
+        break;
+    }
+    case kPolylineElement: {
+        auto* e = static_cast<const PolylineRecord*>(element);
+        if (!e->points) break;
+        long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
+        const Float64* p = reinterpret_cast<const Float64*>(*e->points);
+        for (long i = 0; i < n; ++i)
+            box->Add(p[2 * i], p[2 * i + 1]);
+        break;
+    }
+    case kSymbolInstanceElement: {
+        auto* e = static_cast<const SymbolInstanceRecord*>(element);
+        for (int i = 0; i < 4; ++i)
+            box->Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
+        break;
+    }
+    case kAreaElement: {
+        auto* e = static_cast<const AreaRecord*>(element);
+        box->Add(e->minX, e->minY), box->Add(e->maxX, e->maxY);
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void ZoomViewAboutPoint(DocWindowRecord* doc, Boolean zoomIn, SInt16 h, SInt16 v) {
     DrawingRecord* d = doc->drawing;
@@ -178,7 +210,7 @@ void ApplyZoom(DocWindowRecord* doc) {
 
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option) {
-    const Box box = ExtentsBox(doc, key, visibleOnly, option);
+    const ExtentsBox box = DrawingBox(doc, key, visibleOnly, option);
     DrawingRecord* d = doc->drawing;
     d->view.extentsMinX = box.minX, d->view.extentsMinY = box.minY;
     d->view.extentsMaxX = box.maxX, d->view.extentsMaxY = box.maxY;
@@ -193,7 +225,7 @@ Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleO
 
 Boolean DrawingExtents(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option,
                        Float64 box[4]) {
-    const Box b = ExtentsBox(doc, key, visibleOnly, option);
+    const ExtentsBox b = DrawingBox(doc, key, visibleOnly, option);
     box[0] = b.minX, box[1] = b.minY, box[2] = b.maxX, box[3] = b.maxY;
     return b.any;
 }

@@ -33,6 +33,16 @@ Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleO
 Boolean DrawingExtents(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option,
                        Float64 box[4]);
 
+// The extents as they grow, point by point (points that are not finite are left out).
+struct ExtentsBox {
+    Float64 minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    void Add(Float64 x, Float64 y);
+};
+// Grows the box by one element of a kind (kLineElement ... kAreaElement) as the extents count it: a
+// walk of its own over the elements (a save takes the extents as it counts) gets the same box.
+void AddElementExtents(ExtentsBox* box, SInt16 kind, const void* element);
+
 // Tracks a rectangle from the mouse position while the button is held, drawn in XOR in the window:
 // from that corner, or (fromCentre) about that point. Stores it in the drawing record in world
 // coordinates (lower-left corner, width, height). False when the mouse did not move.
