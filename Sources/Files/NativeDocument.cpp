@@ -544,11 +544,6 @@ bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     return true;
 }
 
-// How much a part of an auto-save does on the main thread: each takes a few milliseconds here.
-constexpr SInt64 kCountedPerPart = 250000;
-constexpr SInt64 kWrittenPerPart = 40000;
-constexpr SInt64 kBytesPerPart = 2 << 20;
-constexpr long kDrawnPerPart = 25000;
 constexpr SInt64 kAllOfIt = SInt64(1) << 62;
 
 // One save of a document, from the file made to the outcome: the data fork and the preview are made
@@ -821,7 +816,8 @@ AutoSaveState ContinueAutoSave() {
         // Stream errors belong to the sequence that makes them: the save's own are kept apart.
         OSErr kept = StreamError;
         StreamError = gAutoSave.madeErr;
-        run->Step(kCountedPerPart, kWrittenPerPart, kBytesPerPart, kDrawnPerPart, &gAutoSave.lastPart);
+        const AutoSavePart& most = kAutoSavePartLimit;
+        run->Step(most.counted, most.written, most.bytes, long(most.drawn), &gAutoSave.lastPart);
         gAutoSave.madeErr = StreamError;
         StreamError = kept;
         return AutoSaveState::running;

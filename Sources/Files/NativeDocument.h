@@ -71,6 +71,8 @@ struct AutoSavePart {
     SInt64 counted = 0, written = 0, bytes = 0, drawn = 0;
 };
 AutoSavePart LastAutoSavePart();
+// The most a part does. Writing ends a few records after the part that reaches the bytes.
+constexpr AutoSavePart kAutoSavePartLimit{250000, 40000, SInt64(2) << 20, 25000};
 // Waits until the disk work of saves that were given up has ended (their files removed).
 void FinishSavesGivenUp();
 
