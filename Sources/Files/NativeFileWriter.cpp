@@ -398,8 +398,8 @@ void NativeForkEncoder::WriteSections() {
 }
 
 void NativeForkEncoder::CountRecords(SInt64* left) {
-    const bool own = !InDefinitions(stage_);
-    auto count = [this, own](auto* e) {
+    bool own = true; // the drawing's own elements, not those inside definitions
+    auto count = [this, &own](auto* e) {
         using T = std::remove_pointer_t<decltype(e)>;
         constexpr SInt16 kind = KindOf<T>();
         if constexpr (kind == kElementKindCount) {
@@ -412,13 +412,14 @@ void NativeForkEncoder::CountRecords(SInt64* left) {
         }
     };
     while (next_ != nullptr && *left > 0) {
+        own = !InDefinitions(stage_);
         next_ = RunStage(stage_, next_, left, count);
         if (next_ == nullptr) Advance();
     }
 }
 
 void NativeForkEncoder::WriteRecords(SInt64* left, SInt64 until) {
-    const bool own = !InDefinitions(stage_);
+    bool own = true;
     SInt64 sinceCheck = 0;
     bool full = false;
     auto write = [&](auto* e) {
@@ -435,6 +436,7 @@ void NativeForkEncoder::WriteRecords(SInt64* left, SInt64 until) {
         if (BytesOut() >= until) full = true, *left = std::min<SInt64>(*left, 1);
     };
     while (next_ != nullptr && *left > 0 && !full) {
+        own = !InDefinitions(stage_);
         next_ = RunStage(stage_, next_, left, write);
         if (next_ == nullptr) Advance();
     }

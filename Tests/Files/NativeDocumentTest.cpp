@@ -14,6 +14,7 @@
 #include "Model/NewDocument.h"
 #include "Files/Preferences.h"
 #include "Files/PrintRecords.h"
+#include "Files/SaveRecovery.h"
 #include "Platform/AppResources.h"
 #include "Platform/ResourceFiles.h"
 #include "TestSupport.h"
@@ -85,6 +86,16 @@ TEST_F(NativeDocumentTest, SavedDrawingOpensWithBothForks) {
     ASSERT_NE(back->drawing->frames, nullptr);
     EXPECT_EQ(PageFormatOf(back->drawing->frames->pageFormat).orientation, 2);
     EXPECT_EQ(RecentFileCount() > 0 ? std::string(RefFor(path).path) : "", path);
+    // The save record's checksum, taken from the bytes as they were written, is the file's.
+    SaveRecord record;
+    ASSERT_TRUE(ReadSaveRecord(&ref, &record));
+    UInt64 size = 0, sum = 0;
+    ASSERT_EQ(DataForkChecksum(&ref, &size, &sum), noErr);
+    EXPECT_TRUE(record.complete);
+    EXPECT_EQ(record.savedAs, "Plan.cadx");
+    EXPECT_EQ(record.dataSize, size);
+    EXPECT_EQ(record.dataChecksum, sum);
+    EXPECT_EQ(size, ReadFileBytes(path).size());
 }
 
 TEST_F(NativeDocumentTest, SaveOverAnExistingFileKeepsTheOldOneAsBackupAndNothingElse) {

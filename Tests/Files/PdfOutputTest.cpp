@@ -273,6 +273,75 @@ TEST_F(PdfOutputTest, ThePreviewDrawsElementsBelowAPixelAsDots) {
     DisposeOffscreenGWorld(&world);
 }
 
+// A save spread over loop passes draws the preview a part at a time; its batches end with each part,
+// which may draw a line lying on another twice: the picture stays the one drawn at once, all but the
+// coverage of a few such pixels.
+TEST_F(PdfOutputTest, ThePreviewDrawnInPartsIsThePreviewDrawnAtOnce) {
+    SeekLastLine(doc);
+    for (int i = 0; i < 3000; ++i)
+        AppendLineAtCursor(doc, i % 97, (i * 7) % 89, (i * 13) % 101, (i * 3) % 83, false);
+    // Copies of one line at one spot, which one batch draws once.
+    for (int i = 0; i < 20; ++i)
+        AppendLineAtCursor(doc, 5, 85, 95, 80, false);
+    SeekLastArc(doc);
+    for (int i = 0; i < 300; ++i)
+        AppendArcAtCursor(doc, i % 50, i % 40, 0.2 + i % 9, 0, 200, false);
+    AddText("Parts", 10, 10, 4);
+    auto pixels = [](Handle picture) {
+        GWorldPtr world = nullptr;
+        EXPECT_EQ(NewOffscreenGWorld(&world, kPreviewSide, kPreviewSide, 32, 0), noErr);
+        CGrafPtr kept;
+        GetGWorld(&kept);
+        SetGWorld(world);
+        Rect whole = {0, 0, kPreviewSide, kPreviewSide};
+        EXPECT_TRUE(
+            DrawPictureData(reinterpret_cast<UInt8*>(*picture), size_t(GetHandleSize(picture)), &whole));
+        SetGWorld(kept);
+        SInt32 rowBytes = 0;
+        const UInt32* p = GetGWorldPixels(world, &rowBytes);
+        std::vector<UInt32> all;
+        for (int y = 0; y < kPreviewSide; ++y)
+            all.insert(all.end(), p + size_t(y) * size_t(rowBytes / 4),
+                       p + size_t(y) * size_t(rowBytes / 4) + kPreviewSide);
+        DisposeOffscreenGWorld(&world);
+        return all;
+    };
+    MakePreviewPicture(doc, 0, 0, 100, 90, false);
+    ASSERT_NE(doc->drawing->previewPicture, nullptr);
+    const std::vector<UInt32> once = pixels(doc->drawing->previewPicture);
+    for (long part : {1L, 7L, 1000L}) {
+        SCOPED_TRACE(part);
+        PreviewInProgress* preview = BeginPreviewPicture(doc, 0, 0, 100, 90);
+        ASSERT_NE(preview, nullptr);
+        int parts = 0;
+        for (bool done = false; !done; ++parts) {
+            long left = part;
+            done = DrawPreviewPart(preview, &left);
+            EXPECT_GE(left, 0);
+        }
+        EXPECT_GE(parts, int(3321 / part));
+        Handle picture = EndPreviewPicture(preview);
+        ASSERT_NE(picture, nullptr);
+        const std::vector<UInt32> inParts = pixels(picture);
+        DisposeHandle(picture);
+        int differing = 0, worst = 0;
+        for (size_t i = 0; i < once.size(); ++i)
+            if (once[i] != inParts[i]) {
+                ++differing;
+                for (int shift : {0, 8, 16})
+                    worst = std::max(
+                        worst, std::abs(int((once[i] >> shift) & 255) - int((inParts[i] >> shift) & 255)));
+            }
+        EXPECT_LE(differing, 20);
+        EXPECT_LE(worst, 40);
+    }
+    // One left unfinished gives no picture.
+    PreviewInProgress* preview = BeginPreviewPicture(doc, 0, 0, 100, 90);
+    long one = 1;
+    EXPECT_FALSE(DrawPreviewPart(preview, &one));
+    EXPECT_EQ(EndPreviewPicture(preview), nullptr);
+}
+
 TEST_F(PdfOutputTest, ASavedDrawingStoresThePreviewOfItsExtentsAndOpensWithIt) {
     SeekLastLine(doc);
     AppendLineAtCursor(doc, 0, 0, 40, 10, false);
