@@ -601,18 +601,18 @@ class SaveRun {
             stream_ = 0;
             return false;
         }
-        if (phase_ == Phase::preview) {
-            if (preview_ != nullptr) {
-                long left = drawn;
-                const bool done = DrawPreviewPart(preview_, &left);
-                part->drawn = drawn - left;
-                if (!done) return false;
-                picture_ = EndPreviewPicture(preview_);
-                preview_ = nullptr;
-            }
-            PostFinish();
-            phase_ = Phase::disk;
+        if (phase_ == Phase::preview && preview_ != nullptr) {
+            long left = drawn;
+            const bool done = DrawPreviewPart(preview_, &left);
+            part->drawn = drawn - left;
+            // The picture is packed in a part of its own.
+            if (done) phase_ = Phase::picture;
+            return false;
         }
+        picture_ = EndPreviewPicture(preview_);
+        preview_ = nullptr;
+        PostFinish();
+        phase_ = Phase::disk;
         return true;
     }
 
@@ -635,7 +635,7 @@ class SaveRun {
     void GiveUp();
 
   private:
-    enum class Phase { start, data, preview, disk };
+    enum class Phase { start, data, preview, picture, disk };
 
     void PostFinish() {
         DiskSide* d = disk_.get();
@@ -694,8 +694,9 @@ void SaveRun::GiveUp() {
 }
 
 // What follows a save's disk work here, as SaveDocument has always done it: false (the user told) when
-// it failed. The new preview becomes the document's.
-bool ConcludeSave(DocWindowRecord* doc, SaveRun& run) {
+// it failed. The new preview becomes the document's. A save in the background does not redraw the
+// window it leaves as it was: a large drawing's redraw would hold input up as its save no longer does.
+bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
     DrawingRecord* d = doc->drawing;
     DiskSide& disk = run.Disk();
     if (disk.createErr != noErr) {
@@ -720,7 +721,7 @@ bool ConcludeSave(DocWindowRecord* doc, SaveRun& run) {
     RebuildWindowMenu();
     gDocumentHooks.rebuildViewsMenu(doc);
     gDocumentHooks.rebuildFrameMenus(doc);
-    RequestRedraw(doc);
+    if (!inBackground) RequestRedraw(doc);
     return true;
 }
 
@@ -782,7 +783,7 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     } else {
         run.EndUnwritten();
     }
-    return ConcludeSave(doc, run);
+    return ConcludeSave(doc, run, false);
 }
 
 AutoSaveState BeginAutoSave(DocWindowRecord* doc) {
@@ -826,7 +827,7 @@ AutoSaveState ContinueAutoSave() {
     const bool changed = ChangedSinceAutoSaveBegan();
     OSErr kept = StreamError;
     StreamError = gAutoSave.madeErr;
-    const bool saved = ConcludeSave(doc, *run);
+    const bool saved = ConcludeSave(doc, *run, true);
     StreamError = kept;
     EndAutoSave();
     if (!saved) return AutoSaveState::failed;

@@ -72,7 +72,7 @@ struct AutoSavePart {
 };
 AutoSavePart LastAutoSavePart();
 // The most a part does. Writing ends a few records after the part that reaches the bytes.
-constexpr AutoSavePart kAutoSavePartLimit{250000, 40000, SInt64(2) << 20, 25000};
+constexpr AutoSavePart kAutoSavePartLimit{150000, 40000, SInt64(2) << 20, 10000};
 // Waits until the disk work of saves that were given up has ended (their files removed).
 void FinishSavesGivenUp();
 
