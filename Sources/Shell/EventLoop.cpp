@@ -32,6 +32,7 @@
 #include "Shell/StartupShutdown.h"
 #include "Tools/ToolDialogServices.h"
 #include "Tools/ToolDispatch.h"
+#include "Model/ToolStateRecord.h"
 #include "Model/UndoJournal.h"
 
 #include <algorithm>
@@ -144,6 +145,19 @@ void EndAutoSaveRun(AutoSaveState state) {
     gAutoSaveRun = AutoSaveRun{};
 }
 
+// What a save started by the loop does first: everything deselected, the tool reset. The reset asks
+// for a redraw to wipe the marks it clears; where nothing was shown to wipe, that redraw of a large
+// drawing would only hold input up, and is not made.
+void ResetForAutoSave(DocWindowRecord* doc) {
+    DrawingRecord* d = doc->drawing;
+    DeselectAll(doc, false);
+    // The reset deselects the marks too; done here, whether that needs a redraw can be told apart.
+    DeselectAll(doc, true);
+    const bool shown = d->view.redrawPending || d->output.rubberCount > 0 || d->tool->transform.rectFeedback;
+    ResetToolState(doc, false);
+    if (!shown) d->view.redrawPending = 0;
+}
+
 // An auto-save that is due: a drawing without a file asks for one as a save does; with a file it runs
 // over the passes to come. The first start deselects and resets the tool as a save does, starts
 // again after a change do not.
@@ -158,10 +172,7 @@ void AutoSaveDue(DocWindowRecord* doc, bool bySteps, bool timed) {
         return;
     }
     if (AutoSavingDocument() != nullptr) return;
-    if (gAutoSaveGivenUp != doc) {
-        DeselectAll(doc, false);
-        ResetToolState(doc, false);
-    }
+    if (gAutoSaveGivenUp != doc) ResetForAutoSave(doc);
     gAutoSaveGivenUp = nullptr;
     gAutoSaveRun = AutoSaveRun{doc, bySteps, timed};
     if (BeginAutoSave(doc) == AutoSaveState::failed) EndAutoSaveRun(AutoSaveState::failed);
