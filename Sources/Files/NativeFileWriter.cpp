@@ -330,8 +330,8 @@ NativeForkEncoder::NativeForkEncoder(DocWindowRecord* doc, Boolean selectionOnly
 }
 
 Boolean NativeForkEncoder::Extents(Float64 box[4]) const {
-    box[0] = extents_.minX, box[1] = extents_.minY, box[2] = extents_.maxX, box[3] = extents_.maxY;
-    return extents_.any;
+    extents_.Get(box);
+    return extents_.Any();
 }
 
 void NativeForkEncoder::Advance() {
@@ -399,7 +399,8 @@ void NativeForkEncoder::WriteSections() {
 
 void NativeForkEncoder::CountRecords(SInt64* left) {
     bool own = true; // the drawing's own elements, not those inside definitions
-    auto count = [this, &own](auto* e) {
+    ExtentsBox extents = extents_;
+    auto count = [this, &own, &extents](auto* e) {
         using T = std::remove_pointer_t<decltype(e)>;
         constexpr SInt16 kind = KindOf<T>();
         if constexpr (kind == kElementKindCount) {
@@ -408,7 +409,7 @@ void NativeForkEncoder::CountRecords(SInt64* left) {
             if constexpr (kind == kSymbolInstanceElement)
                 e->definitionNumber = e->definition != nullptr ? e->definition->number : 0;
             if (!own || !selectionOnly_ || e->selected) ++CountOf(counts_, kind);
-            if (own && IsLayerVisible(doc_->layerVisible, e->layer)) AddElementExtents(&extents_, kind, e);
+            if (own && IsLayerVisible(doc_->layerVisible, e->layer)) AddElementExtents(&extents, e);
         }
     };
     while (next_ != nullptr && *left > 0) {
@@ -416,6 +417,7 @@ void NativeForkEncoder::CountRecords(SInt64* left) {
         next_ = RunStage(stage_, next_, left, count);
         if (next_ == nullptr) Advance();
     }
+    extents_ = extents;
 }
 
 void NativeForkEncoder::WriteRecords(SInt64* left, SInt64 until) {

@@ -30,7 +30,11 @@ struct LayerNameTable {
     Str255 names[kLayerCount];
 };
 
-bool IsLayerVisible(const LayerVisibilitySet* set, SInt16 layer);
+// Asked for every element of every pass: inline.
+inline bool IsLayerVisible(const LayerVisibilitySet* set, SInt16 layer) {
+    if (set == nullptr || layer < 0 || layer >= kLayerCount) return false;
+    return (set->bits[layer >> 3] & (0x80 >> (layer & 7))) != 0;
+}
 void SetLayerVisible(LayerVisibilitySet* set, SInt16 layer, bool visible);
 
 struct TitleBlockStrings {
