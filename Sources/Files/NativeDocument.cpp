@@ -545,16 +545,18 @@ bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
 }
 
 constexpr SInt64 kAllOfIt = SInt64(1) << 62;
+constexpr size_t kQueueLimit = size_t(64) << 20;
 
 // One save of a document, from the file made to the outcome: the data fork and the preview are made
 // here, a part at a time or all at once, the disk work on the writing thread.
 class SaveRun {
   public:
-    SaveRun(DocWindowRecord* doc, std::shared_ptr<DiskSide> disk, Boolean selectionOnly)
+    // A run that may wait holds at most kQueueLimit bytes not yet written and summed.
+    SaveRun(DocWindowRecord* doc, std::shared_ptr<DiskSide> disk, Boolean selectionOnly, bool mayWait)
         : doc_(doc), disk_(std::move(disk)), selectionOnly_(selectionOnly) {
         DiskSide* d = disk_.get();
-        work_ =
-            std::make_unique<WriteBehind>([d](const std::vector<UInt8>& bytes) { WritePiece(*d, bytes); });
+        work_ = std::make_unique<WriteBehind>([d](const std::vector<UInt8>& bytes) { WritePiece(*d, bytes); },
+                                              mayWait ? kQueueLimit : 0);
         work_->Post([d] { CreateOnDisk(*d); });
     }
     ~SaveRun() {
@@ -764,7 +766,7 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     ShowWatchCursor();
     auto disk = std::make_shared<DiskSide>();
     if (!PlanSave(doc, replace, stationery, disk.get())) return false;
-    SaveRun run(doc, disk, selectionOnly);
+    SaveRun run(doc, disk, selectionOnly, true);
     // The records are counted while the writing thread makes the file.
     AutoSavePart part;
     run.Step(kAllOfIt, 0, 0, 0, &part);
@@ -793,7 +795,7 @@ AutoSaveState BeginAutoSave(DocWindowRecord* doc) {
     if (!PlanSave(doc, false, false, disk.get())) return AutoSaveState::failed;
     NoteSaveInDocument(doc, false, false);
     gAutoSave.doc = doc;
-    gAutoSave.run = std::make_unique<SaveRun>(doc, disk, false);
+    gAutoSave.run = std::make_unique<SaveRun>(doc, disk, false, false);
     const DrawingRecord* d = doc->drawing;
     gAutoSave.edits = d->editCount;
     gAutoSave.steps = d->undo.undoStepCount;

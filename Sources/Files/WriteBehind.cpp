@@ -35,12 +35,15 @@ struct WriteBehind::Shared {
     UInt64 posted = 0, ran = 0;
     UInt64 piecesTaken = 0, piecesSummed = 0;
     UInt64 size = 0, sum = kChecksumStart;
+    size_t queued = 0, queueLimit = 0; // bytes of pieces not yet let go
     bool stopping = false;
     std::thread writer, summer;
 
     void Release(Piece* piece) {
         std::lock_guard<std::mutex> hold(lock);
         if (--piece->users > 0) return;
+        queued -= piece->bytes.size();
+        changed.notify_all();
         if (spare.size() < kSparePieces) {
             piece->bytes.clear();
             spare.push_back(std::move(piece->bytes));
@@ -89,9 +92,10 @@ struct WriteBehind::Shared {
     }
 };
 
-WriteBehind::WriteBehind(std::function<void(const std::vector<UInt8>&)> writePiece)
+WriteBehind::WriteBehind(std::function<void(const std::vector<UInt8>&)> writePiece, size_t queueLimit)
     : shared_(std::make_unique<Shared>()) {
     shared_->writePiece = std::move(writePiece);
+    shared_->queueLimit = queueLimit;
     shared_->writer = std::thread([s = shared_.get()] { s->Write(); });
     shared_->summer = std::thread([s = shared_.get()] { s->Add(); });
 }
@@ -121,7 +125,10 @@ void WriteBehind::Take(std::vector<UInt8>* piece) {
     auto* p = new Shared::Piece;
     p->bytes.swap(*piece);
     {
-        std::lock_guard<std::mutex> hold(shared_->lock);
+        std::unique_lock<std::mutex> hold(shared_->lock);
+        Shared& s = *shared_;
+        if (s.queueLimit > 0) s.changed.wait(hold, [&s] { return s.queued <= s.queueLimit; });
+        s.queued += p->bytes.size();
         shared_->tasks.push_back(Shared::Item{nullptr, p});
         shared_->toSum.push_back(p);
         ++shared_->posted;

@@ -12,7 +12,9 @@
 class WriteBehind : public ByteSink {
   public:
     // Each piece handed over is given to writePiece on the writing thread, in order with the tasks.
-    explicit WriteBehind(std::function<void(const std::vector<UInt8>&)> writePiece);
+    // With a limit, handing over waits while more than that many bytes wait to be written or summed:
+    // a maker faster than the disk and the sum never holds a whole large file in memory.
+    explicit WriteBehind(std::function<void(const std::vector<UInt8>&)> writePiece, size_t queueLimit = 0);
     // Waits until everything posted has run.
     ~WriteBehind();
     WriteBehind(const WriteBehind&) = delete;
