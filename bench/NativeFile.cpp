@@ -188,6 +188,8 @@ void BM_AutoSaveLongestTurn(benchmark::State& state) {
             EndUndoStep(doc);
         }
         bench::RunUntilPainted(doc);
+        // Auto-saves are minutes apart: the last one's old file is gone before the next begins.
+        usleep(500000);
         doc->settings->autoSaveBySteps = 1;
         longest = 0, longestCpu = 0, turns = 0;
         times.clear();
