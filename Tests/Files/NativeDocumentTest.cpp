@@ -98,6 +98,42 @@ TEST_F(NativeDocumentTest, SavedDrawingOpensWithBothForks) {
     EXPECT_EQ(size, ReadFileBytes(path).size());
 }
 
+// An auto-save of a drawing with one of everything, a part at a time, gives the file a save gives:
+// drawing the preview of any kind changes nothing that tells it the drawing changed.
+TEST_F(NativeDocumentTest, AnAutoSaveOfEveryKindStoresWhatASaveStores) {
+    DocWindowRecord* doc = SavedDocument("Auto.cadx");
+    const std::string path = folder + "/Auto.cadx";
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 7, 7, 8, 9, false);
+    ASSERT_EQ(BeginAutoSave(doc), AutoSaveState::running);
+    AutoSaveState state = AutoSaveState::running;
+    for (int parts = 0; state == AutoSaveState::running && parts < 100000; ++parts) {
+        if (AutoSaveWaitsForDisk()) usleep(1000);
+        state = ContinueAutoSave();
+    }
+    ASSERT_EQ(state, AutoSaveState::saved);
+    EXPECT_FALSE(doc->drawing->changed);
+    // The same drawing saved at once, with the same dates.
+    const UInt32 saveDate = doc->settings->saveDate, editing = doc->settings->editingSeconds;
+    doc->drawing->file = RefFor(folder + "/Now.cadx");
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    doc->settings->saveDate = saveDate, doc->settings->editingSeconds = editing;
+    DocWindowRecord* now = nullptr;
+    FSRef ref = RefFor(folder + "/Now.cadx");
+    ASSERT_TRUE(OpenDocument(&now, &ref, false, -1, 0, 0));
+    DocWindowRecord* back = nullptr;
+    ref = RefFor(path);
+    ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+    EXPECT_EQ(DataForkBytes(back), DataForkBytes(now));
+    EXPECT_EQ(ToStd(back->drawing->headerFooter.texts[5]), "Footer 3");
+    ASSERT_NE(back->drawing->previewPicture, nullptr);
+    ASSERT_NE(now->drawing->previewPicture, nullptr);
+    EXPECT_EQ(GetHandleSize(back->drawing->previewPicture), GetHandleSize(now->drawing->previewPicture));
+    // The old version went to the backup, as a save's does.
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Auto.cadx", "._Auto.cadx.BAK", "._Now.cadx",
+                                                               "Auto.cadx", "Auto.cadx.BAK", "Now.cadx"}));
+}
+
 TEST_F(NativeDocumentTest, SaveOverAnExistingFileKeepsTheOldOneAsBackupAndNothingElse) {
     DocWindowRecord* doc = SavedDocument("Part.cadx");
     std::vector<UInt8> first = ReadFileBytes(folder + "/Part.cadx");
