@@ -6,6 +6,7 @@
 #include "Platform/AppleDouble.h"
 #include "Model/ElementLists.h"
 #include "Platform/FileManager.h"
+#include "Platform/SimulatedInput.h"
 #include "Files/FileNames.h"
 #include "Platform/Fonts.h"
 #include "GuiHarness.h"
@@ -132,6 +133,35 @@ TEST_F(NativeDocumentTest, AnAutoSaveOfEveryKindStoresWhatASaveStores) {
     // The old version went to the backup, as a save's does.
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Auto.cadx", "._Auto.cadx.BAK", "._Now.cadx",
                                                                "Auto.cadx", "Auto.cadx.BAK", "Now.cadx"}));
+}
+
+// Keys typed while a save runs wait for the program: the save takes none of them, and a
+// Command-period among them leaves the stored preview whole (the save cannot be stopped).
+TEST_F(NativeDocumentTest, KeysTypedDuringASaveWaitAndThePreviewStaysWhole) {
+    DocWindowRecord* doc = SavedDocument("Keys.cadx");
+    SeekLastLine(doc);
+    for (int i = 0; i < 3000; ++i)
+        AppendLineAtCursor(doc, i % 90, (i * 7) % 60, (i * 13) % 100, (i * 3) % 70, false);
+    MarkDocumentChanged(doc);
+    ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    const std::vector<UInt8> quiet(reinterpret_cast<UInt8*>(*doc->drawing->previewPicture),
+                                   reinterpret_cast<UInt8*>(*doc->drawing->previewPicture) +
+                                       GetHandleSize(doc->drawing->previewPicture));
+    SimulateKey(true, kKeyCodePeriod, '.', cmdKey, false);
+    SimulateKey(false, kKeyCodePeriod, '.', cmdKey, false);
+    SimulateKey(true, 0x00, 'a', 0, false);
+    MarkDocumentChanged(doc);
+    ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    const std::vector<UInt8> typed(reinterpret_cast<UInt8*>(*doc->drawing->previewPicture),
+                                   reinterpret_cast<UInt8*>(*doc->drawing->previewPicture) +
+                                       GetHandleSize(doc->drawing->previewPicture));
+    EXPECT_EQ(typed, quiet);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(keyDownMask, &e, 0, nullptr));
+    EXPECT_EQ(EventCharCode(e), '.');
+    ASSERT_TRUE(WaitNextEvent(keyDownMask, &e, 0, nullptr));
+    EXPECT_EQ(EventCharCode(e), 'a');
+    ResetInputState();
 }
 
 TEST_F(NativeDocumentTest, SaveOverAnExistingFileKeepsTheOldOneAsBackupAndNothingElse) {
