@@ -44,8 +44,8 @@ OSErr MakeBackupFile(const FSRef* file, const std::string& name);
 // The auto-save of a drawing that has a file, spread over the passes of the event loop so that input
 // is never held up for long. Each part does bounded work on this thread (counting, writing or
 // drawing the preview of at most so many records); the disk work runs on threads of its own. What is
-// stored, the safe exchange and the messages are those of SaveDocument (with the auto-save's
-// progress text, which no window shows). The drawing must not change under it: a part that finds it
+// stored, the safe exchange and the messages are those of SaveDocument; no progress window opens and
+// the window is not redrawn at the end. The drawing must not change under it: a part that finds it
 // changed (an edit, an undo, an element freed) gives the save up and removes what it wrote, and so
 // does a SaveDocument of the drawing or its closing. One runs at a time.
 enum class AutoSaveState {
@@ -60,6 +60,8 @@ enum class AutoSaveState {
 AutoSaveState BeginAutoSave(DocWindowRecord* doc);
 // One part of the running auto-save; the document's state when it has ended.
 AutoSaveState ContinueAutoSave();
+// Gives up the auto-save of the document (of any document for null); once its disk work has begun
+// the exchange, waits for that to end.
 void GiveUpAutoSave(DocWindowRecord* doc);
 // The document of the running auto-save, null when none runs.
 DocWindowRecord* AutoSavingDocument();
@@ -71,7 +73,8 @@ struct AutoSavePart {
     SInt64 counted = 0, written = 0, bytes = 0, drawn = 0;
 };
 AutoSavePart LastAutoSavePart();
-// The most a part does. Writing ends a few records after the part that reaches the bytes.
+// The most a part does (a few milliseconds each here). Writing stops within a few records of the
+// bytes; a single larger record is written whole.
 constexpr AutoSavePart kAutoSavePartLimit{150000, 40000, SInt64(2) << 20, 10000};
 // Waits until the disk work of saves that were given up has ended (their files removed).
 void FinishSavesGivenUp();
