@@ -11,6 +11,7 @@
 #include "Model/Streams.h"
 #include "Model/UndoJournal.h"
 #include "Platform/FileManager.h"
+#include "Platform/SimulatedInput.h"
 #include "Shell/DocumentWindow.h"
 #include "FileFaults.h"
 #include "TestSupport.h"
@@ -217,4 +218,25 @@ TEST_F(AutoSaveTest, AFailedAutoSaveSaysSoKeepsTheOldFileAndWaitsAsManyStepsAgai
     PassesUntilSaved();
     ExpectFileHoldsTheDrawing();
     EXPECT_EQ(RecordedAlerts().size(), 1u);
+}
+
+TEST_F(AutoSaveTest, TheTimedAutoSaveRunsOverPassesAndKeepsTheHistory) {
+    LargeSavedDrawing(40000);
+    doc->settings->autoSaveBySteps = 0;
+    doc->settings->autoSaveOn = 1;
+    doc->settings->autoSaveMinutes = 5;
+    Steps(3);
+    doc->drawing->lastTimedSaveTicks = TickCount();
+    RunPasses(3);
+    EXPECT_EQ(AutoSavingDocument(), nullptr);
+    PlatformAdvanceVirtualTime(5 * 3600 + 1);
+    std::vector<AutoSavePart> parts = PassesUntilSaved();
+    EXPECT_GE(parts.size(), 3u);
+    ExpectFileHoldsTheDrawing();
+    EXPECT_FALSE(doc->drawing->changed);
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, 3); // only a save by steps gives the history up
+    // The clock starts again from the end of that save.
+    EXPECT_LT(TickCount() - doc->drawing->lastTimedSaveTicks, 60u);
+    RunPasses(3);
+    EXPECT_EQ(AutoSavingDocument(), nullptr);
 }
