@@ -5,10 +5,8 @@
 #include "ShellTestSupport.h"
 
 #include "Files/NativeDocument.h"
-#include "Files/NativeFile.h"
 #include "Model/ElementLists.h"
 #include "Platform/DialogManager.h"
-#include "Model/Streams.h"
 #include "Model/UndoJournal.h"
 #include "Platform/FileManager.h"
 #include "Platform/SimulatedInput.h"
@@ -42,18 +40,6 @@ std::vector<std::string> Entries(const std::string& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The data fork the document would be saved with now.
-std::vector<UInt8> Encoded(DocWindowRecord* doc) {
-    StreamClearError();
-    SInt16 out = OpenMemoryStream();
-    WriteNativeDataFork(doc, out, false);
-    SInt64 size = 0;
-    const UInt8* data = MemoryStreamData(out, &size);
-    std::vector<UInt8> bytes(data, data + size);
-    CloseMemoryStream(out);
-    return bytes;
 }
 
 class AutoSaveTest : public ShellTest {
@@ -110,12 +96,12 @@ class AutoSaveTest : public ShellTest {
     }
     // The file opens, as a drawing equal to the one in memory.
     void ExpectFileHoldsTheDrawing() {
-        EXPECT_EQ(FileBytes(path), Encoded(doc));
+        EXPECT_EQ(FileBytes(path), NativeDataFork(doc));
         FSRef ref;
         ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
         DocWindowRecord* back = nullptr;
         ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
-        EXPECT_EQ(Encoded(back), Encoded(doc));
+        EXPECT_EQ(NativeDataFork(back), NativeDataFork(doc));
         DisposeDocumentWindow(back);
     }
 
@@ -178,7 +164,7 @@ TEST_F(AutoSaveTest, ClosingOrSavingTheDrawingMeanwhileLeavesOneWholeFile) {
     ASSERT_TRUE(SaveDocumentNow(doc, false));
     EXPECT_EQ(AutoSavingDocument(), nullptr);
     FinishSavesGivenUp();
-    EXPECT_EQ(FileBytes(path), Encoded(doc));
+    EXPECT_EQ(FileBytes(path), NativeDataFork(doc));
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"._Plan.cadx", "Plan.cadx"}));
 
     // Closed without saving while an auto-save runs: the file stays as it was.

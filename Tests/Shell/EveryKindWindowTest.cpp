@@ -2,14 +2,13 @@
 // program: every kind comes back and the window shows it as the reference picture does.
 // DW_UPDATE_VIEW_REFERENCES=1 rewrites the reference from the current render.
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 
 #include "Files/NativeDocument.h"
-#include "Files/NativeFile.h"
 #include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/GeometryKernel.h"
 #include "Model/Polylines.h"
-#include "Model/Streams.h"
 #include "Model/Symbols.h"
 #include "Model/UndoJournal.h"
 #include "Platform/FileManager.h"
@@ -181,17 +180,7 @@ TEST_F(ShellTest, ADrawingOfEveryKindIsAutoSaved) {
     ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
     DocWindowRecord* back = nullptr;
     ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
-    auto encoded = [](DocWindowRecord* d) {
-        StreamClearError();
-        SInt16 out = OpenMemoryStream();
-        WriteNativeDataFork(d, out, false);
-        SInt64 size = 0;
-        const UInt8* data = MemoryStreamData(out, &size);
-        std::vector<UInt8> bytes(data, data + size);
-        CloseMemoryStream(out);
-        return bytes;
-    };
-    EXPECT_EQ(encoded(back), encoded(doc));
+    EXPECT_EQ(NativeDataFork(back), NativeDataFork(doc));
     EXPECT_EQ(back->imageCount, 1);
     EXPECT_NE(back->drawing->previewPicture, nullptr);
 }
