@@ -106,7 +106,7 @@ class NativeForkEncoder {
     int stage_ = -1;
     const SymbolDefRecord* def_ = nullptr;
     void* next_ = nullptr;
-    ElementCounts counts_{};
+    ElementCounts counts_{}, writtenCounts_{};
     ExtentsBox extents_;
     std::vector<UInt8> piece_;
     SInt64 handedOver_ = 0, total_ = 0, written_ = 0;

@@ -430,6 +430,7 @@ void NativeForkEncoder::WriteRecords(SInt64* left, SInt64 until) {
         if constexpr (KindOf<T>() != kElementKindCount)
             if (own && selectionOnly_ && !e->selected) return;
         WriteRecord(out_, e);
+        ++CountOf(writtenCounts_, KindOf<T>());
         ShowProgress(++written_);
         // The size is looked at every few records: pieces and parts end a little after their mark.
         if (++sinceCheck < 16) return;
@@ -468,6 +469,14 @@ Boolean NativeForkEncoder::Step(SInt64 records, SInt64 bytes) {
         const SInt64 until = bytes >= (SInt64(1) << 62) - startBytes ? SInt64(1) << 62 : startBytes + bytes;
         WriteRecords(&left, until);
         if (next_ == nullptr) {
+            // The records written must be those counted in the header: a drawing changed between the
+            // parts without a word would otherwise leave a file its reader refuses.
+            const ElementCounts& c = counts_;
+            const ElementCounts& w = writtenCounts_;
+            if (c.lines != w.lines || c.arcs != w.arcs || c.texts != w.texts ||
+                c.dimensions != w.dimensions || c.instances != w.instances || c.polylines != w.polylines ||
+                c.areas != w.areas || c.definitions != w.definitions)
+                StreamNoteError(ioErr);
             WriteImages(out_, doc_);
             HandOver(true);
             phase_ = Phase::done;

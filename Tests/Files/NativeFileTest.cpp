@@ -298,6 +298,25 @@ TEST_F(NativeFileTest, TheForkWrittenInPartsIsTheForkWrittenAtOnce) {
     }
 }
 
+// A drawing changed between the parts without a word (nothing told the save) gives a write error, not
+// a file whose counts and records disagree.
+TEST_F(NativeFileTest, RecordsThatAreNotThoseCountedFailTheWrite) {
+    DocWindowRecord* doc = NewDoc();
+    FillDocument(doc);
+    StreamClearError();
+    SInt16 out = OpenMemoryStream();
+    NativeForkEncoder encoder(doc, false, out, nullptr);
+    EXPECT_FALSE(encoder.Step(SInt64(1) << 40, SInt64(1) << 40)); // counted
+    ArcRecord* arcs = doc->arcHead->next;
+    doc->arcHead->next = nullptr; // the drawing's arcs go, unheard of
+    while (!encoder.Step(SInt64(1) << 40, SInt64(1) << 40)) {
+    }
+    EXPECT_EQ(StreamError, ioErr);
+    doc->arcHead->next = arcs;
+    CloseMemoryStream(out);
+    StreamClearError();
+}
+
 // A selection is saved with the selected elements of the drawing and every definition whole.
 TEST_F(NativeFileTest, ASelectionKeepsEveryDefinitionWhole) {
     DocWindowRecord* doc = NewDoc();
