@@ -6,6 +6,7 @@
 #include "Platform/DialogManager.h"
 #include "Shell/DocumentWindow.h"
 #include "Model/ElementLists.h"
+#include "Model/UndoJournal.h"
 #include "Platform/FileManager.h"
 #include "Files/NativeDocument.h"
 #include "Files/PdfOutput.h"
@@ -13,13 +14,16 @@
 #include "Model/NewDocument.h"
 #include "Tools/ToolState.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -147,6 +151,78 @@ void BM_SavePreviewPicture(benchmark::State& state) {
     state.SetLabel("part of the save's goal");
 }
 BENCHMARK(BM_SavePreviewPicture)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The auto-save of the large drawing, open in a window, as the event loop runs it: the longest pass
+// of the loop while it saves (the time input can wait for), the passes it takes and its whole time.
+void BM_AutoSaveLongestTurn(benchmark::State& state) {
+    DocWindowRecord* large = LargeDrawing();
+    if (!FSRefExists(&gFile)) SaveDocument(large, false, false, false, false, false);
+    bench::StartShell("bench_NativeFile");
+    DocWindowRecord* doc = nullptr;
+    if (!OpenDocument(&doc, &gFile, false, -1, 0, 0)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    CancelPendingCommand(doc);
+    bench::RunUntilPainted(doc);
+    doc->settings->autoSaveOn = 0;
+    doc->settings->undoWarnSteps2 = 20;
+    doc->settings->undoWarnSteps = 900;
+    doc->settings->keepBackup = false;
+    using Clock = std::chrono::steady_clock;
+    auto threadCpuMs = [] {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    double longest = 0, longestCpu = 0, whole = 0;
+    std::vector<double> times;
+    int turns = 0;
+    for (auto _ : state) {
+        // Twenty steps make it due; the window shows them before it is switched on.
+        doc->settings->autoSaveBySteps = 0;
+        SeekLastLine(doc);
+        for (int i = 0; i < 20; ++i) {
+            BeginUndoStep(doc);
+            AppendLineAtCursor(doc, i, -10, i + 1, -5, true);
+            EndUndoStep(doc);
+        }
+        bench::RunUntilPainted(doc);
+        // Auto-saves are minutes apart: the last one's old file is gone before the next begins.
+        usleep(500000);
+        doc->settings->autoSaveBySteps = 1;
+        longest = 0, longestCpu = 0, turns = 0;
+        times.clear();
+        const Clock::time_point start = Clock::now();
+        bool begun = false;
+        for (int pass = 0; pass < 100000; ++pass) {
+            const Clock::time_point t0 = Clock::now();
+            const double cpu0 = threadCpuMs();
+            EventLoopPass();
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            longest = std::max(longest, ms);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpu0);
+            times.push_back(ms);
+            ++turns;
+            begun = begun || AutoSavingDocument() != nullptr;
+            if (begun && AutoSavingDocument() == nullptr) break;
+            // The loop would wait a tick for the disk work; time stands still here, so real time passes.
+            if (AutoSaveWaitsForDisk()) usleep(1000);
+        }
+        whole = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(longest / 1000);
+        if (doc->drawing->changed) state.SkipWithError("the auto-save did not save");
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["turns"] = turns;
+    state.counters["median_turn_ms"] = times.empty() ? 0 : times[times.size() / 2];
+    state.counters["p99_turn_ms"] = times.empty() ? 0 : times[times.size() * 99 / 100];
+    state.counters["longest_turn_cpu_ms"] = longestCpu;
+    state.counters["autosave_ms"] = whole;
+    state.SetLabel("goal <= 16 ms a turn");
+    DisposeDocumentWindow(doc);
+}
+BENCHMARK(BM_AutoSaveLongestTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The reader alone, without a window.
 void BM_OpenLargeDrawing(benchmark::State& state) {

@@ -35,10 +35,14 @@
 #include "View/ZoomExtents.h"
 #include "Other/ZEZUdivari.h"
 
+#include "Files/WriteBehind.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -257,33 +261,24 @@ OSErr MakeBackupFile(const FSRef* file, const std::string& name) {
     return err;
 }
 
-OSErr WriteDocumentResources(DocWindowRecord* doc, const FSRef* file, const char* savedAs) {
-    SaveRecord record;
-    // The data fork's checksum reads the file back: it runs beside the preview, which is drawn on this
-    // thread and the band threads, and touches nothing the preview uses.
-    OSErr sumErr = noErr;
-    std::thread checksum;
-    if (savedAs != nullptr) {
-        record.savedAs = savedAs;
-        record.complete = true;
-        checksum =
-            std::thread([&] { sumErr = DataForkChecksum(file, &record.dataSize, &record.dataChecksum); });
-    }
-    DrawingRecord* d = doc->drawing;
-    // The preview of what is visible, kept in the document and stored with it.
-    Float64 box[4];
-    if (DrawingExtents(doc, 0, true, 0, box) && box[2] != box[0] && box[3] != box[1])
-        MakePreviewPicture(doc, box[0], box[1], box[2], box[3], false);
-    if (checksum.joinable()) checksum.join();
-    if (sumErr != noErr) return sumErr;
-    SInt16 res = FSOpenResFile(file, fsRdWrPerm);
-    if (res < 0) return ResError();
+std::vector<ResourceEntry> DocumentResources(const DocWindowRecord* doc, Handle preview) {
+    const DrawingRecord* d = doc->drawing;
+    std::vector<ResourceEntry> entries;
+    auto add = [&entries](ResType type, SInt16 id, const void* bytes, size_t length, ConstStr255Param name) {
+        ResourceEntry e;
+        e.type = type;
+        e.id = id;
+        e.hasName = name != nullptr && name[0] > 0;
+        if (e.hasName) e.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+        const UInt8* p = static_cast<const UInt8*>(bytes);
+        e.data.assign(p, p + length);
+        entries.push_back(std::move(e));
+    };
     static const UInt8 kHeaderFooterName[] = "\x0E"
                                              "Kopf-/Fu\xA7zeile";
-    OSErr err = AddResourceBlock(res, kHeaderFooterType, kFirstResId, &d->headerFooter,
-                                 sizeof d->headerFooter, kHeaderFooterName);
+    add(kHeaderFooterType, kFirstResId, &d->headerFooter, sizeof d->headerFooter, kHeaderFooterName);
     SInt16 id = kFirstResId;
-    for (const NamedTableRecord* t = d->criteriaTables; t != nullptr && err == noErr; t = t->next, ++id) {
+    for (const NamedTableRecord* t = d->criteriaTables; t != nullptr; t = t->next, ++id) {
         SInt16 rows = t->rowCount < 0                    ? 0
                       : t->rowCount > kNamedTableMaxRows ? kNamedTableMaxRows
                                                          : t->rowCount;
@@ -296,35 +291,22 @@ OSErr WriteDocumentResources(DocWindowRecord* doc, const FSRef* file, const char
             PutLE32(row, t->rows[r].criterion);
             std::memcpy(row + 4, t->rows[r].condition, 256);
         }
-        err = AddResourceBlock(res, kCriteriaTableType, id, bytes.data(), Size(bytes.size()), t->name);
+        add(kCriteriaTableType, id, bytes.data(), bytes.size(), t->name);
     }
-    if (err == noErr && d->previewPicture != nullptr)
-        err = AddResourceBlock(res, kPictureType, kPreviewResId, *d->previewPicture,
-                               GetHandleSize(d->previewPicture), nullptr);
+    if (preview != nullptr)
+        add(kPictureType, kPreviewResId, *preview, size_t(GetHandleSize(preview)), nullptr);
     id = kDocumentPrintResId + 1;
-    for (const FrameRecord* f = d->frames; f != nullptr && err == noErr; f = f->next, ++id) {
+    for (const FrameRecord* f = d->frames; f != nullptr; f = f->next, ++id) {
         std::vector<UInt8> print = FlattenPrintSettings(PrintSettingsOf(f->printSettings));
         std::vector<UInt8> page = FlattenPageFormat(PageFormatOf(f->pageFormat));
-        err = AddResourceBlock(res, kPrintSettingsResType, id, print.data(), Size(print.size()), nullptr);
-        if (err == noErr)
-            err = AddResourceBlock(res, kPageFormatResType, id, page.data(), Size(page.size()), nullptr);
+        add(kPrintSettingsResType, id, print.data(), print.size(), nullptr);
+        add(kPageFormatResType, id, page.data(), page.size(), nullptr);
     }
-    if (err == noErr) {
-        std::vector<UInt8> print = FlattenPrintSettings(PrintSettingsOf(d->printSettings));
-        std::vector<UInt8> page = FlattenPageFormat(PageFormatOf(d->pageFormat));
-        err = AddResourceBlock(res, kPrintSettingsResType, kDocumentPrintResId, print.data(),
-                               Size(print.size()), nullptr);
-        if (err == noErr)
-            err = AddResourceBlock(res, kPageFormatResType, kDocumentPrintResId, page.data(),
-                                   Size(page.size()), nullptr);
-    }
-    if (err == noErr && savedAs != nullptr) {
-        std::vector<UInt8> bytes = EncodeSaveRecord(record);
-        err =
-            AddResourceBlock(res, kSaveRecordType, kSaveRecordId, bytes.data(), Size(bytes.size()), nullptr);
-    }
-    CloseResFile(res);
-    return err != noErr ? err : ResError();
+    std::vector<UInt8> print = FlattenPrintSettings(PrintSettingsOf(d->printSettings));
+    std::vector<UInt8> page = FlattenPageFormat(PageFormatOf(d->pageFormat));
+    add(kPrintSettingsResType, kDocumentPrintResId, print.data(), print.size(), nullptr);
+    add(kPageFormatResType, kDocumentPrintResId, page.data(), page.size(), nullptr);
+    return entries;
 }
 
 void ReadDocumentResources(DocWindowRecord* doc, SInt16 resFile) {
@@ -374,12 +356,11 @@ namespace {
 // The file a save writes: beside an existing drawing a new temporary file (the drawing itself is never
 // deleted or written over), else the drawing's own new file.
 OSErr CreateFileToWrite(const FSRef& target, bool safe, Boolean stationery, const std::string& savedAs,
-                        bool sidecar, FSRef* written) {
+                        bool sidecar, UInt32 ticks, FSRef* written) {
     *written = target;
     OSErr err = noErr;
     if (safe) {
         // A name that is taken, by anything (a link that leads nowhere too), is passed over.
-        UInt32 ticks = TickCount();
         for (int tries = 0; tries < 1000; ++tries, ++ticks) {
             err = FSMakeRef((Folder(target.path) + "/" + TempSaveFileName(ticks)).c_str(), written);
             if (err == noErr) err = CreateDrawingFile(written, stationery, savedAs, sidecar);
@@ -392,9 +373,8 @@ OSErr CreateFileToWrite(const FSRef& target, bool safe, Boolean stationery, cons
 }
 
 // What the document records of the save before it is written: window state, save date, editing time,
-// symbol numbers, and (unless asked otherwise) that it is saved.
-void NoteSaveInDocument(DocWindowRecord* doc, Boolean selectionOnly, Boolean keepChangedMark,
-                        Boolean stationery) {
+// and (unless asked otherwise) that it is saved. The writer numbers the symbol definitions.
+void NoteSaveInDocument(DocWindowRecord* doc, Boolean markClean, Boolean stationery) {
     DrawingRecord* d = doc->drawing;
     StoreDocumentWindowState(doc);
     GetDateTime(&doc->settings->saveDate);
@@ -402,129 +382,484 @@ void NoteSaveInDocument(DocWindowRecord* doc, Boolean selectionOnly, Boolean kee
     UInt32 now = TickCount();
     doc->settings->editingSeconds += (now - d->editStartTicks) / 60;
     d->editStartTicks = now;
-    NumberSymbolDefinitions(doc);
     if (!stationery) {
         d->hasFile = true;
-        if (!selectionOnly && !keepChangedMark) MarkDocumentClean(doc);
+        if (markClean) MarkDocumentClean(doc);
     }
 }
 
-// The data fork with progress; errors, including those that show only when the data reaches the disk,
-// stay in StreamError.
-void WriteDataForkOf(DocWindowRecord* doc, const FSRef* written, Boolean selectionOnly, Boolean autoSave) {
-    // The file was made by this save a moment ago: a link in its place now was planted there.
+// The disk side of a save: what it writes to, given here, and what the writing thread finds, which
+// this thread reads only once that thread is idle.
+struct DiskSide {
+    FSRef target{}, folder{};
+    OSErr folderErr = noErr;
+    bool safe = false, sidecar = false, keepBackup = false;
+    Boolean stationery = false;
+    std::string savedAs;
+    UInt32 ticks = 0;
+
+    SInt32 folderLock = -1;
+    FSRef written{};
+    bool created = false, exchanged = false;
     FSIORefNum fork = 0;
-    OSErr err = FSOpenFork(written, fsWrPerm | fsNoFollow, &fork);
-    if (err != noErr) {
-        StreamNoteError(err);
+    SInt64 bytes = 0;
+    OSErr createErr = noErr; // creating the file, told with the system's reason
+    OSErr err = noErr;       // the first error after that
+    bool stopped = false;    // a test stopped the save as if the program were killed
+    Boolean holdsOld = false;
+    // Set here when the save is given up; the writing thread then removes what it wrote.
+    std::atomic<bool> givenUp{false};
+
+    void Note(OSErr e) {
+        if (e != noErr && err == noErr) err = e;
+    }
+};
+
+// The tasks of the writing thread, in the order a save posts them.
+void CreateOnDisk(DiskSide& d) {
+    if (d.folderErr != noErr) {
+        d.createErr = d.folderErr;
         return;
     }
-    Str255 title;
-    ProgressTitle(autoSave ? kAutoSaveText : kSaveText, doc->drawing->documentName, " \xC9", title);
-    OpenProgress(title, false);
-    WriteNativeDataFork(doc, fork, selectionOnly);
-    StreamFlush(fork);
-    StreamClose(fork);
-    CloseProgress();
+    RecoverInterruptedSaves(&d.folder);
+    // The folder's lock is held while the temporary file lies there.
+    FSLockFolder(&d.folder, false, &d.folderLock);
+    d.createErr =
+        CreateFileToWrite(d.target, d.safe, d.stationery, d.savedAs, d.sidecar, d.ticks, &d.written);
+    if (d.createErr != noErr) return;
+    d.created = true;
+    // The file was made by this save a moment ago: a link in its place now was planted there.
+    d.Note(FSOpenFork(&d.written, fsWrPerm | fsNoFollow, &d.fork));
 }
 
-} // namespace
+void WritePiece(DiskSide& d, const std::vector<UInt8>& bytes) {
+    if (d.fork == 0 || d.err != noErr || d.givenUp) return;
+    d.Note(FSWriteFork(d.fork, fsAtMark, 0, ByteCount(bytes.size()), bytes.data(), nullptr));
+    // The disk starts on each piece at once, so the flush at the end waits for little.
+    if (d.err == noErr) FSStartFlushFork(d.fork, d.bytes, SInt64(bytes.size()));
+    d.bytes += SInt64(bytes.size());
+}
 
-Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnly, Boolean autoSave,
-                     Boolean keepChangedMark, Boolean stationery) {
-    DrawingRecord* d = doc->drawing;
-    StreamClearError();
-    ShowWatchCursor();
+// Errors that show only when the data reaches the disk count as write errors.
+void EndDataOnDisk(DiskSide& d) {
+    if (d.fork == 0) return;
+    if (!d.givenUp) d.Note(FSFlushFork(d.fork));
+    d.Note(FSCloseFork(d.fork));
+    d.fork = 0;
+    if (!d.givenUp && StopAt(SaveStep::dataWritten)) d.stopped = true;
+}
 
+// The resources with the save record, then (beside an existing drawing) the exchange, which the old
+// pair survives whole until the new one is complete and on disk.
+void FinishOnDisk(DiskSide& d, WriteBehind& work, std::vector<ResourceEntry>& resources, OSErr madeErr,
+                  bool damagedSidecar) {
+    if (d.stopped || d.createErr != noErr) return;
+    d.Note(madeErr);
+    if (d.err == noErr && d.sidecar && !d.givenUp) {
+        // The checksum of the bytes as they were written: what reading them back gives.
+        SaveRecord record;
+        record.savedAs = d.savedAs;
+        record.complete = true;
+        work.Sum(&record.dataSize, &record.dataChecksum);
+        ResourceEntry save;
+        save.type = kSaveRecordType;
+        save.id = kSaveRecordId;
+        save.data = EncodeSaveRecord(record);
+        resources.push_back(std::move(save));
+        d.Note(FSAddResources(&d.written, resources));
+    }
+    if (StopAt(SaveStep::resourcesWritten)) {
+        d.stopped = true;
+        return;
+    }
+    bool saved = d.err == noErr && !d.givenUp;
+    if (saved && d.safe) {
+        OSErr err = FSExchangeObjects(&d.written, &d.target, &d.holdsOld);
+        if (StopAt(SaveStep::exchanged)) {
+            d.stopped = true;
+            return;
+        }
+        if (err != noErr) {
+            d.Note(err);
+            saved = false;
+        } else {
+            d.exchanged = true;
+            if (damagedSidecar) KeepDamagedSidecar(&d.written, &d.target);
+            FSSyncFolder(&d.folder);
+            // The temporary file now holds the old contents.
+            if (!d.keepBackup || MakeBackupFile(&d.written, Leaf(d.target.path)) != noErr)
+                FSDeleteObjectFreeingLater(&d.written);
+            if (StopAt(SaveStep::backupMade)) d.stopped = true;
+        }
+    }
+    // The exchange could be neither completed nor undone: the old drawing is only in the temporary
+    // file now, which the next open of the folder puts right.
+    if (!saved && !d.holdsOld) FSDeleteObject(&d.written);
+}
+
+// A save given up before its exchange leaves nothing behind.
+void GiveUpOnDisk(DiskSide& d) {
+    if (d.fork != 0) FSCloseFork(d.fork);
+    d.fork = 0;
+    if (d.created && !d.exchanged && !d.holdsOld) FSDeleteObject(&d.written);
+}
+
+void UnlockOnDisk(DiskSide& d) {
+    FSUnlockFolder(d.folderLock);
+    d.folderLock = -1;
+}
+
+// Where a save goes, found before anything is written: false (and the user told) when it cannot.
+bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSide* d) {
     // A symbolic link stays a link: the file it names is the one written.
-    FSRef target;
-    if (FSResolveLinks(&d->file, &target) != noErr) target = d->file;
-    bool exists = FSRefExists(&target);
+    if (FSResolveLinks(&doc->drawing->file, &d->target) != noErr) d->target = doc->drawing->file;
+    bool exists = FSRefExists(&d->target);
     // A folder, pipe or device of that name is no drawing to put aside or write over.
-    if (FSFileInfo info{}; exists && FSGetFileInfo(&target, &info) == noErr && !info.isOrdinary) {
+    if (FSFileInfo info{}; exists && FSGetFileInfo(&d->target, &info) == noErr && !info.isOrdinary) {
         ShowOSErrorAlert(notAFileErr);
         RequestRedraw(doc);
         return false;
     }
     if (exists && !replace) {
         FSIORefNum probe = 0;
-        OSErr err = FSOpenFork(&target, fsWrPerm, &probe);
+        OSErr err = FSOpenFork(&d->target, fsWrPerm, &probe);
         if (err == noErr) {
             FSCloseFork(probe);
         } else if (AccessDenied(err)) {
-            ShowErrorAlert(kMsgSaveAccessDenied, d->documentName);
+            ShowErrorAlert(kMsgSaveAccessDenied, doc->drawing->documentName);
             return false;
         } else {
             exists = false;
         }
     }
-
     // A file that exists is exchanged with the new contents only once they are complete and on disk.
-    bool safe = exists;
-    FSRef written = target;
-    FSRef folder{};
-    OSErr err = FSMakeRef(Folder(target.path).c_str(), &folder);
+    d->safe = exists;
+    d->folderErr = FSMakeRef(Folder(d->target.path).c_str(), &d->folder);
     // A name of 254 or 255 bytes leaves no room for "._" before it: such a drawing has no sidecar.
-    bool sidecar = SidecarNameFits(target.path);
-    std::string savedAs = Leaf(target.path);
-    if (err == noErr) RecoverInterruptedSaves(&folder);
-    FolderSaveLock folderLock(&folder);
-    if (err == noErr) err = CreateFileToWrite(target, safe, stationery, savedAs, sidecar, &written);
-    if (err != noErr) {
-        ShowOSErrorAlert(err);
+    d->sidecar = SidecarNameFits(d->target.path);
+    d->savedAs = Leaf(d->target.path);
+    d->stationery = stationery;
+    d->keepBackup = doc->settings->keepBackup;
+    d->ticks = TickCount();
+    return true;
+}
+
+constexpr SInt64 kAllOfIt = SInt64(1) << 62;
+constexpr size_t kQueueLimit = size_t(64) << 20;
+
+// One save of a document, from the file made to the outcome: the data fork and the preview are made
+// here, a part at a time or all at once, the disk work on the writing thread.
+class SaveRun {
+  public:
+    // A run that may wait holds at most kQueueLimit bytes not yet written and summed.
+    SaveRun(DocWindowRecord* doc, std::shared_ptr<DiskSide> disk, Boolean selectionOnly, bool mayWait)
+        : doc_(doc), disk_(std::move(disk)), selectionOnly_(selectionOnly) {
+        DiskSide* d = disk_.get();
+        work_ = std::make_unique<WriteBehind>([d](const std::vector<UInt8>& bytes) { WritePiece(*d, bytes); },
+                                              mayWait ? kQueueLimit : 0);
+        work_->Post([d] { CreateOnDisk(*d); });
+    }
+    ~SaveRun() {
+        if (stream_ != 0) CloseMemoryStream(stream_);
+        EndPreviewPicture(preview_);
+        DisposeHandle(picture_);
+    }
+    SaveRun(const SaveRun&) = delete;
+    SaveRun& operator=(const SaveRun&) = delete;
+
+    DiskSide& Disk() { return *disk_; }
+    void WaitIdle() { work_->WaitIdle(); }
+    Boolean Idle() const { return work_->Idle(); }
+    bool Made() const { return phase_ == Phase::disk; }
+
+    // The next part: up to the given work, in a phase of its own; true once all but the disk work is
+    // done (the disk work then posted).
+    bool Step(SInt64 counted, SInt64 written, SInt64 bytes, long drawn, AutoSavePart* part) {
+        *part = AutoSavePart{};
+        if (phase_ == Phase::start) {
+            stream_ = OpenMemoryStream();
+            if (stream_ == 0) StreamNoteError(memFullErr);
+            encoder_ = std::make_unique<NativeForkEncoder>(doc_, selectionOnly_, stream_, work_.get());
+            phase_ = Phase::data;
+        }
+        if (phase_ == Phase::data) {
+            const bool counting = !encoder_->Counted();
+            bool done = StreamError != noErr ||
+                        encoder_->Step(counting ? counted : written, counting ? kAllOfIt : bytes);
+            (counting ? part->counted : part->written) = encoder_->RecordsLastStep();
+            part->bytes = encoder_->BytesLastStep();
+            if (!done) return false;
+            DiskSide* d = disk_.get();
+            work_->Post([d] { EndDataOnDisk(*d); });
+            madeErr_ = StreamError;
+            // The resources and with them the preview are stored only with the data fork.
+            phase_ = Phase::preview;
+            Float64 box[4];
+            if (madeErr_ == noErr && disk_->sidecar && encoder_->Extents(box) && box[2] != box[0] &&
+                box[3] != box[1])
+                preview_ = BeginPreviewPicture(doc_, box[0], box[1], box[2], box[3]);
+            encoder_.reset();
+            CloseMemoryStream(stream_);
+            stream_ = 0;
+            return false;
+        }
+        if (phase_ == Phase::preview && preview_ != nullptr) {
+            long left = drawn;
+            const bool done = DrawPreviewPart(preview_, &left);
+            part->drawn = drawn - left;
+            // The picture is packed in a part of its own.
+            if (done) phase_ = Phase::picture;
+            return false;
+        }
+        picture_ = EndPreviewPicture(preview_);
+        preview_ = nullptr;
+        PostFinish();
+        phase_ = Phase::disk;
+        return true;
+    }
+
+    // Ends a save whose file could not be made.
+    void EndUnwritten() {
+        DiskSide* d = disk_.get();
+        work_->Post([d] { UnlockOnDisk(*d); });
+        work_->WaitIdle();
+    }
+
+    // The preview made by this save (null when none), now the caller's.
+    Handle TakePicture() {
+        Handle p = picture_;
+        picture_ = nullptr;
+        return p;
+    }
+
+    // Stops the save and lets its disk work remove what it wrote, without waiting for it; what
+    // still runs is kept until it has ended.
+    void GiveUp();
+
+  private:
+    enum class Phase { start, data, preview, picture, disk };
+
+    void PostFinish() {
+        DiskSide* d = disk_.get();
+        WriteBehind* work = work_.get();
+        auto resources = std::make_shared<std::vector<ResourceEntry>>();
+        bool damagedSidecar = false;
+        if (madeErr_ == noErr && d->sidecar) {
+            *resources =
+                DocumentResources(doc_, picture_ != nullptr ? picture_ : doc_->drawing->previewPicture);
+            damagedSidecar = d->safe && SidecarDamaged(&d->target);
+        }
+        OSErr madeErr = madeErr_;
+        work_->Post([d, work, resources, madeErr, damagedSidecar] {
+            FinishOnDisk(*d, *work, *resources, madeErr, damagedSidecar);
+        });
+        work_->Post([d] { UnlockOnDisk(*d); });
+    }
+
+    DocWindowRecord* doc_;
+    std::shared_ptr<DiskSide> disk_;
+    std::unique_ptr<WriteBehind> work_;
+    Boolean selectionOnly_;
+    Phase phase_ = Phase::start;
+    SInt16 stream_ = 0;
+    std::unique_ptr<NativeForkEncoder> encoder_;
+    PreviewInProgress* preview_ = nullptr;
+    Handle picture_ = nullptr;
+    OSErr madeErr_ = noErr;
+};
+
+// Saves given up whose disk work still runs; they go once it has ended.
+std::vector<std::unique_ptr<WriteBehind>> gGivenUp;
+
+void ReapGivenUp() {
+    gGivenUp.erase(std::remove_if(gGivenUp.begin(), gGivenUp.end(),
+                                  [](const std::unique_ptr<WriteBehind>& w) { return w->Idle(); }),
+                   gGivenUp.end());
+}
+
+void SaveRun::GiveUp() {
+    if (phase_ == Phase::disk) {
+        // The exchange may be under way: what it leaves must be settled before anything else saves.
+        disk_->givenUp = true;
+        work_->WaitIdle();
+        return;
+    }
+    DiskSide* d = disk_.get();
+    d->givenUp = true;
+    work_->Post([d] { GiveUpOnDisk(*d); });
+    work_->Post([d] { UnlockOnDisk(*d); });
+    // The tasks hold the disk side; the writing threads outlive this run until they are idle.
+    auto keep = disk_;
+    work_->Post([keep] {});
+    ReapGivenUp();
+    gGivenUp.push_back(std::move(work_));
+}
+
+// What follows a save's disk work here, as SaveDocument has always done it: false (the user told) when
+// it failed. The new preview becomes the document's. A save in the background does not redraw the
+// window it leaves as it was: a large drawing's redraw would hold input up as its save no longer does.
+bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
+    DrawingRecord* d = doc->drawing;
+    DiskSide& disk = run.Disk();
+    if (disk.createErr != noErr) {
+        ShowOSErrorAlert(disk.createErr);
         RequestRedraw(doc);
         return false;
     }
-
-    NoteSaveInDocument(doc, selectionOnly, keepChangedMark, stationery);
-    WriteDataForkOf(doc, &written, selectionOnly, autoSave);
-    if (StopAt(SaveStep::dataWritten)) return false;
-
-    // The resources are part of the drawing: a save that cannot store them has failed, else the
-    // drawing on disk would lose its page settings, header and footer and selection tables.
-    if (StreamError == noErr && sidecar) {
-        OSErr resErr = WriteDocumentResources(doc, &written, savedAs.c_str());
-        if (resErr != noErr) StreamNoteError(resErr);
-    }
-    if (StopAt(SaveStep::resourcesWritten)) return false;
-
-    bool saved = StreamError == noErr;
-    // Whether the temporary file holds the old drawing (and so must stay when the save fails).
-    Boolean holdsOld = false;
-    if (saved && safe) {
-        bool damagedSidecar = sidecar && SidecarDamaged(&target);
-        err = FSExchangeObjects(&written, &target, &holdsOld);
-        if (StopAt(SaveStep::exchanged)) return false;
-        if (err != noErr) {
-            StreamNoteError(err);
-            saved = false;
-        } else {
-            if (damagedSidecar) KeepDamagedSidecar(&written, &target);
-            FSSyncFolder(&folder);
-            // The temporary file now holds the old contents.
-            if (!doc->settings->keepBackup || MakeBackupFile(&written, Leaf(target.path)) != noErr)
-                FSDeleteObject(&written);
-            if (StopAt(SaveStep::backupMade)) return false;
-        }
-    }
-    if (!saved) {
+    StreamNoteError(disk.err);
+    if (StreamError != noErr) {
         ShowErrorAlert(StreamError == dskFulErr ? kMsgSaveDiskFull : kMsgSaveFailed, d->documentName);
-        // The exchange could be neither completed nor undone: the old drawing is only in the
-        // temporary file now, which the next open of the folder puts right.
-        if (!holdsOld) FSDeleteObject(&written);
         MarkDocumentDirty(doc);
         RequestRedraw(doc);
         return false;
     }
-    if (!sidecar) ShowErrorAlert(kMsgResourcesNotSaved, d->documentName);
-
+    if (!disk.sidecar) ShowErrorAlert(kMsgResourcesNotSaved, d->documentName);
+    if (Handle picture = run.TakePicture()) {
+        DisposeHandle(d->previewPicture);
+        d->previewPicture = picture;
+    }
     if (d->hasLongName) RenameToCadx(doc);
     AddRecentFile(&d->file);
     RebuildWindowMenu();
     gDocumentHooks.rebuildViewsMenu(doc);
     gDocumentHooks.rebuildFrameMenus(doc);
-    RequestRedraw(doc);
+    if (!inBackground) RequestRedraw(doc);
     return true;
+}
+
+// The running auto-save, and what tells that its drawing changed under it.
+struct AutoSave {
+    DocWindowRecord* doc = nullptr;
+    std::unique_ptr<SaveRun> run;
+    UInt32 edits = 0, disposals = 0;
+    SInt32 steps = 0, redos = 0;
+    OSErr madeErr = noErr;
+    AutoSavePart lastPart;
+};
+AutoSave gAutoSave;
+
+UInt32 AllDisposals() {
+    UInt32 n = 0;
+    for (UInt32 count : gElementDisposals)
+        n += count;
+    return n;
+}
+
+bool ChangedSinceAutoSaveBegan() {
+    const DrawingRecord* d = gAutoSave.doc->drawing;
+    return d->editCount != gAutoSave.edits || d->undo.undoStepCount != gAutoSave.steps ||
+           d->undo.redoCount != gAutoSave.redos || AllDisposals() != gAutoSave.disposals;
+}
+
+void EndAutoSave() {
+    gAutoSave.run.reset();
+    gAutoSave.doc = nullptr;
+}
+
+} // namespace
+
+Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnly, Boolean autoSave,
+                     Boolean keepChangedMark, Boolean stationery) {
+    // This save takes the place of an auto-save of the drawing that runs.
+    GiveUpAutoSave(doc);
+    StreamClearError();
+    ShowWatchCursor();
+    auto disk = std::make_shared<DiskSide>();
+    if (!PlanSave(doc, replace, stationery, disk.get())) return false;
+    SaveRun run(doc, disk, selectionOnly, true);
+    // The records are counted while the writing thread makes the file.
+    AutoSavePart part;
+    run.Step(kAllOfIt, 0, 0, 0, &part);
+    run.WaitIdle();
+    if (disk->createErr == noErr) {
+        NoteSaveInDocument(doc, !selectionOnly && !keepChangedMark, stationery);
+        Str255 title;
+        ProgressTitle(autoSave ? kAutoSaveText : kSaveText, doc->drawing->documentName, " \xC9", title);
+        OpenProgress(title, false);
+        while (!run.Step(kAllOfIt, kAllOfIt, kAllOfIt, std::numeric_limits<long>::max(), &part)) {
+        }
+        CloseProgress();
+        run.WaitIdle();
+        // As if the program were killed: nothing more is done.
+        if (disk->stopped) return false;
+    } else {
+        run.EndUnwritten();
+    }
+    return ConcludeSave(doc, run, false);
+}
+
+AutoSaveState BeginAutoSave(DocWindowRecord* doc) {
+    if (gAutoSave.run != nullptr || !doc->drawing->hasFile) return AutoSaveState::givenUp;
+    ReapGivenUp();
+    auto disk = std::make_shared<DiskSide>();
+    if (!PlanSave(doc, false, false, disk.get())) return AutoSaveState::failed;
+    NoteSaveInDocument(doc, false, false);
+    gAutoSave.doc = doc;
+    gAutoSave.run = std::make_unique<SaveRun>(doc, disk, false, false);
+    const DrawingRecord* d = doc->drawing;
+    gAutoSave.edits = d->editCount;
+    gAutoSave.steps = d->undo.undoStepCount;
+    gAutoSave.redos = d->undo.redoCount;
+    gAutoSave.disposals = AllDisposals();
+    gAutoSave.madeErr = noErr;
+    gAutoSave.lastPart = AutoSavePart{};
+    return AutoSaveState::running;
+}
+
+AutoSaveState ContinueAutoSave() {
+    SaveRun* run = gAutoSave.run.get();
+    if (run == nullptr) return AutoSaveState::givenUp;
+    DocWindowRecord* doc = gAutoSave.doc;
+    gAutoSave.lastPart = AutoSavePart{};
+    if (!run->Made()) {
+        if (ChangedSinceAutoSaveBegan()) {
+            GiveUpAutoSave(doc);
+            return AutoSaveState::givenUp;
+        }
+        // Stream errors belong to the sequence that makes them: the save's own are kept apart.
+        OSErr kept = StreamError;
+        StreamError = gAutoSave.madeErr;
+        const AutoSavePart& most = kAutoSavePartLimit;
+        run->Step(most.counted, most.written, most.bytes, long(most.drawn), &gAutoSave.lastPart);
+        gAutoSave.madeErr = StreamError;
+        StreamError = kept;
+        return AutoSaveState::running;
+    }
+    if (!run->Idle()) return AutoSaveState::running;
+    const bool changed = ChangedSinceAutoSaveBegan();
+    OSErr kept = StreamError;
+    StreamError = gAutoSave.madeErr;
+    const bool saved = ConcludeSave(doc, *run, true);
+    StreamError = kept;
+    EndAutoSave();
+    if (!saved) return AutoSaveState::failed;
+    if (changed) return AutoSaveState::savedBefore;
+    MarkDocumentClean(doc);
+    return AutoSaveState::saved;
+}
+
+void GiveUpAutoSave(DocWindowRecord* doc) {
+    if (gAutoSave.run == nullptr || (doc != nullptr && gAutoSave.doc != doc)) return;
+    gAutoSave.run->GiveUp();
+    EndAutoSave();
+}
+
+DocWindowRecord* AutoSavingDocument() {
+    return gAutoSave.doc;
+}
+
+Boolean AutoSaveWaitsForDisk() {
+    return gAutoSave.run != nullptr && gAutoSave.run->Made();
+}
+
+AutoSavePart LastAutoSavePart() {
+    return gAutoSave.lastPart;
+}
+
+void FinishSavesGivenUp() {
+    for (const std::unique_ptr<WriteBehind>& w : gGivenUp)
+        w->WaitIdle();
+    gGivenUp.clear();
 }
 
 namespace {

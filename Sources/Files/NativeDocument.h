@@ -4,8 +4,10 @@
 #pragma once
 
 #include "Model/DocumentRecords.h"
+#include "Platform/ResourceFiles.h"
 
 #include <string>
+#include <vector>
 
 // Writes the document to its file (the DrawingRecord's file). replace: the file was just chosen (Save
 // As), so no locked-file test; selectionOnly: only the selected elements and instances; autoSave:
@@ -22,9 +24,10 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
 Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, SInt16 layer, Float64 dx,
                      Float64 dy);
 
-// The resources a save writes into the file just written; noErr or the reason they were not stored.
-// With savedAs, the save record too: the file the save is for and the checksum of the data fork.
-OSErr WriteDocumentResources(DocWindowRecord* doc, const FSRef* file, const char* savedAs = nullptr);
+// The resources a save stores beside the data fork (all but its save record): header and footer
+// texts, selection tables, the preview picture given (none when null), print settings and page
+// formats.
+std::vector<ResourceEntry> DocumentResources(const DocWindowRecord* doc, Handle preview);
 // 'Kopf' 128 and the 'SPZF' tables from an open resource file.
 void ReadDocumentResources(DocWindowRecord* doc, SInt16 resFile);
 // The file's 'vers' 2 as its first two bytes, or 0x0350 when the file has none.
@@ -37,6 +40,44 @@ void AdoptFileName(DocWindowRecord* doc, const FSRef* file);
 // Renames the file (the old contents after a save) to the backup name of `name` beside it,
 // replacing an older backup.
 OSErr MakeBackupFile(const FSRef* file, const std::string& name);
+
+// The auto-save of a drawing that has a file, spread over the passes of the event loop so that input
+// is never held up for long. Each part does bounded work on this thread (counting, writing or
+// drawing the preview of at most so many records); the disk work runs on threads of its own. What is
+// stored, the safe exchange and the messages are those of SaveDocument; no progress window opens and
+// the window is not redrawn at the end. The drawing must not change under it: a part that finds it
+// changed (an edit, an undo, an element freed) gives the save up and removes what it wrote, and so
+// does a SaveDocument of the drawing or its closing. One runs at a time.
+enum class AutoSaveState {
+    running,
+    saved,       // the file holds the drawing, which is marked unchanged
+    savedBefore, // the file holds the drawing as it was before a change made while the disk work ran
+    failed,      // the user was told, the old file is as it was, the drawing stays marked changed
+    givenUp,     // the drawing changed: nothing was written
+};
+// Starts it: running; failed when the drawing cannot be saved there (the user was told, as by
+// SaveDocument); givenUp when the document has no file or another auto-save runs.
+AutoSaveState BeginAutoSave(DocWindowRecord* doc);
+// One part of the running auto-save; the document's state when it has ended.
+AutoSaveState ContinueAutoSave();
+// Gives up the auto-save of the document (of any document for null); once its disk work has begun
+// the exchange, waits for that to end.
+void GiveUpAutoSave(DocWindowRecord* doc);
+// The document of the running auto-save, null when none runs.
+DocWindowRecord* AutoSavingDocument();
+// Whether only disk work is left, which the event loop can wait for without spinning.
+Boolean AutoSaveWaitsForDisk();
+// What the last part did on this thread: records counted, records written, bytes written, elements
+// of the preview drawn.
+struct AutoSavePart {
+    SInt64 counted = 0, written = 0, bytes = 0, drawn = 0;
+};
+AutoSavePart LastAutoSavePart();
+// The most a part does (a few milliseconds each here). Writing stops within a few records of the
+// bytes; a single larger record is written whole.
+constexpr AutoSavePart kAutoSavePartLimit{150000, 40000, SInt64(2) << 20, 10000};
+// Waits until the disk work of saves that were given up has ended (their files removed).
+void FinishSavesGivenUp();
 
 // Test hook: the save stops at a step as if the program were killed there, without clean-up.
 enum class SaveStep { dataWritten, resourcesWritten, exchanged, backupMade };

@@ -7,8 +7,10 @@
 #include "Platform/MemoryManager.h"
 #include "Interface/ProgressWindow.h"
 #include "Model/Streams.h"
+#include "View/ZoomExtents.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -24,43 +26,12 @@ template <class T> SInt32 CountList(const T* head, bool selectedOnly) {
     return n;
 }
 
-// Records go to a memory stream that is passed on to the file in large pieces: one system call per
-// field would dominate the time of a large drawing.
-constexpr SInt64 kSpillBytes = 1 << 20;
-SInt16 gSpillTo = 0; // the file behind the memory stream being written, 0 when writing directly
-
-void Spill(SInt16 out, bool always) {
-    if (gSpillTo == 0) return;
-    SInt64 size = 0;
-    const UInt8* bytes = MemoryStreamData(out, &size);
-    if (size == 0 || (!always && size < kSpillBytes)) return;
-    StreamWriteBytes(gSpillTo, bytes, SInt32(size));
-    ResetMemoryStream(out);
-}
-
-// Progress over the element records: the window moves only when the whole percentage grows.
-struct Progress {
-    SInt16 out = 0;
-    SInt64 total = 0, done = 0;
-    SInt16 shown = -1;
-    void Step() {
-        Spill(out, false);
-        ++done;
-        SInt16 percent = total > 0 ? SInt16(done * 100 / total) : 100;
-        if (percent > shown) {
-            shown = percent;
-            if (ProgressIsOpen()) SetProgressPercent(percent);
-        }
-    }
-};
-
-template <class T, class Write>
-void WriteList(const T* head, bool selectedOnly, Progress& progress, Write write) {
-    for (const T* e = head ? head->next : nullptr; e != nullptr; e = e->next) {
-        if (selectedOnly && !e->selected) continue;
-        write(e);
-        progress.Step();
-    }
+SInt32 MemoryBytes(const ElementCounts& c) {
+    SInt64 bytes = SInt64(c.lines) * kLineMemory + SInt64(c.arcs) * kArcMemory +
+                   SInt64(c.texts) * kTextMemory + SInt64(c.dimensions) * kDimensionMemory +
+                   SInt64(c.instances) * kInstanceMemory + SInt64(c.polylines) * kPolylineMemory +
+                   SInt64(c.areas) * kAreaMemory + SInt64(c.definitions) * kDefinitionMemory;
+    return bytes > 0x7FFFFFFF ? 0x7FFFFFFF : SInt32(bytes);
 }
 
 void WriteZeros(SInt16 fork, int count) {
@@ -160,48 +131,6 @@ void WriteViewsAndFrames(SInt16 fork, DocWindowRecord* doc) {
     WriteZeros(fork, kFrameTrailerBytes);
 }
 
-void WriteElements(SInt16 fork, DocWindowRecord* doc, bool selectedOnly, const ElementCounts& counts) {
-    Progress progress;
-    progress.out = fork;
-    progress.total = SInt64(counts.lines) + counts.arcs + counts.texts + counts.dimensions +
-                     counts.instances + counts.polylines + counts.definitions + counts.areas;
-    const SymbolDefRecord* defs = doc->symbolDefHead->next;
-    auto writeText = [&](const TextRecord* t) {
-        WriteTextRecord(fork, t);
-        if (!IsFramedTextBox(t)) {
-            StreamWriteLong(fork, 0);
-            StreamWriteLong(fork, 0);
-        }
-    };
-
-    WriteList(doc->lineHead, selectedOnly, progress, [&](const LineRecord* e) { WriteLineRecord(fork, e); });
-    for (const SymbolDefRecord* d = defs; d != nullptr; d = d->next)
-        WriteList(d->lineHead, false, progress, [&](const LineRecord* e) { WriteLineRecord(fork, e); });
-    WriteList(doc->arcHead, selectedOnly, progress, [&](const ArcRecord* e) { WriteCircleRecord(fork, e); });
-    for (const SymbolDefRecord* d = defs; d != nullptr; d = d->next)
-        WriteList(d->arcHead, false, progress, [&](const ArcRecord* e) { WriteCircleRecord(fork, e); });
-    WriteList(doc->textHead, selectedOnly, progress, writeText);
-    for (const SymbolDefRecord* d = defs; d != nullptr; d = d->next)
-        WriteList(d->textHead, false, progress, writeText);
-    WriteList(doc->dimensionHead, selectedOnly, progress,
-              [&](const DimensionRecord* e) { WriteDimensionRecord(fork, e); });
-    for (const SymbolDefRecord* d = defs; d != nullptr; d = d->next)
-        WriteList(d->dimensionHead, false, progress,
-                  [&](const DimensionRecord* e) { WriteDimensionRecord(fork, e); });
-    WriteList(doc->instanceHead, selectedOnly, progress,
-              [&](const SymbolInstanceRecord* e) { WriteSymbolInstanceRecord(fork, e); });
-    WriteList(doc->polylineHead, selectedOnly, progress,
-              [&](const PolylineRecord* e) { WritePolylineRecord(fork, e); });
-    for (const SymbolDefRecord* d = defs; d != nullptr; d = d->next)
-        WriteList(d->polylineHead, false, progress,
-                  [&](const PolylineRecord* e) { WritePolylineRecord(fork, e); });
-    WriteList(doc->areaHead, selectedOnly, progress, [&](const AreaRecord* e) { WriteAreaRecord(fork, e); });
-    for (const SymbolDefRecord* d = defs; d != nullptr; d = d->next)
-        WriteList(d->areaHead, false, progress, [&](const AreaRecord* e) { WriteAreaRecord(fork, e); });
-    WriteList(doc->symbolDefHead, false, progress,
-              [&](const SymbolDefRecord* e) { WriteSymbolDefRecord(fork, e); });
-}
-
 void WriteImages(SInt16 fork, DocWindowRecord* doc) {
     SInt16 count = doc->imageCount < 0 ? 0 : doc->imageCount > kMaxImages ? kMaxImages : doc->imageCount;
     StreamWriteLong(fork, count);
@@ -228,7 +157,353 @@ void WriteImages(SInt16 fork, DocWindowRecord* doc) {
     }
 }
 
+// The lists in the order the file holds them: each kind of the drawing's own elements, then the same
+// kind inside every symbol definition; the definitions themselves last.
+enum Stage : int {
+    kLines,
+    kDefLines,
+    kArcs,
+    kDefArcs,
+    kTexts,
+    kDefTexts,
+    kDimensions,
+    kDefDimensions,
+    kInstances,
+    kPolylines,
+    kDefPolylines,
+    kAreas,
+    kDefAreas,
+    kDefinitions,
+    kStageCount
+};
+
+bool InDefinitions(int stage) {
+    return stage == kDefLines || stage == kDefArcs || stage == kDefTexts || stage == kDefDimensions ||
+           stage == kDefPolylines || stage == kDefAreas;
+}
+
+void* FirstOf(const DocWindowRecord* doc, int stage, const SymbolDefRecord* def) {
+    switch (stage) {
+    case kLines:
+        return doc->lineHead->next;
+    case kDefLines:
+        return def->lineHead->next;
+    case kArcs:
+        return doc->arcHead->next;
+    case kDefArcs:
+        return def->arcHead->next;
+    case kTexts:
+        return doc->textHead->next;
+    case kDefTexts:
+        return def->textHead->next;
+    case kDimensions:
+        return doc->dimensionHead->next;
+    case kDefDimensions:
+        return def->dimensionHead->next;
+    case kInstances:
+        return doc->instanceHead->next;
+    case kPolylines:
+        return doc->polylineHead->next;
+    case kDefPolylines:
+        return def->polylineHead->next;
+    case kAreas:
+        return doc->areaHead->next;
+    case kDefAreas:
+        return def->areaHead->next;
+    case kDefinitions:
+        return doc->symbolDefHead->next;
+    default:
+        return nullptr;
+    }
+}
+
+// The kind the counts and extents file a record type under (the definitions themselves: none).
+template <class T> constexpr SInt16 KindOf() {
+    if constexpr (std::is_same_v<T, LineRecord>) return kLineElement;
+    if constexpr (std::is_same_v<T, ArcRecord>) return kArcElement;
+    if constexpr (std::is_same_v<T, TextRecord>) return kTextElement;
+    if constexpr (std::is_same_v<T, DimensionRecord>) return kDimensionElement;
+    if constexpr (std::is_same_v<T, SymbolInstanceRecord>) return kSymbolInstanceElement;
+    if constexpr (std::is_same_v<T, PolylineRecord>) return kPolylineElement;
+    if constexpr (std::is_same_v<T, AreaRecord>) return kAreaElement;
+    return kElementKindCount;
+}
+
+SInt32& CountOf(ElementCounts& c, SInt16 kind) {
+    switch (kind) {
+    case kLineElement:
+        return c.lines;
+    case kArcElement:
+        return c.arcs;
+    case kTextElement:
+        return c.texts;
+    case kDimensionElement:
+        return c.dimensions;
+    case kSymbolInstanceElement:
+        return c.instances;
+    case kPolylineElement:
+        return c.polylines;
+    case kAreaElement:
+        return c.areas;
+    default:
+        return c.definitions;
+    }
+}
+
+void WriteRecord(SInt16 out, LineRecord* e) {
+    WriteLineRecord(out, e);
+}
+void WriteRecord(SInt16 out, ArcRecord* e) {
+    WriteCircleRecord(out, e);
+}
+void WriteRecord(SInt16 out, TextRecord* e) {
+    WriteTextRecord(out, e);
+    if (!IsFramedTextBox(e)) {
+        StreamWriteLong(out, 0);
+        StreamWriteLong(out, 0);
+    }
+}
+void WriteRecord(SInt16 out, DimensionRecord* e) {
+    WriteDimensionRecord(out, e);
+}
+void WriteRecord(SInt16 out, SymbolInstanceRecord* e) {
+    WriteSymbolInstanceRecord(out, e);
+}
+void WriteRecord(SInt16 out, PolylineRecord* e) {
+    WritePolylineRecord(out, e);
+}
+void WriteRecord(SInt16 out, AreaRecord* e) {
+    WriteAreaRecord(out, e);
+}
+void WriteRecord(SInt16 out, SymbolDefRecord* e) {
+    WriteSymbolDefRecord(out, e);
+}
+
+// Visits the records of a list from e on while *left lasts; the record to go on with, null at the end.
+template <class T, class Visit> T* Run(T* e, SInt64* left, Visit& visit) {
+    for (; e != nullptr && *left > 0; e = e->next, --*left)
+        visit(e);
+    return e;
+}
+
+// The same for the list of a stage, the records as their own type.
+template <class Visit> void* RunStage(int stage, void* from, SInt64* left, Visit& visit) {
+    switch (stage) {
+    case kLines:
+    case kDefLines:
+        return Run(static_cast<LineRecord*>(from), left, visit);
+    case kArcs:
+    case kDefArcs:
+        return Run(static_cast<ArcRecord*>(from), left, visit);
+    case kTexts:
+    case kDefTexts:
+        return Run(static_cast<TextRecord*>(from), left, visit);
+    case kDimensions:
+    case kDefDimensions:
+        return Run(static_cast<DimensionRecord*>(from), left, visit);
+    case kInstances:
+        return Run(static_cast<SymbolInstanceRecord*>(from), left, visit);
+    case kPolylines:
+    case kDefPolylines:
+        return Run(static_cast<PolylineRecord*>(from), left, visit);
+    case kAreas:
+    case kDefAreas:
+        return Run(static_cast<AreaRecord*>(from), left, visit);
+    case kDefinitions:
+        return Run(static_cast<SymbolDefRecord*>(from), left, visit);
+    default:
+        return nullptr;
+    }
+}
+
+// Bytes piled up in the memory stream before they go to the sink: large pieces, few hand-overs.
+constexpr SInt64 kPieceBytes = 1 << 20;
+constexpr size_t kPieceRoom = size_t(kPieceBytes) + (kPieceBytes >> 2);
+
 } // namespace
+
+NativeForkEncoder::NativeForkEncoder(DocWindowRecord* doc, Boolean selectionOnly, SInt16 out, ByteSink* sink)
+    : doc_(doc), selectionOnly_(selectionOnly != 0), out_(out), sink_(sink) {
+    if (sink_ == nullptr) return;
+    piece_.reserve(kPieceRoom);
+    SwapMemoryStreamBytes(out_, &piece_);
+}
+
+Boolean NativeForkEncoder::Extents(Float64 box[4]) const {
+    extents_.Get(box);
+    return extents_.Any();
+}
+
+void NativeForkEncoder::Advance() {
+    // The next list with its first record, a definition's list once for every definition.
+    for (;;) {
+        if (InDefinitions(stage_) && def_ != nullptr) def_ = def_->next;
+        if (!InDefinitions(stage_) || def_ == nullptr) {
+            if (++stage_ >= kStageCount) {
+                next_ = nullptr;
+                return;
+            }
+            def_ = InDefinitions(stage_) ? doc_->symbolDefHead->next : nullptr;
+            if (InDefinitions(stage_) && def_ == nullptr) continue;
+        }
+        next_ = FirstOf(doc_, stage_, def_);
+        if (next_ != nullptr) return;
+    }
+}
+
+void NativeForkEncoder::Restart() {
+    stage_ = -1;
+    def_ = nullptr;
+    Advance();
+}
+
+void NativeForkEncoder::HandOver(bool always) {
+    if (sink_ == nullptr) return;
+    SInt64 size = 0;
+    MemoryStreamData(out_, &size);
+    if (size == 0 || (!always && size < kPieceBytes)) return;
+    SwapMemoryStreamBytes(out_, &piece_);
+    handedOver_ += SInt64(piece_.size());
+    sink_->Take(&piece_);
+    // The buffer the sink gave back becomes the stream's, with room for a piece, so that the next
+    // piece is written into it without growing.
+    if (piece_.capacity() < kPieceRoom) piece_.reserve(kPieceRoom);
+    SwapMemoryStreamBytes(out_, &piece_);
+}
+
+void NativeForkEncoder::WriteSections() {
+    counts_.bytes = MemoryBytes(counts_);
+    SInt16 layerSets = 0;
+    for (const LayerSetRecord* s = doc_->drawing->layerSets; s != nullptr; s = s->next)
+        ++layerSets;
+    doc_->settings->layerSetCount = layerSets;
+    WriteHeader(out_, counts_);
+    WriteTitleBlock(out_, doc_);
+    StreamWriteLong(out_, kDocSettingsStoredSize);
+    WriteDocSettings(out_, doc_->settings);
+    WriteLayerTables(out_, doc_);
+    WritePresets(out_, doc_);
+    WriteLayerSetsAndNames(out_, doc_);
+    WriteVariables(doc_, out_);
+    WriteViewsAndFrames(out_, doc_);
+    StreamWriteLong(out_, 36);
+    const SInt32 values[9] = {counts_.lines,       counts_.arcs,      counts_.texts,
+                              counts_.dimensions,  counts_.instances, counts_.polylines,
+                              counts_.definitions, counts_.areas,     counts_.bytes};
+    for (SInt32 v : values)
+        StreamWriteLong(out_, v);
+    total_ = SInt64(counts_.lines) + counts_.arcs + counts_.texts + counts_.dimensions + counts_.instances +
+             counts_.polylines + counts_.definitions + counts_.areas;
+    HandOver(false);
+}
+
+void NativeForkEncoder::CountRecords(SInt64* left) {
+    bool own = true; // the drawing's own elements, not those inside definitions
+    ExtentsBox extents = extents_;
+    auto count = [this, &own, &extents](auto* e) {
+        using T = std::remove_pointer_t<decltype(e)>;
+        constexpr SInt16 kind = KindOf<T>();
+        if constexpr (kind == kElementKindCount) {
+            ++counts_.definitions;
+        } else {
+            if constexpr (kind == kSymbolInstanceElement)
+                e->definitionNumber = e->definition != nullptr ? e->definition->number : 0;
+            if (!own || !selectionOnly_ || e->selected) ++CountOf(counts_, kind);
+            if (own && IsLayerVisible(doc_->layerVisible, e->layer)) AddElementExtents(&extents, e);
+        }
+    };
+    while (next_ != nullptr && *left > 0) {
+        own = !InDefinitions(stage_);
+        next_ = RunStage(stage_, next_, left, count);
+        if (next_ == nullptr) Advance();
+    }
+    extents_ = extents;
+}
+
+void NativeForkEncoder::WriteRecords(SInt64* left, SInt64 until) {
+    bool own = true;
+    SInt64 sinceCheck = 0;
+    bool full = false;
+    auto write = [&](auto* e) {
+        using T = std::remove_pointer_t<decltype(e)>;
+        ++recordsLastStep_;
+        if constexpr (KindOf<T>() != kElementKindCount)
+            if (own && selectionOnly_ && !e->selected) return;
+        WriteRecord(out_, e);
+        ++CountOf(writtenCounts_, KindOf<T>());
+        ShowProgress(++written_);
+        // The size is looked at every few records: pieces and parts end a little after their mark.
+        if (++sinceCheck < 16) return;
+        sinceCheck = 0;
+        HandOver(false);
+        if (BytesOut() >= until) full = true, *left = std::min<SInt64>(*left, 1);
+    };
+    while (next_ != nullptr && *left > 0 && !full) {
+        own = !InDefinitions(stage_);
+        next_ = RunStage(stage_, next_, left, write);
+        if (next_ == nullptr) Advance();
+    }
+}
+
+Boolean NativeForkEncoder::Step(SInt64 records, SInt64 bytes) {
+    SInt64 left = records;
+    SInt64 startBytes = BytesOut();
+    if (phase_ == Phase::counting) {
+        if (stage_ < 0) {
+            NumberSymbolDefinitions(doc_, false);
+            Restart();
+        }
+        CountRecords(&left);
+        recordsLastStep_ = records - left;
+        bytesLastStep_ = 0;
+        if (next_ == nullptr) phase_ = Phase::sections;
+        return false;
+    }
+    if (phase_ == Phase::sections) {
+        WriteSections();
+        Restart();
+        phase_ = Phase::records;
+    }
+    recordsLastStep_ = 0;
+    if (phase_ == Phase::records) {
+        const SInt64 until = bytes >= (SInt64(1) << 62) - startBytes ? SInt64(1) << 62 : startBytes + bytes;
+        WriteRecords(&left, until);
+        if (next_ == nullptr) {
+            // The records written must be those counted in the header: a drawing changed between the
+            // parts without a word would otherwise leave a file its reader refuses.
+            const ElementCounts& c = counts_;
+            const ElementCounts& w = writtenCounts_;
+            if (c.lines != w.lines || c.arcs != w.arcs || c.texts != w.texts ||
+                c.dimensions != w.dimensions || c.instances != w.instances || c.polylines != w.polylines ||
+                c.areas != w.areas || c.definitions != w.definitions)
+                StreamNoteError(ioErr);
+            WriteImages(out_, doc_);
+            HandOver(true);
+            phase_ = Phase::done;
+        } else {
+            HandOver(false);
+        }
+    }
+    bytesLastStep_ = BytesOut() - startBytes;
+    return phase_ == Phase::done;
+}
+
+SInt64 NativeForkEncoder::BytesOut() const {
+    SInt64 size = 0;
+    MemoryStreamData(out_, &size);
+    return handedOver_ + size;
+}
+
+void NativeForkEncoder::ShowProgress(SInt64 done) {
+    // A division for every record costs more than the record: the next percentage's record is known.
+    if (done < nextPercentAt_) return;
+    SInt16 percent = total_ > 0 ? SInt16(done * 100 / total_) : 100;
+    if (percent > shownPercent_) {
+        shownPercent_ = percent;
+        if (ProgressIsOpen()) SetProgressPercent(percent);
+    }
+    nextPercentAt_ = total_ > 0 ? ((SInt64(shownPercent_) + 1) * total_ + 99) / 100 : done + 1;
+}
 
 ElementCounts CountDocumentElements(const DocWindowRecord* doc, Boolean selectionOnly) {
     ElementCounts c{};
@@ -249,15 +524,11 @@ ElementCounts CountDocumentElements(const DocWindowRecord* doc, Boolean selectio
         c.polylines += CountList(d->polylineHead, false);
         c.areas += CountList(d->areaHead, false);
     }
-    SInt64 bytes = SInt64(c.lines) * kLineMemory + SInt64(c.arcs) * kArcMemory +
-                   SInt64(c.texts) * kTextMemory + SInt64(c.dimensions) * kDimensionMemory +
-                   SInt64(c.instances) * kInstanceMemory + SInt64(c.polylines) * kPolylineMemory +
-                   SInt64(c.areas) * kAreaMemory + SInt64(c.definitions) * kDefinitionMemory;
-    c.bytes = bytes > 0x7FFFFFFF ? 0x7FFFFFFF : SInt32(bytes);
+    c.bytes = MemoryBytes(c);
     return c;
 }
 
-void NumberSymbolDefinitions(DocWindowRecord* doc) {
+void NumberSymbolDefinitions(DocWindowRecord* doc, Boolean instances) {
     SInt16 number = -1;
     for (SymbolDefRecord* d = doc->symbolDefHead->next; d != nullptr; d = d->next, --number) {
         d->number = number;
@@ -274,47 +545,45 @@ void NumberSymbolDefinitions(DocWindowRecord* doc) {
         for (AreaRecord* e = d->areaHead->next; e != nullptr; e = e->next)
             e->group = number;
     }
+    if (!instances) return;
     for (SymbolInstanceRecord* s = doc->instanceHead->next; s != nullptr; s = s->next)
         s->definitionNumber = s->definition != nullptr ? s->definition->number : 0;
 }
 
-OSErr WriteNativeDataFork(DocWindowRecord* doc, SInt16 file, Boolean selectionOnly) {
-    SInt16 fork = file;
-    if (!IsMemoryStream(file)) {
-        fork = OpenMemoryStream();
-        if (fork == 0) {
-            StreamNoteError(memFullErr);
-            return StreamError;
-        }
-        gSpillTo = file;
-    }
-    ElementCounts counts = CountDocumentElements(doc, selectionOnly);
-    SInt16 layerSets = 0;
-    for (const LayerSetRecord* s = doc->drawing->layerSets; s != nullptr; s = s->next)
-        ++layerSets;
-    doc->settings->layerSetCount = layerSets;
+namespace {
 
-    WriteHeader(fork, counts);
-    WriteTitleBlock(fork, doc);
-    StreamWriteLong(fork, kDocSettingsStoredSize);
-    WriteDocSettings(fork, doc->settings);
-    WriteLayerTables(fork, doc);
-    WritePresets(fork, doc);
-    WriteLayerSetsAndNames(fork, doc);
-    WriteVariables(doc, fork);
-    WriteViewsAndFrames(fork, doc);
-    StreamWriteLong(fork, 36);
-    const SInt32 values[9] = {counts.lines,       counts.arcs,      counts.texts,
-                              counts.dimensions,  counts.instances, counts.polylines,
-                              counts.definitions, counts.areas,     counts.bytes};
-    for (SInt32 v : values)
-        StreamWriteLong(fork, v);
-    WriteElements(fork, doc, selectionOnly != 0, counts);
-    WriteImages(fork, doc);
-    if (fork != file) {
-        Spill(fork, true);
-        gSpillTo = 0;
-        CloseMemoryStream(fork);
+// Pieces of a data fork written straight to a fork.
+class ForkSink : public ByteSink {
+  public:
+    explicit ForkSink(SInt16 fork) : fork_(fork) {}
+    void Take(std::vector<UInt8>* piece) override {
+        if (!piece->empty()) StreamWriteBytes(fork_, piece->data(), SInt32(piece->size()));
+        piece->clear();
     }
+
+  private:
+    SInt16 fork_;
+};
+
+} // namespace
+
+OSErr WriteNativeDataFork(DocWindowRecord* doc, SInt16 file, Boolean selectionOnly) {
+    constexpr SInt64 kAll = SInt64(1) << 62;
+    if (IsMemoryStream(file)) {
+        NativeForkEncoder encoder(doc, selectionOnly, file, nullptr);
+        while (!encoder.Step(kAll, kAll) && StreamError == noErr) {
+        }
+        return StreamError;
+    }
+    SInt16 out = OpenMemoryStream();
+    if (out == 0) {
+        StreamNoteError(memFullErr);
+        return StreamError;
+    }
+    ForkSink sink(file);
+    NativeForkEncoder encoder(doc, selectionOnly, out, &sink);
+    while (!encoder.Step(kAll, kAll) && StreamError == noErr) {
+    }
+    CloseMemoryStream(out);
     return StreamError;
 }

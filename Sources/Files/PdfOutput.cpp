@@ -16,12 +16,14 @@
 #include "Platform/Pictures.h"
 #include "Platform/QuickDraw.h"
 #include "View/ContentPasses.h"
+#include "View/ElementDrawing.h"
 #include "View/ViewStrokes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -173,11 +175,21 @@ OSErr DrawingToPDF(DocWindowRecord* doc, Boolean toClipboard, Float64 left, Floa
     return err;
 }
 
-void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Float64 right, Float64 top,
-                        Boolean markChanged) {
+struct PreviewInProgress {
+    DocWindowRecord* doc = nullptr;
+    GWorldPtr world = nullptr;
+    CGContextRef ctx = nullptr;
+    // The output transform of the square in the image's pixels.
+    Float64 left = 0, bottom = 0, right = 0, top = 0, scaleX = 0, scaleY = 0;
+    ContentPassCursor cursor;
+    bool drawn = false;
+};
+
+PreviewInProgress* BeginPreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Float64 right,
+                                       Float64 top) {
     Float64 width = std::fabs(right - left), height = std::fabs(top - bottom);
     // A flat area shows nothing, even made square.
-    if (!(width > 0) || !(height > 0)) return;
+    if (!(width > 0) || !(height > 0)) return nullptr;
     if (width > height) {
         Float64 grow = (width - height) / 2;
         bottom = std::min(bottom, top) - grow, top = bottom + width;
@@ -195,37 +207,71 @@ void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Floa
     bool scaled = SetupPDFScaling(doc, &resX, &resY, left, bottom, right, top, &s);
     std::copy(keptWidths[0], keptWidths[0] + 8, settings->penPrintWidths);
     std::copy(keptWidths[1], keptWidths[1] + 8, settings->penPrintWidths2);
-    if (!scaled) return;
+    if (!scaled) return nullptr;
 
-    GWorldPtr world = nullptr;
-    if (NewOffscreenGWorld(&world, kPreviewSide, kPreviewSide, 32, 0) != noErr) return;
+    auto* preview = new PreviewInProgress;
+    preview->doc = doc;
+    if (NewOffscreenGWorld(&preview->world, kPreviewSide, kPreviewSide, 32, 0) != noErr) {
+        delete preview;
+        return nullptr;
+    }
+    QDBeginCGContext(preview->world, &preview->ctx);
+    CGContextSetRGBFillColor(preview->ctx, 1, 1, 1, 1);
+    CGContextFillRect(preview->ctx, CGRectMake(0, 0, kPreviewSide, kPreviewSide));
+    Float64 fit = kPreviewSide / std::max(s.right - s.left, s.top - s.bottom);
+    preview->left = s.left * fit, preview->bottom = s.bottom * fit;
+    preview->right = s.right * fit, preview->top = s.top * fit;
+    preview->scaleX = s.scaleX * fit, preview->scaleY = s.scaleY * fit;
+    return preview;
+}
+
+Boolean DrawPreviewPart(PreviewInProgress* preview, long* elements) {
+    if (preview == nullptr || preview->drawn) return true;
+    DocWindowRecord* doc = preview->doc;
     CGrafPtr keptPort;
     GetGWorld(&keptPort);
-    SetGWorld(world);
-    CGContextRef ctx = nullptr;
-    QDBeginCGContext(world, &ctx);
-    CGContextSetRGBFillColor(ctx, 1, 1, 1, 1);
-    CGContextFillRect(ctx, CGRectMake(0, 0, kPreviewSide, kPreviewSide));
+    SetGWorld(preview->world);
     // The output pass draws the square straight into the image, pens in pen colours. It batches its
     // strokes as the window does, with the level of detail: at this size most elements of a large
-    // drawing are below a pixel.
-    Float64 fit = kPreviewSide / std::max(s.right - s.left, s.top - s.bottom);
+    // drawing are below a pixel. Each part leaves the document as the window's passes expect it.
+    DocSettings* settings = doc->settings;
     Boolean keptColourMode = settings->colorByPen;
     settings->colorByPen = 1;
-    SetOutputTransform(doc, ctx, s.left * fit, s.bottom * fit, s.right * fit, s.top * fit, s.scaleX * fit,
-                       s.scaleY * fit, s.scaleX * fit);
-    BeginStrokeBatching(doc, ctx, true);
-    DrawDrawingWithProgress(doc, 0, 100);
+    SInt16 keptHighlight = doc->highlightMode;
+    doc->highlightMode = kHighlightNone;
+    SetOutputTransform(doc, preview->ctx, preview->left, preview->bottom, preview->right, preview->top,
+                       preview->scaleX, preview->scaleY, preview->scaleX);
+    BeginStrokeBatching(doc, preview->ctx, true);
+    preview->drawn = DrawViewContentFrom(doc, &preview->cursor, elements);
     EndStrokeBatching();
     ClearOutputTransform(doc);
+    doc->highlightMode = keptHighlight;
     settings->colorByPen = keptColourMode;
-    QDEndCGContext(world, &ctx);
     SetGWorld(keptPort);
+    return preview->drawn;
+}
 
-    SInt32 rowBytes = 0;
-    const UInt32* pixels = GetGWorldPixels(world, &rowBytes);
-    PicHandle picture = NewBitmapPicture(pixels, rowBytes, kPreviewSide, kPreviewSide);
-    DisposeOffscreenGWorld(&world);
+Handle EndPreviewPicture(PreviewInProgress* preview) {
+    if (preview == nullptr) return nullptr;
+    QDEndCGContext(preview->world, &preview->ctx);
+    PicHandle picture = nullptr;
+    if (preview->drawn) {
+        SInt32 rowBytes = 0;
+        const UInt32* pixels = GetGWorldPixels(preview->world, &rowBytes);
+        picture = NewBitmapPicture(pixels, rowBytes, kPreviewSide, kPreviewSide);
+    }
+    DisposeOffscreenGWorld(&preview->world);
+    delete preview;
+    return picture;
+}
+
+void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Float64 right, Float64 top,
+                        Boolean markChanged) {
+    PreviewInProgress* preview = BeginPreviewPicture(doc, left, bottom, right, top);
+    if (preview == nullptr) return;
+    long all = std::numeric_limits<long>::max();
+    DrawPreviewPart(preview, &all);
+    Handle picture = EndPreviewPicture(preview);
     if (picture == nullptr) return;
     DisposeHandle(doc->drawing->previewPicture);
     doc->drawing->previewPicture = picture;

@@ -34,6 +34,16 @@ OSErr DrawingToPDF(DocWindowRecord* doc, Boolean toClipboard, Float64 left, Floa
 void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Float64 right, Float64 top,
                         Boolean markChanged);
 constexpr SInt16 kPreviewSide = 512;
+// The same picture made a part at a time, for a save spread over several passes of the event loop:
+// Begin gives null for an unusable area; each part draws up to *elements elements (true once the
+// picture is drawn whole) and leaves the document as it found it; End gives the picture when it was
+// drawn whole, else null, and frees what the making held. The drawing must not change in between.
+// *elements counts down by the elements drawn.
+struct PreviewInProgress;
+PreviewInProgress* BeginPreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Float64 right,
+                                       Float64 top);
+Boolean DrawPreviewPart(PreviewInProgress* preview, long* elements);
+Handle EndPreviewPicture(PreviewInProgress* preview);
 
 // Save As in format 5: the document's PDF area into the chosen file.
 void RegisterPDFExport();

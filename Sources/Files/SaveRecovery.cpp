@@ -81,19 +81,22 @@ bool ReadSaveRecord(const FSRef* file, SaveRecord* record) {
     return false;
 }
 
+UInt64 FoldChecksum(UInt64 sum, const UInt8* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        sum = (sum ^ bytes[i]) * 1099511628211ull;
+    return sum;
+}
+
 OSErr DataForkChecksum(const FSRef* file, UInt64* size, UInt64* checksum) {
     struct Running {
         UInt64 size = 0;
-        UInt64 sum = 14695981039346656037ull;
+        UInt64 sum = kChecksumStart;
     } running;
     OSErr err = FSReadFileInPieces(
         file,
         [](void* context, const UInt8* bytes, size_t count) {
             auto* r = static_cast<Running*>(context);
-            UInt64 sum = r->sum;
-            for (size_t i = 0; i < count; ++i)
-                sum = (sum ^ bytes[i]) * 1099511628211ull;
-            r->sum = sum;
+            r->sum = FoldChecksum(r->sum, bytes, count);
             r->size += count;
         },
         &running);

@@ -24,6 +24,9 @@ bool DecodeSaveRecord(const std::vector<UInt8>& bytes, SaveRecord* record);
 bool ReadSaveRecord(const FSRef* file, SaveRecord* record);
 // Size and 64-bit FNV-1a checksum of a file's data fork.
 OSErr DataForkChecksum(const FSRef* file, UInt64* size, UInt64* checksum);
+// The same checksum taken as bytes come: from kChecksumStart, each piece folded in, in order.
+constexpr UInt64 kChecksumStart = 14695981039346656037ull;
+UInt64 FoldChecksum(UInt64 sum, const UInt8* bytes, size_t count);
 
 // Whether a leaf name is exactly one that a save gives its temporary file.
 bool IsTempSaveFileName(const std::string& name);

@@ -38,7 +38,9 @@ void SetDocWindowTitle(DocWindowRecord* doc, ConstStr255Param text) {
 }
 
 void MarkDocumentDirty(DocWindowRecord* doc) {
-    if (doc == nullptr || doc->drawing->changed) return;
+    if (doc == nullptr) return;
+    ++doc->drawing->editCount;
+    if (doc->drawing->changed) return;
     const DrawingRecord* d = doc->drawing;
     SetTitleWithDirtyMark(doc->window, d->documentName, d->unicodeName, d->unicodeNameFlag, true);
     doc->drawing->changed = 1;

@@ -56,6 +56,8 @@ struct DocumentHooks {
     void (*openProgress)(ConstStr255Param title) = NoHook;
     void (*setProgressPercent)(SInt16 percent) = NoHook;
     void (*closeProgress)() = NoHook;
+    // The document's records are about to be freed: work that holds them (an auto-save) stops.
+    void (*documentDisposing)(DocWindowRecord* doc) = NoHook;
 };
 
 extern DocumentHooks gDocumentHooks;

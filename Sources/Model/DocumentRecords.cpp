@@ -32,11 +32,6 @@ DocWindowRecord* LastOpenedDocument() {
 }
 DocWindowRecord* OpenDocumentList = nullptr;
 
-bool IsLayerVisible(const LayerVisibilitySet* set, SInt16 layer) {
-    if (set == nullptr || layer < 0 || layer >= kLayerCount) return false;
-    return (set->bits[layer >> 3] & (0x80 >> (layer & 7))) != 0;
-}
-
 void SetLayerVisible(LayerVisibilitySet* set, SInt16 layer, bool visible) {
     if (set == nullptr || layer < 0 || layer >= kLayerCount) return;
     UInt8 bit = UInt8(0x80 >> (layer & 7));
@@ -72,7 +67,9 @@ SInt16 CountOpenDocuments() {
 }
 
 void MarkDocumentChanged(DocWindowRecord* doc) {
-    if (doc == nullptr || doc->drawing == nullptr || doc->drawing->changed) return;
+    if (doc == nullptr || doc->drawing == nullptr) return;
+    ++doc->drawing->editCount;
+    if (doc->drawing->changed) return;
     gDocumentHooks.markWindowTitleChanged(doc);
     doc->drawing->changed = 1;
 }

@@ -30,7 +30,11 @@ struct LayerNameTable {
     Str255 names[kLayerCount];
 };
 
-bool IsLayerVisible(const LayerVisibilitySet* set, SInt16 layer);
+// Asked for every element of every pass: inline.
+inline bool IsLayerVisible(const LayerVisibilitySet* set, SInt16 layer) {
+    if (set == nullptr || layer < 0 || layer >= kLayerCount) return false;
+    return (set->bits[layer >> 3] & (0x80 >> (layer & 7))) != 0;
+}
 void SetLayerVisible(LayerVisibilitySet* set, SInt16 layer, bool visible);
 
 struct TitleBlockStrings {
@@ -267,6 +271,9 @@ struct DrawingRecord {
     CommandFieldRecord* commandField;
     ToolStateRecord* tool; // the current tool's record; toolInput is what the tools share
     Boolean changed;
+    // Counts every change reported (MarkDocumentChanged), also while the drawing counts as changed:
+    // a save that runs over several loop passes tells by it that the drawing changed under it.
+    UInt32 editCount;
 
     DrawingUndoState undo;
     DrawingViewState view;
@@ -353,7 +360,8 @@ extern DocWindowRecord* OpenDocumentList;
 bool IsDocumentNameOpen(ConstStr255Param name);
 SInt16 CountOpenDocuments();
 
-// Sets the document's changed flag once; the shell marks the window title through its hook.
+// Sets the document's changed flag once (the shell marks the window title through its hook) and
+// counts the change.
 void MarkDocumentChanged(DocWindowRecord* doc);
 // Deferred redraw: the event loop redraws the whole window once per pass.
 void RequestRedraw(DocWindowRecord* doc);

@@ -9,6 +9,7 @@
 #include "Model/Streams.h"
 
 #include <cmath>
+#include <bit>
 #include <cstring>
 #include <iconv.h>
 #include <string>
@@ -167,28 +168,26 @@ struct FieldsFromSpan {
     void PenFromTables(SInt16 pen, ElementPenAttributes& out) { PenDefaults(doc, pen, &out); }
 };
 
-// The writer's side: fields encoded into a buffer that goes to the stream in one write.
+// The writer's side: fields encoded into a buffer that goes to the stream in one write. Each field
+// is one byte-swapped store: a million records make the byte-by-byte form count.
 struct FieldsToBuffer {
     UInt8* p;
     static bool Stored(SInt16) { return true; }
-    template <class T> void W16(T& v) {
-        UInt16 w = UInt16(SInt16(v));
-        p[0] = UInt8(w >> 8);
-        p[1] = UInt8(w);
-        p += 2;
+    template <class U> void Put(U big) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (sizeof(U) == 2) big = U(__builtin_bswap16(big));
+            if constexpr (sizeof(U) == 4) big = U(__builtin_bswap32(big));
+            if constexpr (sizeof(U) == 8) big = U(__builtin_bswap64(big));
+        }
+        std::memcpy(p, &big, sizeof big);
+        p += sizeof big;
     }
-    void L32(SInt32& v) {
-        UInt32 w = UInt32(v);
-        for (int i = 0; i < 4; ++i)
-            p[i] = UInt8(w >> (24 - 8 * i));
-        p += 4;
-    }
+    template <class T> void W16(T& v) { Put(UInt16(SInt16(v))); }
+    void L32(SInt32& v) { Put(UInt32(v)); }
     void Real(Float64& v) {
         UInt64 bits;
         std::memcpy(&bits, &v, 8);
-        for (int i = 0; i < 8; ++i)
-            p[i] = UInt8(bits >> (56 - 8 * i));
-        p += 8;
+        Put(bits);
     }
     template <size_t N> void Reals(Float64 (&v)[N]) {
         for (Float64& r : v)

@@ -322,6 +322,7 @@ void RebuildWindowMenu() {
 
 void DisposeDocumentRecords(DocWindowRecord* doc) {
     if (doc == nullptr) return;
+    gDocumentHooks.documentDisposing(doc);
     SpatialIndexDispose(doc);
     if (OpenDocumentList == doc) {
         OpenDocumentList = doc->next;

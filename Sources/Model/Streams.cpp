@@ -104,6 +104,17 @@ OSErr MemoryRead(MemoryStream* m, void* buffer, SInt64 count, SInt64* done) {
 
 OSErr MemoryWrite(MemoryStream* m, const void* buffer, SInt64 count) {
     if (m->fork != 0) return wrPermErr;
+    if (count > 0 && m->position == SInt64(m->bytes.size())) {
+        // Appending, as writers do: no zero-filling of what is copied over at once.
+        const UInt8* p = static_cast<const UInt8*>(buffer);
+        try {
+            m->bytes.insert(m->bytes.end(), p, p + count);
+        } catch (...) {
+            return memFullErr;
+        }
+        m->position += count;
+        return noErr;
+    }
     SInt64 end = m->position + count;
     if (end > SInt64(m->bytes.size())) {
         try {
@@ -234,6 +245,14 @@ const UInt8* MemoryStreamData(SInt16 stream, SInt64* size) {
     MemoryStream* m = FindMemoryStream(stream);
     if (size != nullptr) *size = m ? SInt64(m->bytes.size()) : 0;
     return m ? m->bytes.data() : nullptr;
+}
+
+void SwapMemoryStreamBytes(SInt16 stream, std::vector<UInt8>* bytes) {
+    MemoryStream* m = FindMemoryStream(stream);
+    if (m == nullptr || m->fork != 0) return;
+    m->bytes.swap(*bytes);
+    m->bytes.clear();
+    m->position = 0;
 }
 
 void ResetMemoryStream(SInt16 stream) {

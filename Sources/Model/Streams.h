@@ -5,6 +5,8 @@
 
 #include "Platform/MacTypes.h"
 
+#include <vector>
+
 // The first error of a sequence of stream operations (sticky): a caller clears it before a sequence
 // and tests it after. Later failures and successes never overwrite it.
 extern OSErr StreamError;
@@ -34,6 +36,9 @@ SInt16 OpenForkReadStream(SInt16 fork, SInt32 windowBytes);
 // when the stream is a fork or holds fewer bytes, so that the caller reads field by field instead.
 const UInt8* StreamTakeSpan(SInt16 stream, SInt32 count);
 void ResetMemoryStream(SInt16 stream); // empties it and rewinds
+// Hands what a written memory stream holds over in *bytes, without a copy, and goes on writing into
+// the buffer *bytes held (emptied, its room kept): a writer passes its output on a piece at a time.
+void SwapMemoryStreamBytes(SInt16 stream, std::vector<UInt8>* bytes);
 void CloseMemoryStream(SInt16 stream);
 inline bool IsMemoryStream(SInt16 stream) {
     return stream < 0;

@@ -6,6 +6,9 @@
 
 #include <cctype>
 #include <csignal>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,31 +35,52 @@ struct ForkEntry {
     FSRef ref{};
 };
 
-// Reference number n is slot n - 1; slots are reused after a close.
-std::vector<ForkEntry> gForks;
+// Reference number n is slot n - 1; slots are reused after a close. A save writes its file on a
+// thread of its own while the main thread opens and closes others: the table is locked for lookups
+// and changes, and its entries never move, so a fork's entry stays with the one thread using it.
+std::deque<ForkEntry> gForks;
+std::mutex gForksLock;
+constexpr size_t kMaxForks = 32767;
 std::string gTempFolder;
 int gTempFolderLock = -1;
 
 ForkEntry* FindFork(FSIORefNum refNum) {
+    std::lock_guard<std::mutex> hold(gForksLock);
     if (refNum < 1 || size_t(refNum) > gForks.size()) return nullptr;
     ForkEntry& e = gForks[size_t(refNum) - 1];
     return e.fd >= 0 ? &e : nullptr;
 }
 
-size_t FreeForkSlot() {
+bool ForkSlotFree() {
+    std::lock_guard<std::mutex> hold(gForksLock);
     size_t slot = 0;
     while (slot < gForks.size() && gForks[slot].fd >= 0)
         ++slot;
-    return slot;
+    return slot < kMaxForks;
 }
 
-FSIORefNum AddFork(size_t slot, int fd, SInt8 permission, const FSRef& ref) {
+// 0 when every slot is taken.
+FSIORefNum AddFork(int fd, SInt8 permission, const FSRef& ref) {
+    std::lock_guard<std::mutex> hold(gForksLock);
+    size_t slot = 0;
+    while (slot < gForks.size() && gForks[slot].fd >= 0)
+        ++slot;
+    if (slot >= kMaxForks) return 0;
     if (slot == gForks.size()) gForks.emplace_back();
     gForks[slot].fd = fd;
     gForks[slot].permission = permission;
     gForks[slot].ref = ref;
     return FSIORefNum(slot + 1);
 }
+
+void ReleaseFork(ForkEntry* e) {
+    std::lock_guard<std::mutex> hold(gForksLock);
+    e->fd = -1;
+    e->permission = 0;
+}
+
+// The faults a test sets are counted down by whichever thread writes.
+std::mutex gFaultsLock;
 
 std::string RandomHex(size_t digits) {
     std::vector<unsigned char> bytes((digits + 1) / 2);
@@ -492,6 +516,25 @@ OSErr FSDeleteObject(const FSRef* ref) {
     return noErr;
 }
 
+OSErr FSDeleteObjectFreeingLater(const FSRef* ref) {
+    if (!ref->path[0]) return bdNamErr;
+    // Open, the file outlives its name: the file system frees its blocks when the last descriptor
+    // goes, which a thread of its own closes.
+    int fd = open(ref->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    OSErr err = FSDeleteObject(ref);
+    if (fd < 0) return err;
+    if (err != noErr) {
+        close(fd);
+        return err;
+    }
+    try {
+        std::thread([fd] { close(fd); }).detach();
+    } catch (...) {
+        close(fd);
+    }
+    return noErr;
+}
+
 OSErr FSRenameReplacing(const FSRef* from, const FSRef* to) {
     if (!from->path[0] || !to->path[0]) return bdNamErr;
     bool link = IsSymbolicLink(from->path);
@@ -642,8 +685,7 @@ OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum) {
     }
     if (permission & fsNoFollow) flags |= O_NOFOLLOW;
 
-    size_t slot = FreeForkSlot();
-    if (slot >= 32767) return tmfoErr;
+    if (!ForkSlotFree()) return tmfoErr;
 
     // Without O_NONBLOCK a pipe holds open() until someone writes to it, for good if nobody does; it
     // is cleared once the descriptor is known to be a file.
@@ -670,7 +712,11 @@ OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum) {
         close(fd);
         return err;
     }
-    *refNum = AddFork(slot, fd, access, *ref);
+    *refNum = AddFork(fd, access, *ref);
+    if (*refNum == 0) {
+        close(fd);
+        return tmfoErr;
+    }
     return noErr;
 }
 
@@ -729,16 +775,18 @@ OSErr FSWriteFork(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset,
     if (err != noErr) return err;
 
     FSFaultInjection& faults = FSFaults();
+    auto transfer = [&](ByteCount count) {
+        return Transfer(count, actualCount, dskFulErr, [&](ByteCount done) {
+            return write(e->fd, static_cast<const char*>(buffer) + done, count - done);
+        });
+    };
+    if (faults.writeBudget < 0) return transfer(requestCount);
+    std::lock_guard<std::mutex> hold(gFaultsLock);
     ByteCount allowed = requestCount;
-    if (faults.writeBudget >= 0 && SInt64(allowed) > faults.writeBudget)
-        allowed = ByteCount(faults.writeBudget);
-    err = Transfer(allowed, actualCount, dskFulErr, [&](ByteCount done) {
-        return write(e->fd, static_cast<const char*>(buffer) + done, allowed - done);
-    });
-    if (faults.writeBudget >= 0) {
-        faults.writeBudget -= SInt64(allowed);
-        if (err == noErr && allowed < requestCount) err = faults.writeError;
-    }
+    if (SInt64(allowed) > faults.writeBudget) allowed = ByteCount(faults.writeBudget);
+    err = transfer(allowed);
+    faults.writeBudget -= SInt64(allowed);
+    if (err == noErr && allowed < requestCount) err = faults.writeError;
     return err;
 }
 
@@ -780,9 +828,17 @@ OSErr FSFlushFork(FSIORefNum refNum) {
     ForkEntry* e = FindFork(refNum);
     if (!e) return rfNumErr;
     if (fsync(e->fd) != 0) return OSErrFromErrno(errno);
+    std::lock_guard<std::mutex> hold(gFaultsLock);
     SInt32& failFlushAt = FSFaults().failFlushAt;
     if ((e->permission & fsWrPerm) && failFlushAt > 0 && --failFlushAt == 0) return ioErr;
     return noErr;
+}
+
+void FSStartFlushFork(FSIORefNum refNum, SInt64 offset, SInt64 length) {
+    ForkEntry* e = FindFork(refNum);
+    if (e == nullptr || !(e->permission & fsWrPerm) || offset < 0 || length <= 0) return;
+    // Only a head start: where the system cannot, the flush does it all.
+    sync_file_range(e->fd, off_t(offset), off_t(length), SYNC_FILE_RANGE_WRITE);
 }
 
 OSErr FSCloseFork(FSIORefNum refNum) {
@@ -790,11 +846,11 @@ OSErr FSCloseFork(FSIORefNum refNum) {
     if (!e) return rfNumErr;
     int fd = e->fd;
     bool writing = (e->permission & fsWrPerm) != 0;
-    e->fd = -1;
-    e->permission = 0;
+    ReleaseFork(e);
     // The descriptor is gone whatever close reports (Linux never retries a close), but a failure
     // here can mean that written data never reached the disk, so it is reported.
     if (close(fd) != 0) return OSErrFromErrno(errno);
+    std::lock_guard<std::mutex> hold(gFaultsLock);
     SInt32& failCloseAt = FSFaults().failCloseAt;
     if (writing && failCloseAt > 0 && --failCloseAt == 0) return ioErr;
     return noErr;
@@ -879,8 +935,7 @@ OSErr FSCreateTempFile(const char* prefix, FSRef* file) {
 OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum) {
     *refNum = 0;
     if (!target->path[0]) return bdNamErr;
-    size_t slot = FreeForkSlot();
-    if (slot >= 32767) return tmfoErr;
+    if (!ForkSlotFree()) return tmfoErr;
     for (int attempt = 0; attempt < 16; ++attempt) {
         std::string path = FSPathWithSuffix(target->path, ".tmp" + std::to_string(getpid()) + "-" +
                                                               RandomHex(kTempRandomDigits));
@@ -900,7 +955,12 @@ OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp
                 return err;
             }
         }
-        *refNum = AddFork(slot, fd, fsWrPerm, made);
+        *refNum = AddFork(fd, fsWrPerm, made);
+        if (*refNum == 0) {
+            close(fd);
+            unlink(path.c_str());
+            return tmfoErr;
+        }
         *temp = made;
         return noErr;
     }

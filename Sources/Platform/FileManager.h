@@ -70,6 +70,9 @@ OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info);
 // goes with it whenever a file is deleted, renamed or exchanged.
 OSErr FSCreateFile(const FSRef* ref);
 OSErr FSDeleteObject(const FSRef* ref);
+// The same for a large file: its name goes at once, the space it held is given back on a thread of
+// its own, so that the caller does not wait for the file system to free it.
+OSErr FSDeleteObjectFreeingLater(const FSRef* ref);
 OSErr FSRenameReplacing(const FSRef* from, const FSRef* to);
 // Renames unless the new name is taken (dupFNErr then); a name equal to the old one is success.
 OSErr FSRenameNoReplace(const FSRef* from, const FSRef* to);
@@ -131,6 +134,7 @@ FSFaultInjection& FSFaults();
 
 // Forks. The data fork of a file is the file itself. Opening never waits on a pipe or a device:
 // folders, pipes and sockets give notAFileErr, and so does anything but a file opened for reading.
+// Threads may open, use and close forks at the same time, each fork used by one thread at a time.
 OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum);
 OSErr FSOpenForkPath(const char* path, SInt8 permission, FSIORefNum* refNum);
 // Reads up to requestCount bytes; eofErr when fewer were there. actualCount may be null.
@@ -144,6 +148,9 @@ OSErr FSSetForkPosition(FSIORefNum refNum, UInt16 positionMode, SInt64 positionO
 OSErr FSGetForkSize(FSIORefNum refNum, SInt64* forkSize);
 OSErr FSSetForkSize(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset);
 OSErr FSFlushFork(FSIORefNum refNum);
+// Starts writing a range of a fork to disk without waiting for it, so that the flush which must
+// follow finds less to do; it promises nothing by itself.
+void FSStartFlushFork(FSIORefNum refNum, SInt64 offset, SInt64 length);
 OSErr FSCloseFork(FSIORefNum refNum);
 // Reads a whole ordinary file in pieces on a descriptor of its own, handing each piece to take: it
 // touches no fork reference numbers, so another thread may run it while this one works on forks.

@@ -249,6 +249,32 @@ OSErr FSCreateResourceFork(const FSRef* file) {
     return err;
 }
 
+OSErr FSAddResources(const FSRef* file, const std::vector<ResourceEntry>& added) {
+    if (!FSRefExists(file)) return fnfErr;
+    AppleDoubleContents contents;
+    OSErr err = ReadSidecar(file, &contents);
+    if (err == fnfErr || err == paramErr)
+        contents = AppleDoubleContents{};
+    else if (err != noErr)
+        return err;
+    std::vector<ResourceEntry> entries;
+    // A damaged fork starts again empty, as one opened for writing does.
+    if (ParseResourceFork(contents.resourceFork.data(), contents.resourceFork.size(), &entries) != noErr)
+        entries.clear();
+    for (const ResourceEntry& a : added) {
+        auto same = std::find_if(entries.begin(), entries.end(),
+                                 [&a](const ResourceEntry& e) { return e.type == a.type && e.id == a.id; });
+        if (same != entries.end())
+            *same = a;
+        else
+            entries.push_back(a);
+    }
+    std::vector<UInt8> bytes;
+    err = BuildResourceFork(entries, &bytes);
+    if (err == noErr) err = FSWriteResourceForkBytes(file, bytes);
+    return err;
+}
+
 void UpdateResFile(SInt16 refNum) {
     gResError = noErr;
     OpenResourceFile* f = FindResFile(refNum);

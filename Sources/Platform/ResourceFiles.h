@@ -32,6 +32,10 @@ SInt16 FSOpenResFile(const FSRef* file, SInt8 permission);
 // The same, with the file's Finder information (as FSGetFinderInfo gives it, zero where that fails)
 // taken from the same read of the sidecar.
 SInt16 FSOpenResFileWithFinderInfo(const FSRef* file, SInt8 permission, FInfo* info);
+// Adds (or replaces) resources in the file's fork and writes it back at once, as opening it for
+// writing, AddResourceBlock for each and CloseResFile do, but without the table of open resource
+// files, so that any thread may call it.
+OSErr FSAddResources(const FSRef* file, const std::vector<ResourceEntry>& added);
 // Gives the file an empty resource fork unless it has one.
 OSErr FSCreateResourceFork(const FSRef* file);
 // Writes changes back to the sidecar, then forgets the file; ResError tells a failed write.

@@ -225,47 +225,41 @@ void DrawHairSegment(const WideSegmentTarget& target, std::uint32_t colour, doub
     const bool steep = std::fabs(y2 - y1) > std::fabs(x2 - x1);
     double u1 = steep ? y1 : x1, v1 = steep ? x1 : y1, u2 = steep ? y2 : x2, v2 = steep ? x2 : y2;
     if (u2 < u1) std::swap(u1, u2), std::swap(v1, v2);
-    const double slope = u2 > u1 ? (v2 - v1) / (u2 - u1) : 0;
     const int uLow = steep ? target.clipTop : target.clipLeft;
     const int uHigh = steep ? target.clipBottom : target.clipRight;
     const int vLow = steep ? target.clipLeft : target.clipTop;
     const int vHigh = steep ? target.clipRight : target.clipBottom;
-    // Columns whose span [i, i + 1) the segment overlaps; a point-like segment still marks its pixel.
-    const int first = std::max(uLow, int(std::max(-1.0, std::floor(u1))));
-    const int last = std::min(uHigh - 1, int(std::min(2e9, u2 > u1 ? std::ceil(u2) - 1 : std::floor(u1))));
+    // Columns whose span [i, i + 1) the segment overlaps, within the clip; a point-like segment still
+    // marks its pixel. Past this test the ends that matter lie within the clip, so whole numbers of
+    // them are taken without the general floor and ceil.
+    if (u1 >= uHigh || (u2 > u1 ? u2 <= uLow : u1 < uLow)) return;
+    auto floorOf = [](double x) {
+        const int i = int(x);
+        return i - (x < i);
+    };
+    auto ceilOf = [](double x) {
+        const int i = int(x);
+        return i + (x > i);
+    };
+    const int first = u1 < uLow ? uLow : floorOf(u1);
+    const int last = u2 > u1 ? (u2 >= uHigh ? uHigh - 1 : ceilOf(u2) - 1) : floorOf(u1);
     if (first > last) return;
+    const double slope = u2 > u1 ? (v2 - v1) / (u2 - u1) : 0;
     // Steps between neighbours along the line, and from one column to the next.
     const std::ptrdiff_t across = steep ? 1 : target.pixelsPerRow, along = steep ? target.pixelsPerRow : 1;
-    auto put = [&](std::uint32_t* pixel, int a) {
-        if (a >= 255)
-            *pixel = colour;
-        else if (a > 0)
-            *pixel = Blend(colour, *pixel, std::uint32_t(a));
+    // A pixel of the pen's colour stays so whatever is blended into it: in a crowd of lines, most.
+    auto put = [colour](std::uint32_t* pixel, int a) {
+        if (a <= 0 || *pixel == colour) return;
+        *pixel = a >= 255 ? colour : Blend(colour, *pixel, std::uint32_t(a));
     };
     // The minor coordinate at a column's centre (clamped to the segment) in 1/256 pixel, relative to
-    // pixel centres; the inner columns step it by the slope.
+    // pixel centres.
     auto minorAt = [&](double u) { return (v1 + slope * (std::clamp(u, u1, u2) - u1) - 0.5) * 256; };
-    for (int i = first; i <= last; ++i) {
+    // A column cut by an end of the segment: its ink split by how much of it the segment covers.
+    auto endColumn = [&](int i) {
         const double span = u2 > u1 ? std::min(u2, i + 1.0) - std::max(u1, double(i)) : 1;
-        const bool inner = span >= 1 && i + 1 <= last;
-        double v = minorAt(i + 0.5);
-        if (!(v > -1e9 && v < 1e12)) continue;
-        if (inner) {
-            // A run of whole columns in fixed point, up to the last one (which may be cut by the end).
-            const int runEnd = last - 1;
-            const std::int64_t step = std::int64_t(std::llround(slope * 256 * 256));
-            std::int64_t fixed = std::int64_t(std::llround(v * 256));
-            std::uint32_t* column = target.bits + std::ptrdiff_t(i) * along;
-            for (; i <= runEnd; ++i, fixed += step, column += along) {
-                const std::int64_t whole = fixed >> 16;
-                const int j = int(whole), frac = int((fixed >> 8) & 255);
-                if (j >= vLow && j < vHigh) put(column + std::ptrdiff_t(j) * across, (255 - frac) * ink >> 8);
-                if (j + 1 >= vLow && j + 1 < vHigh)
-                    put(column + std::ptrdiff_t(j + 1) * across, frac * ink >> 8);
-            }
-            --i;
-            continue;
-        }
+        const double v = minorAt(i + 0.5);
+        if (!(v > -1e9 && v < 1e12)) return;
         const double below = std::floor(v / 256);
         const int j = int(std::clamp(below, -2.0, 2e9));
         const double frac = v / 256 - below;
@@ -276,7 +270,41 @@ void DrawHairSegment(const WideSegmentTarget& target, std::uint32_t colour, doub
             put(target.bits + std::ptrdiff_t(i) * along + std::ptrdiff_t(m) * across,
                 int(std::min(1.0, weights[k]) * ink * 255 / 256 + 0.5));
         }
+    };
+    // The columns the segment covers whole (from ceil(u1) to floor(u2) - 1) go in one run of fixed
+    // point, wherever a clip (a band) cuts them.
+    // The fixed point counts from the first whole column, clipped or not, so that a band gets exactly
+    // the pixels the whole picture has there.
+    int runFrom = last + 1, runTo = last, base = first;
+    if (u2 > u1) {
+        const int wholeFrom = u1 < uLow ? first : ceilOf(u1);
+        const int wholeTo = u2 >= uHigh ? last : floorOf(u2) - 1;
+        if (wholeFrom <= wholeTo) runFrom = std::max(wholeFrom, first), runTo = std::min(wholeTo, last);
+        base = u1 >= uLow ? wholeFrom : u1 > -1e9 ? ceilOf(u1) : runFrom;
     }
+    int i = first;
+    for (; i < runFrom && i <= last; ++i)
+        endColumn(i);
+    if (runFrom <= runTo) {
+        double v = minorAt(base + 0.5);
+        if (!(v > -1e9 && v < 1e12)) base = runFrom, v = minorAt(base + 0.5);
+        if (v > -1e9 && v < 1e12) {
+            // Half away from zero, as llround, without the library call.
+            auto round = [](double x) { return std::int64_t(x + (x >= 0 ? 0.5 : -0.5)); };
+            const std::int64_t step = round(slope * 256 * 256);
+            std::int64_t fixed = round(v * 256) + std::int64_t(runFrom - base) * step;
+            std::uint32_t* column = target.bits + std::ptrdiff_t(runFrom) * along;
+            for (int k = runFrom; k <= runTo; ++k, fixed += step, column += along) {
+                const int j = int(fixed >> 16), frac = int((fixed >> 8) & 255);
+                if (j >= vLow && j < vHigh) put(column + std::ptrdiff_t(j) * across, (255 - frac) * ink >> 8);
+                if (j + 1 >= vLow && j + 1 < vHigh)
+                    put(column + std::ptrdiff_t(j + 1) * across, frac * ink >> 8);
+            }
+        }
+        i = runTo + 1;
+    }
+    for (; i <= last; ++i)
+        endColumn(i);
 }
 
 void DrawCoverageMask(const WideSegmentTarget& target, std::uint32_t colour, int opacity,

@@ -32,6 +32,7 @@
 #include "Shell/StartupShutdown.h"
 #include "Tools/ToolDialogServices.h"
 #include "Tools/ToolDispatch.h"
+#include "Model/ToolStateRecord.h"
 #include "Model/UndoJournal.h"
 
 #include <algorithm>
@@ -57,6 +58,16 @@ int gPassCountdown = 3;
 bool gStartupActionDecided = false;
 bool gForeground = true;
 
+// The auto-save under way and what asked for it. It runs a part each pass; a drawing changed under
+// it gives it up, and it starts again while it is still due.
+struct AutoSaveRun {
+    DocWindowRecord* doc = nullptr;
+    bool bySteps = false, timed = false;
+};
+AutoSaveRun gAutoSaveRun;
+// The document whose auto-save a change gave up: it starts again without a second reset of the tool.
+DocWindowRecord* gAutoSaveGivenUp = nullptr;
+
 bool IsContextualMenuClick(const EventRecord& e) {
     return e.what == mouseDown && (e.modifiers & controlKey) != 0;
 }
@@ -79,6 +90,8 @@ void StartupAction() {
 }
 
 UInt32 SleepTicks(bool fastIdle) {
+    // An auto-save goes on at once, or waits a tick for its disk work.
+    if (gAutoSaveRun.doc != nullptr) return AutoSaveWaitsForDisk() ? 1 : 0;
     if (!gForeground) return 60;
     if (fastIdle) {
         EventRecord peek;
@@ -115,6 +128,74 @@ void RetryAutoSaveLater(DrawingRecord* d) {
     d->autoSaveRetrySteps = d->undo.undoStepCount;
 }
 
+// What an auto-save that has ended leaves: the history given up only for a save of all of it.
+void EndAutoSaveRun(AutoSaveState state) {
+    DocWindowRecord* doc = gAutoSaveRun.doc;
+    DrawingRecord* d = doc->drawing;
+    if (gAutoSaveRun.bySteps) {
+        if (state == AutoSaveState::saved) {
+            DeleteUndoJournal(doc);
+            CreateUndoJournal(doc);
+            d->autoSaveRetrySteps = 0;
+        } else if (state == AutoSaveState::failed) {
+            RetryAutoSaveLater(d);
+        }
+    }
+    if (gAutoSaveRun.timed) d->lastTimedSaveTicks = TickCount();
+    gAutoSaveRun = AutoSaveRun{};
+}
+
+// What a save started by the loop does first: everything deselected, the tool reset. The reset asks
+// for a redraw to wipe the marks it clears; where nothing was shown to wipe, that redraw of a large
+// drawing would only hold input up, and is not made.
+void ResetForAutoSave(DocWindowRecord* doc) {
+    DrawingRecord* d = doc->drawing;
+    DeselectAll(doc, false);
+    // The reset deselects the marks too; done here, whether that needs a redraw can be told apart.
+    DeselectAll(doc, true);
+    const bool shown = d->view.redrawPending || d->output.rubberCount > 0 || d->tool->transform.rectFeedback;
+    ResetToolState(doc, false);
+    if (!shown) d->view.redrawPending = 0;
+}
+
+// An auto-save that is due: a drawing without a file asks for one as a save does; with a file it runs
+// over the passes to come. The first start deselects and resets the tool as a save does, starts
+// again after a change do not.
+void AutoSaveDue(DocWindowRecord* doc, bool bySteps, bool timed) {
+    if (gAutoSaveRun.doc != nullptr) {
+        if (gAutoSaveRun.doc == doc) gAutoSaveRun.bySteps |= bySteps, gAutoSaveRun.timed |= timed;
+        return;
+    }
+    if (!doc->drawing->hasFile) {
+        gAutoSaveRun = AutoSaveRun{doc, bySteps, timed};
+        EndAutoSaveRun(SaveDocumentNow(doc, true) ? AutoSaveState::saved : AutoSaveState::failed);
+        return;
+    }
+    if (AutoSavingDocument() != nullptr) return;
+    if (gAutoSaveGivenUp != doc) ResetForAutoSave(doc);
+    gAutoSaveGivenUp = nullptr;
+    gAutoSaveRun = AutoSaveRun{doc, bySteps, timed};
+    if (BeginAutoSave(doc) == AutoSaveState::failed) EndAutoSaveRun(AutoSaveState::failed);
+}
+
+// A part of the running auto-save, every pass whichever document is in front.
+void AdvanceAutoSave() {
+    if (gAutoSaveRun.doc == nullptr) return;
+    // Given up from outside: a save of the drawing, or its window closed.
+    if (AutoSavingDocument() != gAutoSaveRun.doc) {
+        gAutoSaveRun = AutoSaveRun{};
+        return;
+    }
+    AutoSaveState state = ContinueAutoSave();
+    if (state == AutoSaveState::running) return;
+    if (state == AutoSaveState::givenUp) {
+        gAutoSaveGivenUp = gAutoSaveRun.doc;
+        gAutoSaveRun = AutoSaveRun{};
+        return;
+    }
+    EndAutoSaveRun(state);
+}
+
 } // namespace
 
 void RefreshPalettes(DocWindowRecord* doc) {
@@ -127,6 +208,8 @@ void BeginEventLoop() {
     gPassCountdown = 3;
     gStartupActionDecided = false;
     gForeground = true;
+    gAutoSaveRun = AutoSaveRun{};
+    gAutoSaveGivenUp = nullptr;
     InitColorTables();
     LoadPreferences();
     // Stored preferences may name a tool group that takes no clicks yet: start with the line tools.
@@ -216,10 +299,14 @@ void EventLoopPass() {
     if (ToolDispatchFlag) ToolMouseDown(FrontDocument(), &event);
     if (OpenDocumentList != nullptr)
         if (DocWindowRecord* front = FrontDocument()) FrontDocumentHousekeeping(front);
+    AdvanceAutoSave();
     if (gPassCountdown > -1) --gPassCountdown;
 }
 
 void EndEventLoop() {
+    // A save given up leaves nothing behind, also at quit.
+    GiveUpAutoSave(nullptr);
+    FinishSavesGivenUp();
     SavePreferences();
     DisposePalettes();
     SetCursorById(kArrowCursorId);
@@ -362,15 +449,8 @@ void FrontDocumentHousekeeping(DocWindowRecord* doc) {
     // cancelled name) is tried again after as many further steps.
     if (d->undo.undoStepCount < d->autoSaveRetrySteps) d->autoSaveRetrySteps = 0;
     if (s->autoSaveBySteps &&
-        d->undo.undoStepCount >= SInt32(d->autoSaveRetrySteps) + SInt32(s->undoWarnSteps2)) {
-        if (SaveDocumentNow(doc, true)) {
-            DeleteUndoJournal(doc);
-            CreateUndoJournal(doc);
-            d->autoSaveRetrySteps = 0;
-        } else {
-            RetryAutoSaveLater(d);
-        }
-    }
+        d->undo.undoStepCount >= SInt32(d->autoSaveRetrySteps) + SInt32(s->undoWarnSteps2))
+        AutoSaveDue(doc, true, false);
     // A journal that failed is replaced once; the user heard of the failure when it happened.
     if (d->undo.undoWriteFailed && d->undo.undoFailureCount != 0) {
         if (!d->undo.undoGuard2) {
@@ -379,8 +459,6 @@ void FrontDocumentHousekeeping(DocWindowRecord* doc) {
         }
         RenewFailedUndoJournal(doc);
     }
-    if (s->autoSaveOn && (TickCount() - d->lastTimedSaveTicks) / kTicksPerMinute >= s->autoSaveMinutes) {
-        SaveDocumentNow(doc, true);
-        d->lastTimedSaveTicks = TickCount();
-    }
+    if (s->autoSaveOn && (TickCount() - d->lastTimedSaveTicks) / kTicksPerMinute >= s->autoSaveMinutes)
+        AutoSaveDue(doc, false, true);
 }

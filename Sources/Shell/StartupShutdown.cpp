@@ -25,6 +25,7 @@
 #include "Other/CursorsAndMouse.h"
 #include "Platform/DialogManager.h"
 #include "Model/DocumentHooks.h"
+#include "Files/NativeDocument.h"
 #include "Model/DocumentRecords.h"
 #include "Shell/DocumentWindow.h"
 #include "View/ElementDrawing.h"
@@ -122,6 +123,7 @@ void InstallShellHooksBelow() {
     gShellHooks.closeDocumentWindow = CloseDocumentWindow;
     gShellHooks.fitExtentsButton = FitExtentsButton;
     gShellHooks.doMenuCommand = DoMenuCommand;
+    gDocumentHooks.documentDisposing = [](DocWindowRecord* doc) { GiveUpAutoSave(doc); };
 }
 
 void InitColorTables() {

@@ -77,14 +77,72 @@ bool Visible(SInt16 layer, const Float64 box[4]) {
            LayerShown(layer);
 }
 
+// Each element of the pass, drawn when its layer is shown and its box meets the output.
+void DrawAreaIfShown(DocWindowRecord* doc, AreaRecord* e) {
+    Float64 box[4] = {e->minX, e->minY, e->maxX, e->maxY};
+    if (Visible(e->layer, box)) gViewHooks.drawArea(doc, e);
+}
+
+void DrawPolylineIfShown(DocWindowRecord* doc, PolylineRecord* e) {
+    if (LayerShown(e->layer)) gViewHooks.drawPolyline(doc, e);
+}
+
+void DrawLineIfShown(DocWindowRecord* doc, LineRecord* e) {
+    if (e->flags & (kLineOpenStart | kLineOpenEnd)) {
+        // Lines that run on meet the view wherever they point.
+        if (LayerShown(e->layer)) DrawLineElement(e, doc);
+        return;
+    }
+    Float64 box[4];
+    LineElementBox(e, box);
+    if (Visible(e->layer, box)) DrawLineElement(e, doc);
+}
+
+void DrawArcIfShown(DocWindowRecord* doc, ArcRecord* e) {
+    Float64 box[4];
+    ArcElementBox(e, box);
+    if (Visible(e->layer, box)) DrawCircleElement(e, doc);
+}
+
+// Texts show as outlines only in a window set to show them so.
+bool TextOutlinesOnly(const DocWindowRecord* doc) {
+    return doc->settings->textDisplayMode == 1 && doc->drawing->output.outputContext == nullptr;
+}
+
+void DrawTextIfShown(DocWindowRecord* doc, TextRecord* e, bool outlinesOnly) {
+    Float64 box[4];
+    TextElementBox(e, box);
+    if (!Visible(e->layer, box)) return;
+    if (outlinesOnly && !IsFramedTextBox(e))
+        DrawTextOutline(e, doc, 0);
+    else
+        DrawTextElement(e, doc);
+}
+
+void DrawDimensionIfShown(DocWindowRecord* doc, DimensionRecord* e) {
+    Float64 box[4];
+    DimensionElementBox(e, doc->settings, box);
+    if (Visible(e->layer, box)) gViewHooks.drawDimension(doc, e);
+}
+
+void DrawSymbolInstanceIfShown(DocWindowRecord* doc, SymbolInstanceRecord* e) {
+    Float64 box[4] = {e->x, e->y, e->x, e->y};
+    for (int i = 0; i < 4; ++i) {
+        box[0] = std::min(box[0], e->x + e->frame[2 * i]);
+        box[2] = std::max(box[2], e->x + e->frame[2 * i]);
+        box[1] = std::min(box[1], e->y + e->frame[2 * i + 1]);
+        box[3] = std::max(box[3], e->y + e->frame[2 * i + 1]);
+    }
+    if (Visible(e->layer, box)) gViewHooks.drawSymbolInstance(doc, e);
+}
+
 bool DrawAreas(DocWindowRecord* doc) {
     if (!Installed(gViewHooks.drawArea)) return true;
     IndexWalk<AreaRecord> walk(doc, kAreaElement, doc->areaHead->next, gView.minX, gView.minY, gView.maxX,
                                gView.maxY);
     for (AreaRecord* e = walk.First(); e; e = walk.Next(e)) {
         if (!Continue()) return false;
-        Float64 box[4] = {e->minX, e->minY, e->maxX, e->maxY};
-        if (Visible(e->layer, box)) gViewHooks.drawArea(doc, e);
+        DrawAreaIfShown(doc, e);
     }
     return true;
 }
@@ -101,7 +159,7 @@ bool DrawPolylines(DocWindowRecord* doc) {
     if (!Installed(gViewHooks.drawPolyline)) return true;
     for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next) {
         if (!Continue()) return false;
-        if (LayerShown(e->layer)) gViewHooks.drawPolyline(doc, e);
+        DrawPolylineIfShown(doc, e);
     }
     return true;
 }
@@ -111,14 +169,7 @@ bool DrawLines(DocWindowRecord* doc) {
                                gView.maxY);
     for (LineRecord* e = walk.First(); e; e = walk.Next(e)) {
         if (!Continue()) return false;
-        if (e->flags & (kLineOpenStart | kLineOpenEnd)) {
-            // Lines that run on meet the view wherever they point.
-            if (LayerShown(e->layer)) DrawLineElement(e, doc);
-            continue;
-        }
-        Float64 box[4];
-        LineElementBox(e, box);
-        if (Visible(e->layer, box)) DrawLineElement(e, doc);
+        DrawLineIfShown(doc, e);
     }
     return true;
 }
@@ -128,26 +179,18 @@ bool DrawArcs(DocWindowRecord* doc) {
                               gView.maxY);
     for (ArcRecord* e = walk.First(); e; e = walk.Next(e)) {
         if (!Continue()) return false;
-        Float64 box[4];
-        ArcElementBox(e, box);
-        if (Visible(e->layer, box)) DrawCircleElement(e, doc);
+        DrawArcIfShown(doc, e);
     }
     return true;
 }
 
 bool DrawTexts(DocWindowRecord* doc) {
-    bool outlinesOnly = doc->settings->textDisplayMode == 1 && doc->drawing->output.outputContext == nullptr;
+    bool outlinesOnly = TextOutlinesOnly(doc);
     IndexWalk<TextRecord> walk(doc, kTextElement, doc->textHead->next, gView.minX, gView.minY, gView.maxX,
                                gView.maxY);
     for (TextRecord* e = walk.First(); e; e = walk.Next(e)) {
         if (!Continue()) return false;
-        Float64 box[4];
-        TextElementBox(e, box);
-        if (!Visible(e->layer, box)) continue;
-        if (outlinesOnly && !IsFramedTextBox(e))
-            DrawTextOutline(e, doc, 0);
-        else
-            DrawTextElement(e, doc);
+        DrawTextIfShown(doc, e, outlinesOnly);
     }
     return true;
 }
@@ -156,9 +199,7 @@ bool DrawDimensions(DocWindowRecord* doc) {
     if (!Installed(gViewHooks.drawDimension)) return true;
     for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next) {
         if (!Continue()) return false;
-        Float64 box[4];
-        DimensionElementBox(e, doc->settings, box);
-        if (Visible(e->layer, box)) gViewHooks.drawDimension(doc, e);
+        DrawDimensionIfShown(doc, e);
     }
     return true;
 }
@@ -167,16 +208,32 @@ bool DrawSymbolInstances(DocWindowRecord* doc) {
     if (!Installed(gViewHooks.drawSymbolInstance)) return true;
     for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next) {
         if (!Continue()) return false;
-        Float64 box[4] = {e->x, e->y, e->x, e->y};
-        for (int i = 0; i < 4; ++i) {
-            box[0] = std::min(box[0], e->x + e->frame[2 * i]);
-            box[2] = std::max(box[2], e->x + e->frame[2 * i]);
-            box[1] = std::min(box[1], e->y + e->frame[2 * i + 1]);
-            box[3] = std::max(box[3], e->y + e->frame[2 * i + 1]);
-        }
-        if (Visible(e->layer, box)) gViewHooks.drawSymbolInstance(doc, e);
+        DrawSymbolInstanceIfShown(doc, e);
     }
     return true;
+}
+
+// The kinds of the element pass in its order, for a pass that stops and goes on.
+enum PassStage : SInt16 {
+    kStageAreasFirst,
+    kStageImages,
+    kStagePolylines,
+    kStageLines,
+    kStageArcs,
+    kStageAreas,
+    kStageTexts,
+    kStageDimensions,
+    kStageInstances,
+    kStageEnd
+};
+
+// Walks one list from `from` (its first element when null) for at most *budget elements; the
+// element to go on with, or null at the list's end.
+template <class T, class Draw> T* WalkFrom(T* first, T* from, long* budget, Draw draw) {
+    T* e = from != nullptr ? from : first;
+    for (; e != nullptr && *budget > 0; e = e->next, --*budget)
+        draw(e);
+    return e;
 }
 
 void DrawOriginCross(DocWindowRecord* doc, CGContextRef ctx) {
@@ -421,6 +478,68 @@ void DrawViewBackground(DocWindowRecord* doc) {
     Float64 x, y;
     for (SInt16 i = 0; GetRubberPoint(doc, i, &x, &y); ++i)
         MarkRubberPoint(doc, x, y);
+}
+
+Boolean DrawViewContentFrom(DocWindowRecord* doc, ContentPassCursor* cursor, long* elements) {
+    long budget = *elements;
+    VisibleWorldRect(doc, &gView.minX, &gView.minY, &gView.maxX, &gView.maxY);
+    gView.layers = doc->layerVisible;
+    const bool areasFirst = doc->settings->areasFirst == 1;
+    const bool outlinesOnly = TextOutlinesOnly(doc);
+    while (cursor->stage < kStageEnd && budget > 0) {
+        void* next = nullptr;
+        bool imagesLeft = false;
+        switch (cursor->stage) {
+        case kStageAreasFirst:
+        case kStageAreas:
+            if ((cursor->stage == kStageAreasFirst) == areasFirst && Installed(gViewHooks.drawArea))
+                next = WalkFrom(doc->areaHead->next, static_cast<AreaRecord*>(cursor->next), &budget,
+                                [doc](AreaRecord* e) { DrawAreaIfShown(doc, e); });
+            break;
+        case kStageImages:
+            for (; cursor->image < doc->imageCount && cursor->image < kMaxImages && budget > 0;
+                 ++cursor->image, --budget)
+                gViewHooks.drawImage(doc, cursor->image);
+            imagesLeft = cursor->image < doc->imageCount && cursor->image < kMaxImages;
+            break;
+        case kStagePolylines:
+            if (Installed(gViewHooks.drawPolyline))
+                next = WalkFrom(doc->polylineHead->next, static_cast<PolylineRecord*>(cursor->next), &budget,
+                                [doc](PolylineRecord* e) { DrawPolylineIfShown(doc, e); });
+            break;
+        case kStageLines:
+            next = WalkFrom(doc->lineHead->next, static_cast<LineRecord*>(cursor->next), &budget,
+                            [doc](LineRecord* e) { DrawLineIfShown(doc, e); });
+            break;
+        case kStageArcs:
+            next = WalkFrom(doc->arcHead->next, static_cast<ArcRecord*>(cursor->next), &budget,
+                            [doc](ArcRecord* e) { DrawArcIfShown(doc, e); });
+            break;
+        case kStageTexts:
+            next = WalkFrom(doc->textHead->next, static_cast<TextRecord*>(cursor->next), &budget,
+                            [doc, outlinesOnly](TextRecord* e) { DrawTextIfShown(doc, e, outlinesOnly); });
+            break;
+        case kStageDimensions:
+            if (Installed(gViewHooks.drawDimension))
+                next = WalkFrom(doc->dimensionHead->next, static_cast<DimensionRecord*>(cursor->next),
+                                &budget, [doc](DimensionRecord* e) { DrawDimensionIfShown(doc, e); });
+            break;
+        case kStageInstances:
+            if (Installed(gViewHooks.drawSymbolInstance))
+                next =
+                    WalkFrom(doc->instanceHead->next, static_cast<SymbolInstanceRecord*>(cursor->next),
+                             &budget, [doc](SymbolInstanceRecord* e) { DrawSymbolInstanceIfShown(doc, e); });
+            break;
+        default:
+            break;
+        }
+        cursor->next = next;
+        if (next != nullptr || imagesLeft) break;
+        ++cursor->stage;
+    }
+    ResetDrawingState(doc);
+    *elements = budget;
+    return cursor->stage >= kStageEnd;
 }
 
 Boolean DrawViewContent(DocWindowRecord* doc) {

@@ -52,6 +52,19 @@ void DrawViewBackground(DocWindowRecord* doc);
 // stopped (Command-period).
 Boolean DrawViewContent(DocWindowRecord* doc);
 
+// Where an element pass that is drawn a part at a time stands: the kind it is at and the element (or
+// image) to go on with; a new cursor starts at the beginning.
+struct ContentPassCursor {
+    SInt16 stage = 0;
+    void* next = nullptr;
+    SInt16 image = 0;
+};
+// The element pass of DrawViewContent from the cursor on, at most *elements elements (which counts
+// down by those walked), the cursor left where it stopped; true once the pass is through. Each list is walked
+// whole, as an output that holds the whole drawing (the stored preview) needs: the index would narrow
+// nothing. The elements must not change between the parts. No progress and no Command-period.
+Boolean DrawViewContentFrom(DocWindowRecord* doc, ContentPassCursor* cursor, long* elements);
+
 // The output transform of a print or PDF page: the world rectangle's device corners (left, bottom,
 // right, top, already scaled), device units per world millimetre, and device units per millimetre of
 // pen width (0 takes scaleX).

@@ -29,63 +29,27 @@ void SetVisibleRect(DrawingRecord* d) {
     d->view.visibleMaxY = d->view.areaHeight * d->view.unitsPerPixel + d->view.originY;
 }
 
-struct Box {
-    Float64 minX = 0, minY = 0, maxX = 0, maxY = 0;
-    bool any = false;
-    void Add(Float64 x, Float64 y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) return;
-        if (!any) {
-            minX = maxX = x, minY = maxY = y, any = true;
-            return;
-        }
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minY = std::min(minY, y), maxY = std::max(maxY, y);
-    }
-    void Add(const Float64 b[4]) {
-        Add(b[0], b[1]);
-        Add(b[2], b[3]);
-    }
-};
-
 template <typename T> bool Counts(const DocWindowRecord* doc, const T* e, SInt16 key, Boolean visibleOnly) {
     if (key != 0 && e->group != key) return false;
     return !visibleOnly || IsLayerVisible(doc->layerVisible, e->layer);
 }
 
+template <typename T>
+void AddList(ExtentsBox* box, const DocWindowRecord* doc, const T* first, SInt16 key, Boolean visibleOnly) {
+    for (const T* e = first; e; e = e->next)
+        if (Counts(doc, e, key, visibleOnly)) AddElementExtents(box, e);
+}
+
 // The box of the elements that count, and of the frames with option 1.
-Box ExtentsBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option) {
-    Box box;
-    Float64 b[4];
-    for (LineRecord* e = doc->lineHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) box.Add(e->x1, e->y1), box.Add(e->x2, e->y2);
-    for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) {
-            ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
-            box.Add(b);
-        }
-    for (TextRecord* e = doc->textHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly))
-            for (int i = 0; i < 4; ++i)
-                box.Add(e->corners[2 * i], e->corners[2 * i + 1]);
-    for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) {
-            box.Add(e->x1, e->y1), box.Add(e->x2, e->y2), box.Add(e->textX, e->textY);
-            for (int i = 0; i < 3; ++i)
-                box.Add(e->frame[2 * i], e->frame[2 * i + 1]);
-        }
-    for (PolylineRecord* e = doc->polylineHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly) && e->points) {
-            long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
-            const Float64* p = reinterpret_cast<const Float64*>(*e->points);
-            for (long i = 0; i < n; ++i)
-                box.Add(p[2 * i], p[2 * i + 1]);
-        }
-    for (SymbolInstanceRecord* e = doc->instanceHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly))
-            for (int i = 0; i < 4; ++i)
-                box.Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
-    for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) box.Add(e->minX, e->minY), box.Add(e->maxX, e->maxY);
+ExtentsBox DrawingBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option) {
+    ExtentsBox box;
+    AddList(&box, doc, doc->lineHead->next, key, visibleOnly);
+    AddList(&box, doc, doc->arcHead->next, key, visibleOnly);
+    AddList(&box, doc, doc->textHead->next, key, visibleOnly);
+    AddList(&box, doc, doc->dimensionHead->next, key, visibleOnly);
+    AddList(&box, doc, doc->polylineHead->next, key, visibleOnly);
+    AddList(&box, doc, doc->instanceHead->next, key, visibleOnly);
+    AddList(&box, doc, doc->areaHead->next, key, visibleOnly);
     if (option == 1)
         for (FrameRecord* f = doc->drawing->frames; f; f = f->next)
             box.Add(f->rect[0], f->rect[1]), box.Add(f->rect[2], f->rect[3]);
@@ -178,24 +142,26 @@ void ApplyZoom(DocWindowRecord* doc) {
 
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option) {
-    const Box box = ExtentsBox(doc, key, visibleOnly, option);
+    const ExtentsBox extents = DrawingBox(doc, key, visibleOnly, option);
+    Float64 box[4];
+    extents.Get(box);
     DrawingRecord* d = doc->drawing;
-    d->view.extentsMinX = box.minX, d->view.extentsMinY = box.minY;
-    d->view.extentsMaxX = box.maxX, d->view.extentsMaxY = box.maxY;
+    d->view.extentsMinX = box[0], d->view.extentsMinY = box[1];
+    d->view.extentsMaxX = box[2], d->view.extentsMaxY = box[3];
     d->view.extentsStale = 0;
-    *x1 = box.minX, *y1 = box.minY, *x2 = box.maxX, *y2 = box.maxY;
-    if (!box.any) return false;
-    Float64 mx = (box.maxX - box.minX) * kFitMargin, my = (box.maxY - box.minY) * kFitMargin;
+    *x1 = box[0], *y1 = box[1], *x2 = box[2], *y2 = box[3];
+    if (!extents.Any()) return false;
+    Float64 mx = (box[2] - box[0]) * kFitMargin, my = (box[3] - box[1]) * kFitMargin;
     if (mx == 0 && my == 0) mx = my = 1.0; // a single point: a view of some millimetres about it
-    ZoomToWorldRect(doc, box.minX - mx, box.minY - my, box.maxX + mx, box.maxY + my);
+    ZoomToWorldRect(doc, box[0] - mx, box[1] - my, box[2] + mx, box[3] + my);
     return true;
 }
 
 Boolean DrawingExtents(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option,
                        Float64 box[4]) {
-    const Box b = ExtentsBox(doc, key, visibleOnly, option);
-    box[0] = b.minX, box[1] = b.minY, box[2] = b.maxX, box[3] = b.maxY;
-    return b.any;
+    const ExtentsBox extents = DrawingBox(doc, key, visibleOnly, option);
+    extents.Get(box);
+    return extents.Any();
 }
 
 Boolean TrackDragRectangle(DocWindowRecord* doc, Boolean fromCentre) {

@@ -3,6 +3,12 @@
 #pragma once
 
 #include "Model/DocumentRecords.h"
+#include "Model/ElementRecords.h"
+#include "Other/MathPrimitives.h"
+#include "Platform/MemoryManager.h"
+
+#include <algorithm>
+#include <limits>
 
 // One zoom step of 1.1: in (scale / 1.1) or out (x 1.1), the drawing point under the pixel (h in the
 // drawing area, v counted upward) staying under it; the view is redrawn with its scroll bars.
@@ -32,6 +38,65 @@ Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleO
 // document's extents nor its view change. False and a zero box for no elements.
 Boolean DrawingExtents(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, SInt16 option,
                        Float64 box[4]);
+
+// The extents as they grow, point by point (points that are not finite are left out); empty until the
+// first, and then read as left, bottom, right, top.
+struct ExtentsBox {
+    Float64 minX = std::numeric_limits<Float64>::infinity(), minY = std::numeric_limits<Float64>::infinity();
+    Float64 maxX = -std::numeric_limits<Float64>::infinity(),
+            maxY = -std::numeric_limits<Float64>::infinity();
+    void Add(Float64 x, Float64 y) {
+        // x - x is 0 for a finite x and not a number for the others.
+        if (!((x - x) + (y - y) == 0)) return;
+        minX = x < minX ? x : minX, maxX = maxX < x ? x : maxX;
+        minY = y < minY ? y : minY, maxY = maxY < y ? y : maxY;
+    }
+    bool Any() const { return minX <= maxX; }
+    // The box; zero when empty.
+    void Get(Float64 box[4]) const {
+        const bool any = Any();
+        box[0] = any ? minX : 0, box[1] = any ? minY : 0, box[2] = any ? maxX : 0, box[3] = any ? maxY : 0;
+    }
+};
+// Grows the box by one element as the extents count it: a walk of its own over the elements (a save
+// takes the extents as it counts) gets the same box. Inline, so that a walk over a million elements
+// keeps the box in registers.
+inline void AddElementExtents(ExtentsBox* box, const LineRecord* e) {
+    box->Add(e->x1, e->y1), box->Add(e->x2, e->y2);
+}
+inline void AddElementExtents(ExtentsBox* box, const ArcRecord* e) {
+    // A whole circle's box without the sines: the same numbers, its quadrant points are exact.
+    if (e->endAngle - e->startAngle >= 360.0) {
+        box->Add(e->cx - e->radius, e->cy - e->radius), box->Add(e->cx + e->radius, e->cy + e->radius);
+        return;
+    }
+    Float64 b[4];
+    ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
+    box->Add(b[0], b[1]), box->Add(b[2], b[3]);
+}
+inline void AddElementExtents(ExtentsBox* box, const TextRecord* e) {
+    for (int i = 0; i < 4; ++i)
+        box->Add(e->corners[2 * i], e->corners[2 * i + 1]);
+}
+inline void AddElementExtents(ExtentsBox* box, const DimensionRecord* e) {
+    box->Add(e->x1, e->y1), box->Add(e->x2, e->y2), box->Add(e->textX, e->textY);
+    for (int i = 0; i < 3; ++i)
+        box->Add(e->frame[2 * i], e->frame[2 * i + 1]);
+}
+inline void AddElementExtents(ExtentsBox* box, const PolylineRecord* e) {
+    if (!e->points) return;
+    long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
+    const Float64* p = reinterpret_cast<const Float64*>(*e->points);
+    for (long i = 0; i < n; ++i)
+        box->Add(p[2 * i], p[2 * i + 1]);
+}
+inline void AddElementExtents(ExtentsBox* box, const SymbolInstanceRecord* e) {
+    for (int i = 0; i < 4; ++i)
+        box->Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
+}
+inline void AddElementExtents(ExtentsBox* box, const AreaRecord* e) {
+    box->Add(e->minX, e->minY), box->Add(e->maxX, e->maxY);
+}
 
 // Tracks a rectangle from the mouse position while the button is held, drawn in XOR in the window:
 // from that corner, or (fromCentre) about that point. Stores it in the drawing record in world

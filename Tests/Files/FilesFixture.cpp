@@ -1,5 +1,6 @@
 // Helpers of the file tests.
 #include "FilesFixture.h"
+#include "TestSupport.h"
 #include "FileFaults.h"
 
 #include "Platform/AppResources.h"
@@ -182,15 +183,7 @@ void FillDocument(DocWindowRecord* doc) {
 std::vector<UInt8> DataForkBytes(DocWindowRecord* doc) {
     doc->settings->saveDate = 1;
     doc->settings->editingSeconds = 2;
-    StreamClearError();
-    SInt16 out = OpenMemoryStream();
-    NumberSymbolDefinitions(doc);
-    WriteNativeDataFork(doc, out, false);
-    SInt64 size = 0;
-    const UInt8* data = MemoryStreamData(out, &size);
-    std::vector<UInt8> bytes(data, data + size);
-    CloseMemoryStream(out);
-    return bytes;
+    return NativeDataFork(doc);
 }
 
 std::vector<UInt8> ReadFileBytes(const std::string& path) {

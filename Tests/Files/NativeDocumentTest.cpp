@@ -6,6 +6,7 @@
 #include "Platform/AppleDouble.h"
 #include "Model/ElementLists.h"
 #include "Platform/FileManager.h"
+#include "Platform/SimulatedInput.h"
 #include "Files/FileNames.h"
 #include "Platform/Fonts.h"
 #include "GuiHarness.h"
@@ -14,6 +15,7 @@
 #include "Model/NewDocument.h"
 #include "Files/Preferences.h"
 #include "Files/PrintRecords.h"
+#include "Files/SaveRecovery.h"
 #include "Platform/AppResources.h"
 #include "Platform/ResourceFiles.h"
 #include "TestSupport.h"
@@ -85,6 +87,81 @@ TEST_F(NativeDocumentTest, SavedDrawingOpensWithBothForks) {
     ASSERT_NE(back->drawing->frames, nullptr);
     EXPECT_EQ(PageFormatOf(back->drawing->frames->pageFormat).orientation, 2);
     EXPECT_EQ(RecentFileCount() > 0 ? std::string(RefFor(path).path) : "", path);
+    // The save record's checksum, taken from the bytes as they were written, is the file's.
+    SaveRecord record;
+    ASSERT_TRUE(ReadSaveRecord(&ref, &record));
+    UInt64 size = 0, sum = 0;
+    ASSERT_EQ(DataForkChecksum(&ref, &size, &sum), noErr);
+    EXPECT_TRUE(record.complete);
+    EXPECT_EQ(record.savedAs, "Plan.cadx");
+    EXPECT_EQ(record.dataSize, size);
+    EXPECT_EQ(record.dataChecksum, sum);
+    EXPECT_EQ(size, ReadFileBytes(path).size());
+}
+
+// An auto-save of a drawing with one of everything, a part at a time, gives the file a save gives:
+// drawing the preview of any kind changes nothing that tells it the drawing changed.
+TEST_F(NativeDocumentTest, AnAutoSaveOfEveryKindStoresWhatASaveStores) {
+    DocWindowRecord* doc = SavedDocument("Auto.cadx");
+    const std::string path = folder + "/Auto.cadx";
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 7, 7, 8, 9, false);
+    ASSERT_EQ(BeginAutoSave(doc), AutoSaveState::running);
+    AutoSaveState state = AutoSaveState::running;
+    for (int parts = 0; state == AutoSaveState::running && parts < 100000; ++parts) {
+        if (AutoSaveWaitsForDisk()) usleep(1000);
+        state = ContinueAutoSave();
+    }
+    ASSERT_EQ(state, AutoSaveState::saved);
+    EXPECT_FALSE(doc->drawing->changed);
+    // The same drawing saved at once, with the same dates.
+    const UInt32 saveDate = doc->settings->saveDate, editing = doc->settings->editingSeconds;
+    doc->drawing->file = RefFor(folder + "/Now.cadx");
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    doc->settings->saveDate = saveDate, doc->settings->editingSeconds = editing;
+    DocWindowRecord* now = nullptr;
+    FSRef ref = RefFor(folder + "/Now.cadx");
+    ASSERT_TRUE(OpenDocument(&now, &ref, false, -1, 0, 0));
+    DocWindowRecord* back = nullptr;
+    ref = RefFor(path);
+    ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+    EXPECT_EQ(DataForkBytes(back), DataForkBytes(now));
+    EXPECT_EQ(ToStd(back->drawing->headerFooter.texts[5]), "Footer 3");
+    ASSERT_NE(back->drawing->previewPicture, nullptr);
+    ASSERT_NE(now->drawing->previewPicture, nullptr);
+    EXPECT_EQ(GetHandleSize(back->drawing->previewPicture), GetHandleSize(now->drawing->previewPicture));
+    // The old version went to the backup, as a save's does.
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Auto.cadx", "._Auto.cadx.BAK", "._Now.cadx",
+                                                               "Auto.cadx", "Auto.cadx.BAK", "Now.cadx"}));
+}
+
+// Keys typed while a save runs wait for the program: the save takes none of them, and a
+// Command-period among them leaves the stored preview whole (the save cannot be stopped).
+TEST_F(NativeDocumentTest, KeysTypedDuringASaveWaitAndThePreviewStaysWhole) {
+    DocWindowRecord* doc = SavedDocument("Keys.cadx");
+    SeekLastLine(doc);
+    for (int i = 0; i < 3000; ++i)
+        AppendLineAtCursor(doc, i % 90, (i * 7) % 60, (i * 13) % 100, (i * 3) % 70, false);
+    MarkDocumentChanged(doc);
+    ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    const std::vector<UInt8> quiet(reinterpret_cast<UInt8*>(*doc->drawing->previewPicture),
+                                   reinterpret_cast<UInt8*>(*doc->drawing->previewPicture) +
+                                       GetHandleSize(doc->drawing->previewPicture));
+    SimulateKey(true, kKeyCodePeriod, '.', cmdKey, false);
+    SimulateKey(false, kKeyCodePeriod, '.', cmdKey, false);
+    SimulateKey(true, 0x00, 'a', 0, false);
+    MarkDocumentChanged(doc);
+    ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    const std::vector<UInt8> typed(reinterpret_cast<UInt8*>(*doc->drawing->previewPicture),
+                                   reinterpret_cast<UInt8*>(*doc->drawing->previewPicture) +
+                                       GetHandleSize(doc->drawing->previewPicture));
+    EXPECT_EQ(typed, quiet);
+    EventRecord e{};
+    ASSERT_TRUE(WaitNextEvent(keyDownMask, &e, 0, nullptr));
+    EXPECT_EQ(EventCharCode(e), '.');
+    ASSERT_TRUE(WaitNextEvent(keyDownMask, &e, 0, nullptr));
+    EXPECT_EQ(EventCharCode(e), 'a');
+    ResetInputState();
 }
 
 TEST_F(NativeDocumentTest, SaveOverAnExistingFileKeepsTheOldOneAsBackupAndNothingElse) {

@@ -10,8 +10,10 @@
 #include "Files/NativeFile.h"
 #include "Model/NewDocument.h"
 #include "Model/RecordBlocks.h"
+#include "Model/Selection.h"
 #include "Model/Streams.h"
 #include "Other/ZEZUdivari.h"
+#include "View/ZoomExtents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -233,6 +235,114 @@ TEST_F(NativeFileTest, ADrawingReadThroughASmallWindowIsTheSameDrawing) {
         DisposeDocumentRecords(back);
     }
     std::remove(path.c_str());
+}
+
+// A save spread over loop passes writes the fork a part at a time, handing it on in pieces: whatever
+// the parts, the bytes are those of the writer in one go, the records counted and the extents taken
+// as they are apart, and each part keeps to its measure.
+TEST_F(NativeFileTest, TheForkWrittenInPartsIsTheForkWrittenAtOnce) {
+    DocWindowRecord* doc = NewDoc();
+    FillDocument(doc);
+    SeekLastLine(doc);
+    for (int i = 0; i < 3000; ++i)
+        AppendLineAtCursor(doc, i, i % 7, i + 0.5, -i % 11, false);
+    SetLayerVisible(doc->layerVisible, doc->lineHead->next->layer, false);
+    const std::vector<UInt8> whole = DataForkBytes(doc);
+    const ElementCounts counts = CountDocumentElements(doc, false);
+    Float64 extents[4];
+    ASSERT_TRUE(DrawingExtents(doc, 0, true, 0, extents));
+
+    struct Sink : ByteSink {
+        std::vector<UInt8> bytes;
+        int pieces = 0;
+        void Take(std::vector<UInt8>* piece) override {
+            bytes.insert(bytes.end(), piece->begin(), piece->end());
+            piece->clear();
+            ++pieces;
+        }
+    };
+    const struct {
+        SInt64 records, bytes;
+    } parts[] = {{1, 1}, {7, 100}, {1000, 5000}, {SInt64(1) << 40, SInt64(1) << 40}};
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.records);
+        StreamClearError();
+        SInt16 out = OpenMemoryStream();
+        Sink sink;
+        NativeForkEncoder encoder(doc, false, out, &sink);
+        int steps = 0;
+        SInt64 counted = 0;
+        bool sectionsWritten = false;
+        for (bool done = false; !done;) {
+            ASSERT_LT(++steps, 100000);
+            const bool counting = !encoder.Counted();
+            done = encoder.Step(part.records, part.bytes);
+            EXPECT_LE(encoder.RecordsLastStep(), part.records);
+            if (counting) counted += encoder.RecordsLastStep();
+            // The bytes stop within the few records between looks at the size; the first part
+            // written holds the sections before the records too.
+            if (!counting && sectionsWritten && part.bytes < 100000)
+                EXPECT_LE(encoder.BytesLastStep(), part.bytes + 16 * 1000);
+            sectionsWritten = sectionsWritten || !counting;
+        }
+        CloseMemoryStream(out);
+        EXPECT_EQ(StreamError, noErr);
+        EXPECT_EQ(sink.bytes, whole);
+        EXPECT_GE(sink.pieces, 1);
+        if (part.records == 1)
+            EXPECT_EQ(counted, SInt64(counts.lines) + counts.arcs + counts.texts + counts.dimensions +
+                                   counts.instances + counts.polylines + counts.definitions + counts.areas);
+        Float64 box[4];
+        ASSERT_TRUE(encoder.Extents(box));
+        EXPECT_EQ(std::vector<Float64>(box, box + 4), std::vector<Float64>(extents, extents + 4));
+    }
+}
+
+// A drawing changed between the parts without a word (nothing told the save) gives a write error, not
+// a file whose counts and records disagree.
+TEST_F(NativeFileTest, RecordsThatAreNotThoseCountedFailTheWrite) {
+    DocWindowRecord* doc = NewDoc();
+    FillDocument(doc);
+    StreamClearError();
+    SInt16 out = OpenMemoryStream();
+    NativeForkEncoder encoder(doc, false, out, nullptr);
+    EXPECT_FALSE(encoder.Step(SInt64(1) << 40, SInt64(1) << 40)); // counted
+    ArcRecord* arcs = doc->arcHead->next;
+    doc->arcHead->next = nullptr; // the drawing's arcs go, unheard of
+    while (!encoder.Step(SInt64(1) << 40, SInt64(1) << 40)) {
+    }
+    EXPECT_EQ(StreamError, ioErr);
+    doc->arcHead->next = arcs;
+    CloseMemoryStream(out);
+    StreamClearError();
+}
+
+// A selection is saved with the selected elements of the drawing and every definition whole.
+TEST_F(NativeFileTest, ASelectionKeepsEveryDefinitionWhole) {
+    DocWindowRecord* doc = NewDoc();
+    FillDocument(doc);
+    SeekLastLine(doc);
+    LineRecord* picked = AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+    SetSelectedFlag(doc->drawing, &picked->selected, true);
+    SetSelectedFlag(doc->drawing, &doc->instanceHead->next->selected, true);
+    NumberSymbolDefinitions(doc);
+    StreamClearError();
+    SInt16 out = OpenMemoryStream();
+    ASSERT_EQ(WriteNativeDataFork(doc, out, true), noErr);
+    SInt64 size = 0;
+    const UInt8* data = MemoryStreamData(out, &size);
+    const std::vector<UInt8> bytes(data, data + size);
+    CloseMemoryStream(out);
+
+    DocWindowRecord* back = NewDoc();
+    ASSERT_EQ(ReadInto(back, bytes), 0);
+    EXPECT_EQ(CountAfter(back->lineHead), 1);
+    EXPECT_EQ(CountAfter(back->arcHead), 0);
+    EXPECT_EQ(CountAfter(back->instanceHead), 1);
+    ASSERT_NE(back->symbolDefHead->next, nullptr);
+    EXPECT_EQ(CountAfter(back->symbolDefHead->next->lineHead), 2);
+    EXPECT_EQ(CountAfter(back->symbolDefHead->next->arcHead), 1);
+    EXPECT_EQ(back->instanceHead->next->definition, back->symbolDefHead->next);
 }
 
 TEST_F(NativeFileTest, LayoutFactsOfTheWriter) {

@@ -193,6 +193,31 @@ TEST_F(PdfOutputTest, TheClipboardGetsThePdfAndTheTemporaryFileGoes) {
     EXPECT_EQ(GetScrapTextUTF8(100), "kept");
 }
 
+namespace {
+
+// The preview picture drawn into an image of its size: its pixels row by row.
+std::vector<UInt32> PreviewPixels(Handle picture) {
+    std::vector<UInt32> all;
+    GWorldPtr world = nullptr;
+    if (NewOffscreenGWorld(&world, kPreviewSide, kPreviewSide, 32, 0) != noErr) return all;
+    CGrafPtr kept;
+    GetGWorld(&kept);
+    SetGWorld(world);
+    Rect whole = {0, 0, kPreviewSide, kPreviewSide};
+    const bool drawn =
+        DrawPictureData(reinterpret_cast<UInt8*>(*picture), size_t(GetHandleSize(picture)), &whole);
+    SetGWorld(kept);
+    SInt32 rowBytes = 0;
+    const UInt32* p = GetGWorldPixels(world, &rowBytes);
+    for (int y = 0; drawn && y < kPreviewSide; ++y)
+        all.insert(all.end(), p + size_t(y) * size_t(rowBytes / 4),
+                   p + size_t(y) * size_t(rowBytes / 4) + kPreviewSide);
+    DisposeOffscreenGWorld(&world);
+    return all;
+}
+
+} // namespace
+
 TEST_F(PdfOutputTest, ThePreviewIsASquareBitmapPictureOfTheArea) {
     SeekLastLine(doc);
     LineRecord* line = AppendLineAtCursor(doc, 10, 25, 90, 25, false);
@@ -211,21 +236,12 @@ TEST_F(PdfOutputTest, ThePreviewIsASquareBitmapPictureOfTheArea) {
     EXPECT_EQ(frame.bottom - frame.top, kPreviewSide);
     EXPECT_LT(GetHandleSize(picture), 64 * 1024); // mostly white rows pack small
 
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewOffscreenGWorld(&world, kPreviewSide, kPreviewSide, 32, 0), noErr);
-    CGrafPtr kept;
-    GetGWorld(&kept);
-    SetGWorld(world);
-    Rect whole = {0, 0, kPreviewSide, kPreviewSide};
-    ASSERT_TRUE(DrawPictureData(reinterpret_cast<UInt8*>(*picture), size_t(GetHandleSize(picture)), &whole));
-    SetGWorld(kept);
-    SInt32 rowBytes = 0;
-    const UInt32* pixels = GetGWorldPixels(world, &rowBytes);
-    auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(rowBytes / 4) + size_t(x)] & 0xFFFFFF; };
+    const std::vector<UInt32> pixels = PreviewPixels(picture);
+    ASSERT_EQ(pixels.size(), size_t(kPreviewSide) * kPreviewSide);
+    auto at = [&](int x, int y) { return pixels[size_t(y) * kPreviewSide + size_t(x)] & 0xFFFFFF; };
     EXPECT_NE(at(256, 256), 0xFFFFFFu); // the line, 5 pixels wide through the middle
     EXPECT_EQ(at(256, 200), 0xFFFFFFu);
     EXPECT_EQ(at(20, 256), 0xFFFFFFu); // before its start at x = 51
-    DisposeOffscreenGWorld(&world);
 }
 
 // The preview is drawn as the zoomed-out window is: elements below a pixel are dots, one a pixel, and
@@ -254,23 +270,64 @@ TEST_F(PdfOutputTest, ThePreviewDrawsElementsBelowAPixelAsDots) {
     EXPECT_EQ(seen.texts, 0);
     ASSERT_NE(doc->drawing->previewPicture, nullptr);
     Handle picture = doc->drawing->previewPicture;
-    GWorldPtr world = nullptr;
-    ASSERT_EQ(NewOffscreenGWorld(&world, kPreviewSide, kPreviewSide, 32, 0), noErr);
-    CGrafPtr kept;
-    GetGWorld(&kept);
-    SetGWorld(world);
-    Rect whole = {0, 0, kPreviewSide, kPreviewSide};
-    ASSERT_TRUE(DrawPictureData(reinterpret_cast<UInt8*>(*picture), size_t(GetHandleSize(picture)), &whole));
-    SetGWorld(kept);
-    SInt32 rowBytes = 0;
-    const UInt32* pixels = GetGWorldPixels(world, &rowBytes);
+    const std::vector<UInt32> pixels = PreviewPixels(picture);
+    ASSERT_EQ(pixels.size(), size_t(kPreviewSide) * kPreviewSide);
     int inked = 0; // about (256, 358) in the picture, y down
     for (int y = 350; y < 366; ++y)
         for (int x = 248; x < 264; ++x)
-            inked += (pixels[size_t(y) * size_t(rowBytes / 4) + size_t(x)] & 0xFFFFFF) != 0xFFFFFF;
+            inked += (pixels[size_t(y) * kPreviewSide + size_t(x)] & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GE(inked, 1);
     EXPECT_LE(inked, 4);
-    DisposeOffscreenGWorld(&world);
+}
+
+// A save spread over loop passes draws the preview a part at a time; its batches end with each part,
+// which may draw a line lying on another twice: the picture stays the one drawn at once, all but the
+// coverage of a few such pixels.
+TEST_F(PdfOutputTest, ThePreviewDrawnInPartsIsThePreviewDrawnAtOnce) {
+    SeekLastLine(doc);
+    for (int i = 0; i < 3000; ++i)
+        AppendLineAtCursor(doc, i % 97, (i * 7) % 89, (i * 13) % 101, (i * 3) % 83, false);
+    // Copies of one line at one spot, which one batch draws once.
+    for (int i = 0; i < 20; ++i)
+        AppendLineAtCursor(doc, 5, 85, 95, 80, false);
+    SeekLastArc(doc);
+    for (int i = 0; i < 300; ++i)
+        AppendArcAtCursor(doc, i % 50, i % 40, 0.2 + i % 9, 0, 200, false);
+    AddText("Parts", 10, 10, 4);
+    MakePreviewPicture(doc, 0, 0, 100, 90, false);
+    ASSERT_NE(doc->drawing->previewPicture, nullptr);
+    const std::vector<UInt32> once = PreviewPixels(doc->drawing->previewPicture);
+    for (long part : {1L, 7L, 1000L}) {
+        SCOPED_TRACE(part);
+        PreviewInProgress* preview = BeginPreviewPicture(doc, 0, 0, 100, 90);
+        ASSERT_NE(preview, nullptr);
+        int parts = 0;
+        for (bool done = false; !done; ++parts) {
+            long left = part;
+            done = DrawPreviewPart(preview, &left);
+            EXPECT_GE(left, 0);
+        }
+        EXPECT_GE(parts, int(3321 / part));
+        Handle picture = EndPreviewPicture(preview);
+        ASSERT_NE(picture, nullptr);
+        const std::vector<UInt32> inParts = PreviewPixels(picture);
+        DisposeHandle(picture);
+        int differing = 0, worst = 0;
+        for (size_t i = 0; i < once.size(); ++i)
+            if (once[i] != inParts[i]) {
+                ++differing;
+                for (int shift : {0, 8, 16})
+                    worst = std::max(
+                        worst, std::abs(int((once[i] >> shift) & 255) - int((inParts[i] >> shift) & 255)));
+            }
+        EXPECT_LE(differing, 20);
+        EXPECT_LE(worst, 40);
+    }
+    // One left unfinished gives no picture.
+    PreviewInProgress* preview = BeginPreviewPicture(doc, 0, 0, 100, 90);
+    long one = 1;
+    EXPECT_FALSE(DrawPreviewPart(preview, &one));
+    EXPECT_EQ(EndPreviewPicture(preview), nullptr);
 }
 
 TEST_F(PdfOutputTest, ASavedDrawingStoresThePreviewOfItsExtentsAndOpensWithIt) {

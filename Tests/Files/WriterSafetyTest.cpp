@@ -451,6 +451,85 @@ TEST_F(WriterSafetyTest, ARealFullDiskNeverLeavesACutFile) {
     EXPECT_EQ(report, "");
 }
 
+// The auto-save, which runs a part at a time with its disk work beside it, under the native writer's
+// faults: a full disk at any byte, a failed flush, a read-only folder, links planted at the names
+// of its temporary files. It says why it failed, the old pair stays byte for byte and nothing else
+// is left; with the links it saves and the links' targets stay untouched.
+TEST_F(WriterSafetyTest, AnAutoSaveUnderTheWritersFaults) {
+    auto autoSave = [](DocWindowRecord* doc) {
+        AutoSaveState state = BeginAutoSave(doc);
+        for (int parts = 0; state == AutoSaveState::running && parts < 100000; ++parts) {
+            if (AutoSaveWaitsForDisk()) usleep(1000);
+            state = ContinueAutoSave();
+        }
+        return state;
+    };
+    std::string path = root + "/Auto.cadx";
+    DocWindowRecord* doc = Drawing(3000);
+    doc->drawing->file = RefFor(path);
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    const std::vector<UInt8> oldData = ReadFileBytes(path),
+                             oldSidecar = ReadFileBytes(SidecarPath(path.c_str()));
+    const std::vector<std::string> entries = FolderEntries(root);
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+    auto expectOldKept = [&](AutoSaveState state, const char* told) {
+        EXPECT_EQ(state, AutoSaveState::failed);
+        EXPECT_EQ(ReadFileBytes(path), oldData);
+        EXPECT_EQ(ReadFileBytes(SidecarPath(path.c_str())), oldSidecar);
+        std::vector<std::string> texts = ErrorTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts.back().find(told), std::string::npos) << texts.back();
+        EXPECT_EQ(FolderEntries(root), entries);
+        EXPECT_TRUE(doc->drawing->changed);
+    };
+    const SInt64 size = SInt64(oldData.size());
+    for (SInt64 budget : {SInt64(0), SInt64(1), size / 2, size - 1}) {
+        SCOPED_TRACE(budget);
+        ClearRecordedAlerts();
+        FSFaultInjection faults;
+        faults.writeBudget = budget;
+        FSSetFaultInjection(faults);
+        AutoSaveState state = autoSave(doc);
+        FSClearFaultInjection();
+        expectOldKept(state, budget < 300 ? "" : "disk is full");
+    }
+    for (int flush = 1; flush <= 2; ++flush) {
+        ClearRecordedAlerts();
+        FSFaultInjection faults;
+        faults.failFlushAt = flush;
+        FSSetFaultInjection(faults);
+        AutoSaveState state = autoSave(doc);
+        FSClearFaultInjection();
+        expectOldKept(state, "");
+    }
+    {
+        ClearRecordedAlerts();
+        WithoutPermissionOverride noOverride;
+        chmod(root.c_str(), 0555);
+        AutoSaveState state = autoSave(doc);
+        chmod(root.c_str(), 0755);
+        expectOldKept(state, "denied");
+    }
+    // Links where its temporary files would go.
+    std::string victim = MakeTestFolder("auto-save-victim") + "/victim";
+    WriteFileBytes(victim, {'m', 'i', 'n', 'e'});
+    std::vector<std::string> planted = {"._Auto.cadx.tmp1-1"};
+    UInt32 now = TickCount();
+    for (UInt32 tick = now; tick < now + 300; ++tick)
+        planted.push_back(TempSaveFileName(tick));
+    for (const std::string& name : planted)
+        ASSERT_EQ(symlink(victim.c_str(), (root + "/" + name).c_str()), 0);
+    ClearRecordedAlerts();
+    EXPECT_EQ(autoSave(doc), AutoSaveState::saved);
+    EXPECT_TRUE(ErrorTexts().empty());
+    EXPECT_TRUE(Whole(kWriters[0], path));
+    EXPECT_NE(ReadFileBytes(path), oldData);
+    EXPECT_EQ(ReadFileBytes(victim), (std::vector<UInt8>{'m', 'i', 'n', 'e'}));
+    EXPECT_EQ(FolderEntries(root).size(), entries.size() + planted.size());
+    EXPECT_FALSE(doc->drawing->changed);
+}
+
 // A sidecar that cannot be read is named to the user when the drawing opens, and the save that
 // replaces it keeps it beside the drawing under a name that says what it is.
 TEST_F(WriterSafetyTest, ADamagedSidecarIsToldAndKeptThroughTheNextSave) {

@@ -5,16 +5,20 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,51 @@ TEST(FileManager, ReferenceNumbersAreReusedAndIndependent) {
     EXPECT_EQ(pos, 2);
     EXPECT_EQ(FSCloseFork(b), noErr);
     EXPECT_EQ(FSCloseFork(c), noErr);
+}
+
+// A save writes its file on a thread of its own while the main thread opens and closes others: many
+// threads at once, each with forks of its own, each gets its own bytes.
+TEST(FileManager, ThreadsOpenWriteAndCloseForksAtOnce) {
+    const std::string folder = MakeTestFolder("fork-threads");
+    constexpr int kThreads = 8, kFiles = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < kFiles; ++n) {
+                const std::string path = folder + "/f" + std::to_string(t) + "-" + std::to_string(n);
+                const std::string text = path + " holds this";
+                FSIORefNum fork = 0;
+                if (FSOpenForkPath(path.c_str(), fsWrPerm | fsCreateMissing, &fork) != noErr ||
+                    FSWriteFork(fork, fsAtMark, 0, ByteCount(text.size()), text.data(), nullptr) != noErr ||
+                    FSCloseFork(fork) != noErr)
+                    ++failures;
+                std::ifstream in(path);
+                std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                if (back != text) ++failures;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
+}
+
+// A large file deleted without waiting for its space: the name (and its sidecar) go at once.
+TEST(FileManager, AFileDeletedFreeingLaterIsGoneAtOnce) {
+    const std::string path = FolderFile("delete-later", "big.bin");
+    {
+        std::ofstream out(path, std::ios::binary);
+        std::string block(1 << 20, 'x');
+        for (int i = 0; i < 8; ++i)
+            out << block;
+    }
+    std::ofstream(SidecarPath(path.c_str())) << "sidecar";
+    FSRef ref;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+    EXPECT_EQ(FSDeleteObjectFreeingLater(&ref), noErr);
+    EXPECT_FALSE(FSRefExists(&ref));
+    EXPECT_NE(access(SidecarPath(path.c_str()).c_str(), F_OK), 0);
+    EXPECT_EQ(FSDeleteObjectFreeingLater(&ref), fnfErr);
 }
 
 TEST(FileManager, ErrnoMapsOntoMacResultCodes) {

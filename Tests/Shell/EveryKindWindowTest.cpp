@@ -2,7 +2,9 @@
 // program: every kind comes back and the window shows it as the reference picture does.
 // DW_UPDATE_VIEW_REFERENCES=1 rewrites the reference from the current render.
 #include "ShellTestSupport.h"
+#include "TestSupport.h"
 
+#include "Files/NativeDocument.h"
 #include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/GeometryKernel.h"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -141,4 +144,43 @@ TEST_F(ShellTest, ADrawingOfEveryKindOpensAsItWasSaved) {
     long differing = ComparePortWithPNG(GetWindowPort(opened->window), reference.c_str(),
                                         TestOutputPath("every-kind.diff.png").c_str());
     EXPECT_EQ(differing, 0) << "the window differs from " << reference << "; see " << render;
+}
+
+// The auto-save of the same drawing over the passes of the loop: drawing the preview of every kind
+// in its window's program gives it no change to give up for, and the file opens as the drawing.
+TEST_F(ShellTest, ADrawingOfEveryKindIsAutoSaved) {
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    RunLoop();
+    const std::string folder = MakeTestFolder("every_kind_auto");
+    MakeEveryKind(doc, folder);
+    if (HasFatalFailure()) return;
+    const std::string path = folder + "/Every kind.cadx";
+    ASSERT_EQ(FSMakeRef(path.c_str(), &doc->drawing->file), noErr);
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    ResetUndoJournal(doc);
+    doc->settings->autoSaveOn = 0;
+    doc->settings->autoSaveBySteps = 1;
+    doc->settings->undoWarnSteps2 = 20;
+    doc->settings->undoWarnSteps = 500;
+    for (int i = 0; i < 20; ++i)
+        AddUndoableLine(doc, 300.0 + i);
+    bool begun = false;
+    for (int pass = 0; pass < 1000; ++pass) {
+        EventLoopPass();
+        begun = begun || AutoSavingDocument() != nullptr;
+        if (begun && AutoSavingDocument() == nullptr) break;
+        if (AutoSaveWaitsForDisk()) usleep(2000);
+    }
+    ASSERT_TRUE(begun);
+    EXPECT_EQ(AutoSavingDocument(), nullptr);
+    EXPECT_FALSE(doc->drawing->changed);
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, 0);
+    FSRef ref;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+    DocWindowRecord* back = nullptr;
+    ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+    EXPECT_EQ(NativeDataFork(back), NativeDataFork(doc));
+    EXPECT_EQ(back->imageCount, 1);
+    EXPECT_NE(back->drawing->previewPicture, nullptr);
 }

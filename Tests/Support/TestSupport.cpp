@@ -1,6 +1,9 @@
 // Helpers shared by all test executables.
 #include "TestSupport.h"
 
+#include "Files/NativeFile.h"
+#include "Model/Streams.h"
+
 #include <QApplication>
 #include <clocale>
 #include <cstdio>
@@ -127,4 +130,15 @@ PStrBuf PStr(const std::string& text) {
 
 std::string ToStd(const unsigned char* pstr) {
     return std::string(reinterpret_cast<const char*>(pstr + 1), pstr[0]);
+}
+
+std::vector<unsigned char> NativeDataFork(DocWindowRecord* doc) {
+    StreamClearError();
+    SInt16 out = OpenMemoryStream();
+    WriteNativeDataFork(doc, out, false);
+    SInt64 size = 0;
+    const UInt8* data = MemoryStreamData(out, &size);
+    std::vector<unsigned char> bytes(data, data + size);
+    CloseMemoryStream(out);
+    return bytes;
 }

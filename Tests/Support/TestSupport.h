@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <string>
+#include <vector>
 #include <thread>
 
 // Points the config, runtime and temporary folders of the process at a fresh private folder.
@@ -51,3 +52,7 @@ struct PStrBuf {
 };
 PStrBuf PStr(const std::string& text);
 std::string ToStd(const unsigned char* pstr);
+
+// The data fork the native writer makes of the document now, as bytes.
+struct DocWindowRecord;
+std::vector<unsigned char> NativeDataFork(DocWindowRecord* doc);
