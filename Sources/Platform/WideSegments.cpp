@@ -27,6 +27,56 @@ inline void Cover(std::uint32_t* pixel, std::uint32_t colour, double coverage) {
         *pixel = Blend(colour, *pixel, a);
 }
 
+// Ceiling and floor of a value that an int holds once kept to [-1, 2e9]: the library's versions,
+// without SSE4.1, cost more than the rest of a row.
+inline int CeilIn(double v) {
+    v = std::min(2e9, std::max(-1.0, v)); // not a number gives -1
+    const int c = int(v);
+    return c + (double(c) < v);
+}
+inline int FloorIn(double v) {
+    v = std::min(2e9, std::max(-1.0, v));
+    const int c = int(v);
+    return c - (double(c) > v);
+}
+
+// The x range of a row where a + k x lies in [low, high], a growing by aStep from one row to the next:
+// the range's ends move by a fixed step, so a row costs two additions.
+struct RowRange {
+    double from = 0, to = 0, step = 0; // k != 0
+    double a = 0, aStep = 0, low = 0, high = 0;
+    bool flat = false; // k == 0: every x or none, as a lies in the range or not
+    void Start(double a0, double aStep0, double k, double low0, double high0) {
+        flat = k == 0;
+        a = a0, aStep = aStep0, low = low0, high = high0;
+        if (flat) return;
+        const double inverse = 1 / k;
+        from = (low - a) * inverse, to = (high - a) * inverse;
+        if (from > to) std::swap(from, to);
+        step = -aStep * inverse;
+    }
+    void Next() {
+        if (flat)
+            a += aStep;
+        else
+            from += step, to += step;
+    }
+    bool Get(double* f, double* t) const {
+        if (flat) {
+            *f = -1e300, *t = 1e300;
+            return a >= low && a <= high;
+        }
+        *f = from, *t = to;
+        return from <= to;
+    }
+    // Narrows [*f, *t] to this range; false when nothing is left.
+    bool Narrow(double* f, double* t) const {
+        if (flat) return a >= low && a <= high && *f <= *t;
+        *f = std::max(*f, from), *t = std::min(*t, to);
+        return *f <= *t;
+    }
+};
+
 // The x range where a + k x lies in [low, high], intersected into [*from, *to]; inverse is 1 / k,
 // taken once a segment rather than divided for every row.
 void Narrow(double a, double k, double inverse, double low, double high, double* from, double* to) {
@@ -69,27 +119,42 @@ void DrawWideSegment(const WideSegmentTarget& target, const WideSegmentPen& pen,
             const double y = y1 + uy * along + ny * side;
             low = std::min(low, y), high = std::max(high, y);
         }
-    const int firstRow = std::max(target.clipTop, int(std::max(-1.0, std::ceil(low - 0.5))));
-    const int lastRow = std::min(target.clipBottom - 1, int(std::min(2e9, std::floor(high - 0.5))));
+    const int firstRow = std::max(target.clipTop, CeilIn(low - 0.5));
+    const int lastRow = std::min(target.clipBottom - 1, FloorIn(high - 0.5));
+    if (firstRow > lastRow) return;
     const std::uint32_t colour = pen.colour;
-    const double inverseUx = ux != 0 ? 1 / ux : 0, inverseNx = nx != 0 ? 1 / nx : 0;
     const double fullLow = pen.roundCaps ? 0 : 0.5, fullHigh = pen.roundCaps ? length : length - 0.5;
     const double fullAcross = hw - 0.5;
     const bool round = pen.roundCaps;
-    for (int row = firstRow; row <= lastRow; ++row) {
+    // Along (t) and across (s) of a point on a row: t = tRow + ux x', s = sRow + nx x', x' its distance
+    // from x1. The range of x' where each lies within reach moves by a fixed step from row to row.
+    const double qy0 = firstRow + 0.5 - y1;
+    RowRange along, side;
+    along.Start(qy0 * uy, uy, ux, -beyond, length + beyond);
+    side.Start(qy0 * ny, ny, nx, -across, across);
+    for (int row = firstRow; row <= lastRow; ++row, along.Next(), side.Next()) {
+        double from, to;
+        if (!along.Get(&from, &to) || !side.Narrow(&from, &to)) continue;
         const double qy = row + 0.5 - y1;
-        // Along (t) and across (s) of a point on this row: t = tRow + ux x', s = sRow + nx x', with
-        // x' its distance from x1; stepped along the row a pixel at a time.
         const double tRow = qy * uy, sRow = qy * ny;
-        double from = -1e300, to = 1e300;
-        Narrow(tRow, ux, inverseUx, -beyond, length + beyond, &from, &to);
-        Narrow(sRow, nx, inverseNx, -across, across, &from, &to);
-        if (!(from <= to)) continue;
-        const int first = std::max(target.clipLeft, int(std::max(-1.0, std::ceil(x1 + from - 0.5))));
-        const int last = std::min(target.clipRight - 1, int(std::min(2e9, std::floor(x1 + to - 0.5))));
+        const int first = std::max(target.clipLeft, CeilIn(x1 + from - 0.5));
+        const int last = std::min(target.clipRight - 1, FloorIn(x1 + to - 0.5));
+        if (first > last) continue;
         std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
         double qx = first + 0.5 - x1;
         double t = tRow + ux * qx, s = sRow + nx * qx;
+        const double tEnd = t + ux * (last - first);
+        if (std::min(t, tEnd) >= fullLow && std::max(t, tEnd) <= fullHigh) {
+            // Clear of the ends: the coverage falls off across the stroke alone.
+            for (int i = first; i <= last; ++i, s += nx) {
+                const double as = std::fabs(s);
+                if (as <= fullAcross)
+                    line[i] = colour;
+                else
+                    Cover(line + i, colour, across - as);
+            }
+            continue;
+        }
         for (int i = first; i <= last; ++i, qx += 1, t += ux, s += nx) {
             const double as = std::fabs(s);
             double coverage;
@@ -155,8 +220,8 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
         return sweep <= kTurn / 2 ? fromStart >= 0 && toEnd >= 0 : fromStart >= 0 || toEnd >= 0;
     };
     const double nearEnd = (across + 1.5) * (across + 1.5);
-    const int firstRow = std::max(target.clipTop, int(std::max(-1.0, std::ceil(cy + minY - 0.5))));
-    const int lastRow = std::min(target.clipBottom - 1, int(std::min(2e9, std::floor(cy + maxY - 0.5))));
+    const int firstRow = std::max(target.clipTop, CeilIn(cy + minY - 0.5));
+    const int lastRow = std::min(target.clipBottom - 1, FloorIn(cy + maxY - 0.5));
     const std::uint32_t colour = pen.colour;
     // Wholly covered by the ring: within half a pixel less than half the pen of the circle.
     const double fullOuter = radius + hw - 0.5, fullInner = radius - (hw - 0.5);
@@ -174,8 +239,8 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
         for (int side = 0; side < 2; ++side) {
             double from = side == 0 ? -xo : xi, to = side == 0 ? -xi : xo;
             from = std::max(from, minX), to = std::min(to, maxX);
-            const int first = std::max(target.clipLeft, int(std::max(-1.0, std::ceil(cx + from - 0.5))));
-            const int last = std::min(target.clipRight - 1, int(std::min(2e9, std::floor(cx + to - 0.5))));
+            const int first = std::max(target.clipLeft, CeilIn(cx + from - 0.5));
+            const int last = std::min(target.clipRight - 1, FloorIn(cx + to - 0.5));
             // The part of this side's span the ring covers wholly (a little inside, for rounding).
             const double fullFrom = side == 0 ? -fo + 1e-9 : fi + 1e-9,
                          fullTo = side == 0 ? -fi - 1e-9 : fo - 1e-9;
@@ -358,8 +423,8 @@ void DrawConvexPolygon(const WideSegmentTarget& target, std::uint32_t colour, co
         ++edges;
     }
     if (edges < 3) return;
-    const int firstRow = std::max(target.clipTop, int(std::max(-1.0, std::ceil(low - 0.5 - 0.5))));
-    const int lastRow = std::min(target.clipBottom - 1, int(std::min(2e9, std::floor(high + 0.5 - 0.5))));
+    const int firstRow = std::max(target.clipTop, CeilIn(low - 0.5 - 0.5));
+    const int lastRow = std::min(target.clipBottom - 1, FloorIn(high + 0.5 - 0.5));
     for (int row = firstRow; row <= lastRow; ++row) {
         const double cy = row + 0.5;
         double from = -1e300, to = 1e300, fullFrom = -1e300, fullTo = 1e300;
@@ -370,12 +435,12 @@ void DrawConvexPolygon(const WideSegmentTarget& target, std::uint32_t colour, co
             Narrow(rowA[e], b[e], inverseB[e], 0.5, 1e300, &fullFrom, &fullTo);
         }
         if (!(from <= to)) continue;
-        const int first = std::max(target.clipLeft, int(std::max(-1.0, std::ceil(from - 0.5))));
-        const int last = std::min(target.clipRight - 1, int(std::min(2e9, std::floor(to - 0.5))));
+        const int first = std::max(target.clipLeft, CeilIn(from - 0.5));
+        const int last = std::min(target.clipRight - 1, FloorIn(to - 0.5));
         int fullFirst = last + 1, fullLast = last;
         if (fullFrom <= fullTo) {
-            fullFirst = std::max(first, int(std::max(-1.0, std::ceil(fullFrom - 0.5))));
-            fullLast = std::min(last, int(std::min(2e9, std::floor(fullTo - 0.5))));
+            fullFirst = std::max(first, CeilIn(fullFrom - 0.5));
+            fullLast = std::min(last, FloorIn(fullTo - 0.5));
         }
         std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
         auto edge = [&](int i) {
