@@ -244,6 +244,8 @@ Boolean DrawPreviewPart(PreviewInProgress* preview, long* elements) {
     BeginStrokeBatching(doc, preview->ctx, true);
     preview->drawn = DrawViewContentFrom(doc, &preview->cursor, elements);
     EndStrokeBatching();
+    // The part is in the picture before the loop takes over: the band threads are free for the window.
+    CGContextFlush(preview->ctx);
     ClearOutputTransform(doc);
     doc->highlightMode = keptHighlight;
     settings->colorByPen = keptColourMode;

@@ -1011,6 +1011,10 @@ OSStatus CGContextRelease(CGContextRef context) {
     return result;
 }
 
+void CGContextFlush(CGContextRef context) {
+    if (context) context->Before();
+}
+
 void CGSetDefaultShouldAntialias(Boolean on) {
     gDefaultAntialias = on;
 }

@@ -97,6 +97,9 @@ Boolean CGContextIsPDF(CGContextRef context);
 void CGContextBeginPage(CGContextRef context, const CGRect* mediaBox);
 void CGContextEndPage(CGContextRef context);
 OSStatus CGContextRelease(CGContextRef context);
+// Everything drawn so far is in the device when it returns (wide strokes and texts of a port are drawn
+// by band threads after the call that asked for them).
+void CGContextFlush(CGContextRef context);
 
 // Antialiasing of contexts made from now on (on by default; tests turn it off for exact pixels).
 void CGSetDefaultShouldAntialias(Boolean on);
