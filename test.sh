@@ -40,19 +40,34 @@ failed=0
 ctest --test-dir build-sanitize --output-on-failure -E '^Desktop$' "$@" || failed=1
 
 mkdir -p build-sanitize/logs
-for target in build-sanitize/fuzz_*; do
-  [ -f "$target" ] && [ -x "$target" ] || continue
+# Each fuzz target runs on one thread: as many run at once as there are cores. A failed one leaves a
+# mark in the logs' folder, so that no exit status is lost among the jobs.
+rm -f build-sanitize/logs/*.failed
+fuzz() {
+  local target=$1 name corpus log
   name=$(basename "$target")
   corpus="build-sanitize/corpus/$name"
   log="build-sanitize/logs/$name.log"
   mkdir -p "$corpus"
-  echo "test.sh: $name for 60 s"
   if DW_FUZZ_SEED_DIR="$corpus" "$target" -seed=1 -max_total_time=60 -timeout=120 -rss_limit_mb=4096 "$corpus" >"$log" 2>&1; then
     echo "test.sh: $name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log" || echo 'no run count in its log')"
   else
     tail -60 "$log"
     echo "test.sh: $name failed; its log: $log"
-    failed=1
+    touch "build-sanitize/logs/$name.failed"
   fi
+}
+at_once=$(nproc)
+for target in build-sanitize/fuzz_*; do
+  [ -f "$target" ] && [ -x "$target" ] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do
+    wait -n || true
+  done
+  echo "test.sh: $(basename "$target") for 60 s"
+  fuzz "$target" &
 done
+wait
+if compgen -G "build-sanitize/logs/*.failed" >/dev/null; then
+  failed=1
+fi
 exit $failed
