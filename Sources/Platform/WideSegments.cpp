@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // src over dst with coverage a (0..255), both opaque or premultiplied, two channels at a time.
@@ -94,6 +98,82 @@ void Narrow(double a, double k, double inverse, double low, double high, double*
     *to = std::min(*to, x2);
 }
 
+// Pixels i0..i1 of a row blended with the coverage coverageAt gives them: coverageAt(k) takes the
+// places k and k + 1 from i0 (as doubles) and gives their coverage in 0..255, as Cover rounds it, in
+// the low two lanes; pixels of [clipLeft, clipRight) around the run may be read and written back as
+// they were, so that four go at a time. one(i) covers one pixel where four cannot go.
+template <typename Four, typename One>
+void BlendRun(std::uint32_t* line, int i0, int i1, int clipLeft, int clipRight, std::uint32_t colour,
+              const Four& coverageAt, const One& one) {
+#if defined(__SSE2__)
+    if (clipRight - clipLeft >= 4 && i1 > i0) {
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255), half = _mm_set1_epi16(0x80);
+        const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+        auto blend = [&](__m128i d, __m128i a) {
+            __m128i x = _mm_add_epi16(_mm_mullo_epi16(src, a), _mm_mullo_epi16(d, _mm_sub_epi16(full, a)));
+            x = _mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), half);
+            return _mm_srli_epi16(x, 8);
+        };
+        auto four = [&](int start, __m128i a) {
+            const __m128i a16 = _mm_packs_epi32(a, a);
+            const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+            __m128i* place = reinterpret_cast<__m128i*>(line + start);
+            const __m128i dst = _mm_loadu_si128(place);
+            const __m128i lo = blend(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(pairs, pairs));
+            const __m128i hi = blend(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(pairs, pairs));
+            _mm_storeu_si128(place, _mm_packus_epi16(lo, hi));
+        };
+        auto at = [&](int k) {
+            return _mm_unpacklo_epi64(coverageAt(_mm_set_pd(k + 1, k)), coverageAt(_mm_set_pd(k + 3, k + 2)));
+        };
+        int i = i0;
+        for (; i + 3 <= i1; i += 4)
+            four(i, at(i - i0));
+        if (i <= i1) {
+            // The last few: four places ending inside the clip, those outside the run left alone.
+            const int start = std::max(clipLeft, std::min(i, clipRight - 4));
+            const __m128i lane = _mm_add_epi32(_mm_set1_epi32(start), _mm_set_epi32(3, 2, 1, 0));
+            const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(lane, _mm_set1_epi32(i)),
+                                                 _mm_cmpgt_epi32(lane, _mm_set1_epi32(i1)));
+            four(start, _mm_andnot_si128(outside, at(start - i0)));
+        }
+        return;
+    }
+#else
+    (void)clipLeft, (void)clipRight, (void)colour, (void)coverageAt;
+#endif
+    for (int i = i0; i <= i1; ++i)
+        one(i);
+}
+
+#if defined(__SSE2__)
+// Coverage 0..1 (or beyond either end) of two pixels as Cover rounds it.
+inline __m128i CoverageBytes(__m128d coverage) {
+    __m128d v = _mm_add_pd(_mm_mul_pd(coverage, _mm_set1_pd(255)), _mm_set1_pd(0.5));
+    v = _mm_min_pd(_mm_max_pd(v, _mm_setzero_pd()), _mm_set1_pd(255));
+    return _mm_cvttpd_epi32(v);
+}
+inline __m128d Abs(__m128d v) {
+    return _mm_and_pd(v, _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll)));
+}
+#endif
+
+// Pixels i0..i1 of a row, each covered by across - |s0 + ds k|, k its place in the run.
+void CoverAcross(std::uint32_t* line, int i0, int i1, int clipLeft, int clipRight, std::uint32_t colour,
+                 double across, double s0, double ds) {
+    BlendRun(
+        line, i0, i1, clipLeft, clipRight, colour,
+#if defined(__SSE2__)
+        [&](__m128d k) {
+            const __m128d s = _mm_add_pd(_mm_set1_pd(s0), _mm_mul_pd(_mm_set1_pd(ds), k));
+            return CoverageBytes(_mm_sub_pd(_mm_set1_pd(across), Abs(s)));
+        },
+#else
+        0,
+#endif
+        [&](int i) { Cover(line + i, colour, across - std::fabs(s0 + ds * (i - i0))); });
+}
+
 } // namespace
 
 void DrawWideSegment(const WideSegmentTarget& target, const WideSegmentPen& pen, double x1, double y1,
@@ -141,42 +221,66 @@ void DrawWideSegment(const WideSegmentTarget& target, const WideSegmentPen& pen,
         const int last = std::min(target.clipRight - 1, FloorIn(x1 + to - 0.5));
         if (first > last) continue;
         std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
+        // The rows below are read soon, near where this one is: ask for them now.
+        if (row + 2 <= lastRow) __builtin_prefetch(line + 2 * target.pixelsPerRow + first);
         double qx = first + 0.5 - x1;
         double t = tRow + ux * qx, s = sRow + nx * qx;
         const double tEnd = t + ux * (last - first);
         if (std::min(t, tEnd) >= fullLow && std::max(t, tEnd) <= fullHigh) {
             // Clear of the ends: the coverage falls off across the stroke alone.
-            for (int i = first; i <= last; ++i, s += nx) {
-                const double as = std::fabs(s);
-                if (as <= fullAcross)
-                    line[i] = colour;
-                else
-                    Cover(line + i, colour, across - as);
-            }
+            CoverAcross(line, first, last, target.clipLeft, target.clipRight, colour, across, s, nx);
             continue;
         }
-        for (int i = first; i <= last; ++i, qx += 1, t += ux, s += nx) {
-            const double as = std::fabs(s);
-            double coverage;
-            if (t >= fullLow && t <= fullHigh) {
+        // Near an end. A pixel's coverage from its place (qx along the row from x1, t along the segment,
+        // s across it).
+        auto coverageAt = [&](double qxAt, double tAt, double sAt) {
+            const double as = std::fabs(sAt);
+            if (tAt >= fullLow && tAt <= fullHigh) {
                 // Wholly covered: inside the straight part by half a pixel each way.
-                if (as <= fullAcross) {
-                    line[i] = colour;
-                    continue;
-                }
-                coverage =
-                    round ? across - as
-                          : std::min(across - as, 1.0) * std::clamp(std::min(t, length - t) + 0.5, 0.0, 1.0);
-            } else if (round) {
-                // Beyond an end: the distance to it.
-                const double ex = t < 0 ? qx : qx - dx, ey = t < 0 ? qy : qy - dy;
-                coverage = across - std::sqrt(ex * ex + ey * ey);
-            } else {
-                coverage =
-                    std::clamp(across - as, 0.0, 1.0) * std::clamp(std::min(t, length - t) + 0.5, 0.0, 1.0);
+                if (as <= fullAcross) return 1.0;
+                return round ? across - as
+                             : std::min(across - as, 1.0) *
+                                   std::clamp(std::min(tAt, length - tAt) + 0.5, 0.0, 1.0);
             }
-            Cover(line + i, colour, coverage);
+            if (round) {
+                // Beyond an end: the distance to it.
+                const double ex = tAt < 0 ? qxAt : qxAt - dx, ey = tAt < 0 ? qy : qy - dy;
+                return across - std::sqrt(ex * ex + ey * ey);
+            }
+            return std::clamp(across - as, 0.0, 1.0) *
+                   std::clamp(std::min(tAt, length - tAt) + 0.5, 0.0, 1.0);
+        };
+        auto one = [&](int i) {
+            const double k = i - first;
+            Cover(line + i, colour, coverageAt(qx + k, t + ux * k, s + nx * k));
+        };
+        if (!round) {
+            for (int i = first; i <= last; ++i)
+                one(i);
+            continue;
         }
+        BlendRun(
+            line, first, last, target.clipLeft, target.clipRight, colour,
+#if defined(__SSE2__)
+            // The same as coverageAt with round caps, two pixels at a time.
+            [&](__m128d k) {
+                const __m128d zero = _mm_setzero_pd();
+                const __m128d qxv = _mm_add_pd(_mm_set1_pd(qx), k);
+                const __m128d tv = _mm_add_pd(_mm_set1_pd(t), _mm_mul_pd(_mm_set1_pd(ux), k));
+                const __m128d sv = _mm_add_pd(_mm_set1_pd(s), _mm_mul_pd(_mm_set1_pd(nx), k));
+                const __m128d before = _mm_cmplt_pd(tv, zero);
+                const __m128d between =
+                    _mm_and_pd(_mm_cmpge_pd(tv, zero), _mm_cmple_pd(tv, _mm_set1_pd(length)));
+                const __m128d ex = _mm_sub_pd(qxv, _mm_andnot_pd(before, _mm_set1_pd(dx)));
+                const __m128d ey = _mm_sub_pd(_mm_set1_pd(qy), _mm_andnot_pd(before, _mm_set1_pd(dy)));
+                const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)));
+                const __m128d distance = _mm_or_pd(_mm_and_pd(between, Abs(sv)), _mm_andnot_pd(between, d));
+                return CoverageBytes(_mm_sub_pd(_mm_set1_pd(across), distance));
+            },
+#else
+            0,
+#endif
+            one);
     }
 }
 
@@ -231,11 +335,62 @@ void DrawWideArc(const WideSegmentTarget& target, const WideSegmentPen& pen, dou
         if (outerSq < 0) continue;
         const double xo = std::sqrt(outerSq);
         const double xi = inner > 0 && std::fabs(y) < inner ? std::sqrt(inner * inner - y * y) : 0;
+        std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
+        if (row + 2 <= lastRow) {
+            // The two sides two rows below are read soon: ask for them now.
+            const int left = int(std::clamp(cx - xo, double(target.clipLeft), double(target.clipRight - 1)));
+            const int right = int(std::clamp(cx + xo, double(target.clipLeft), double(target.clipRight - 1)));
+            __builtin_prefetch(line + 2 * target.pixelsPerRow + left);
+            __builtin_prefetch(line + 2 * target.pixelsPerRow + right);
+        }
+#if defined(__SSE2__)
+        // A row far from the arc's ends (or of a circle): the distance from the circle alone, in the
+        // wedge, a few pixels at a time; with no hole the two sides are one span.
+        if (circle || ((y - p0y) * (y - p0y) > nearEnd && (y - p1y) * (y - p1y) > nearEnd)) {
+            for (int side = xi == 0 ? 1 : 0; side < 2; ++side) {
+                double from = side == 0 || xi == 0 ? -xo : xi, to = side == 0 ? -xi : xo;
+                from = std::max(from, minX), to = std::min(to, maxX);
+                const int first = std::max(target.clipLeft, CeilIn(cx + from - 0.5));
+                const int last = std::min(target.clipRight - 1, FloorIn(cx + to - 0.5));
+                if (first > last) continue;
+                const __m128d vy = _mm_set1_pd(y), vFirst = _mm_set1_pd(first + 0.5), vcx = _mm_set1_pd(cx);
+                const bool narrow = sweep <= kTurn / 2;
+                BlendRun(
+                    line, first, last, target.clipLeft, target.clipRight, colour,
+                    [&](__m128d k) {
+                        const __m128d x = _mm_sub_pd(_mm_add_pd(vFirst, k), vcx);
+                        const __m128d d = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(vy, vy)));
+                        __m128i a = CoverageBytes(
+                            _mm_sub_pd(_mm_set1_pd(across), Abs(_mm_sub_pd(d, _mm_set1_pd(radius)))));
+                        if (!circle) {
+                            const __m128d fromStart =
+                                _mm_sub_pd(_mm_mul_pd(_mm_set1_pd(u0x), vy), _mm_mul_pd(_mm_set1_pd(u0y), x));
+                            const __m128d toEnd =
+                                _mm_sub_pd(_mm_mul_pd(x, _mm_set1_pd(u1y)), _mm_mul_pd(vy, _mm_set1_pd(u1x)));
+                            const __m128d zero = _mm_setzero_pd();
+                            const __m128d in0 = _mm_cmpge_pd(fromStart, zero),
+                                          in1 = _mm_cmpge_pd(toEnd, zero);
+                            const __m128d in = narrow ? _mm_and_pd(in0, in1) : _mm_or_pd(in0, in1);
+                            // Two lanes of doubles to the two low lanes of ints.
+                            const __m128i mask =
+                                _mm_shuffle_epi32(_mm_castpd_si128(in), _MM_SHUFFLE(3, 3, 2, 0));
+                            a = _mm_and_si128(a, mask);
+                        }
+                        return a;
+                    },
+                    [&](int i) {
+                        const double x = i + 0.5 - cx;
+                        if (inWedge(x, y))
+                            Cover(line + i, colour, across - std::fabs(std::sqrt(x * x + y * y) - radius));
+                    });
+            }
+            continue;
+        }
+#endif
         const double fullOuterSq = fullOuter * fullOuter - y * y;
         const double fo = hw > 0.5 && fullOuterSq >= 0 ? std::sqrt(fullOuterSq) : -1;
         const double fi =
             fullInner > 0 && std::fabs(y) < fullInner ? std::sqrt(fullInner * fullInner - y * y) : 0;
-        std::uint32_t* line = target.bits + std::ptrdiff_t(row) * target.pixelsPerRow;
         for (int side = 0; side < 2; ++side) {
             double from = side == 0 ? -xo : xi, to = side == 0 ? -xi : xo;
             from = std::max(from, minX), to = std::min(to, maxX);
