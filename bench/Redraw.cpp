@@ -10,6 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 namespace {
 
 const int kLines = bench::Scaled(1000000), kArcs = bench::Scaled(100000), kTexts = bench::Scaled(10000);
@@ -49,8 +53,19 @@ void Redraw(benchmark::State& state, bool zoomedIn, const char* goal) {
     SetDrawCallListener([](const DrawCall&, void*) { ++drawCalls; }, nullptr);
     UpdateViewExtent(doc, false);
     SetDrawCallListener(nullptr, nullptr);
-    for (auto _ : state)
+    // Each frame timed too: the mean of a run on a shared machine follows its slowest frames.
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         UpdateViewExtent(doc, false);
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["median_ms"] = frames[frames.size() / 2];
+        state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
+    }
     state.counters["elements"] = kLines + kArcs + kTexts;
     state.counters["drawCalls"] = Float64(drawCalls);
     state.SetLabel(goal);

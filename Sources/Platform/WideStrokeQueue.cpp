@@ -41,7 +41,10 @@ constexpr int kMinBandRows = 16;
 // Strokes made visible to the bands at a time.
 constexpr size_t kPublishEvery = 32;
 constexpr size_t kWakeEvery = 1024;
-constexpr std::chrono::microseconds kSpin{5};
+// How long a band waits awake for the next strokes before it sleeps. The walk hands them over every few
+// microseconds; a band asleep costs the walk a wake-up, which on a virtual machine is a trip through the
+// host: long enough to keep the bands awake through a redraw.
+constexpr std::chrono::microseconds kSpin{200};
 
 void Draw(const Stroke& s, const WideSegmentTarget& target, const WideSegmentPen& pen) {
     switch (s.kind) {
@@ -161,8 +164,7 @@ struct WideStrokeQueue::State {
             }
             if (closed.load(std::memory_order_acquire) && done == published.load(std::memory_order_acquire))
                 return;
-            // A short wait for the next strokes (the walk hands them over every few microseconds), then
-            // sleep until they come.
+            // A wait awake for the next strokes, then sleep until they come.
             bool arrived = false;
             const auto until = std::chrono::steady_clock::now() + kSpin;
             for (int spin = 1; !arrived; ++spin) {

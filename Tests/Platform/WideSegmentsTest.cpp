@@ -34,7 +34,8 @@ std::vector<Stroke> Strokes() {
         const double cx = (i * 29) % 96, cy = (i * 41) % 80, radius = 1.5 + (i % 13) * 4.3;
         const double start = i * 0.7, sweep = i % 4 == 0 ? 7 : (i % 2 ? 1 : -1) * (0.3 + (i % 7) * 0.8);
         const WideSegmentPen pen{0xFF000000u | std::uint32_t(i * 40503u), 0.4 + (i % 5) * 0.7, i % 3 != 0};
-        strokes.push_back([=](const WideSegmentTarget& t) { DrawWideArc(t, pen, cx, cy, radius, start, sweep); });
+        strokes.push_back(
+            [=](const WideSegmentTarget& t) { DrawWideArc(t, pen, cx, cy, radius, start, sweep); });
     }
     strokes.push_back([](const WideSegmentTarget& t) {
         DrawWideSegment(t, WideSegmentPen{kInk, 2.5, true}, -40, -30, 140, 120);
@@ -87,13 +88,15 @@ TEST(WideSegments, CoverageIsTheDistanceFromThePensPath) {
     struct Case {
         double x1, y1, x2, y2, halfWidth;
     };
-    const Case cases[] = {{10.3, 12.7, 80.1, 20.2, 1.55}, {20, 70, 30.5, 8.25, 2.4}, {47.5, 40.5, 47.5, 40.5, 3},
+    const Case cases[] = {{10.3, 12.7, 80.1, 20.2, 1.55},
+                          {20, 70, 30.5, 8.25, 2.4},
+                          {47.5, 40.5, 47.5, 40.5, 3},
                           {5, 40, 90, 40.4, 0.8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x1);
         std::vector<std::uint32_t> image(kW * kH, kWhite);
-        DrawWideSegment(WideSegmentTarget{image.data(), kW, 0, 0, kW, kH}, WideSegmentPen{kInk, c.halfWidth, true},
-                        c.x1, c.y1, c.x2, c.y2);
+        DrawWideSegment(WideSegmentTarget{image.data(), kW, 0, 0, kW, kH},
+                        WideSegmentPen{kInk, c.halfWidth, true}, c.x1, c.y1, c.x2, c.y2);
         int worst = 0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
@@ -107,14 +110,15 @@ TEST(WideSegments, CoverageIsTheDistanceFromThePensPath) {
     // A ring: the distance from the circle, within the sweep.
     std::vector<std::uint32_t> image(kW * kH, kWhite);
     const double cx = 47.3, cy = 39.6, radius = 30.2, hw = 1.8;
-    DrawWideArc(WideSegmentTarget{image.data(), kW, 0, 0, kW, kH}, WideSegmentPen{kInk, hw, true}, cx, cy, radius,
-                0, 7);
+    DrawWideArc(WideSegmentTarget{image.data(), kW, 0, 0, kW, kH}, WideSegmentPen{kInk, hw, true}, cx, cy,
+                radius, 0, 7);
     int worst = 0;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const double d = std::fabs(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius);
             const double coverage = std::clamp(hw + 0.5 - d, 0.0, 1.0);
-            worst = std::max(worst, std::abs(int(image[y * kW + x] & 0xFF) - int(std::lround(255 * (1 - coverage)))));
+            worst = std::max(
+                worst, std::abs(int(image[y * kW + x] & 0xFF) - int(std::lround(255 * (1 - coverage)))));
         }
     EXPECT_LE(worst, 1);
 }
