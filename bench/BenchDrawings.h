@@ -2,6 +2,7 @@
 // drawing spread over an A0 sheet, the offscreen shell, and the peak resident memory.
 #pragma once
 
+#include "Files/NativeDocument.h"
 #include "Files/Preferences.h"
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
@@ -10,6 +11,7 @@
 #include "Platform/SimulatedInput.h"
 #include "Shell/EventLoop.h"
 #include "Shell/StartupShutdown.h"
+#include "Tools/ToolState.h"
 #include "View/TextDrawing.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +127,20 @@ inline int RunUntilPainted(DocWindowRecord* doc, int maxPasses = 20) {
         if (!doc->drawing->view.redrawPending && PlatformInputIdle()) return i;
     }
     return maxPasses;
+}
+
+// OpenDocument in a real offscreen window, the tool reset the shell does after it, then the loop's
+// passes until the first paint is done (their count in *passes): the window's document, or null with
+// the bench stopped.
+inline DocWindowRecord* OpenUntilPainted(benchmark::State& state, const FSRef& file, int* passes) {
+    DocWindowRecord* opened = nullptr;
+    if (!OpenDocument(&opened, &file, false, -1, 0, 0)) {
+        state.SkipWithError("open failed");
+        return nullptr;
+    }
+    CancelPendingCommand(opened);
+    *passes = RunUntilPainted(opened);
+    return opened;
 }
 
 // VmHWM of this process in MB; ResetPeakResident starts it again from the present size.

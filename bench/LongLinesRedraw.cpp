@@ -92,13 +92,8 @@ void BM_OpenLongLinesUntilPainted(benchmark::State& state) {
     }
     int passes = 0;
     for (auto _ : state) {
-        DocWindowRecord* opened = nullptr;
-        if (!OpenDocument(&opened, &file, false, -1, 0, 0)) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        CancelPendingCommand(opened);
-        passes = bench::RunUntilPainted(opened);
+        DocWindowRecord* opened = bench::OpenUntilPainted(state, file, &passes);
+        if (!opened) break;
         state.PauseTiming();
         state.counters["viewWidth"] = opened->drawing->view.viewWidth;
         state.counters["viewHeight"] = opened->drawing->view.viewHeight;

@@ -82,9 +82,8 @@ bool WriteDrawingsForOpen() {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// OpenDocument in a real offscreen window, the tool reset the shell does after it, then the loop's
-// passes until the first paint is done.
-void OpenUntilPainted(benchmark::State& state, bool withArcs, const char* goal) {
+// The drawing opened until painted, again and again.
+void OpenUntilPaintedRuns(benchmark::State& state, bool withArcs, const char* goal) {
     bench::StartShell("bench_NativeFile");
     FSRef file;
     if (FSMakeRef(PaintedFile(withArcs).c_str(), &file) != noErr || !FSRefExists(&file)) {
@@ -98,13 +97,8 @@ void OpenUntilPainted(benchmark::State& state, bool withArcs, const char* goal) 
     UInt32 paints = 0;
     for (auto _ : state) {
         gWindowRedrawCount = 0;
-        DocWindowRecord* opened = nullptr;
-        if (!OpenDocument(&opened, &file, false, -1, 0, 0)) {
-            state.SkipWithError("open failed");
-            break;
-        }
-        CancelPendingCommand(opened);
-        passes = bench::RunUntilPainted(opened);
+        DocWindowRecord* opened = bench::OpenUntilPainted(state, file, &passes);
+        if (!opened) break;
         paints = gWindowRedrawCount;
         state.PauseTiming();
         state.counters["viewWidth"] = opened->drawing->view.viewWidth;
@@ -122,12 +116,12 @@ void OpenUntilPainted(benchmark::State& state, bool withArcs, const char* goal) 
 }
 
 void BM_OpenLinesUntilPainted(benchmark::State& state) {
-    OpenUntilPainted(state, false, "goal <= 1.0 s, peakRSS <= 250 MB");
+    OpenUntilPaintedRuns(state, false, "goal <= 1.0 s, peakRSS <= 250 MB");
 }
 BENCHMARK(BM_OpenLinesUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenLinesArcsUntilPainted(benchmark::State& state) {
-    OpenUntilPainted(state, true, "goal <= 0.8 s");
+    OpenUntilPaintedRuns(state, true, "goal <= 0.8 s");
 }
 BENCHMARK(BM_OpenLinesArcsUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -217,19 +217,8 @@ void* FirstOf(const DocWindowRecord* doc, int stage, const SymbolDefRecord* def)
     }
 }
 
-// The kind the counts and extents file a record type under (the definitions themselves: none).
-template <class T> constexpr SInt16 KindOf() {
-    if constexpr (std::is_same_v<T, LineRecord>) return kLineElement;
-    if constexpr (std::is_same_v<T, ArcRecord>) return kArcElement;
-    if constexpr (std::is_same_v<T, TextRecord>) return kTextElement;
-    if constexpr (std::is_same_v<T, DimensionRecord>) return kDimensionElement;
-    if constexpr (std::is_same_v<T, SymbolInstanceRecord>) return kSymbolInstanceElement;
-    if constexpr (std::is_same_v<T, PolylineRecord>) return kPolylineElement;
-    if constexpr (std::is_same_v<T, AreaRecord>) return kAreaElement;
-    return kElementKindCount;
-}
-
-SInt32& CountOf(ElementCounts& c, SInt16 kind) {
+// The count a record kind is filed under: an element kind's, or (-1) the definitions'.
+SInt32& CountOf(ElementCounts& c, int kind) {
     switch (kind) {
     case kLineElement:
         return c.lines;
@@ -402,8 +391,8 @@ void NativeForkEncoder::CountRecords(SInt64* left) {
     ExtentsBox extents = extents_;
     auto count = [this, &own, &extents](auto* e) {
         using T = std::remove_pointer_t<decltype(e)>;
-        constexpr SInt16 kind = KindOf<T>();
-        if constexpr (kind == kElementKindCount) {
+        constexpr int kind = ElementKindOf<T>();
+        if constexpr (kind < 0) {
             ++counts_.definitions;
         } else {
             if constexpr (kind == kSymbolInstanceElement)
@@ -427,10 +416,10 @@ void NativeForkEncoder::WriteRecords(SInt64* left, SInt64 until) {
     auto write = [&](auto* e) {
         using T = std::remove_pointer_t<decltype(e)>;
         ++recordsLastStep_;
-        if constexpr (KindOf<T>() != kElementKindCount)
+        if constexpr (ElementKindOf<T>() >= 0)
             if (own && selectionOnly_ && !e->selected) return;
         WriteRecord(out_, e);
-        ++CountOf(writtenCounts_, KindOf<T>());
+        ++CountOf(writtenCounts_, ElementKindOf<T>());
         ShowProgress(++written_);
         // The size is looked at every few records: pieces and parts end a little after their mark.
         if (++sinceCheck < 16) return;

@@ -28,22 +28,10 @@ template <typename T> T* NewCleared() {
     return static_cast<T*>(record);
 }
 
-// The element kind of a record type, or -1 for the document's other records.
-template <typename T> constexpr int KindOf() {
-    if constexpr (std::is_same_v<T, LineRecord>) return kLineElement;
-    if constexpr (std::is_same_v<T, ArcRecord>) return kArcElement;
-    if constexpr (std::is_same_v<T, TextRecord>) return kTextElement;
-    if constexpr (std::is_same_v<T, DimensionRecord>) return kDimensionElement;
-    if constexpr (std::is_same_v<T, PolylineRecord>) return kPolylineElement;
-    if constexpr (std::is_same_v<T, SymbolInstanceRecord>) return kSymbolInstanceElement;
-    if constexpr (std::is_same_v<T, AreaRecord>) return kAreaElement;
-    return -1;
-}
-
 template <typename T> void DisposeSlot(T** slot) {
     if (slot == nullptr || *slot == nullptr) return;
-    if constexpr (KindOf<T>() >= 0) {
-        ++gElementDisposals[KindOf<T>()];
+    if constexpr (ElementKindOf<T>() >= 0) {
+        ++gElementDisposals[ElementKindOf<T>()];
         // A selection record may point into this element.
         SelectionRecordsUnknown();
     }

@@ -6,6 +6,8 @@
 
 #include "Platform/MacTypes.h"
 
+#include <type_traits>
+
 // Element kinds; the same codes number the undo journal entries.
 enum ElementKind : SInt16 {
     kLineElement = 0,
@@ -398,3 +400,15 @@ inline AreaRecord* CloneRecord(const AreaRecord* e) {
 Boolean OrderSegmentEnds(Float64* x1, Float64* y1, Float64* x2, Float64* y2);
 // The same for a line's ends, exchanging its end-mark kinds when the ends are swapped.
 void NormalizeLineDirection(LineRecord* line);
+
+// The element kind of a record type, or -1 for the drawing's other records (symbol definitions among them).
+template <typename T> constexpr int ElementKindOf() {
+    if constexpr (std::is_same_v<T, LineRecord>) return kLineElement;
+    if constexpr (std::is_same_v<T, ArcRecord>) return kArcElement;
+    if constexpr (std::is_same_v<T, TextRecord>) return kTextElement;
+    if constexpr (std::is_same_v<T, DimensionRecord>) return kDimensionElement;
+    if constexpr (std::is_same_v<T, PolylineRecord>) return kPolylineElement;
+    if constexpr (std::is_same_v<T, SymbolInstanceRecord>) return kSymbolInstanceElement;
+    if constexpr (std::is_same_v<T, AreaRecord>) return kAreaElement;
+    return -1;
+}
