@@ -84,7 +84,8 @@ void BM_OpenLongLinesUntilPainted(benchmark::State& state) {
         doc->settings->keepBackup = false;
         written = written && SaveDocument(doc, false, false, false, false, false);
         file = doc->drawing->file;
-        DisposeDocumentRecords(doc);
+        // The shell gave the new drawing a window: it goes too, or its handlers outlive the drawing.
+        DisposeDocumentWindow(doc);
     }
     if (!written) {
         state.SkipWithError("no drawing was written");

@@ -229,7 +229,8 @@ void BM_OpenLargeDrawing(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        DisposeDocumentRecords(opened);
+        // A window of the shell's, if a bench before started it, goes with the drawing.
+        DisposeDocumentWindow(opened);
         state.ResumeTiming();
     }
 }
