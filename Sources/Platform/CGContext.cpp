@@ -33,6 +33,8 @@
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -320,6 +322,15 @@ struct ForkSink {
     }
 };
 
+namespace {
+// A large batch the pool's band threads draw while the caller goes on.
+struct BandedRun;
+struct BandedRunDeleter {
+    void operator()(BandedRun* run) const;
+};
+void SettleBandedRun(BandedRun* run);
+} // namespace
+
 struct CGContext {
     QPainter painter;
     std::unique_ptr<ForkSink> output; // outlives the writer that writes into it
@@ -506,8 +517,16 @@ struct CGContext {
     // Wide strokes into a port wait in the queue until anything else is about to touch its pixels
     // (Before, and the port's own users through PlatformSettlePortStrokes).
     WideStrokeQueue wideQueue;
+    // A large batch on the port is drawn by the band threads while the walk goes on, and waited for
+    // by the same users; at most one of the two waits at a time.
+    std::unique_ptr<BandedRun, BandedRunDeleter> bandedRun;
+
+    void SettleBatch() {
+        if (bandedRun) SettleBandedRun(bandedRun.get());
+    }
 
     void Queueing() {
+        SettleBatch();
         if (port->queuedStrokes == this) return;
         if (port->queuedStrokes != nullptr) PlatformSettlePortStrokes(port);
         port->queuedStrokes = this;
@@ -515,6 +534,7 @@ struct CGContext {
 
     void SettleWide() {
         if (port != nullptr && port->queuedStrokes == this) port->queuedStrokes = nullptr;
+        SettleBatch();
         wideQueue.Settle();
     }
 
@@ -1240,13 +1260,14 @@ constexpr size_t kMaxQueuedBatch = 1 << 16;
 constexpr int kMaxBands = 8; // a band's number fits a byte
 constexpr int kMinBandHeight = 32;
 
-int BandCount(const CGContext* context, size_t count) {
-    if (count < kBandedBatchSize || context->port == nullptr || context->pdf) return 1;
+// The device rows a batch on the context may be shared out over in bands; none when it is drawn on one
+// thread whatever its size.
+int BandedRows(const CGContext* context) {
+    if (context->port == nullptr || context->pdf) return 0;
     auto* image = dynamic_cast<QImage*>(context->painter.device());
-    if (image == nullptr || image->depth() != 32) return 1;
-    if (context->painter.compositionMode() != QPainter::CompositionMode_SourceOver) return 1;
-    if (context->UserToDevice().type() == QTransform::TxProject) return 1;
-    int threads = std::min(BandThreadCount(), kMaxBands);
+    if (image == nullptr || image->depth() != 32) return 0;
+    if (context->painter.compositionMode() != QPainter::CompositionMode_SourceOver) return 0;
+    if (context->UserToDevice().type() == QTransform::TxProject) return 0;
     // A clip of a few rows (the strip a scroll brings into view) is drawn on this thread.
     int rows = image->height();
     if (context->painter.hasClipping())
@@ -1254,7 +1275,13 @@ int BandCount(const CGContext* context, size_t count) {
             rows,
             int(std::ceil(
                 context->painter.worldTransform().mapRect(context->painter.clipBoundingRect()).height())));
-    return std::max(1, std::min(threads, rows / kMinBandHeight));
+    return rows;
+}
+
+int BandCount(const CGContext* context, size_t count) {
+    if (count < kBandedBatchSize) return 1;
+    const int threads = std::min(BandThreadCount(), kMaxBands);
+    return std::max(1, std::min(threads, BandedRows(context) / kMinBandHeight));
 }
 
 // Hands a batch's lines and dots (floats, user space) to a painter a chunk at a time, so a batch of
@@ -1318,152 +1345,278 @@ struct Batch {
     size_t dotCount;
 };
 
-// Each band's painter has an image of its own over the port's pixels, clipped to the band's rows, so
-// the painters write to no common pixel. Every band draws every segment and dot that touches its rows,
-// in the batch's order: Qt sets the same pixels of a line or an outline whatever the clip, so the
-// picture is the one a single painter draws, and a long line costs no band more than its rows.
-void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachLine, const Batch& batch,
-                      const WideRaster* raster) {
-    QPainter& painter = context->painter;
-    auto* image = static_cast<QImage*>(painter.device());
-    const QTransform toDevice = painter.worldTransform();
-    painter.resetTransform();
-    const bool clipped = painter.hasClipping();
-    const QRegion clip = clipped ? painter.clipRegion() : QRegion();
-    painter.setWorldTransform(toDevice);
-    const QPainter::RenderHints hints = painter.renderHints();
-    const qreal opacity = painter.opacity();
-    uchar* bits = const_cast<uchar*>(image->constBits());
-    const qsizetype stride = image->bytesPerLine();
-    const int width = image->width(), height = image->height();
-    const qreal margin = std::max<qreal>(1, pen.widthF()) + 2;
-    // Device rows of a user point: the transform is affine, so only its y row is needed.
-    const qreal ry = toDevice.m12(), cy = toDevice.m22(), dy = toDevice.dy();
-    auto rowOf = [ry, cy, dy](const float* p) { return ry * p[0] + cy * p[1] + dy; };
-    auto onEveryBand = [bands](const std::function<void(int)>& work) { RunBands(bands, work); };
-    // Bands of equal work, not of equal height: the rows are shared out by how many segments and dots
-    // have their middle there, so a drawing that fills part of the image still keeps every band busy.
-    std::vector<std::vector<std::uint32_t>> counts(size_t(bands),
-                                                   std::vector<std::uint32_t>(size_t(height), 0));
-    onEveryBand([&](int chunk) {
-        std::vector<std::uint32_t>& c = counts[size_t(chunk)];
-        auto count = [&](qreal y) {
-            if (y >= 0 && y < height) ++c[size_t(y)];
-        };
-        const size_t from = batch.segmentCount * size_t(chunk) / size_t(bands);
-        const size_t to = batch.segmentCount * size_t(chunk + 1) / size_t(bands);
-        for (size_t i = from; i < to; ++i)
-            count((rowOf(batch.segments + 4 * i) + rowOf(batch.segments + 4 * i + 2)) / 2);
-        const size_t dotsFrom = batch.dotCount * size_t(chunk) / size_t(bands);
-        const size_t dotsTo = batch.dotCount * size_t(chunk + 1) / size_t(bands);
-        for (size_t i = dotsFrom; i < dotsTo; ++i)
-            count(rowOf(batch.dots + 2 * i));
-    });
-    std::vector<std::uint64_t> rowWork(size_t(height), 0);
-    for (const std::vector<std::uint32_t>& c : counts)
-        for (int row = 0; row < height; ++row)
-            rowWork[size_t(row)] += c[size_t(row)];
-    std::uint64_t total = 0;
-    for (std::uint64_t w : rowWork)
-        total += w;
-    std::vector<int> tops(size_t(bands) + 1, height);
-    tops[0] = 0;
-    if (total == 0) {
-        for (int band = 1; band < bands; ++band)
-            tops[size_t(band)] = int(qint64(height) * band / bands);
-    } else {
-        std::uint64_t sum = 0;
-        int band = 1;
-        for (int row = 0; row < height && band < bands; ++row) {
-            sum += rowWork[size_t(row)];
-            while (band < bands && sum * std::uint64_t(bands) >= total * std::uint64_t(band))
-                tops[size_t(band++)] = row + 1;
-        }
-    }
-    auto bandTop = [&tops](int band) { return tops[size_t(band)]; };
-    // A row's band from a table: a division for each end of a million segments costs more than
-    // drawing them.
-    std::vector<std::uint8_t> rowBands(size_t(std::max(height, 1)));
-    for (int band = 0; band < bands; ++band)
-        std::fill(rowBands.begin() + bandTop(band), rowBands.begin() + bandTop(band + 1), std::uint8_t(band));
-    auto bandOfRow = [&rowBands](int row) { return int(rowBands[size_t(row)]); };
-    // The bands a span of device rows touches, first in the low byte and last in the high; none when
-    // it lies off the image (or is not a number).
-    constexpr std::uint16_t kNoBand = 0xFFFF;
-    auto bandsOf = [&](qreal y1, qreal y2) -> std::uint16_t {
-        qreal low = std::min(y1, y2) - margin, high = std::max(y1, y2) + margin;
-        if (!(high >= 0 && low < height)) return kNoBand;
-        int first = bandOfRow(low <= 0 ? 0 : int(low));
-        int last = bandOfRow(high >= height - 1 ? height - 1 : int(high));
-        return std::uint16_t(first | last << 8);
-    };
-    // Each chunk of the batch lists, for every band, its segments and dots that reach the band's rows; a
-    // band reads its lists chunk by chunk, in the batch's order, rather than looking at every segment.
-    // The lists are kept from one batch to the next.
+// What a batch drawn in bands keeps from one batch to the next: each chunk of the batch lists, for every
+// band, its segments and dots that reach the band's rows.
+struct BandLists {
     struct ChunkLists {
         std::vector<std::vector<std::uint32_t>> segments, dots;
     };
-    static thread_local std::vector<ChunkLists> kept;
-    // The caller's lists, named here: inside the band threads the thread-local name is theirs.
-    std::vector<ChunkLists>& lists = kept;
-    if (lists.size() < size_t(bands)) lists.resize(size_t(bands));
-    for (int chunk = 0; chunk < bands; ++chunk) {
-        ChunkLists& l = lists[size_t(chunk)];
-        l.segments.resize(size_t(bands));
-        l.dots.resize(size_t(bands));
-        for (int band = 0; band < bands; ++band)
-            l.segments[size_t(band)].clear(), l.dots[size_t(band)].clear();
+    std::vector<std::vector<std::uint32_t>> counts; // each chunk's segments and dots by device row
+    std::vector<ChunkLists> chunks;
+    std::vector<int> tops; // each band's first row, and the image's height after the last
+    std::vector<std::uint8_t> rowBands;
+};
+
+// A batch drawn in bands. Each band's painter has an image of its own over the port's pixels, clipped
+// to the band's rows, so the painters write to no common pixel. Every band draws every segment and dot
+// that touches its rows, in the batch's order: Qt sets the same pixels of a line or an outline whatever
+// the clip, so the picture is the one a single painter draws, and a long line costs no band more than
+// its rows. The steps: Count (each chunk of the batch), Split, Sort (each chunk), Draw (each band),
+// each step after the one before has ended on every chunk or band.
+class BandedBatch {
+  public:
+    BandedBatch(QPainter& painter, int chunks, int bands, const QPen& pen, bool eachLine, const Batch& batch,
+                const WideRaster* raster, BandLists& kept)
+        : chunks_(chunks), bands_(bands), pen_(pen), eachLine_(eachLine), batch_(batch), raster_(raster),
+          kept_(kept) {
+        image_ = static_cast<QImage*>(painter.device());
+        toDevice_ = painter.worldTransform();
+        painter.resetTransform();
+        clipped_ = painter.hasClipping();
+        if (clipped_) clip_ = painter.clipRegion();
+        painter.setWorldTransform(toDevice_);
+        hints_ = painter.renderHints();
+        opacity_ = painter.opacity();
+        bits_ = const_cast<uchar*>(image_->constBits());
+        stride_ = image_->bytesPerLine();
+        width_ = image_->width();
+        height_ = image_->height();
+        format_ = image_->format();
+        margin_ = std::max<qreal>(1, pen.widthF()) + 2;
+        kept_.counts.resize(size_t(chunks));
+        for (std::vector<std::uint32_t>& c : kept_.counts)
+            c.assign(size_t(height_), 0);
+        if (kept_.chunks.size() < size_t(chunks)) kept_.chunks.resize(size_t(chunks));
+        for (int chunk = 0; chunk < chunks; ++chunk) {
+            BandLists::ChunkLists& l = kept_.chunks[size_t(chunk)];
+            l.segments.resize(size_t(bands));
+            l.dots.resize(size_t(bands));
+            for (int band = 0; band < bands; ++band)
+                l.segments[size_t(band)].clear(), l.dots[size_t(band)].clear();
+        }
     }
-    auto sortChunk = [&](int chunk) {
-        ChunkLists& l = lists[size_t(chunk)];
+
+    // Bands of equal work, not of equal height: the rows are shared out by how many segments and dots
+    // have their middle there, so a drawing that fills part of the image still keeps every band busy.
+    void Count(int chunk) {
+        std::vector<std::uint32_t>& c = kept_.counts[size_t(chunk)];
+        auto count = [&](qreal y) {
+            if (y >= 0 && y < height_) ++c[size_t(y)];
+        };
+        for (size_t i = From(batch_.segmentCount, chunk); i < From(batch_.segmentCount, chunk + 1); ++i)
+            count((RowOf(batch_.segments + 4 * i) + RowOf(batch_.segments + 4 * i + 2)) / 2);
+        for (size_t i = From(batch_.dotCount, chunk); i < From(batch_.dotCount, chunk + 1); ++i)
+            count(RowOf(batch_.dots + 2 * i));
+    }
+
+    void Split() {
+        std::vector<std::uint64_t> rowWork(size_t(height_), 0);
+        for (const std::vector<std::uint32_t>& c : kept_.counts)
+            for (int row = 0; row < height_; ++row)
+                rowWork[size_t(row)] += c[size_t(row)];
+        std::uint64_t total = 0;
+        for (std::uint64_t w : rowWork)
+            total += w;
+        std::vector<int>& tops = kept_.tops;
+        tops.assign(size_t(bands_) + 1, height_);
+        tops[0] = 0;
+        if (total == 0) {
+            for (int band = 1; band < bands_; ++band)
+                tops[size_t(band)] = int(qint64(height_) * band / bands_);
+        } else {
+            std::uint64_t sum = 0;
+            int band = 1;
+            for (int row = 0; row < height_ && band < bands_; ++row) {
+                sum += rowWork[size_t(row)];
+                while (band < bands_ && sum * std::uint64_t(bands_) >= total * std::uint64_t(band))
+                    tops[size_t(band++)] = row + 1;
+            }
+        }
+        // A row's band from a table: a division for each end of a million segments costs more than
+        // drawing them.
+        kept_.rowBands.assign(size_t(std::max(height_, 1)), 0);
+        for (int band = 0; band < bands_; ++band)
+            std::fill(kept_.rowBands.begin() + tops[size_t(band)],
+                      kept_.rowBands.begin() + tops[size_t(band) + 1], std::uint8_t(band));
+    }
+
+    void Sort(int chunk) {
+        BandLists::ChunkLists& l = kept_.chunks[size_t(chunk)];
         auto note = [&](std::vector<std::vector<std::uint32_t>>& to, std::uint16_t range, size_t i) {
             if (range == kNoBand) return;
             for (int band = range & 0xFF; band <= range >> 8; ++band)
                 to[size_t(band)].push_back(std::uint32_t(i));
         };
-        const size_t from = batch.segmentCount * size_t(chunk) / size_t(bands);
-        const size_t to = batch.segmentCount * size_t(chunk + 1) / size_t(bands);
-        for (size_t i = from; i < to; ++i) {
-            const float* s = batch.segments + 4 * i;
-            note(l.segments, bandsOf(rowOf(s), rowOf(s + 2)), i);
+        for (size_t i = From(batch_.segmentCount, chunk); i < From(batch_.segmentCount, chunk + 1); ++i) {
+            const float* s = batch_.segments + 4 * i;
+            note(l.segments, BandsOf(RowOf(s), RowOf(s + 2)), i);
         }
-        const size_t dotsFrom = batch.dotCount * size_t(chunk) / size_t(bands);
-        const size_t dotsTo = batch.dotCount * size_t(chunk + 1) / size_t(bands);
-        for (size_t i = dotsFrom; i < dotsTo; ++i) {
-            qreal y = rowOf(batch.dots + 2 * i);
-            note(l.dots, bandsOf(y, y), i);
+        for (size_t i = From(batch_.dotCount, chunk); i < From(batch_.dotCount, chunk + 1); ++i) {
+            qreal y = RowOf(batch_.dots + 2 * i);
+            note(l.dots, BandsOf(y, y), i);
         }
-    };
-    auto drawBand = [&](int band) {
-        const int top = bandTop(band), bottom = bandTop(band + 1);
-        QImage whole(bits, width, height, stride, image->format());
+    }
+
+    // A band reads its lists chunk by chunk, in the batch's order, rather than looking at every segment.
+    void Draw(int band) {
+        const int top = kept_.tops[size_t(band)], bottom = kept_.tops[size_t(band) + 1];
+        QImage whole(bits_, width_, height_, stride_, format_);
         QPainter p(&whole);
-        p.setRenderHints(hints);
-        p.setOpacity(opacity);
-        const QRegion rows(0, top, width, bottom - top);
-        p.setClipRegion(clipped ? clip.intersected(rows) : rows);
-        p.setWorldTransform(toDevice);
-        p.setPen(pen);
+        p.setRenderHints(hints_);
+        p.setOpacity(opacity_);
+        const QRegion rows(0, top, width_, bottom - top);
+        p.setClipRegion(clipped_ ? clip_.intersected(rows) : rows);
+        p.setWorldTransform(toDevice_);
+        p.setPen(pen_);
         p.setBrush(Qt::NoBrush);
-        BatchSink sink(p, eachLine);
+        BatchSink sink(p, eachLine_);
         WideSegmentTarget rowsTarget{};
-        if (raster != nullptr) {
-            rowsTarget = raster->target;
+        if (raster_ != nullptr) {
+            rowsTarget = raster_->target;
             rowsTarget.clipTop = std::max(rowsTarget.clipTop, top);
             rowsTarget.clipBottom = std::min(rowsTarget.clipBottom, bottom);
         }
-        for (int chunk = 0; chunk < bands; ++chunk)
-            for (std::uint32_t i : lists[size_t(chunk)].segments[size_t(band)])
-                if (raster != nullptr)
-                    DrawWideUserSegment(*raster, rowsTarget, batch.segments + 4 * i);
+        for (int chunk = 0; chunk < chunks_; ++chunk)
+            for (std::uint32_t i : kept_.chunks[size_t(chunk)].segments[size_t(band)])
+                if (raster_ != nullptr)
+                    DrawWideUserSegment(*raster_, rowsTarget, batch_.segments + 4 * i);
                 else
-                    sink.Line(batch.segments + 4 * i);
-        for (int chunk = 0; chunk < bands; ++chunk)
-            for (std::uint32_t i : lists[size_t(chunk)].dots[size_t(band)])
-                sink.Dot(batch.dots + 2 * i);
-    };
-    onEveryBand(sortChunk);
-    onEveryBand(drawBand);
+                    sink.Line(batch_.segments + 4 * i);
+        for (int chunk = 0; chunk < chunks_; ++chunk)
+            for (std::uint32_t i : kept_.chunks[size_t(chunk)].dots[size_t(band)])
+                sink.Dot(batch_.dots + 2 * i);
+    }
+
+  private:
+    static constexpr std::uint16_t kNoBand = 0xFFFF;
+    size_t From(size_t count, int chunk) const { return count * size_t(chunk) / size_t(chunks_); }
+    // Device rows of a user point: the transform is affine, so only its y row is needed.
+    qreal RowOf(const float* p) const {
+        return toDevice_.m12() * p[0] + toDevice_.m22() * p[1] + toDevice_.dy();
+    }
+    // The bands a span of device rows touches, first in the low byte and last in the high; none when it
+    // lies off the image (or is not a number).
+    std::uint16_t BandsOf(qreal y1, qreal y2) const {
+        qreal low = std::min(y1, y2) - margin_, high = std::max(y1, y2) + margin_;
+        if (!(high >= 0 && low < height_)) return kNoBand;
+        int first = kept_.rowBands[size_t(low <= 0 ? 0 : int(low))];
+        int last = kept_.rowBands[size_t(high >= height_ - 1 ? height_ - 1 : int(high))];
+        return std::uint16_t(first | last << 8);
+    }
+
+    int chunks_, bands_;
+    QPen pen_;
+    bool eachLine_;
+    Batch batch_;
+    const WideRaster* raster_;
+    BandLists& kept_;
+    QImage* image_;
+    QTransform toDevice_;
+    bool clipped_ = false;
+    QRegion clip_;
+    QPainter::RenderHints hints_;
+    qreal opacity_ = 1;
+    uchar* bits_;
+    qsizetype stride_;
+    int width_, height_;
+    QImage::Format format_;
+    qreal margin_;
+};
+
+// Draws a batch in bands and returns when it is drawn, the caller taking a band.
+void DrawBatchInBands(CGContext* context, int bands, const QPen& pen, bool eachLine, const Batch& batch,
+                      const WideRaster* raster) {
+    static thread_local BandLists kept;
+    BandedBatch banded(context->painter, bands, bands, pen, eachLine, batch, raster, kept);
+    RunBands(bands, [&banded](int chunk) { banded.Count(chunk); });
+    banded.Split();
+    RunBands(bands, [&banded](int chunk) { banded.Sort(chunk); });
+    RunBands(bands, [&banded](int band) { banded.Draw(band); });
+}
+
+// A batch the pool's threads draw in bands while the caller goes on walking: its own copy of the
+// segments and dots, its pen and raster, and the lists kept for the next one. The pool's threads count
+// and sort it a chunk each, then take bands to draw one by one; there is a band more than threads, so
+// that the caller, once it has to wait for the run, takes bands as well. A long line costs every band it
+// crosses: more bands than that would cost more in all.
+struct BandedRun {
+    std::vector<float> segments, dots;
+    QPen pen;
+    WideRaster raster;
+    bool ownRaster = false;
+    BandLists kept;
+    std::unique_ptr<BandedBatch> banded;
+    std::unique_ptr<std::barrier<>> steps;
+    int bands = 0;
+    std::atomic<bool> sorted{false};
+    std::atomic<int> nextBand{0};
+    bool running = false;
+
+    void DrawBands() {
+        for (int band = nextBand.fetch_add(1); band < bands; band = nextBand.fetch_add(1))
+            banded->Draw(band);
+    }
+
+    void Chunk(int chunk) {
+        banded->Count(chunk);
+        steps->arrive_and_wait();
+        if (chunk == 0) banded->Split();
+        steps->arrive_and_wait();
+        banded->Sort(chunk);
+        steps->arrive_and_wait();
+        if (chunk == 0) {
+            sorted.store(true);
+            sorted.notify_all();
+        }
+        DrawBands();
+    }
+
+    void Settle() {
+        if (!running) return;
+        sorted.wait(false);
+        DrawBands();
+        FinishBands();
+        running = false;
+        banded.reset();
+    }
+};
+
+void BandedRunDeleter::operator()(BandedRun* run) const {
+    if (run) run->Settle();
+    delete run;
+}
+
+void SettleBandedRun(BandedRun* run) {
+    run->Settle();
+}
+
+// Starts a batch on the pool's threads alone and returns at once; false (nothing started) when the
+// pool has no thread free. Each chunk waits for the others between steps, so no more chunks than the
+// pool has threads.
+bool StartBatchInBands(CGContext* context, const QPen& pen, bool eachLine, const Batch& batch,
+                       const WideRaster* raster) {
+    const int threads = BandThreadCount() - 1;
+    const int rows = BandedRows(context);
+    const int chunks = std::min(threads, rows / kMinBandHeight);
+    if (chunks < 1) return false;
+    if (!context->bandedRun) context->bandedRun.reset(new BandedRun);
+    BandedRun& run = *context->bandedRun;
+    run.segments.assign(batch.segments, batch.segments + 4 * batch.segmentCount);
+    run.dots.assign(batch.dots, batch.dots + 2 * batch.dotCount);
+    run.pen = pen;
+    run.ownRaster = raster != nullptr;
+    if (raster) run.raster = *raster;
+    run.bands = std::clamp(rows / kMinBandHeight, 1, std::min(threads + 1, kMaxBands));
+    const Batch copy{run.segments.data(), batch.segmentCount, run.dots.data(), batch.dotCount};
+    run.banded = std::make_unique<BandedBatch>(context->painter, chunks, run.bands, pen, eachLine, copy,
+                                               run.ownRaster ? &run.raster : nullptr, run.kept);
+    run.steps = std::make_unique<std::barrier<>>(chunks);
+    run.sorted.store(false);
+    run.nextBand.store(0);
+    BandedRun* started = &run;
+    run.running = StartBands(chunks, [started](int chunk) { started->Chunk(chunk); });
+    if (!run.running) run.banded.reset();
+    return run.running;
 }
 
 // A batch into the PDF: its segments one stroked path (the writer splits what grows too long), its
@@ -1512,6 +1665,7 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
         return;
     }
     context->FlushStrokes();
+    context->SettleBatch();
     // Wide smooth segments into a port join the queue without a word to the painter: a redraw hands over
     // thousands of small batches.
     if (pen->width > 1 && !pen->aliased && dotCount == 0 && segments && segmentCount < kMaxQueuedBatch) {
@@ -1557,7 +1711,13 @@ void CGContextStrokeSegmentBatch(CGContextRef context, const CGSegmentPen* pen, 
         ownRaster && !raster.hairline && batch.dotCount == 0 && batch.segmentCount < kMaxQueuedBatch;
     if (!queued) context->SettleWide();
     if (bands > 1 && !queued) {
-        DrawBatchInBands(context, bands, qpen, eachLine, batch, ownRaster ? &raster : nullptr);
+        // Drawn by the pool while the caller goes on; whatever touches the port next waits for it.
+        if (pen->drawnLater &&
+            StartBatchInBands(context, qpen, eachLine, batch, ownRaster ? &raster : nullptr)) {
+            context->port->queuedStrokes = context;
+        } else {
+            DrawBatchInBands(context, bands, qpen, eachLine, batch, ownRaster ? &raster : nullptr);
+        }
     } else if (queued) {
         // Wide segments alone join the strokes drawn around them (the lines and circles of copies of one
         // block at one spot): one lying on another is drawn once.

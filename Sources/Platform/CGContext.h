@@ -156,6 +156,9 @@ struct CGSegmentPen {
     // Smooth lines of a pixel or less drawn by our own rasteriser, not Qt's: much faster for the
     // millions of a stored picture, whose pixels no reference holds.
     bool ownHairlines = false;
+    // The caller goes on drawing: a large batch may be drawn by band threads after the call has returned,
+    // and is in the picture before anything else paints, reads or ends the context.
+    bool drawnLater = false;
 };
 // Strokes many separate segments (x1, y1, x2, y2 each, user space) and dots (x, y each, one pen wide)
 // solid with the pen in one painter call; the graphics state is left as it is.

@@ -48,6 +48,11 @@ constexpr Float64 kAliasedUnitsPerPixel = 2 * kFullSizeUnitsPerPixel;
 
 // Wide smooth segments handed to the context at a time.
 constexpr size_t kWideSegmentsHandedOver = 1024;
+// Thin aliased segments handed over at a time when they are short: the band threads draw one part
+// while the walk makes the next, rather than all of them after the walk. Long ones cost the bands more
+// than the walk, which would only wait for them part by part.
+constexpr size_t kAliasedSegmentsHandedOver = 65536;
+constexpr Float64 kShortSegmentReach = 64; // device pixels across and up
 
 // Slots of the table of segments a batch holds (a power of two).
 constexpr size_t kSeenSegments = 8192;
@@ -65,6 +70,7 @@ struct StrokeBatch {
     Float64 unitsPerPixel = 0;
     std::vector<float> segments; // x1, y1, x2, y2
     std::vector<float> dots;     // x, y
+    Float64 reach = 0;           // the segments' device pixels across and up
     // Pixels the batch's dots have set, so a second dot at one is skipped; cleared pixel by pixel.
     int pixelsWide = 0, pixelsHigh = 0;
     std::vector<std::uint64_t> dotPixels;
@@ -81,6 +87,9 @@ struct StrokeBatch {
 };
 
 StrokeBatch gBatch;
+
+// Draws the batch; drawnLater lets the context finish it on band threads while the walk goes on.
+void FlushBatch(bool drawnLater);
 
 CGLineCap CurrentCap() {
     return GeneralPrefs.roundLineCaps == 1 ? kCGLineCapRound : kCGLineCapButt;
@@ -139,11 +148,15 @@ void BatchSegment(CGContextRef ctx, const RGBColor& rgb, Float64 width, Float64 
     std::memcpy(slot.ends, ends, sizeof ends);
     slot.generation = gBatch.generation;
     gBatch.segments.insert(gBatch.segments.end(), {float(x1), float(y1), float(x2), float(y2)});
-    // Smooth wide segments are drawn by band threads while the walk goes on: they are handed over as
-    // they come rather than all at the end.
-    if (gBatch.width > 1 && !gBatch.aliased && !gBatch.storedPicture &&
-        gBatch.segments.size() >= 4 * kWideSegmentsHandedOver)
-        FlushStrokeBatch();
+    gBatch.reach += std::fabs(x2 - x1) + std::fabs(y2 - y1);
+    // Smooth wide segments are drawn by band threads while the walk goes on, and large parts of short
+    // aliased ones: they are handed over as they come rather than all at the end.
+    if (gBatch.storedPicture) return;
+    const size_t count = gBatch.segments.size() / 4;
+    if (gBatch.aliased
+            ? count >= kAliasedSegmentsHandedOver && gBatch.reach <= kShortSegmentReach * Float64(count)
+            : gBatch.width > 1 && count >= kWideSegmentsHandedOver)
+        FlushBatch(gBatch.aliased);
 }
 
 // A solid arc as chords in the batch, as many as its size on the device needs.
@@ -223,15 +236,23 @@ Boolean StrokeBatching(CGContextRef ctx) {
 }
 
 void FlushStrokeBatch() {
+    FlushBatch(false);
+}
+
+namespace {
+
+void FlushBatch(bool drawnLater) {
     if (!gBatch.target) return;
     CGContextSetBeforePaintHook(gBatch.target, nullptr, nullptr);
     if (gBatch.segments.empty() && gBatch.dots.empty()) return;
     const RGBColor& c = gBatch.colour;
     CGSegmentPen pen{Component(c.red), Component(c.green), Component(c.blue), 1.0,
                      gBatch.width,     gBatch.cap,         gBatch.aliased,    gBatch.storedPicture};
+    pen.drawnLater = drawnLater;
     CGContextStrokeSegmentBatch(gBatch.target, &pen, gBatch.segments.data(), gBatch.segments.size() / 4,
                                 gBatch.dots.data(), gBatch.dots.size() / 2);
     gBatch.segments.clear();
+    gBatch.reach = 0;
     gBatch.dots.clear();
     if (++gBatch.generation == 0) {
         for (StrokeBatch::Seen& slot : gBatch.seen)
@@ -242,6 +263,8 @@ void FlushStrokeBatch() {
         gBatch.dotPixels[i / 64] = 0;
     gBatch.setPixels.clear();
 }
+
+} // namespace
 
 Boolean DrawingWithLevelOfDetail(const DocWindowRecord* doc, CGContextRef ctx) {
     const DrawingOutputState& o = doc->drawing->output;

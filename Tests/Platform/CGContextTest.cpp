@@ -484,6 +484,56 @@ TEST_F(CGTest, LargeBatchesDrawnInBandsMatchSmallBatches) {
     }
 }
 
+// A large batch is drawn by the band threads after the call has returned: whatever paints or reads the
+// port next (the context, or the port's pixels read while the context is open) finds it drawn, and
+// drawn before what came after it.
+TEST_F(CGTest, ALargeBatchIsDrawnBeforeWhateverComesAfterIt) {
+    constexpr SInt16 kPW = 400, kPH = 300;
+    GWorldPtr world = nullptr;
+    ASSERT_EQ(NewOffscreenGWorld(&world, kPW, kPH, 32, 0), noErr);
+    CGContextRef ctx = nullptr;
+    ASSERT_EQ(QDBeginCGContext(world, &ctx), noErr);
+    CGContextSetShouldAntialias(ctx, true);
+    auto lines = [](bool across, float from, float to) {
+        std::vector<float> s;
+        for (int i = 0; i < 30000; ++i) {
+            const float at = from + float(i % int(to - from)) + 0.5f;
+            if (across)
+                s.insert(s.end(), {0, at, float(kPW), at});
+            else
+                s.insert(s.end(), {at, 0, at, float(kPH)});
+        }
+        return s;
+    };
+    auto batch = [&](CGContextRef c, const std::vector<float>& s, CGFloat r, CGFloat g, CGFloat b) {
+        CGSegmentPen pen{r, g, b, 1, 1, kCGLineCapButt, true};
+        pen.drawnLater = true;
+        CGContextStrokeSegmentBatch(c, &pen, s.data(), s.size() / 4, nullptr, 0);
+    };
+    auto pixel = [&](SInt16 h, SInt16 yUp) {
+        RGBColor c = GetPortPixel(world, h, SInt16(kPH - 1 - yUp));
+        return (c.red >> 15) << 2 | (c.green >> 15) << 1 | (c.blue >> 15);
+    };
+    constexpr int black = 0, red = 4, green = 2, blue = 1, white = 7;
+    batch(ctx, lines(true, 0, kPH), 0, 0, 0); // every row black
+    CGContextSetRGBFillColor(ctx, 1, 0, 0, 1);
+    CGContextFillRect(ctx, CGRectMake(100, 100, 100, 100));
+    batch(ctx, lines(false, 150, 350), 0, 0, 1); // columns 150-349 blue over the red
+    CGContextSetRGBFillColor(ctx, 0, 1, 0, 1);
+    CGContextFillRect(ctx, CGRectMake(0, 0, 40, kPH));
+    EXPECT_EQ(pixel(20, 150), green);
+    EXPECT_EQ(pixel(60, 150), black);
+    EXPECT_EQ(pixel(120, 150), red);
+    EXPECT_EQ(pixel(170, 150), blue);
+    EXPECT_EQ(pixel(380, 20), black);
+    // Read with the context still open, after a batch and nothing else.
+    batch(ctx, lines(true, 280, 290), 1, 1, 1);
+    EXPECT_EQ(pixel(380, 285), white);
+    EXPECT_EQ(pixel(170, 285), white);
+    QDEndCGContext(world, &ctx);
+    DisposeOffscreenGWorld(&world);
+}
+
 // Smooth solid lines and arcs wider than a pixel are drawn by our own rasteriser: the picture must be
 // the one Qt's stroker gives within the rounding of an edge's coverage, for both caps, all directions,
 // short and long, and across a clip.
