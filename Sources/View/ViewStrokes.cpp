@@ -56,6 +56,8 @@ constexpr Float64 kShortSegmentReach = 64; // device pixels across and up
 
 // Slots of the table of segments a batch holds (a power of two).
 constexpr size_t kSeenSegments = 8192;
+// Aliased segments this short (device pixels across and up) are not looked for in it.
+constexpr Float64 kUncheckedReach = 16;
 
 // The pending strokes of the window pass. One per context being drawn: a band drawn apart would own
 // its own.
@@ -132,23 +134,28 @@ void AddDot(Float64 x, Float64 y) {
 void BatchSegment(CGContextRef ctx, const RGBColor& rgb, Float64 width, Float64 x1, Float64 y1, Float64 x2,
                   Float64 y2) {
     UseBatchPen(ctx, rgb, width);
-    float ends[4] = {float(x1), float(y1), float(x2), float(y2)};
-    // One direction for both, so a line drawn back over itself is the same segment.
-    if (ends[2] < ends[0] || (ends[2] == ends[0] && ends[3] < ends[1])) {
-        std::swap(ends[0], ends[2]);
-        std::swap(ends[1], ends[3]);
+    const Float64 reach = std::fabs(x2 - x1) + std::fabs(y2 - y1);
+    // A short aliased segment drawn again sets the same few pixels, for about what looking it up in the
+    // table would cost (a miss in the cache, most of the time).
+    if (!gBatch.aliased || !(reach <= kUncheckedReach)) {
+        float ends[4] = {float(x1), float(y1), float(x2), float(y2)};
+        // One direction for both, so a line drawn back over itself is the same segment.
+        if (ends[2] < ends[0] || (ends[2] == ends[0] && ends[3] < ends[1])) {
+            std::swap(ends[0], ends[2]);
+            std::swap(ends[1], ends[3]);
+        }
+        std::uint32_t bits[4];
+        std::memcpy(bits, ends, sizeof bits);
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+        for (std::uint32_t b : bits)
+            hash = (hash ^ b) * 0xBF58476D1CE4E5B9ull;
+        StrokeBatch::Seen& slot = gBatch.seen[(hash >> 40) & (kSeenSegments - 1)];
+        if (slot.generation == gBatch.generation && std::memcmp(slot.ends, ends, sizeof ends) == 0) return;
+        std::memcpy(slot.ends, ends, sizeof ends);
+        slot.generation = gBatch.generation;
     }
-    std::uint32_t bits[4];
-    std::memcpy(bits, ends, sizeof bits);
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull;
-    for (std::uint32_t b : bits)
-        hash = (hash ^ b) * 0xBF58476D1CE4E5B9ull;
-    StrokeBatch::Seen& slot = gBatch.seen[(hash >> 40) & (kSeenSegments - 1)];
-    if (slot.generation == gBatch.generation && std::memcmp(slot.ends, ends, sizeof ends) == 0) return;
-    std::memcpy(slot.ends, ends, sizeof ends);
-    slot.generation = gBatch.generation;
     gBatch.segments.insert(gBatch.segments.end(), {float(x1), float(y1), float(x2), float(y2)});
-    gBatch.reach += std::fabs(x2 - x1) + std::fabs(y2 - y1);
+    gBatch.reach += reach;
     // Smooth wide segments are drawn by band threads while the walk goes on, and large parts of short
     // aliased ones: they are handed over as they come rather than all at the end.
     if (gBatch.storedPicture) return;
