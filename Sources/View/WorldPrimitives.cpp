@@ -261,12 +261,15 @@ void RasterOutput::Arc(DocWindowRecord* doc, Float64 x, Float64 y, Float64 radiu
     if (cx + r < -m || cx - r > w + m || cy + r < -m || cy - r > h + m) return;
     Float64 a0, a1;
     ArcRadians(startAngle, endAngle, &a0, &a1);
-    // A circle the device lies wholly inside shows nothing.
-    Float64 far = 0;
-    for (Float64 px : {-m, w + m})
-        for (Float64 py : {-m, h + m})
-            far = std::max(far, std::hypot(px - cx, py - cy));
-    if (far < r - m) return;
+    // A circle the device lies wholly inside shows nothing. The device's farthest corner is at least half
+    // its longer side from any centre, so only a circle larger than that can hold it.
+    if (r - m > std::max(w, h) / 2) {
+        Float64 far = 0;
+        for (Float64 px : {-m, w + m})
+            for (Float64 py : {-m, h + m})
+                far = std::max(far, std::hypot(px - cx, py - cy));
+        if (far < r - m) return;
+    }
     if (XorFeedback(doc)) {
         DrawArcChords(doc, x, y, radius, radius, startAngle, (a1 - a0) / kDegreesToRadians);
         return;
