@@ -59,6 +59,9 @@ std::deque<QueueEntry> gQueue;
 std::deque<Step> gScript;
 std::vector<FrameClick> gFrameClicks;
 InputState gState;
+// The press the program took last (global), while it lasts: until its release is taken.
+Point gPress{0, 0};
+bool gPressHeld = false;
 
 const auto gStart = std::chrono::steady_clock::now();
 bool gVirtualTime = false;
@@ -217,6 +220,10 @@ bool TakeFrom(std::deque<QueueEntry>& queue, EventMask mask, EventRecord* event,
         if (record.what == mouseDown && !frame) {
             // A real click ends whatever frame clicks were waiting to be asked about.
             gFrameClicks.clear();
+            gPress = record.where;
+            gPressHeld = true;
+        } else if (record.what == mouseUp) {
+            gPressHeld = false;
         }
         if (KeyEventTakenByHandler(&record)) {
             it = queue.begin();
@@ -350,10 +357,12 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
             }
             EventMask m = MaskOf(it->record.what);
             if (m & stopMask) break;
-            if (m & whichMask)
+            if (m & whichMask) {
+                if (it->record.what == mouseUp) gPressHeld = false;
                 it = queue->erase(it);
-            else
+            } else {
                 ++it;
+            }
         }
     }
 }
@@ -382,6 +391,7 @@ Boolean WaitMouseUp() {
             break;
         }
     }
+    gPressHeld = false;
     return false;
 }
 
@@ -392,6 +402,26 @@ void GetGlobalMouse(Point* mouse) {
 
 void GetMouse(Point* mouse) {
     GetGlobalMouse(mouse);
+    GlobalToLocal(mouse);
+}
+
+void GetPressMouse(Point* mouse) {
+    if (!gPressHeld) {
+        GetMouse(mouse);
+        return;
+    }
+    *mouse = gPress;
+    GlobalToLocal(mouse);
+}
+
+void GetReleaseMouse(Point* mouse) {
+    PlatformProcessQtEvents();
+    *mouse = gState.mouse;
+    for (const auto& e : gQueue)
+        if (!e.isWindowEvent && e.record.what == mouseUp) {
+            *mouse = e.record.where;
+            break;
+        }
     GlobalToLocal(mouse);
 }
 
@@ -645,6 +675,7 @@ void ResetInputState() {
     Point mouse = gState.mouse;
     gState = InputState{};
     gState.mouse = mouse;
+    gPressHeld = false;
     gIdleCount = 0;
 }
 

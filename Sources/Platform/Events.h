@@ -243,6 +243,11 @@ Boolean StillDown();
 Boolean WaitMouseUp();
 // The mouse in local coordinates of the current port (global when there is none).
 void GetMouse(Point* mouse);
+// Where the press the program took last happened, while it lasts (until its release is taken), and
+// where the button came up once the release is queued; where the mouse is otherwise. Local like
+// GetMouse: a tracking loop that starts or ends late still runs from the press to the release.
+void GetPressMouse(Point* mouse);
+void GetReleaseMouse(Point* mouse);
 void GetGlobalMouse(Point* mouse);
 void GetKeys(KeyMap keys);
 UInt16 GetCurrentKeyModifiers();

@@ -170,8 +170,10 @@ Boolean TrackDragRectangle(DocWindowRecord* doc, Boolean fromCentre) {
     GrafPtr saved;
     GetPort(&saved);
     SetPortWindowPort(doc->window);
+    // From the press to the release, however late the loop looks: on a busy machine the button may be
+    // up before it first does.
     Point start, now;
-    GetMouse(&start);
+    GetPressMouse(&start);
     now = start;
     Rect shown{};
     bool drawn = false;
@@ -186,6 +188,7 @@ Boolean TrackDragRectangle(DocWindowRecord* doc, Boolean fromCentre) {
         drawn = true;
     }
     if (drawn) XorFrame(doc, shown);
+    GetReleaseMouse(&now);
     SetPort(saved);
     Rect r = DragRect(start, now, fromCentre);
     Float64 s = d->view.unitsPerPixel;

@@ -219,6 +219,29 @@ TEST_F(ViewWindowTest, ADraggedRectangleIsKeptInDrawingCoordinatesAndErasedAfter
     EXPECT_EQ(CountInk(), before);
 }
 
+// A busy program may look at a drag only after the mouse has moved on, or after the button has come up:
+// the rectangle still runs from the press to the release.
+TEST_F(ViewWindowTest, ADragLookedAtLateRunsFromThePressToTheRelease) {
+    for (int playedFirst : {1, 3}) { // the first move only; every move and the release
+        SCOPED_TRACE(playedFirst);
+        QueueDrag(window, {Pt(20, 80), Pt(40, 70), Pt(60, 50)});
+        EventRecord event{};
+        for (int i = 0; i < 20 && event.what != mouseDown; ++i)
+            WaitNextEvent(mDownMask, &event, 0, nullptr);
+        ASSERT_EQ(event.what, mouseDown);
+        EventRecord ignored;
+        for (int step = 0; step < playedFirst; ++step)
+            EventAvail(mUpMask, &ignored); // plays a step and takes nothing
+        ASSERT_TRUE(TrackDragRectangle(doc, false));
+        const DrawingRecord* d = doc->drawing;
+        EXPECT_DOUBLE_EQ(d->view.dragRectX, 20);
+        EXPECT_DOUBLE_EQ(d->view.dragRectY, kTestViewHeight - 80);
+        EXPECT_DOUBLE_EQ(d->view.dragRectWidth, 40);
+        EXPECT_DOUBLE_EQ(d->view.dragRectHeight, 30);
+        DrainEvents();
+    }
+}
+
 // Moving and zooming the view reuse the pixels shown: a move scrolls them and draws the strips that
 // come into view, a zoom notch shows them scaled at once and redraws when the loop is free.
 class ShownPixelsTest : public ViewWindowTest {
