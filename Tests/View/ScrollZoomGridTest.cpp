@@ -202,27 +202,12 @@ TEST_F(ViewDocumentTest, ExtentsCoverTheElementsByKeyAndVisibilityAndFitTheView)
     EXPECT_EQ(y2, 0);
 }
 
+// A busy program may look at a drag only after the mouse has moved on, or after the button has come up:
+// the rectangle still runs from the press to the release.
 TEST_F(ViewWindowTest, ADraggedRectangleIsKeptInDrawingCoordinatesAndErasedAfterwards) {
     RedrawWindow(doc);
     int before = CountInk();
-    QueueDrag(window, {Pt(20, 80), Pt(40, 70), Pt(60, 50)});
-    EventRecord event{};
-    for (int i = 0; i < 20 && event.what != mouseDown; ++i)
-        WaitNextEvent(mDownMask, &event, 0, nullptr);
-    ASSERT_EQ(event.what, mouseDown);
-    ASSERT_TRUE(TrackDragRectangle(doc, false));
-    const DrawingRecord* d = doc->drawing;
-    EXPECT_DOUBLE_EQ(d->view.dragRectX, 20);
-    EXPECT_DOUBLE_EQ(d->view.dragRectY, kTestViewHeight - 80);
-    EXPECT_DOUBLE_EQ(d->view.dragRectWidth, 40);
-    EXPECT_DOUBLE_EQ(d->view.dragRectHeight, 30);
-    EXPECT_EQ(CountInk(), before);
-}
-
-// A busy program may look at a drag only after the mouse has moved on, or after the button has come up:
-// the rectangle still runs from the press to the release.
-TEST_F(ViewWindowTest, ADragLookedAtLateRunsFromThePressToTheRelease) {
-    for (int playedFirst : {1, 3}) { // the first move only; every move and the release
+    for (int playedFirst : {0, 1, 3}) { // nothing, the first move, every move and the release
         SCOPED_TRACE(playedFirst);
         QueueDrag(window, {Pt(20, 80), Pt(40, 70), Pt(60, 50)});
         EventRecord event{};
@@ -238,6 +223,7 @@ TEST_F(ViewWindowTest, ADragLookedAtLateRunsFromThePressToTheRelease) {
         EXPECT_DOUBLE_EQ(d->view.dragRectY, kTestViewHeight - 80);
         EXPECT_DOUBLE_EQ(d->view.dragRectWidth, 40);
         EXPECT_DOUBLE_EQ(d->view.dragRectHeight, 30);
+        EXPECT_EQ(CountInk(), before);
         DrainEvents();
     }
 }
