@@ -44,16 +44,12 @@ struct Pool {
         }
     }
 
-    // A run wakes one sleeping thread, and each thread woken for it the next while bands are left: the
-    // caller pays for one wake-up rather than one a thread (on a virtual machine each is a trip through
-    // the host).
     void Serve() {
         std::unique_lock<std::mutex> held(lock);
         unsigned long seen = 0;
         for (;;) {
             start.wait(held, [&] { return run != seen; });
             seen = run;
-            if (working && nextBand + 1 < bands) start.notify_one();
             TakeBands(held);
         }
     }
@@ -66,7 +62,7 @@ struct Pool {
         nextBand = firstForPool;
         pending = count;
         ++run;
-        start.notify_one();
+        start.notify_all();
     }
 
     void Wait() {

@@ -123,13 +123,13 @@ struct WideStrokeQueue::State {
     // The count and the sleepers are both sequentially consistent: a band about to sleep either sees
     // the new count or is seen asleep and woken.
     // Sleeping bands are woken only for a good share of work: each wake-up is a system call here and
-    // a thread switch there. One is woken here, and each band woken wakes the next.
+    // a thread switch there.
     void Publish() {
         published.store(count);
         if (count - woken >= kWakeEvery && sleepers.load() > 0) {
             woken = count;
             std::lock_guard<std::mutex> held(lock);
-            more.notify_one();
+            more.notify_all();
         }
     }
 
@@ -177,7 +177,7 @@ struct WideStrokeQueue::State {
             std::unique_lock<std::mutex> held(lock);
             sleepers.fetch_add(1);
             more.wait(held, [&] { return published.load() != done || closed.load(); });
-            if (sleepers.fetch_sub(1) > 1) more.notify_one();
+            sleepers.fetch_sub(1);
         }
     }
 
