@@ -59,9 +59,12 @@ std::deque<QueueEntry> gQueue;
 std::deque<Step> gScript;
 std::vector<FrameClick> gFrameClicks;
 InputState gState;
-// The press the program took last (global), while it lasts: until its release is taken.
+// The press the program took last (global), while it lasts: until its release is taken; and where
+// the release taken last happened, until the next press.
 Point gPress{0, 0};
 bool gPressHeld = false;
+Point gRelease{0, 0};
+bool gReleaseTaken = false;
 
 const auto gStart = std::chrono::steady_clock::now();
 bool gVirtualTime = false;
@@ -222,8 +225,11 @@ bool TakeFrom(std::deque<QueueEntry>& queue, EventMask mask, EventRecord* event,
             gFrameClicks.clear();
             gPress = record.where;
             gPressHeld = true;
+            gReleaseTaken = false;
         } else if (record.what == mouseUp) {
             gPressHeld = false;
+            gRelease = record.where;
+            gReleaseTaken = true;
         }
         if (KeyEventTakenByHandler(&record)) {
             it = queue.begin();
@@ -414,9 +420,13 @@ void GetPressMouse(Point* mouse) {
     GlobalToLocal(mouse);
 }
 
+Boolean PressHeld() {
+    return StillDown() || (gPressHeld && !gState.buttonDown);
+}
+
 void GetReleaseMouse(Point* mouse) {
     PlatformProcessQtEvents();
-    *mouse = gState.mouse;
+    *mouse = gReleaseTaken && !gState.buttonDown ? gRelease : gState.mouse;
     for (const auto& e : gQueue)
         if (!e.isWindowEvent && e.record.what == mouseUp) {
             *mouse = e.record.where;

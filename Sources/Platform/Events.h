@@ -244,10 +244,13 @@ Boolean WaitMouseUp();
 // The mouse in local coordinates of the current port (global when there is none).
 void GetMouse(Point* mouse);
 // Where the press the program took last happened, while it lasts (until its release is taken), and
-// where the button came up once the release is queued; where the mouse is otherwise. Local like
-// GetMouse: a tracking loop that starts or ends late still runs from the press to the release.
+// where the button came up once the release is queued or taken; where the mouse is otherwise. Local
+// like GetMouse: a tracking loop that starts or ends late still runs from the press to the release.
 void GetPressMouse(Point* mouse);
 void GetReleaseMouse(Point* mouse);
+// The press the program took last lasts: the button is down, or it came up and the release is still
+// queued. A drag that starts late still has its press and release to go by.
+Boolean PressHeld();
 void GetGlobalMouse(Point* mouse);
 void GetKeys(KeyMap keys);
 UInt16 GetCurrentKeyModifiers();

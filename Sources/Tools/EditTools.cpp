@@ -165,13 +165,13 @@ bool OfferToHeld(DocWindowRecord* doc, ToolStateRecord* t) {
            offer(kAreaElement, t->edit.heldArea, doc->areaHead, DragAreaOutline);
 }
 
-// The element picked (and selected) becomes the held one; with the button still down it is dragged
+// The element picked (and selected) becomes the held one; while the press lasts it is dragged
 // at once.
 void PickAndHold(DocWindowRecord* doc, ToolStateRecord* t) {
     ListWalkCursors& c = doc->drawing->cursors;
     auto hold = [doc](ElementKind kind, auto*& slot, auto* picked, auto* head, auto drag) {
         slot = picked;
-        if (slot != nullptr && StillDown()) Drag(doc, kind, slot, head, drag);
+        if (slot != nullptr && PressHeld()) Drag(doc, kind, slot, head, drag);
     };
     if (PickPolyline(doc, kPickSelect, kWantAllPolylines, false))
         hold(kPolylineElement, t->edit.heldPolyline, c.polylineCursor, doc->polylineHead,

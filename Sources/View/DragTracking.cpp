@@ -36,8 +36,10 @@ bool FollowMouse(DocWindowRecord* doc, SInt16 cursor, Update update, Draw draw) 
     SetPortWindowPort(doc->window);
     const Float64 s = d->view.unitsPerPixel;
     const SInt16 mode = d->output.paintMode;
+    // From the press to the release, however late the loop looks: on a busy machine the button may be
+    // up before it first does.
     Point start, now;
-    GetMouse(&start);
+    GetPressMouse(&start);
     now = start;
     auto follow = [&](Point p) { update((p.h - start.h) * s, -(p.v - start.v) * s); };
     follow(start);
@@ -56,7 +58,7 @@ bool FollowMouse(DocWindowRecord* doc, SInt16 cursor, Update update, Draw draw) 
     SetPaintMode(doc, mode);
     // The release may come where no move was read.
     Point last;
-    GetMouse(&last);
+    GetReleaseMouse(&last);
     if (!SamePoint(last, now)) {
         now = last;
         follow(now);
@@ -171,7 +173,7 @@ Point MouseInDrawing(DocWindowRecord* doc, Float64* x, Float64* y) {
     GetPort(&saved);
     SetPortWindowPort(doc->window);
     Point mouse;
-    GetMouse(&mouse);
+    GetPressMouse(&mouse);
     SetPort(saved);
     *x = mouse.h * d->view.unitsPerPixel + d->view.originX;
     *y = (d->view.viewHeight - mouse.v) * d->view.unitsPerPixel + d->view.originY;

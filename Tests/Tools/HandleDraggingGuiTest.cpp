@@ -29,8 +29,10 @@ class HandleDragGui : public ToolGuiTest {
   protected:
     // The press at the first point is taken as the dispatcher takes it; then the drag function runs
     // while the rest of the path plays, with Shift held from just after the press when asked (a
-    // Shift-press in the drawing pans the view instead).
-    bool Drag(const std::vector<Point>& path, const std::function<bool()>& drag, bool shift = false) {
+    // Shift-press in the drawing pans the view instead). A busy program looks late: `late` steps of
+    // the path have played before the drag function first looks.
+    bool Drag(const std::vector<Point>& path, const std::function<bool()>& drag, bool shift = false,
+              int late = 0) {
         QueueMouseDown(doc->window, path.front());
         if (shift) SimulateModifiers(shiftKey);
         for (size_t i = 1; i < path.size(); ++i)
@@ -42,6 +44,9 @@ class HandleDragGui : public ToolGuiTest {
         for (int i = 0; i < 20 && !pressed; ++i)
             pressed = GetNextEvent(mDownMask, &down);
         EXPECT_TRUE(pressed);
+        EventRecord ignored;
+        for (int step = 0; step < late; ++step)
+            EventAvail(mUpMask, &ignored); // plays a step and takes nothing
         bool result = drag();
         DrainEvents();
         RunLoop();
@@ -116,18 +121,23 @@ TEST_F(HandleDragGui, LineEndsAndBodyFollowTheMouse) {
         {80, 20, 90, 40, 20, 20, 90, 40}, // second end
         {50, 20, 60, 30, 30, 30, 90, 30}, // body: both ends by the offset
     };
-    for (const auto& c : cases) {
-        FreshDocument();
-        Draw(20, 20, 80, 20);
-        LineRecord* line = Last();
-        const DrawingSnapshot before = TakeDrawingSnapshot(doc);
-        EXPECT_TRUE(Drag(Path(c.fromX, c.fromY, c.toX, c.toY), [&] { return DragLineHandles(doc, line); }));
-        ASSERT_EQ(Lines(), 1);
-        ExpectLast(c.x1, c.y1, c.x2, c.y2);
-        EXPECT_TRUE(Last()->selected);
-        EXPECT_EQ(ToolStateOf(doc)->firstLine, Last());
-        ExpectExactUndoRedo(before, TakeDrawingSnapshot(doc));
-    }
+    // Looked at as the path plays, after the first move, and after every move and the release.
+    for (int late : {0, 1, 3})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(late);
+            FreshDocument();
+            Draw(20, 20, 80, 20);
+            LineRecord* line = Last();
+            const DrawingSnapshot before = TakeDrawingSnapshot(doc);
+            EXPECT_TRUE(Drag(
+                Path(c.fromX, c.fromY, c.toX, c.toY), [&] { return DragLineHandles(doc, line); }, false,
+                late));
+            ASSERT_EQ(Lines(), 1);
+            ExpectLast(c.x1, c.y1, c.x2, c.y2);
+            EXPECT_TRUE(Last()->selected);
+            EXPECT_EQ(ToolStateOf(doc)->firstLine, Last());
+            ExpectExactUndoRedo(before, TakeDrawingSnapshot(doc));
+        }
 }
 
 // Dragging the first end past the second puts the ends in order again: the end marks and the
