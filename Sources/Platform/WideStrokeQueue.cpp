@@ -20,7 +20,8 @@ namespace {
 
 enum class Kind : std::uint8_t { segment, arc, mask, polygon };
 
-struct Stroke {
+// One cache line each: the walk writes a stroke's line while bands read the one before.
+struct alignas(64) Stroke {
     double g[5]; // a segment's ends, an arc's centre, radius, start and sweep, a mask's place and opacity
     std::uint32_t style;
     Kind kind;
@@ -41,6 +42,7 @@ constexpr int kMinBandRows = 16;
 // Strokes made visible to the bands at a time.
 constexpr size_t kPublishEvery = 32;
 constexpr size_t kWakeEvery = 1024;
+constexpr size_t kWriteAhead = 8;
 // How long a band waits awake for the next strokes before it sleeps. The walk hands them over every few
 // microseconds; a band asleep costs the walk a wake-up, which on a virtual machine is a trip through the
 // host: long enough to keep the bands awake through a redraw.
@@ -62,6 +64,16 @@ void Draw(const Stroke& s, const WideSegmentTarget& target, const WideSegmentPen
         DrawConvexPolygon(target, pen.colour, static_cast<const double*>(s.data), int(s.g[0]));
         break;
     }
+}
+
+// Asks for a cache line to be written soon. The bands read every stroke of the last redraw, so the
+// line of the next is shared with their cores: without it each new stroke waits for them to let go.
+inline void WillWrite(const void* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
 }
 
 inline void Pause() {
@@ -87,17 +99,19 @@ struct WideStrokeQueue::State {
     std::vector<std::shared_ptr<const CoverageMask>> masks; // held until drawn
     // Polygons' corners; a deque keeps each where it is while more are added and bands read them.
     std::deque<std::array<double, 2 * kMaxConvexCorners>> polygons;
-    size_t count = 0; // strokes written
-    double work = 0;
     // The bands, once started.
     bool banded = false;
     int bands = 0;
     std::vector<int> tops;
-    std::atomic<size_t> published{0};
+    // What the bands spin on has a cache line of its own: the walk writes its counts at every stroke,
+    // and sharing a line with them made each of those writes wait for the bands' copies to go.
+    alignas(64) std::atomic<size_t> published{0};
     std::atomic<bool> closed{false};
+    std::atomic<int> sleepers{0};
     std::mutex lock;
     std::condition_variable more;
-    std::atomic<int> sleepers{0};
+    alignas(64) size_t count = 0; // strokes written
+    double work = 0;
     size_t woken = 0; // the count when sleeping bands were last woken
 
     State() { styles.reserve(kMaxStyles); }
@@ -112,6 +126,7 @@ struct WideStrokeQueue::State {
              double work) {
         Room(t, pen);
         if (styles.empty() || !SameStyle(styles.back(), t, pen)) styles.push_back(Style{t, pen});
+        if (count + kWriteAhead < kMaxStrokes) WillWrite(&strokes[count + kWriteAhead]);
         Stroke& s = strokes[count++];
         s = stroke;
         s.style = std::uint32_t(styles.size() - 1);
