@@ -48,10 +48,10 @@ constexpr Float64 kAliasedUnitsPerPixel = 2 * kFullSizeUnitsPerPixel;
 
 // Wide smooth segments handed to the context at a time.
 constexpr size_t kWideSegmentsHandedOver = 1024;
-// Thin aliased segments handed over at a time when they are short: the band threads draw one part
-// while the walk makes the next, rather than all of them after the walk. Long ones cost the bands more
-// than the walk, which would only wait for them part by part.
-constexpr size_t kAliasedSegmentsHandedOver = 65536;
+// Thin segments (aliased ones, and a stored picture's smooth hairlines) handed over at a time when they
+// are short: the band threads draw one part while the walk makes the next, rather than all of them
+// after the walk. Long ones cost the bands more than the walk, which would only wait for them part by part.
+constexpr size_t kThinSegmentsHandedOver = 65536;
 constexpr Float64 kShortSegmentReach = 64; // device pixels across and up
 
 // Slots of the table of segments a batch holds (a power of two).
@@ -86,12 +86,17 @@ struct StrokeBatch {
     };
     std::vector<Seen> seen = std::vector<Seen>(kSeenSegments);
     std::uint32_t generation = 1;
+    // The table and the dots' pixels still hold a smooth part handed over with this pen: the next part
+    // is looked up in them as one batch would be, until the pen changes or something else paints.
+    bool carried = false;
 };
 
 StrokeBatch gBatch;
 
 // Draws the batch; drawnLater lets the context finish it on band threads while the walk goes on.
 void FlushBatch(bool drawnLater);
+// Forgets the segments and dots drawn so far.
+void NewGeneration();
 
 CGLineCap CurrentCap() {
     return GeneralPrefs.roundLineCaps == 1 ? kCGLineCapRound : kCGLineCapButt;
@@ -111,6 +116,9 @@ void UseBatchPen(CGContextRef ctx, const RGBColor& rgb, Float64 width) {
         empty = true;
     }
     if (empty) {
+        if (gBatch.carried && (gBatch.colour.red != rgb.red || gBatch.colour.green != rgb.green ||
+                               gBatch.colour.blue != rgb.blue || gBatch.width != width || gBatch.cap != cap))
+            NewGeneration();
         gBatch.colour = rgb;
         gBatch.width = width;
         gBatch.cap = cap;
@@ -157,13 +165,14 @@ void BatchSegment(CGContextRef ctx, const RGBColor& rgb, Float64 width, Float64 
     gBatch.segments.insert(gBatch.segments.end(), {float(x1), float(y1), float(x2), float(y2)});
     gBatch.reach += reach;
     // Smooth wide segments are drawn by band threads while the walk goes on, and large parts of short
-    // aliased ones: they are handed over as they come rather than all at the end.
-    if (gBatch.storedPicture) return;
+    // thin ones: they are handed over as they come rather than all at the end.
     const size_t count = gBatch.segments.size() / 4;
-    if (gBatch.aliased
-            ? count >= kAliasedSegmentsHandedOver && gBatch.reach <= kShortSegmentReach * Float64(count)
-            : gBatch.width > 1 && count >= kWideSegmentsHandedOver)
-        FlushBatch(gBatch.aliased);
+    if (gBatch.aliased || (gBatch.storedPicture && gBatch.width <= 1)) {
+        if (count >= kThinSegmentsHandedOver && gBatch.reach <= kShortSegmentReach * Float64(count))
+            FlushBatch(true);
+    } else if (!gBatch.storedPicture && gBatch.width > 1 && count >= kWideSegmentsHandedOver) {
+        FlushBatch(false);
+    }
 }
 
 // A solid arc as chords in the batch, as many as its size on the device needs.
@@ -251,7 +260,10 @@ namespace {
 void FlushBatch(bool drawnLater) {
     if (!gBatch.target) return;
     CGContextSetBeforePaintHook(gBatch.target, nullptr, nullptr);
-    if (gBatch.segments.empty() && gBatch.dots.empty()) return;
+    if (gBatch.segments.empty() && gBatch.dots.empty()) {
+        if (gBatch.carried) NewGeneration();
+        return;
+    }
     const RGBColor& c = gBatch.colour;
     CGSegmentPen pen{Component(c.red), Component(c.green), Component(c.blue), 1.0,
                      gBatch.width,     gBatch.cap,         gBatch.aliased,    gBatch.storedPicture};
@@ -261,6 +273,18 @@ void FlushBatch(bool drawnLater) {
     gBatch.segments.clear();
     gBatch.reach = 0;
     gBatch.dots.clear();
+    // Smooth pixels drawn twice come out darker: a part's segments and dots stay in the table for the
+    // next part, and the hook ends that when anything else paints first.
+    if (drawnLater && !gBatch.aliased) {
+        gBatch.carried = true;
+        CGContextSetBeforePaintHook(gBatch.target, BeforePaint, nullptr);
+        return;
+    }
+    NewGeneration();
+}
+
+void NewGeneration() {
+    gBatch.carried = false;
     if (++gBatch.generation == 0) {
         for (StrokeBatch::Seen& slot : gBatch.seen)
             slot.generation = 0;

@@ -330,6 +330,39 @@ TEST_F(PdfOutputTest, ThePreviewDrawnInPartsIsThePreviewDrawnAtOnce) {
     EXPECT_EQ(EndPreviewPicture(preview), nullptr);
 }
 
+// The preview of a large drawing hands its short lines to the band threads a part at a time; copies
+// of the last line of a part, coming in the next, are still drawn once, as in one batch: its smooth
+// edge drawn twice would come out darker.
+TEST_F(PdfOutputTest, CopiesOfALineOfTheLastPartAreDrawnOnce) {
+    constexpr int kPart = 65536; // the lines a part holds
+    auto fill = [&](DocWindowRecord* doc, bool copies) {
+        SeekLastLine(doc);
+        for (int i = 0; i < kPart - 1; ++i) {
+            const Float64 x = (i % 256) * 3.5, y = (i / 256) * 2.7;
+            AppendLineAtCursor(doc, x, y, x + 8, y + 3, false);
+        }
+        for (int i = 0; i < (copies ? 21 : 1); ++i) {
+            AppendLineAtCursor(doc, 905, 905, 990, 960, false);
+            if (i == 0)
+                for (int k = 0; k < 10; ++k)
+                    AppendLineAtCursor(doc, 920 + k, 700, 925 + k, 720, false);
+        }
+        MakePreviewPicture(doc, 0, 0, 1000, 1000, false);
+        EXPECT_NE(doc->drawing->previewPicture, nullptr);
+        return doc->drawing->previewPicture ? PreviewPixels(doc->drawing->previewPicture)
+                                            : std::vector<UInt32>();
+    };
+    const std::vector<UInt32> once = fill(doc, false), copied = fill(NewDoc(), true);
+    ASSERT_EQ(copied.size(), once.size());
+    int differing = 0, inked = 0;
+    for (size_t i = 0; i < copied.size(); ++i) {
+        differing += copied[i] != once[i];
+        inked += (copied[i] & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_GT(inked, 10000);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(PdfOutputTest, ASavedDrawingStoresThePreviewOfItsExtentsAndOpensWithIt) {
     SeekLastLine(doc);
     AppendLineAtCursor(doc, 0, 0, 40, 10, false);
