@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class WriteBehind : public ByteSink {
+class WriteBehind final : public ByteSink {
   public:
     // Each piece handed over is given to writePiece on the writing thread, in order with the tasks.
     // With a limit, handing over waits while more than that many bytes wait to be written or summed:

@@ -85,7 +85,7 @@ OSErr MemoryRead(MemoryStream* m, void* buffer, SInt64 count, SInt64* done) {
             err = Refill(m, piece);
             SInt64 available = m->windowStart + SInt64(m->bytes.size()) - m->position;
             SInt64 n = piece < available ? piece : available;
-            if (n <= 0) return err != noErr ? err : eofErr;
+            if (n <= 0) return err != noErr ? err : OSErr(eofErr);
             std::memcpy(static_cast<UInt8*>(buffer) + *done, m->bytes.data() + (m->position - m->windowStart),
                         size_t(n));
             m->position += n;
@@ -227,7 +227,7 @@ const UInt8* StreamTakeSpan(SInt16 stream, SInt32 count) {
         if (count < 0 || m->forkSize - m->position < count) return nullptr;
         OSErr err = Refill(m, count);
         if (err != noErr || m->windowStart + SInt64(m->bytes.size()) - m->position < count) {
-            StreamNoteError(err != noErr ? err : eofErr);
+            StreamNoteError(err != noErr ? err : OSErr(eofErr));
             return nullptr;
         }
         const UInt8* p = m->bytes.data() + (m->position - m->windowStart);

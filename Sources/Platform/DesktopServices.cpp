@@ -20,7 +20,8 @@ OSErr Launch(const QUrl& url) {
     if (!url.isValid() || url.isEmpty()) return paramErr;
     if (gLauncher != nullptr) return gLauncher(url.toString(QUrl::FullyEncoded).toStdString());
     if (!PlatformHasApplication()) return kLaunchFailedErr;
-    return QDesktopServices::openUrl(url) ? noErr : kLaunchFailedErr;
+    if (!QDesktopServices::openUrl(url)) return kLaunchFailedErr;
+    return noErr;
 }
 
 } // namespace

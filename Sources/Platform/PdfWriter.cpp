@@ -26,17 +26,6 @@ constexpr int kPageDecimals = 3;
 constexpr size_t kContentChunk = 1 << 18;
 constexpr int kMaxMergedElements = 1 << 16;
 
-void AppendInt(std::string& out, std::uint64_t n) {
-    char digits[24];
-    int i = 0;
-    do {
-        digits[i++] = char('0' + n % 10);
-        n /= 10;
-    } while (n);
-    while (i)
-        out.push_back(digits[--i]);
-}
-
 std::string Ref(int id) {
     return std::to_string(id) + " 0 R";
 }
