@@ -109,16 +109,15 @@ void BeforePaint(CGContextRef, void*) {
 // Readies the batch for a stroke of this pen, drawing what another pen left.
 void UseBatchPen(CGContextRef ctx, const RGBColor& rgb, Float64 width) {
     CGLineCap cap = CurrentCap();
+    const bool samePen = gBatch.colour.red == rgb.red && gBatch.colour.green == rgb.green &&
+                         gBatch.colour.blue == rgb.blue && gBatch.width == width && gBatch.cap == cap;
     bool empty = gBatch.segments.empty() && gBatch.dots.empty();
-    if (!empty && (gBatch.colour.red != rgb.red || gBatch.colour.green != rgb.green ||
-                   gBatch.colour.blue != rgb.blue || gBatch.width != width || gBatch.cap != cap)) {
+    if (!empty && !samePen) {
         FlushStrokeBatch();
         empty = true;
     }
     if (empty) {
-        if (gBatch.carried && (gBatch.colour.red != rgb.red || gBatch.colour.green != rgb.green ||
-                               gBatch.colour.blue != rgb.blue || gBatch.width != width || gBatch.cap != cap))
-            NewGeneration();
+        if (gBatch.carried && !samePen) NewGeneration();
         gBatch.colour = rgb;
         gBatch.width = width;
         gBatch.cap = cap;
