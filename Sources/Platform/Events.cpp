@@ -66,6 +66,13 @@ bool gPressHeld = false;
 Point gRelease{0, 0};
 bool gReleaseTaken = false;
 
+// A release taken from the queue, however it was taken, ends the press and is where the button came up.
+void TakeRelease(Point where) {
+    gPressHeld = false;
+    gRelease = where;
+    gReleaseTaken = true;
+}
+
 const auto gStart = std::chrono::steady_clock::now();
 bool gVirtualTime = false;
 UInt32 gVirtualTicks = 0;
@@ -227,9 +234,7 @@ bool TakeFrom(std::deque<QueueEntry>& queue, EventMask mask, EventRecord* event,
             gPressHeld = true;
             gReleaseTaken = false;
         } else if (record.what == mouseUp) {
-            gPressHeld = false;
-            gRelease = record.where;
-            gReleaseTaken = true;
+            TakeRelease(record.where);
         }
         if (KeyEventTakenByHandler(&record)) {
             it = queue.begin();
@@ -364,7 +369,7 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
             EventMask m = MaskOf(it->record.what);
             if (m & stopMask) break;
             if (m & whichMask) {
-                if (it->record.what == mouseUp) gPressHeld = false;
+                if (it->record.what == mouseUp) TakeRelease(it->record.where);
                 it = queue->erase(it);
             } else {
                 ++it;
@@ -393,6 +398,7 @@ Boolean WaitMouseUp() {
     if (StillDown()) return true;
     for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
         if (!it->isWindowEvent && it->record.what == mouseUp) {
+            TakeRelease(it->record.where);
             gQueue.erase(it);
             break;
         }
@@ -686,6 +692,7 @@ void ResetInputState() {
     gState = InputState{};
     gState.mouse = mouse;
     gPressHeld = false;
+    gReleaseTaken = false;
     gIdleCount = 0;
 }
 
