@@ -3492,8 +3492,8 @@ def scenario_shell_periphery(tier):
     desk = program.desk
 
     def splash():
-        return next((w for w, p in program.windows() if desk.geometry(w) and desk.geometry(w)[2:] == (360, 256)),
-                    None)
+        # One look at each window's geometry: the splash may go between two.
+        return next((w for w, p in program.windows() if (g := desk.geometry(w)) and g[2:] == (360, 256)), None)
 
     program.wait_window("the splash", splash, timeout=10)
     wait_for("the splash to go", lambda: splash() is None, 15)
