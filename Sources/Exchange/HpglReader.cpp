@@ -379,7 +379,7 @@ struct Reader {
         s->currentLineType = 1;
         s->textJustification = 6;
         s->currentGroup = 0;
-        s->currentLayer = 0;
+        s->currentLayer = 1;
     }
 
     // ---- "PE" ----

@@ -239,6 +239,24 @@ TEST_F(HpglReaderTest, ImportMakesADocumentWithUndoOffAndReportsWhatItLost) {
     EXPECT_EQ(RecordedAlerts().size(), 2u);
 }
 
+// Every element of an imported plot lies on layer 1, also after "DF" and "IN" set the defaults again.
+TEST_F(HpglReaderTest, ImportedElementsLieOnLayerOne) {
+    std::string path = folder + "/layers.plt";
+    std::ofstream(path, std::ios::binary) << "SP1;PD400,0;CI200;LBa\3;DF;SP2;PD800,0;IN;SP3;PD800,800;";
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    DocWindowRecord* imported = nullptr;
+    ASSERT_TRUE(ImportHPGL(&imported, &file));
+    std::vector<SInt16> layers;
+    for (LineRecord* l = imported->lineHead->next; l; l = l->next)
+        layers.push_back(l->layer);
+    for (ArcRecord* a = imported->arcHead->next; a; a = a->next)
+        layers.push_back(a->layer);
+    for (TextRecord* t = imported->textHead->next; t; t = t->next)
+        layers.push_back(t->layer);
+    EXPECT_EQ(layers, std::vector<SInt16>(5, 1));
+}
+
 // Our standard dialect (plotter line types on, scale 1) read back: the same lines, arcs, pens and
 // labels, moved by the plot area's lower-left corner, within a plotter unit.
 TEST_F(HpglReaderTest, OwnOutputReadsBackMovedByTheAreaCorner) {
