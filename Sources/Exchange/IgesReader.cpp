@@ -787,6 +787,10 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
     r.recordLength = IGESRecordLength(bytes, r.size);
     r.records = (r.size + r.recordLength - 1) / r.recordLength;
     DocSettings* s = doc->settings;
+    // Elements take the widths and colours of their entities, not their pens'; the drawing's own
+    // choice comes back afterwards.
+    const UInt16 penMode = s->penMode;
+    s->penMode = 0;
     s->currentPen = 1, s->currentLineType = 1, s->currentLayer = 0, s->currentGroup = 0;
     TextAngleSetting(s) = 0.0;
     static const Float64 kPenWidths[8] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
@@ -854,6 +858,7 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
     s->currentGroup = 0;
     s->currentLayer = 0;
     TextAngleSetting(s) = 0.0;
+    s->penMode = penMode;
 }
 
 Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {

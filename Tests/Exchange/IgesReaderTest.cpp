@@ -181,6 +181,28 @@ TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
     EXPECT_EQ(ToStd(doc->settings->customUnitName), "IN"); // the file's own name, as odd as it is
 }
 
+// A weight becomes the element's own width and colour also when new drawings take them from the pens:
+// 3 of 8 steps of 0.04 inch is 0.381 mm. The drawing keeps taking widths from pens afterwards.
+TEST_F(IgesReaderTest, WeightsAndColoursStayTheElementsOwnInPenMode) {
+    const std::string global = "1H,,1H;,4HTEST,8Htest.igs,3HSYS,3HPRE,32,38,6,308,15,4HRECV,1.,1,2HIN,8,0.04,"
+                               "15H20260101.000000,0.001,1000.,1HA,1HB,11,0;";
+    std::string path = folder + "/weights.igs";
+    std::ofstream(path, std::ios::binary)
+        << BuildIges({{110, "0.,0.,0.,1.,0.,0.", 0, 0, 0, 0, 0, 3, 2}}, global);
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    DocWindowRecord* opened = nullptr;
+    ASSERT_TRUE(ImportIGES(&opened, &file));
+    ASSERT_NE(opened, nullptr);
+    LineRecord* l = opened->lineHead->next;
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->penBlock.penWidth100, 38);
+    EXPECT_EQ(l->pen, 3); // the pen nearest to it, 0.35 mm
+    EXPECT_EQ(l->penBlock.color.red, 65535);
+    EXPECT_EQ(l->penBlock.color.green, 0);
+    EXPECT_EQ(opened->settings->penMode, 1);
+}
+
 // One row per entity kind: its parameters (and form), what the drawing then holds.
 TEST_F(IgesReaderTest, EntitiesBecomeElements) {
     struct Case {
