@@ -262,7 +262,8 @@ std::string GlobalSection(const IGESWriter& w, std::string_view fileName, UInt32
         FormatIGESReal(100.0 / w.units.factor),
         IGESHollerith(date),
         "0.0001",
-        "64000000",
+        // A real, as parameters 17 and 19 are: readers that keep to the types want the point.
+        "64000000.0",
         IGESHollerith(TitleText(title ? title->field9 : nullptr)),
         IGESHollerith(TitleText(title ? title->field20 : nullptr)),
         "0",

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -204,6 +205,14 @@ TEST_F(IgesWriterTest, AnEmptyDrawingHasStartGlobalAndTerminateOnly) {
     EXPECT_EQ(g[20], "9HDraftwerk"); // no author in the title block
     EXPECT_EQ(g[21], "9HDraftwerk");
     EXPECT_EQ(g[24], g[17]);
+    // Each parameter in the form the format gives it: integers without a point, reals with one (the
+    // widest weight, 17, and the largest coordinate, 20, are reals), strings as Hollerith constants.
+    const std::regex integer(R"(-?\d+)"), real(R"(-?\d*\.\d*([ED][-+]?\d+)?)"), text(R"(\d+H.*)");
+    const char kinds[] = "ssssssiiiiisrisirsrrssiis";
+    for (size_t i = 0; i < g.size(); ++i) {
+        const std::regex& form = kinds[i] == 'i' ? integer : kinds[i] == 'r' ? real : text;
+        EXPECT_TRUE(std::regex_match(g[i], form)) << "parameter " << i + 1 << ": " << g[i];
+    }
 }
 
 TEST_F(IgesWriterTest, EveryLineEndCodeEndsEveryRecord) {
