@@ -564,34 +564,6 @@ struct Reader {
     }
 };
 
-// The bytes of a file, left uncleared before the read fills them.
-struct FileBytes {
-    std::unique_ptr<UInt8[]> data;
-    size_t size = 0;
-};
-
-// The file whole; false with the error when it cannot be read or is too large to hold.
-OSErr ReadWholeFile(const FSRef* file, FileBytes* bytes) {
-    FSIORefNum fork = 0;
-    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
-    if (err != noErr) return err;
-    SInt64 size = 0;
-    err = FSGetForkSize(fork, &size);
-    if (err == noErr && (size < 0 || size > kHPGLMaxFileBytes)) err = memFullErr;
-    if (err == noErr) {
-        bytes->data.reset(new (std::nothrow) UInt8[size_t(std::max<SInt64>(size, 1))]);
-        if (bytes->data == nullptr) err = memFullErr;
-    }
-    if (err == noErr && size > 0) {
-        ByteCount read = 0;
-        err = FSReadFork(fork, fsFromStart, 0, ByteCount(size), bytes->data.get(), &read);
-        bytes->size = size_t(read);
-        if (err == eofErr || (err == noErr && read != ByteCount(size))) err = noErr;
-    }
-    FSCloseFork(fork);
-    return err;
-}
-
 } // namespace
 
 void ParseHPGLCommands(DocWindowRecord* doc, const UInt8* text, SInt32 length, Boolean progress,
@@ -622,16 +594,8 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     *slot = nullptr;
     Str255 name;
     LeafNameOf(file, name);
-    FileBytes bytes;
-    OSErr err = ReadWholeFile(file, &bytes);
-    if (err == memFullErr) {
-        ShowErrorAlert(kNoMemoryMessage, name);
-        return false;
-    }
-    if (err != noErr) {
-        ShowOSErrorAlert(err);
-        return false;
-    }
+    ImportFileBytes bytes;
+    if (!ReadImportFile(file, kHPGLMaxFileBytes, &bytes)) return false;
     const Str255 untitled = {0};
     if (!NewDocument(slot, untitled, 0)) {
         ShowErrorAlert(kNoMemoryMessage, name);

@@ -866,35 +866,8 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     Str255 name;
     LeafNameOf(file, name);
     // The file first: a file that cannot be read leaves no empty drawing behind.
-    std::vector<UInt8> bytes;
-    FSIORefNum fork = 0;
-    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
-    if (err == noErr) {
-        SInt64 size = 0;
-        err = FSGetForkSize(fork, &size);
-        if (err == noErr && (size < 0 || size > kIGESMaxFileBytes)) err = memFullErr;
-        if (err == noErr) {
-            try {
-                bytes.resize(size_t(size));
-            } catch (const std::bad_alloc&) {
-                err = memFullErr;
-            }
-        }
-        if (err == noErr && size > 0) {
-            ByteCount read = 0;
-            err = FSReadFork(fork, fsFromStart, 0, ByteCount(size), bytes.data(), &read);
-            if (err == eofErr || (err == noErr && read != ByteCount(size))) {
-                bytes.resize(read);
-                err = noErr;
-            }
-        }
-        FSCloseFork(fork);
-    }
-    if (err != noErr) {
-        if (err == memFullErr)
-            ShowErrorAlert(kNoMemoryMessage, name);
-        else
-            ShowOSErrorAlert(err);
+    ImportFileBytes bytes;
+    if (!ReadImportFile(file, kIGESMaxFileBytes, &bytes)) {
         AddRecentFile(file);
         return false;
     }
@@ -919,7 +892,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     s->markNewLines = false;
     Str255 text, sizeText;
     GetAppString(kReadingIGESText, text);
-    FormatByteSize(SInt32(std::min<size_t>(bytes.size(), 0x7FFFFFFF)), sizeText);
+    FormatByteSize(SInt32(std::min<size_t>(bytes.size, 0x7FFFFFFF)), sizeText);
     AppendPStr(text, 256, sizeText);
     AppendPStr(text, 256, reinterpret_cast<const UInt8*>("\002)\xC9"));
     OpenProgress(text, true, true);
@@ -930,7 +903,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
-        ReadIGESIntoDocument(doc, bytes.data(), SInt64(bytes.size()), true, &result);
+        ReadIGESIntoDocument(doc, bytes.data.get(), SInt64(bytes.size), true, &result);
     }
     InfoListEnabled = true;
     CloseProgress();

@@ -110,6 +110,20 @@ void ShowErrorAlert(SInt16 n, ConstStr255Param text, OSErr code) {
     gMessageCode = saved;
 }
 
+void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts) {
+    Str255 message, fitted;
+    GetIndString(message, kErrorMessageList, n);
+    // The texts after the first go in first, so that the first is fitted into the room they leave.
+    SInt16 first = PosChar('#', message), after = first + 1;
+    for (auto t = texts.begin() + (texts.size() > 0 ? 1 : 0); t != texts.end() && after > 0; ++t)
+        after = ReplaceHash(message, *t ? *t : kEmpty, after);
+    if (first > 0 && texts.size() > 0) {
+        FitInsertedText(message, *texts.begin() ? *texts.begin() : kEmpty, fitted);
+        ReplaceHash(message, fitted, first);
+    }
+    ShowRecordedOrAlert(message);
+}
+
 void ShowErrorText(ConstStr255Param text) {
     ShowRecordedOrAlert(text ? text : kEmpty);
 }

@@ -9,6 +9,8 @@
 
 #include "Platform/DialogManager.h"
 
+#include <initializer_list>
+
 constexpr SInt16 kErrorAlertId = 128;
 constexpr SInt16 kQuestionAlertId = 133;
 constexpr SInt16 kSaveChangesAlertId = 1300;
@@ -33,6 +35,9 @@ void GetRecordedAppleEventErrorText(Str255 text);
 // Error message n of list 200 with its first "#" replaced by text (cut to 255), in alert 128; code is
 // the operating-system error behind it, which a scripted command's reply carries.
 void ShowErrorAlert(SInt16 n, ConstStr255Param text, OSErr code = noErr);
+// The same with one text for each "#" in turn; the first (a name) gives way when the message would pass
+// 255 characters.
+void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts);
 // The text itself in alert 128.
 void ShowErrorText(ConstStr255Param text);
 // Question n of list 201 with its first "#" replaced by text1 and the next one by text2, in alert

@@ -1,6 +1,7 @@
 // Opening IGES files through File > Open and the Open panel, with a drawing already open: a file found
 // by its contents and extension or by the chosen format becomes a drawing of its own, what could not
-// be read is reported, and garbage leaves the open drawing as it was.
+// be read is reported, and garbage leaves the open drawing as it was. Files larger than the IGES and HPGL
+// readers take are refused with the limit.
 #include "IgesTestFile.h"
 
 #include "Files/OpenSaveDispatch.h"
@@ -12,6 +13,8 @@
 #include "ShellTestSupport.h"
 
 #include <fstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -109,4 +112,27 @@ TEST_F(IgesOpenPanelTest, WhatWasNotReadIsReportedAndGarbageOpensNothing) {
     EXPECT_NE(alerts[0].find("Noise.igs"), std::string::npos);
     EXPECT_EQ(CountOpenDocuments(), 2);
     EXPECT_EQ(Count(drawing->lineHead), 1u);
+}
+
+// A sparse file of 2 GB, chosen as IGES or HPGL: refused with the most the reader takes, not with
+// "not enough memory", and no drawing is made.
+TEST_F(IgesOpenPanelTest, AFileLargerThanTheReaderTakesIsRefusedWithTheLimit) {
+    const struct {
+        const char* name;
+        SInt16 format;
+        const char* limit;
+    } cases[] = {{"Huge.igs", kOpenIGES, "512 MB"}, {"Huge.plt", kOpenHPGL, "256 MB"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = Write(c.name, "IN;");
+        ASSERT_EQ(truncate(path.c_str(), 2LL << 30), 0);
+        ClearRecordedAlerts();
+        OpenFromPanel(path, c.format);
+        EXPECT_EQ(CountOpenDocuments(), 1);
+        auto alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], std::string("The file \"") + c.name + "\" cannot be opened: it is larger than " +
+                                 c.limit + ", the most this program reads of this format.");
+        unlink(path.c_str());
+    }
 }
