@@ -511,8 +511,15 @@ void UnlockOnDisk(DiskSide& d) {
 
 // Where a save goes, found before anything is written: false (and the user told) when it cannot.
 bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSide* d) {
-    // A symbolic link stays a link: the file it names is the one written.
-    if (FSResolveLinks(&doc->drawing->file, &d->target) != noErr) d->target = doc->drawing->file;
+    // A symbolic link stays a link: the file it names is the one written, unless another user put
+    // the link in a shared folder.
+    if (OSErr err = FSResolveLinks(&doc->drawing->file, &d->target); err == linkRefusedErr) {
+        ShowOSErrorAlert(err);
+        RequestRedraw(doc);
+        return false;
+    } else if (err != noErr) {
+        d->target = doc->drawing->file;
+    }
     bool exists = FSRefExists(&d->target);
     // A folder, pipe or device of that name is no drawing to put aside or write over.
     if (FSFileInfo info{}; exists && FSGetFileInfo(&d->target, &info) == noErr && !info.isOrdinary) {

@@ -10,6 +10,8 @@
 // the file (made exclusively under an unguessable name, never through a link) and returns the first
 // error it met. Only when the body, the flush to disk and the close all succeed does the temporary
 // replace the file; else it is removed and the old file stays as it was. A symbolic link stays: the
-// file it names is written. A file written over keeps its access mode; a new one gets the umask's.
+// file it names is written, unless another user put the link (or one above it) in a shared folder
+// (linkRefusedErr, nothing touched). A file written over keeps its access mode; a new one gets the
+// umask's.
 // A folder, pipe or device of that name is refused (notAFileErr). Returns the error for the user.
 OSErr WriteFileSafely(const FSRef* file, const std::function<OSErr(FSIORefNum fork)>& body);

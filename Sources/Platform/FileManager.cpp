@@ -360,6 +360,58 @@ int TakeLeftoverLock(const std::string& folder) {
     return fd;
 }
 
+// Walks a path as the system does, following every link on the way (in the folders above the leaf
+// too), and refuses one that may not be followed: resolving links ourselves must not skip the rule
+// the system keeps for its own walks, which a machine may also have switched off. A part that does
+// not exist ends the walk: nothing beyond it is followed.
+OSErr CheckLinkChain(const std::string& path) {
+    std::vector<std::string> rest; // the parts still to walk, the next one last
+    auto push = [&rest](const std::string& p) {
+        std::vector<std::string> parts;
+        for (size_t from = 0; from <= p.size();) {
+            size_t slash = p.find('/', from);
+            if (slash == std::string::npos) slash = p.size();
+            if (slash > from) parts.push_back(p.substr(from, slash - from));
+            from = slash + 1;
+        }
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    std::string walked; // free of links; empty for the root
+    if (path.empty() || path[0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here) == nullptr) return OSErrFromErrno(errno);
+        push(here);
+    }
+    push(path);
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            walked.resize(walked.rfind('/') == std::string::npos ? 0 : walked.rfind('/'));
+            continue;
+        }
+        const std::string next = walked + "/" + part;
+        struct stat st;
+        if (lstat(next.c_str(), &st) != 0) return noErr;
+        if (!S_ISLNK(st.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (++links > 40) return linkLoopErr;
+        struct stat folder;
+        if (stat(walked.empty() ? "/" : walked.c_str(), &folder) != 0) return OSErrFromErrno(errno);
+        if (!FSMayFollowLink(st.st_uid, folder.st_mode, folder.st_uid, geteuid())) return linkRefusedErr;
+        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 1024) + 1);
+        const ssize_t n = readlink(next.c_str(), target.data(), target.size() - 1);
+        if (n <= 0) return noErr; // gone meanwhile, or empty: the system finds nothing there either
+        if (target[0] == '/') walked.clear();
+        push(std::string(target.data(), size_t(n)));
+    }
+    return noErr;
+}
+
 SInt64 LocalOffsetAt(SInt64 unixTime) {
     time_t t = time_t(unixTime);
     struct tm local;
@@ -633,9 +685,15 @@ OSErr FSSyncFolder(const FSRef* folder) {
     return err;
 }
 
+Boolean FSMayFollowLink(UInt32 linkOwner, UInt32 folderMode, UInt32 folderOwner, UInt32 follower) {
+    const bool shared = (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+    return !shared || linkOwner == follower || linkOwner == folderOwner;
+}
+
 OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved) {
     std::string p = ref->path;
     if (p.empty()) return bdNamErr;
+    if (OSErr err = CheckLinkChain(p); err != noErr) return err;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return CopyPath(p, resolved);
@@ -686,6 +744,7 @@ OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum) {
     if (permission & fsNoFollow) flags |= O_NOFOLLOW;
 
     if (!ForkSlotFree()) return tmfoErr;
+    if (OSErr err = CheckLinkChain(ref->path); err != noErr) return err;
 
     // Without O_NONBLOCK a pipe holds open() until someone writes to it, for good if nobody does; it
     // is cleared once the descriptor is known to be a file.

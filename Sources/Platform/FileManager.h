@@ -16,6 +16,8 @@ constexpr OSErr notAFileErr = -1302;
 constexpr OSErr diffVolErr = -1303;
 // A chain of symbolic links that never reaches a file; no Mac code names this, so the number is ours.
 constexpr OSErr linkLoopErr = -1320;
+// A link that another user put in a shared folder, which is not followed (our number too).
+constexpr OSErr linkRefusedErr = -1321;
 
 // A file or folder by its UTF-8 path. Plain bytes, so records may embed and memcpy it; the path is
 // NUL-terminated and an empty path refers to nothing.
@@ -94,7 +96,13 @@ void FSUnlockFolder(SInt32 lock);
 // Makes a folder's entries (new names, renames) durable.
 OSErr FSSyncFolder(const FSRef* folder);
 // The file a path names after following symbolic links (the path itself when it names nothing yet).
+// Every link on the way, in the leaf and in the folders above it, must be one that may be followed
+// (FSMayFollowLink), else linkRefusedErr; opening a fork keeps to the same rule.
 OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved);
+// The system's rule for protected links, kept whether or not the system has it switched on: in a
+// sticky folder that everyone may write, a link is followed only when it belongs to the one who
+// follows it or to the folder's owner. Anywhere else every link may be followed.
+Boolean FSMayFollowLink(UInt32 linkOwner, UInt32 folderMode, UInt32 folderOwner, UInt32 follower);
 // Gives `to` the access mode of `from` (when `from` exists).
 OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to);
 

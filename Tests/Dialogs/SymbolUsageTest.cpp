@@ -7,7 +7,10 @@
 #include "SettingsDialogSupport.h"
 
 #include "Dialogs/SymbolPalette.h"
+#include "Dialogs/InfoWindow.h"
 #include "Dialogs/SymbolUsageDialog.h"
+#include "Files/SymbolLibrary.h"
+#include "Files/VariablesFile.h"
 #include "Model/Symbols.h"
 #include "Platform/FileChoosers.h"
 #include "Platform/FileManager.h"
@@ -18,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -216,6 +220,45 @@ TEST_F(SymbolUsageTest, AFailedWriteIsToldAndTheOldFileStays) {
     EXPECT_EQ(RecordedAlerts().size(), 1u);
     EXPECT_EQ(WriteSymbolUsageFile(doc, &file, false), noErr);
     EXPECT_EQ(FileText(path), "Bolt\t4\rPin\t1\r");
+}
+
+// The list and text writers beside the exports: a link another user put in a folder everyone may
+// write is not followed, whether it names the file or a folder above it, and the user's file stays.
+TEST_F(SymbolUsageTest, TheListAndTextWritersRefuseAnotherUsersLinkInASharedFolder) {
+    struct Writer {
+        const char* leaf;
+        std::function<OSErr(const FSRef*)> write;
+    } writers[] = {
+        {"Plan.LST", [this](const FSRef* f) { return WriteSymbolUsageFile(doc, f, true); }},
+        {"Plan.TXT", [](const FSRef* f) { return WriteInfoListText(f); }},
+        {"Plan.var", [this](const FSRef* f) { return WriteVariablesFile(f, doc); }},
+        {"Parts.LIB", [](const FSRef* f) { return CreateSymbolLibrary(f); }},
+    };
+    const std::string shared = folder + "/shared", mine = folder + "/mine";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+    if (!MakeLinkAsOtherUser(shared, "sub", mine))
+        GTEST_SKIP() << "not root: no other user can own a link here; the Platform suite tests the rule";
+    FSRef mineRef;
+    ASSERT_EQ(FSMakeRef(mine.c_str(), &mineRef), noErr);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.leaf);
+        const std::string victim = mine + "/" + w.leaf;
+        std::ofstream(victim, std::ios::binary) << "mine";
+        ASSERT_TRUE(MakeLinkAsOtherUser(shared, w.leaf, victim));
+        for (const std::string& path : {shared + "/" + w.leaf, shared + "/sub/" + w.leaf}) {
+            FSRef file;
+            ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+            EXPECT_EQ(w.write(&file), linkRefusedErr) << path;
+            EXPECT_EQ(FileText(victim), "mine");
+        }
+        // Nothing beside it either (the variables file and the library have sidecars).
+        std::vector<std::string> names;
+        ASSERT_EQ(FSListFolder(&mineRef, &names), noErr);
+        EXPECT_EQ(names, std::vector<std::string>{w.leaf});
+        std::remove(victim.c_str());
+    }
 }
 
 TEST_F(SymbolUsageTest, APictureOfTheDialog) {

@@ -308,6 +308,45 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              EXPECT_TRUE(t.Whole(w, target));
              EXPECT_EQ(ModeOf(target), 0640u);
          }},
+        {"another user's link in a shared folder is refused, in the leaf or above it; the user's own is "
+         "followed",
+         [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
+             // The victim: a private file of the user's, reached through links another user made in a
+             // folder everyone may write, as the system's temporary folder.
+             std::string victims = t.root + "/victims-" + w.name, victim = victims + "/" + w.leaf;
+             ASSERT_EQ(mkdir(victims.c_str(), 0700), 0);
+             WriteFileBytes(victim, {'m', 'i', 'n', 'e'});
+             chmod(victim.c_str(), 0600);
+             ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+             if (!MakeLinkAsOtherUser(folder, w.leaf, victim) ||
+                 !MakeLinkAsOtherUser(folder, "sub", victims)) {
+                 static bool told = false;
+                 if (!told)
+                     std::printf(
+                         "note: not root, so no other user can own a link; the rule is tested alone\n");
+                 told = true;
+                 return;
+             }
+             for (const std::string& path : {folder + "/" + w.leaf, folder + "/sub/" + w.leaf}) {
+                 SCOPED_TRACE(path);
+                 ClearRecordedAlerts();
+                 t.SaveAs(t.Drawing(10), w, path);
+                 std::vector<std::string> texts = ErrorTexts();
+                 ASSERT_EQ(texts.size(), 1u);
+                 EXPECT_NE(texts[0].find("link that another user put in a shared folder"), std::string::npos)
+                     << texts[0];
+                 EXPECT_EQ(ReadFileBytes(victim), (std::vector<UInt8>{'m', 'i', 'n', 'e'}));
+                 EXPECT_EQ(ModeOf(victim), 0600u);
+                 EXPECT_EQ(FolderEntries(victims), std::vector<std::string>{w.leaf});
+                 EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{w.leaf, "sub"}));
+             }
+             ClearRecordedAlerts();
+             std::string own = folder + "/own" + std::strrchr(w.leaf, '.');
+             ASSERT_EQ(symlink(victim.c_str(), own.c_str()), 0);
+             t.SaveAs(t.Drawing(10), w, own);
+             EXPECT_TRUE(ErrorTexts().empty());
+             EXPECT_TRUE(t.Whole(w, victim));
+         }},
         {"leftovers of killed writers go, look-alikes stay",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
              std::string path = folder + "/" + w.leaf;

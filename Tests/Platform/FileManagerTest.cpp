@@ -241,6 +241,63 @@ TEST(FileManager, WhatIsNotAFileIsRefusedWithoutWaiting) {
     EXPECT_EQ(FSPathMakeRef(loop.c_str(), &ref, &isDir), linkLoopErr);
 }
 
+// The system's rule for links in shared folders, which our own resolution keeps: the rule alone, then
+// (as root, where another user can own a link) through resolving and opening, at every link of a path.
+TEST(FileManager, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
+    constexpr UInt32 me = 500, other = 1001, owner = 0;
+    struct Rule {
+        UInt32 linkOwner, folderMode, folderOwner;
+        bool followed;
+    } rules[] = {
+        {other, 041777, owner, false}, // another user's link in a folder like /tmp
+        {me, 041777, owner, true},     {owner, 041777, owner, true},
+        {other, 041777, other, true}, // the folder's owner made it
+        {other, 040777, owner, true}, // not sticky: nobody's entries are protected there anyway
+        {other, 041775, owner, true}, // sticky but only the group may write, as the system sees it
+        {other, 040755, owner, true},
+    };
+    for (const Rule& r : rules)
+        EXPECT_EQ(bool(FSMayFollowLink(r.linkOwner, r.folderMode, r.folderOwner, me)), r.followed)
+            << r.linkOwner << " in " << std::oct << r.folderMode;
+
+    std::string shared = MakeTestFolder("shared"), mine = MakeTestFolder("mine");
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    std::ofstream(mine + "/secret") << "mine";
+    ASSERT_EQ(symlink((mine + "/secret").c_str(), (shared + "/own").c_str()), 0);
+    if (!MakeLinkAsOtherUser(shared, "planted", mine + "/secret") ||
+        !MakeLinkAsOtherUser(shared, "folder", mine) || !MakeLinkAsOtherUser(shared, "via-own", "own"))
+        GTEST_SKIP() << "not root: no other user can own a link here, so only the rule is tested";
+    // A link of the user's own leading on to one of the other user's, for the chain.
+    ASSERT_EQ(symlink((shared + "/planted").c_str(), (mine + "/to-planted").c_str()), 0);
+    struct Case {
+        std::string path;
+        OSErr expected;
+    } cases[] = {
+        {shared + "/own", noErr},
+        {shared + "/planted", linkRefusedErr},
+        {shared + "/folder/secret", linkRefusedErr},
+        {shared + "/./folder/../folder/secret", linkRefusedErr},
+        {mine + "/to-planted", linkRefusedErr},
+        {shared + "/via-own", linkRefusedErr},
+        {shared + "/new-file", noErr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        FSRef ref, resolved;
+        ASSERT_EQ(FSMakeRef(c.path.c_str(), &ref), noErr);
+        EXPECT_EQ(FSResolveLinks(&ref, &resolved), c.expected);
+        FSIORefNum fork = 0;
+        if (c.expected == noErr) continue;
+        for (SInt8 permission : {SInt8(fsRdPerm), SInt8(fsWrPerm), SInt8(fsWrPerm | fsCreateMissing)}) {
+            EXPECT_EQ(FSOpenFork(&ref, permission, &fork), c.expected) << int(permission);
+            EXPECT_EQ(fork, 0);
+        }
+    }
+    std::ifstream back(mine + "/secret");
+    std::string text((std::istreambuf_iterator<char>(back)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "mine");
+}
+
 TEST(FileManager, ParentChildAndRenameOver) {
     std::string folder = MakeTestFolder("rename");
     FSRef dir, target, temp, parent;

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 #include <filesystem>
 #include <memory>
@@ -82,6 +85,25 @@ std::string MakeTestFolder(const std::string& name) {
     std::filesystem::remove_all(path, ec);
     std::filesystem::create_directories(path);
     return path;
+}
+
+bool MakeLinkAsOtherUser(const std::string& folder, const std::string& name, const std::string& to) {
+    if (geteuid() != 0) return false;
+    // The folder is reached by a descriptor opened as root: the test's own folders are private.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls between fork and exit.
+        if (setgroups(0, nullptr) != 0 || setgid(kOtherUserId) != 0 || setuid(kOtherUserId) != 0) _exit(2);
+        _exit(symlinkat(to.c_str(), dir, name.c_str()) == 0 ? 0 : 1);
+    }
+    close(dir);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    struct stat st {};
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && lstat((folder + "/" + name).c_str(), &st) == 0 &&
+           st.st_uid == kOtherUserId;
 }
 
 PipeWatchdog::PipeWatchdog(std::initializer_list<std::string> pipes, int seconds) {
