@@ -3,6 +3,8 @@
 
 #include "Platform/PlatformApp.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -17,7 +19,9 @@ namespace {
 DesktopLauncher gLauncher = nullptr;
 
 OSErr Launch(const QUrl& url) {
-    if (!url.isValid() || url.isEmpty()) return paramErr;
+    // An address without a scheme is nothing to open, and one that begins with "-" would reach the
+    // desktop's opener as an option.
+    if (!url.isValid() || url.isEmpty() || url.isRelative()) return paramErr;
     if (gLauncher != nullptr) return gLauncher(url.toString(QUrl::FullyEncoded).toStdString());
     if (!PlatformHasApplication()) return kLaunchFailedErr;
     if (!QDesktopServices::openUrl(url)) return kLaunchFailedErr;
@@ -52,9 +56,22 @@ OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vecto
     QNetworkAccessManager manager;
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The bytes as sent: a compressed answer would grow past the limit where nobody counts.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(int(timeoutMs));
     QNetworkReply* reply = manager.get(request);
+    // Qt reads no further ahead than the limit, and what it has read is taken at once and counted: the
+    // limit holds for what is received, whatever the answer says of its length (a chunked one says
+    // nothing).
+    const qint64 limit = qint64(std::min<size_t>(maxBytes, size_t(1) << 30));
+    reply->setReadBufferSize(limit + 1);
+    QByteArray body;
     OSErr result = noErr;
+    auto tooLarge = [&] {
+        if (result != noErr) return;
+        result = kDownloadTooLargeErr;
+        reply->abort();
+    };
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -62,11 +79,13 @@ OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vecto
         result = kDownloadTimedOutErr;
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, [&](qint64 received, qint64 total) {
-        if (size_t(std::max(received, total)) > maxBytes && result == noErr) {
-            result = kDownloadTooLargeErr;
-            reply->abort();
-        }
+    QObject::connect(reply, &QNetworkReply::downloadProgress, [&](qint64, qint64 total) {
+        if (total > limit) tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, [&] {
+        if (result != noErr) return;
+        body += reply->read(limit + 1 - body.size());
+        if (body.size() > limit) tooLarge();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(int(timeoutMs));
@@ -81,12 +100,11 @@ OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vecto
         if (status != 0 && (status < 200 || status > 299)) result = kDownloadFailedErr;
     }
     if (result == noErr) {
-        const QByteArray data = reply->readAll();
-        if (size_t(data.size()) > maxBytes) {
+        body += reply->read(limit + 1 - body.size());
+        if (body.size() > limit)
             result = kDownloadTooLargeErr;
-        } else {
-            bytes->assign(data.begin(), data.end());
-        }
+        else
+            bytes->assign(body.begin(), body.end());
     }
     delete reply;
     return result;

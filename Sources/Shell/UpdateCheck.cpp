@@ -64,7 +64,7 @@ SInt16 CheckForUpdate(SInt16 dialogId, const char* url, ConstStr255Param version
     const bool haveKey = GetStringResource(kUpdateKeyString, key);
     const VersionFileVerdict verdict =
         ReadVersionFile(bytes.data(), bytes.size(), version, haveKey ? key : nullptr);
-    if (verdict.offer) OfferUpdateDownload(verdict.address);
+    if (verdict.offer && IsOfferableUpdateAddress(verdict.address, url)) OfferUpdateDownload(verdict.address);
     return verdict.result;
 }
 

@@ -2,6 +2,8 @@
 #include "Shell/VersionFile.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 const unsigned char kProgramVersion[] = "\x05"
                                         "7.5.4";
@@ -17,6 +19,18 @@ bool Newer(const UInt8* f, ConstStr255Param v) {
     if (f[0] != v[1]) return f[0] > v[1];
     if (f[2] != v[3]) return f[2] > v[3];
     return f[4] > v[5];
+}
+
+// The scheme of an address in lower case, or empty when it does not begin with "scheme://".
+std::string SchemeOf(const std::string& address) {
+    const size_t colon = address.find("://");
+    if (colon == std::string::npos || colon == 0) return {};
+    std::string scheme = address.substr(0, colon);
+    for (char& c : scheme) {
+        if (!std::isalpha(static_cast<unsigned char>(c))) return {};
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
 }
 
 } // namespace
@@ -44,4 +58,21 @@ VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr25
     verdict.address = text.substr(at + needle.size(), end - at - needle.size());
     verdict.offer = true;
     return verdict;
+}
+
+bool IsOfferableUpdateAddress(const std::string& address, const std::string& checkAddress) {
+    const std::string scheme = SchemeOf(address);
+    if (scheme != "https" && !(scheme == "http" && SchemeOf(checkAddress) == "http")) return false;
+    // Printable ASCII only: no blank, no control character, nothing the dialog would show otherwise.
+    for (char c : address)
+        if (UInt8(c) <= 32 || UInt8(c) >= 127) return false;
+    // A host, and nothing before it that could pass for one ("https://our.site@elsewhere/").
+    const size_t start = scheme.size() + 3;
+    const size_t end = std::min(address.find_first_of("/?#", start), address.size());
+    if (end == start) return false;
+    for (size_t i = start; i < end; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(address[i])) &&
+            std::strchr(".-:[]", address[i]) == nullptr)
+            return false;
+    return true;
 }

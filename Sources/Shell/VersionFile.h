@@ -20,3 +20,8 @@ struct VersionFileVerdict {
 // program has none. Never reads outside the bytes given.
 VersionFileVerdict ReadVersionFile(const UInt8* bytes, size_t length, ConstStr255Param version,
                                    ConstStr255Param key);
+
+// Whether an address from a version file may be offered: a web page only, https, or http when the
+// version file itself came over http (checkAddress, a server named for testing). A file, a share, a
+// script, an option for the desktop's opener or anything else is no offer.
+bool IsOfferableUpdateAddress(const std::string& address, const std::string& checkAddress);

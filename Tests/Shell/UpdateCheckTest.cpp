@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,7 +40,10 @@ VersionFileVerdict Read(const std::string& file, const unsigned char* key = kKey
 // One canned answer for every request: 127.0.0.1 only, on a port the system gives.
 class LoopbackServer {
   public:
-    enum class Mode { answer, silent, truncated };
+    // chunked: the body sent again and again in chunks without a length, until the client closes
+    // or kChunkedLimit bytes are out.
+    enum class Mode { answer, silent, truncated, chunked };
+    static constexpr size_t kChunkedLimit = size_t(256) << 20;
     LoopbackServer() {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -62,6 +68,12 @@ class LoopbackServer {
         status_ = status, body_ = body, mode_ = mode;
     }
     int Requests() const { return requests_; }
+    // What the last chunked answer got out before the client stopped reading it, once it has ended.
+    size_t ChunkedBytesSent() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        chunkedEnded_.wait_for(lock, std::chrono::seconds(30), [this] { return chunkedSent_ != 0; });
+        return chunkedSent_;
+    }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/draftwerk_ub.txt"; }
 
   private:
@@ -91,6 +103,24 @@ class LoopbackServer {
                 close(client);
                 continue;
             }
+            if (mode == Mode::chunked) {
+                const std::string head = "HTTP/1.1 200 X\r\nContent-Type: text/plain\r\n"
+                                         "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+                send(client, head.data(), head.size(), MSG_NOSIGNAL);
+                char size[16];
+                std::snprintf(size, sizeof size, "%zx\r\n", body.size());
+                const std::string chunk = size + body + "\r\n";
+                size_t sent = 0;
+                while (sent < kChunkedLimit && send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) > 0)
+                    sent += chunk.size();
+                close(client);
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    chunkedSent_ = sent;
+                }
+                chunkedEnded_.notify_all();
+                continue;
+            }
             const size_t claimed = mode == Mode::truncated ? body.size() + 100 : body.size();
             std::string reply = "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: text/plain\r\n" +
                                 "Content-Length: " + std::to_string(claimed) +
@@ -104,6 +134,8 @@ class LoopbackServer {
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::condition_variable chunkedEnded_;
+    size_t chunkedSent_ = 0;
     std::mutex mutex_;
     int status_ = 200;
     std::string body_;
@@ -225,6 +257,8 @@ TEST_F(UpdateCheckTest, OnRequestEachEndIsTold) {
         {"too large", 200, "7.5.9\n" + std::string(70000, 'x'), LoopbackServer::Mode::answer,
          kCheckFailedMessage, false},
         {"no answer", 200, "", LoopbackServer::Mode::silent, kCheckFailedMessage, false},
+        {"endless, in chunks without a length", 200, "7.5.9\n" + std::string(16000, 'x'),
+         LoopbackServer::Mode::chunked, kCheckFailedMessage, false},
     };
     for (const Case& c : cases) {
         server.Set(c.status, c.body, c.mode);
@@ -241,6 +275,10 @@ TEST_F(UpdateCheckTest, OnRequestEachEndIsTold) {
         }
         EXPECT_TRUE(gLaunched.empty()) << c.name;
         EXPECT_EQ(DialogStackDepth(), 0) << c.name;
+        // Reading stops at the limit, whatever the answer says of its length: what the server got out
+        // is at most the limit and what the system's buffers on the way hold.
+        if (c.mode == LoopbackServer::Mode::chunked)
+            EXPECT_LT(server.ChunkedBytesSent(), size_t(32) << 20) << c.name;
         EventRecord key;
         EXPECT_FALSE(EventAvail(keyDownMask, &key)) << c.name << ": only the offer takes a key";
         ResetInputState();
@@ -258,6 +296,48 @@ TEST_F(UpdateCheckTest, TheOfferOpensTheAddressAndTheHelpItemChecks) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0], Message(kNewestVersionMessage));
     EXPECT_EQ(server.Requests(), 1);
+}
+
+// Only a web page is offered: every other address a version file may name ends the check as one
+// without a line for us would, and nothing reaches the desktop's opener.
+TEST_F(UpdateCheckTest, OnlyWebPagesAreOffered) {
+    const char* refused[] = {"file:///etc/passwd",
+                             "smb://server/share/setup.exe",
+                             "javascript:alert(1)",
+                             "/usr/share/applications/evil.desktop",
+                             "file:///usr/share/applications/evil.desktop",
+                             "--help",
+                             "-e",
+                             "ftp://draftwerk.example/get",
+                             "https:draftwerk.example/get",
+                             "https://",
+                             "https:///etc/passwd",
+                             "https://draftwerk.example@elsewhere.example/get",
+                             "https://draftwerk.example/a b",
+                             "https://dr\xC3\xA4ftwerk.example/get"};
+    for (const char* address : refused) {
+        server.Set(200, std::string("8.0.0\nlinux-x64:") + address + "\n");
+        QueueKey(kKeyCodeReturn, kReturnCharCode); // "Download", were it offered; else the alert's OK
+        RunUpdateCheck(true);
+        ResetInputState();
+        EXPECT_EQ(gLaunched, std::vector<std::string>{}) << address;
+        gLaunched.clear();
+        const std::vector<std::string> alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u) << address;
+        EXPECT_EQ(alerts[0], Message(kNewestVersionMessage)) << address;
+    }
+    // The test's server speaks http, so http is offered too; and a scheme in capitals is a scheme.
+    for (const char* address : {"http://127.0.0.1/get", "HTTPS://draftwerk.example:8443/get?v=8#top"}) {
+        server.Set(200, std::string("8.0.0\nlinux-x64:") + address + "\n");
+        QueueKey(kKeyCodeReturn, kReturnCharCode); // "Download"
+        RunUpdateCheck(true);
+        Alerts();
+    }
+    EXPECT_EQ(gLaunched, (std::vector<std::string>{"http://127.0.0.1/get",
+                                                   "https://draftwerk.example:8443/get?v=8#top"}));
+    // Where the version file came over https, an http address is no offer either.
+    EXPECT_FALSE(IsOfferableUpdateAddress("http://draftwerk.example/get", "https://draftwerk.example/v.txt"));
+    EXPECT_TRUE(IsOfferableUpdateAddress("https://draftwerk.example/get", "https://draftwerk.example/v.txt"));
 }
 
 TEST_F(UpdateCheckTest, TheAutomaticCheckIsSilentAndWeekly) {
