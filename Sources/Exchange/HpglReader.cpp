@@ -37,7 +37,7 @@ namespace {
 
 constexpr SInt16 kReadingHPGLText = 103; // "Reading HPGL file ("
 constexpr SInt16 kNoMemoryMessage = 9;
-constexpr SInt16 kCannotCompleteMessage = 12; // "The operation could not be completed: #"
+constexpr SInt16 kNotImportedMessage = 43; // "Some parts of the file could not be imported: #."
 constexpr Float64 kUnitsPerMm = 40.0;
 constexpr Float64 kPi = 3.14159265358979323846;
 // Values beyond this (plotter units, degrees) are no plot: the element is dropped.
@@ -46,6 +46,27 @@ constexpr UInt8 kEsc = 27;
 
 constexpr UInt16 Cmd(char a, char b) {
     return UInt16((UInt8(a) << 8) | UInt8(b));
+}
+
+// Commands that set up the plotter itself (speed, paper, pens, fonts, queries) and change nothing a
+// drawing keeps: skipped without a word.
+constexpr UInt16 kDeviceSettings[] = {
+    Cmd('A', 'D'), Cmd('A', 'P'), Cmd('A', 'S'), Cmd('B', 'P'), Cmd('C', 'A'), Cmd('C', 'F'), Cmd('C', 'M'),
+    Cmd('C', 'O'), Cmd('C', 'R'), Cmd('C', 'S'), Cmd('C', 'T'), Cmd('C', 'V'), Cmd('D', 'C'), Cmd('D', 'L'),
+    Cmd('D', 'P'), Cmd('D', 'S'), Cmd('E', 'C'), Cmd('E', 'S'), Cmd('F', 'I'), Cmd('F', 'N'), Cmd('F', 'S'),
+    Cmd('G', 'C'), Cmd('G', 'M'), Cmd('I', 'M'), Cmd('K', 'Y'), Cmd('L', 'A'), Cmd('L', 'M'), Cmd('M', 'C'),
+    Cmd('M', 'G'), Cmd('M', 'T'), Cmd('N', 'P'), Cmd('N', 'R'), Cmd('O', 'A'), Cmd('O', 'C'), Cmd('O', 'D'),
+    Cmd('O', 'E'), Cmd('O', 'F'), Cmd('O', 'G'), Cmd('O', 'H'), Cmd('O', 'I'), Cmd('O', 'K'), Cmd('O', 'L'),
+    Cmd('O', 'O'), Cmd('O', 'P'), Cmd('O', 'S'), Cmd('O', 'T'), Cmd('O', 'W'), Cmd('P', 'C'), Cmd('P', 'M'),
+    Cmd('P', 'P'), Cmd('P', 'S'), Cmd('P', 'W'), Cmd('Q', 'L'), Cmd('R', 'P'), Cmd('S', 'A'), Cmd('S', 'B'),
+    Cmd('S', 'D'), Cmd('S', 'G'), Cmd('S', 'S'), Cmd('S', 'V'), Cmd('T', 'D'), Cmd('T', 'R'), Cmd('V', 'A'),
+    Cmd('V', 'N'), Cmd('V', 'S'), Cmd('W', 'U')};
+// Commands that scale, turn or place the plotter's units: coordinates are read as plotter units all
+// the same.
+constexpr UInt16 kScaleCommands[] = {Cmd('I', 'P'), Cmd('I', 'R'), Cmd('R', 'O'), Cmd('S', 'C')};
+
+template <size_t N> bool Among(const UInt16 (&list)[N], UInt16 mnemonic) {
+    return std::find(std::begin(list), std::end(list), mnemonic) != std::end(list);
 }
 
 UInt8 Upper(UInt8 c) {
@@ -325,6 +346,8 @@ struct Reader {
             return;
         }
         r = std::fabs(r);
+        // A plotter draws it all the same; this reader keeps to the pen.
+        if (!penDown && CanDraw() && r > 0) ++result->skipped["CI with the pen up"];
         if (!penDown || !CanDraw() || r <= 0) return;
         if (!Count(2)) return;
         if (AppendArcAtCursor(doc, curX + offsetX, curY + offsetY, r, 0, 360, false) == nullptr)
@@ -542,8 +565,21 @@ struct Reader {
             break;
         }
         default:
-            break; // "VS" and every other command: skipped with its parameters
+            // Every other command is skipped with its parameters; what mattered to the plot is counted.
+            Skipped();
+            break;
         }
+    }
+
+    void Skipped() {
+        if (Among(kDeviceSettings, mnemonic)) return;
+        UInt8 a = UInt8(mnemonic >> 8), b = UInt8(mnemonic & 0xFF);
+        if (a < 'A' || a > 'Z' || b < 'A' || b > 'Z') {
+            ++result->skipped["text that is no command"];
+            return;
+        }
+        std::string name{char(a), char(b)};
+        ++(Among(kScaleCommands, mnemonic) ? result->scaleIgnored : result->skipped)[name];
     }
 
     void Run() {
@@ -564,6 +600,38 @@ struct Reader {
     }
 };
 
+// What the read left out, for the alert, each part also in the drawing's log.
+std::string NotReadSummary(DocWindowRecord* doc, const HPGLReadResult& result) {
+    constexpr size_t kMostKinds = 12;
+    std::vector<std::string> parts;
+    auto log = [&](const std::string& line) { AppendLogCString(doc, ("HPGL-in: " + line).c_str()); };
+    for (const auto& [command, count] : result.skipped)
+        log("not read: " + command + " " + std::to_string(count));
+    for (const auto& [command, count] : result.scaleIgnored)
+        log("scale command ignored: " + command + " " + std::to_string(count));
+    if (!result.skipped.empty()) {
+        std::string part = "commands not read: " + KindCounts(result.skipped, kMostKinds);
+        if (result.skipped.size() > kMostKinds) part += std::string(", all listed in ") + kDrawingLogPlace;
+        parts.push_back(part);
+    }
+    if (!result.scaleIgnored.empty())
+        parts.push_back("scale commands ignored (" + KindCounts(result.scaleIgnored, kMostKinds) +
+                        "): coordinates are read as plotter units, 40 to the millimetre");
+    if (result.truncated) {
+        parts.push_back("the file ends inside a label or raster data");
+        log(parts.back());
+    }
+    if (result.nonFinite > 0) {
+        parts.push_back(Counted(result.nonFinite, "element", "elements") +
+                        " with values that are no numbers");
+        log(parts.back());
+    }
+    std::string summary;
+    for (const std::string& part : parts)
+        summary += (summary.empty() ? "" : "; ") + part;
+    return summary;
+}
+
 } // namespace
 
 void ParseHPGLCommands(DocWindowRecord* doc, const UInt8* text, SInt32 length, Boolean progress,
@@ -583,11 +651,11 @@ Boolean LooksLikeHPGL(const UInt8* bytes, SInt32 count) {
     r.progress = false;
     r.result = &result;
     if (!r.ReadMnemonic()) return false;
-    static const UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'),
-                                    Cmd('I', 'P'), Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'),
-                                    Cmd('P', 'C'), Cmd('P', 'D'), Cmd('P', 'S'), Cmd('P', 'U'),
-                                    Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
-    return std::find(std::begin(kFirst), std::end(kFirst), r.mnemonic) != std::end(kFirst);
+    static constexpr UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'),
+                                        Cmd('I', 'P'), Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'),
+                                        Cmd('P', 'C'), Cmd('P', 'D'), Cmd('P', 'S'), Cmd('P', 'U'),
+                                        Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
+    return Among(kFirst, r.mnemonic);
 }
 
 Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
@@ -641,13 +709,12 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     ShowImportedDrawing(doc, file);
     // What was read stays; the user learns what was not.
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
-    std::string lost;
-    if (result.truncated) lost = "the file ends inside a label or raster data";
-    if (result.nonFinite > 0)
-        lost += (lost.empty() ? "" : "; ") + std::to_string(result.nonFinite) +
-                " elements with values that are no numbers";
-    if (!lost.empty()) AppendLogCString(doc, ("HPGL-in: " + lost).c_str());
-    ShowNotRead(kCannotCompleteMessage, lost);
+    std::string lost = NotReadSummary(doc, result);
+    if (result.cancelled || result.outOfMemory)
+        ShowNotRead(kNotImportedMessage, lost);
+    else
+        ShowImportReport(doc, name, kNotImportedMessage, lost,
+                         "no line, arc, circle or label in it is drawn with a pen selected and down");
     return true;
 }
 

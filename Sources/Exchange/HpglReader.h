@@ -5,6 +5,9 @@
 #include "Model/DocumentRecords.h"
 #include "Platform/FileManager.h"
 
+#include <map>
+#include <string>
+
 // Files larger than this are not read: the whole file is held in memory while it is read.
 constexpr SInt64 kHPGLMaxFileBytes = 256LL * 1024 * 1024;
 // More elements than this from one file stop the read (memory).
@@ -24,6 +27,9 @@ struct HPGLReadResult {
     Boolean truncated = false; // a raster escape or a label ran past the end of the file
     Boolean outOfMemory = false;
     Boolean cancelled = false;
+    // Commands skipped that would have drawn or placed something, by mnemonic ("CI" with the pen up
+    // under its own name), and the scale commands ignored; settings of the device are not counted.
+    std::map<std::string, SInt32> skipped, scaleIgnored;
 };
 // The command loop over the text into the document (the settings it changes are the document's).
 // progress shows the read position in the progress window and polls Command-period.

@@ -1,15 +1,16 @@
+// What every importer does with the drawing it has read and with what it could not read: the drawing
+// shown, the file read whole within the reader's limit, and the report of what was left out.
 #include "Exchange/ImportedDrawing.h"
 
+#include "Files/FileNames.h"
 #include "Files/Preferences.h"
+#include "Model/SpatialIndex.h"
 #include "Other/Alerts.h"
 #include "Platform/MacRoman.h"
-#include "Model/SpatialIndex.h"
+#include "Platform/PascalBytes.h"
 #include "Platform/Windows.h"
 #include "View/ShellHooks.h"
 #include "View/ZoomExtents.h"
-
-#include "Files/FileNames.h"
-#include "Platform/PascalBytes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,13 +29,58 @@ void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file) {
     AddRecentFile(file);
 }
 
-void ShowNotRead(SInt16 message, const std::string& what) {
-    if (what.empty()) return;
-    std::string mac = UTF8ToMacRoman(what).substr(0, 255);
-    Str255 text;
+namespace {
+
+constexpr SInt16 kNothingDrawnMessage = 151; // The file "#" holds nothing that could be drawn: #.
+
+void MacText(const std::string& utf8, Str255 text) {
+    std::string mac = UTF8ToMacRoman(utf8).substr(0, 255);
     text[0] = UInt8(mac.size());
     std::memcpy(text + 1, mac.data(), mac.size());
+}
+
+bool DrawingIsEmpty(const DocWindowRecord* doc) {
+    return !doc->lineHead->next && !doc->arcHead->next && !doc->textHead->next && !doc->dimensionHead->next &&
+           !doc->polylineHead->next && !doc->areaHead->next && !doc->instanceHead->next;
+}
+
+} // namespace
+
+const char kDrawingLogPlace[] = "the drawing's log (Edit > Text Editor\u2026)";
+
+void ShowNotRead(SInt16 message, const std::string& what) {
+    if (what.empty()) return;
+    Str255 text;
+    MacText(what, text);
     ShowErrorAlert(message, text);
+}
+
+void ShowImportReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
+                      const std::string& whyEmpty) {
+    if (!DrawingIsEmpty(doc)) {
+        ShowNotRead(message, what);
+        return;
+    }
+    Str255 why;
+    MacText(what.empty() ? whyEmpty : what, why);
+    ShowErrorAlertTexts(kNothingDrawnMessage, {name, why});
+}
+
+std::string Counted(SInt32 n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string KindCounts(const std::map<std::string, SInt32>& counts, size_t most) {
+    std::string text;
+    size_t listed = 0;
+    for (const auto& [kind, count] : counts) {
+        if (listed == most) {
+            text += ", and " + Counted(SInt32(counts.size() - most), "more kind", "more kinds");
+            break;
+        }
+        text += (listed++ > 0 ? ", " : "") + kind + " " + std::to_string(count);
+    }
+    return text;
 }
 
 namespace {

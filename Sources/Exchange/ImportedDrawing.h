@@ -5,6 +5,7 @@
 #include "Platform/FileManager.h"
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,17 @@ void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file);
 // What a read could not take, in the alert of the message given (its text cut to 255 bytes of Mac Roman);
 // nothing when there is nothing to say.
 void ShowNotRead(SInt16 message, const std::string& what);
+// The same after a read that was not cancelled, but a drawing that came out empty is told that the
+// file holds nothing that could be drawn, and why: what was not taken, or else whyEmpty.
+void ShowImportReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
+                      const std::string& whyEmpty);
+
+// Where the drawing's log is shown, for messages that send the user there.
+extern const char kDrawingLogPlace[];
+// "1 entity", "3 entities".
+std::string Counted(SInt32 n, const char* one, const char* many);
+// "BZ 3, EA 2" in the order of the map, at most `most` kinds, then how many more.
+std::string KindCounts(const std::map<std::string, SInt32>& counts, size_t most);
 
 // The bytes of a file an importer reads whole, left uncleared before the read fills them.
 struct ImportFileBytes {

@@ -239,6 +239,45 @@ TEST_F(HpglReaderTest, ImportMakesADocumentWithUndoOffAndReportsWhatItLost) {
     EXPECT_EQ(RecordedAlerts().size(), 2u);
 }
 
+// After an import the user learns which commands were skipped and how often, that scale commands were
+// ignored, and why a drawing came out empty; settings of the plotter itself pass without a word.
+TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* alert; // none when null
+    } cases[] = {
+        {"skipped.plt",
+         "IN;SP1;SC0,100,0,100;IP0,0,4000,4000;PD400,0;BZ1,2,3,4,5,6;EA10,10;EA20,20;PU;CI100;PD;CI100;RO90;",
+         "Some parts of the file could not be imported: commands not read: BZ 1, CI with the pen up 1, EA 2; "
+         "scale commands ignored (IP 1, RO 1, SC 1): coordinates are read as plotter units, 40 to the "
+         "millimetre."},
+        {"fills.plt", "IN;SP1;PA400,400;RA800,800;WG100,0,90;",
+         "The file \"fills.plt\" holds nothing that could be drawn: commands not read: RA 1, WG 1."},
+        {"moves.plt", "IN;SP1;PU400,400;PU800,0;",
+         "The file \"moves.plt\" holds nothing that could be drawn: no line, arc, circle or label in it is "
+         "drawn with a pen selected and down."},
+        {"device.plt", "BP;IN;PS1000,1000;VS10;NP8;PC1,255,0,0;PW0.3;WU0;CA33;SA;SI0.1,0.2;SP1;LBx\3;PG;",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder + "/" + c.name;
+        std::ofstream(path, std::ios::binary) << c.text;
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        ClearRecordedAlerts();
+        DocWindowRecord* imported = nullptr;
+        ASSERT_TRUE(ImportHPGL(&imported, &file));
+        if (c.alert == nullptr) {
+            EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
+            continue;
+        }
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].params[0], c.alert);
+    }
+}
+
 // Every element of an imported plot lies on layer 1, also after "DF" and "IN" set the defaults again.
 TEST_F(HpglReaderTest, ImportedElementsLieOnLayerOne) {
     std::string path = folder + "/layers.plt";
