@@ -374,7 +374,8 @@ void HatchPattern(Float64 number, SInt16 fillKind, SInt32* code, Float64* angle,
     long p = std::isfinite(number) ? std::lround(number) : 0;
     switch (fillKind) {
     case -1:
-        *code = 16, *angle = 45;
+        // Its own angle: a cross-hatch at 30 degrees read back at 45 would be another drawing.
+        *code = 16;
         break;
     case 0:
         if (p >= 1 && p <= 24) *code = kFamily0[p - 1], *value = 1.0, *angle = 45;

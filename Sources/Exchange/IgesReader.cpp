@@ -622,16 +622,19 @@ void PassText(IGESReader& r, SInt16 item) {
     SetProgressText4(t);
 }
 
+// What remains unconverted; curves that sectioned areas took as their boundaries were read with them.
 void ListIGESDirectory(IGESReader& r) {
-    SInt32 listed = 0;
+    auto listed = [](const IGESDirectoryEntry& e) {
+        return e.alive && !e.outlined && e.type != 102 && e.type != 124;
+    };
+    r.result->listed = 0;
+    r.result->listedTypes.clear();
     for (const IGESDirectoryEntry& e : r.directory)
-        if (e.alive && e.type != 102 && e.type != 124) ++listed;
-    r.result->listed = listed;
+        if (listed(e)) ++r.result->listed, ++r.result->listedTypes[e.type];
     r.Log("-------------------------------------");
     r.Log("Dirnr--Type--Parameternr");
     for (const IGESDirectoryEntry& e : r.directory)
-        if (e.alive && e.type != 102 && e.type != 124)
-            r.Log(Right(e.sequence, 4) + "  " + Right(e.type, 4) + "  " + Right(e.pointer, 4));
+        if (listed(e)) r.Log(Right(e.sequence, 4) + "  " + Right(e.type, 4) + "  " + Right(e.pointer, 4));
 }
 
 // The passes over the directory, in their fixed order of entity types.
@@ -925,15 +928,39 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
 
     // What was read stays; the user learns what was not.
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
+    if (result.cancelled) return true;
+    // Kinds not read are told when the import report is asked for, and always when nothing was drawn.
+    bool empty = !result.outOfMemory && DrawingIsEmpty(doc);
     std::string lost;
     if (result.damaged) lost = "the file is cut off or its sections are out of order";
+    std::string logged;
     if (result.dropped > 0)
-        lost += (lost.empty() ? "" : "; ") + std::to_string(result.dropped) +
-                " entities with unusable parameters";
-    if (result.listed > 0 && IGESImportReport())
-        lost += (lost.empty() ? "" : "; ") + std::to_string(result.listed) +
-                " entities of kinds not read, listed in the drawing's log";
-    if (!result.cancelled) ShowNotRead(kImportReportMessage, lost);
+        logged = Counted(result.dropped, "entity", "entities") + " with unusable parameters";
+    if (result.listed > 0 && (IGESImportReport() || empty)) {
+        constexpr size_t kMostTypes = 6;
+        std::string types;
+        size_t shown = 0;
+        for (const auto& [type, count] : result.listedTypes) {
+            if (shown == kMostTypes) {
+                types += ", and " +
+                         Counted(SInt32(result.listedTypes.size() - kMostTypes), "more kind", "more kinds");
+                break;
+            }
+            types += (shown++ > 0 ? ", " : "") + (result.listed == 1 ? "" : std::to_string(count) + " of ") +
+                     "type " + std::to_string(type);
+        }
+        logged += (logged.empty() ? "" : " and ") +
+                  Counted(result.listed, "entity of a kind", "entities of kinds") +
+                  " this program does not read (" + types + ")";
+    }
+    if (!logged.empty()) lost += (lost.empty() ? "" : "; ") + logged + ", listed in " + kDrawingLogPlace;
+    if (result.outOfMemory)
+        ShowNotRead(kImportReportMessage, lost);
+    else
+        ShowImportReport(doc, name, kImportReportMessage, lost,
+                         result.entries == 1 ? std::string("its one entity gives no element")
+                                             : "none of its " + std::to_string(result.entries) +
+                                                   " entities gives an element");
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "Model/DocumentRecords.h"
 #include "Platform/FileManager.h"
 
+#include <map>
 #include <string>
 
 // Files larger than this are not read: the whole file is held in memory while it is read.
@@ -27,10 +28,11 @@ Boolean IGESImportReport();
 
 // How a read ended, for the messages after it.
 struct IGESReadResult {
-    SInt32 entries = 0;      // directory entries read
-    SInt32 listed = 0;       // entries left unconverted (the directory listing in the log)
-    SInt32 dropped = 0;      // entities with unusable parameters (pointers, counts, numbers)
-    Boolean damaged = false; // a section or record cut off, or a directory entry incomplete
+    SInt32 entries = 0;                   // directory entries read
+    SInt32 listed = 0;                    // entries left unconverted (the directory listing in the log)
+    std::map<SInt32, SInt32> listedTypes; // the same by entity type
+    SInt32 dropped = 0;                   // entities with unusable parameters (pointers, counts, numbers)
+    Boolean damaged = false;              // a section or record cut off, or a directory entry incomplete
     Boolean outOfMemory = false;
     Boolean cancelled = false;
 };

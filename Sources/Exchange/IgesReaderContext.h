@@ -29,6 +29,7 @@ struct IGESDirectoryEntry {
     SInt32 subscript = 0;
     SInt32 group = 0;
     bool alive = true;
+    bool outlined = false; // a sectioned area took its points as a boundary
 };
 
 // One entity's parameters after its type number: the fields as text, Hollerith strings without

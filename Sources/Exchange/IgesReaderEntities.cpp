@@ -26,8 +26,11 @@ namespace {
 
 constexpr Float64 kDefaultHatchSpacing = 5.0;
 constexpr SInt16 kSingleHatch = -2;
+constexpr SInt16 kCrossHatch = -1;
 constexpr SInt16 kGreyFill = 1;
 constexpr SInt32 kGreyPattern = 19;
+// The code the writer gives a cross-hatch: read back as one.
+constexpr SInt32 kCrossPattern = 16;
 constexpr UInt16 kArrowMark = 2;
 constexpr UInt16 kLeaderTextKind = 1;
 constexpr size_t kSymbolNameLength = 19;
@@ -273,7 +276,9 @@ bool BoundaryOutline(IGESReader& r, const Placement& v, SInt32 pointer) {
         return false;
     }
     if (fx != lx || fy != ly) AppendOutlinePoint(doc, fx, fy);
-    return PushOutlineContour(doc);
+    if (!PushOutlineContour(doc)) return false;
+    e->outlined = true;
+    return true;
 }
 
 } // namespace
@@ -328,7 +333,10 @@ void ReadIGESSectionedArea(IGESReader& r) {
     for (SInt32 i = 0; i < islands; ++i)
         BoundaryOutline(r, v, p.Int(size_t(8 + i)));
     SeekLastArea(doc);
-    CreateAreaElement(doc, distance, Reduce360(angle), pattern == kGreyPattern ? kGreyFill : kSingleHatch,
+    CreateAreaElement(doc, distance, Reduce360(angle),
+                      pattern == kGreyPattern    ? kGreyFill
+                      : pattern == kCrossPattern ? kCrossHatch
+                                                 : kSingleHatch,
                       false);
     EmptyOutlineContours(doc);
 }

@@ -39,12 +39,12 @@ void MacText(const std::string& utf8, Str255 text) {
     std::memcpy(text + 1, mac.data(), mac.size());
 }
 
-bool DrawingIsEmpty(const DocWindowRecord* doc) {
+} // namespace
+
+Boolean DrawingIsEmpty(const DocWindowRecord* doc) {
     return !doc->lineHead->next && !doc->arcHead->next && !doc->textHead->next && !doc->dimensionHead->next &&
            !doc->polylineHead->next && !doc->areaHead->next && !doc->instanceHead->next;
 }
-
-} // namespace
 
 const char kDrawingLogPlace[] = "the drawing's log (Edit > Text Editor\u2026)";
 

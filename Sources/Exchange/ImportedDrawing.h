@@ -16,6 +16,8 @@ void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file);
 // What a read could not take, in the alert of the message given (its text cut to 255 bytes of Mac Roman);
 // nothing when there is nothing to say.
 void ShowNotRead(SInt16 message, const std::string& what);
+// No element in the drawing's lists (symbol definitions aside).
+Boolean DrawingIsEmpty(const DocWindowRecord* doc);
 // The same after a read that was not cancelled, but a drawing that came out empty is told that the
 // file holds nothing that could be drawn, and why: what was not taken, or else whyEmpty.
 void ShowImportReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,

@@ -5,10 +5,12 @@
 #include "IgesTestFile.h"
 
 #include "Files/OpenSaveDispatch.h"
+#include "Interface/MenuItemsById.h"
 #include "Model/ElementLists.h"
 #include "Model/GeneralPrefs.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileChoosers.h"
+#include "Platform/Menus.h"
 #include "Shell/MenuBar.h"
 #include "ShellTestSupport.h"
 
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr SInt16 kOpenItem = 2;
+constexpr SInt16 kLogEditorItem = 12; // Edit > Text Editor…
 
 template <class T> size_t Count(T* head) {
     size_t n = 0;
@@ -103,7 +106,13 @@ TEST_F(IgesOpenPanelTest, WhatWasNotReadIsReportedAndGarbageOpensNothing) {
     EXPECT_EQ(CountOpenDocuments(), 2);
     auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].find("1 entities of kinds not read"), std::string::npos) << alerts[0];
+    EXPECT_EQ(alerts[0],
+              "Some parts of the file could not be imported: 1 entity of a kind this program does not "
+              "read (type 502), listed in the drawing's log (Edit > Text Editor\xC9).");
+    // The menu item the message names is the one that shows the log.
+    Str255 item;
+    GetMenuItemText(GetMenuHandle(kEditMenu), kLogEditorItem, item);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(item + 1), item[0]), "Text Editor\xC9");
 
     ClearRecordedAlerts();
     OpenFromPanel(Write("Noise.igs", std::string(1000, '#')), kOpenIGES);
@@ -134,5 +143,37 @@ TEST_F(IgesOpenPanelTest, AFileLargerThanTheReaderTakesIsRefusedWithTheLimit) {
         EXPECT_EQ(alerts[0], std::string("The file \"") + c.name + "\" cannot be opened: it is larger than " +
                                  c.limit + ", the most this program reads of this format.");
         unlink(path.c_str());
+    }
+}
+
+// A file of nothing this program draws says so and why, whatever the report preference; the drawing
+// stays open with its log.
+TEST_F(IgesOpenPanelTest, AFileOfNothingDrawableSaysWhy) {
+    GeneralPrefs.importOption22 = 0;
+    const struct {
+        const char* name;
+        std::vector<IgesTestEntity> entities;
+        const char* why;
+    } empties[] = {
+        {"Solids.igs",
+         {{502, "1,0."}, {502, "1,0."}, {186, "1,0"}},
+         "3 entities of kinds this program does not read (1 of type 186, 2 of type 502), listed in the "
+         "drawing's "
+         "log (Edit > Text Editor\xC9)"},
+        {"Unusable.igs",
+         {{110, "nan,0.,0.,1.,0.,0."}},
+         "1 entity with unusable parameters, listed in the drawing's log (Edit > Text Editor\xC9)"},
+        {"Point.igs", {{110, "1.,1.,0.,1.,1.,0."}}, "its one entity gives no element"},
+    };
+    for (const auto& e : empties) {
+        SCOPED_TRACE(e.name);
+        ClearRecordedAlerts();
+        int before = CountOpenDocuments();
+        OpenFromPanel(Write(e.name, BuildIges(e.entities)), kOpenAutomatic);
+        EXPECT_EQ(CountOpenDocuments(), before + 1);
+        auto alerts = Alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], std::string("The file \"") + e.name +
+                                 "\" holds nothing that could be drawn: " + e.why + ".");
     }
 }

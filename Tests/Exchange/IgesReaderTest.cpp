@@ -257,7 +257,7 @@ TEST_F(IgesReaderTest, AnAreaKeepsItsBoundaryAndAskedDistance) {
     // distance that is no usable length takes the drawing's.
     EXPECT_EQ(Read({{230, "3,1,0.,0.,0.,-1.,0.,0"}, {106, "1,4,0.,0.,0.,10.,0.,10.,10.,0.,10.", 40}}),
               "H fill -2 5.000 0.000\n");
-    EXPECT_EQ(result.listed, 1); // the boundary, listed with what remains
+    EXPECT_EQ(result.listed, 0); // the boundary was read as the area's, not left out
 }
 
 TEST_F(IgesReaderTest, ViewsDrawingsAndAttributes) {

@@ -7,6 +7,7 @@
 #include "Exchange/IgesWriter.h"
 #include "Model/AreaOutlines.h"
 #include "Model/NewDocument.h"
+#include "Model/GeneralPrefs.h"
 #include "Model/Symbols.h"
 
 #include <gtest/gtest.h>
@@ -139,10 +140,10 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
         CreateSymbolInstance(doc, 0, -50, 270, 0.5, 0.5, bolt);
         ASSERT_NE(AddArea(1000, -2, 5.0, 30.0), nullptr); // hatched
         ASSERT_NE(AddArea(1100, 1, 4.0, 0.0), nullptr);   // grey of pattern 4
+        ASSERT_NE(AddArea(1200, -1, 3.0, 30.0), nullptr); // cross-hatched, at its own angle
         const std::string areas = Areas(doc);
-        // Cross-hatching and the pattern families share pattern codes and lose their pattern number:
-        // they come back as hatched areas on their boundaries.
-        ASSERT_NE(AddArea(1200, -1, 3.0, 45.0), nullptr);
+        // The pattern families lose their pattern number: they come back as hatched areas on their
+        // boundaries.
         ASSERT_NE(AddArea(1300, 0, 3.0, 0.0), nullptr);
         ASSERT_NE(AddArea(1400, 2, 5.0, 0.0), nullptr);
         PolylineRecord* polyline = AddPolyline(0, {0, 0, 10, 0, 10, 10});
@@ -168,7 +169,7 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
         int hatched = 0;
         for (AreaRecord* a = read->areaHead->next; a; a = a->next)
             hatched += a->fillKind == -2 && a->layer == 7 && a->outline != nullptr;
-        EXPECT_EQ(hatched, 4) << readAreas;
+        EXPECT_EQ(hatched, 3) << readAreas;
         // The quarter ellipse: its corners and its angles.
         PolylineRecord* e = read->polylineHead->next;
         ASSERT_NE(e, nullptr);
@@ -179,6 +180,24 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
                   "300.0000,0.0000 340.0000,20.0000");
         EXPECT_EQ(N(e->params[0]) + " " + N(e->params[1]), "0.0000 90.0000");
     }
+}
+
+// Saved as IGES and opened again as the menus do: a cross-hatched area comes back cross-hatched, at
+// its distance and angle, and nothing is reported left out (its boundary was read with it).
+TEST_F(IgesRoundTripTest, ACrossHatchSavedAndOpenedIsCrossHatched) {
+    GeneralPrefs.importOption22 = 1;
+    doc->settings->penMode = 0;
+    ASSERT_NE(AddArea(0, -1, 3.0, 30.0), nullptr);
+    std::string path = folder + "/cross.igs";
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ASSERT_EQ(ExportIGES(doc, &file, true), noErr);
+    ClearRecordedAlerts();
+    DocWindowRecord* back = nullptr;
+    ASSERT_TRUE(ImportIGES(&back, &file));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Areas(back), "H -1 3.0000 30.0000 layer 7 width 35\n");
+    EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
 }
 
 } // namespace
