@@ -11,6 +11,7 @@
 #include "Other/Alerts.h"
 #include "Other/NumberFormat.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/PascalBytes.h"
 #include "View/AreaDrawing.h"
 #include "View/DimensionDrawing.h"
 #include "View/ElementDrawing.h"
@@ -21,13 +22,19 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 constexpr SInt16 kWritingHPGLItem = 102;
+constexpr SInt16 kBeyondReachOneMessage = 152; // One element lies ... beyond the plotter's reach ...
+constexpr SInt16 kBeyondReachMessage = 153;    // # elements lie ... beyond the plotter's reach ...
 constexpr Float64 kPlotterUnitsPerMm = 40.0;
+// The plotter's reach from its origin in each dialect; what lies beyond is left out.
 constexpr Float64 kStandardLimit = 32000.0;
+constexpr Float64 kAlternativeLimit = 1073741823.0; // 2^30 - 1, the dialect's largest integer
 constexpr Float64 kPi = 3.14159265358979323846;
 // Far beyond any plotter; keeps the alternative dialect's unclamped numbers integers.
 constexpr Float64 kNumberLimit = 2e9;
@@ -36,6 +43,105 @@ constexpr int kMaxEllipseChords = 100000;
 
 bool Inside(Float64 x, Float64 y, Float64 l, Float64 b, Float64 r, Float64 t) {
     return x >= l && x <= r && y >= b && y <= t;
+}
+
+bool Inside(Float64 x, Float64 y, const HPGLWriter::Box& b) {
+    return Inside(x, y, b.left, b.bottom, b.right, b.top);
+}
+
+// The part of the segment within the box, borders included, as the parameters t0 <= t1 along it
+// (Liang-Barsky: the same ends the border intersections give); false when none is.
+bool ClipSegment(const HPGLWriter::Box& box, Float64 x1, Float64 y1, Float64 x2, Float64 y2, Float64* t0,
+                 Float64* t1) {
+    Float64 dx = x2 - x1, dy = y2 - y1;
+    const Float64 p[4] = {-dx, dx, -dy, dy};
+    const Float64 q[4] = {x1 - box.left, box.right - x1, y1 - box.bottom, box.top - y1};
+    *t0 = 0, *t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(p[i]) || !std::isfinite(q[i])) return false;
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        Float64 t = q[i] / p[i];
+        if (p[i] < 0)
+            *t0 = std::max(*t0, t);
+        else
+            *t1 = std::min(*t1, t);
+    }
+    return *t0 <= *t1;
+}
+
+using ArcPieces = std::vector<std::pair<Float64, Float64>>; // start and sweep, degrees
+
+// The pieces of the arc within the box. A circle wholly inside is one piece, one wholly outside none;
+// otherwise the circle is cut at its crossings of the borders (those within the box enlarged by 1 %,
+// so that a corner is not lost to rounding) and the pieces whose middle lies inside are kept.
+void ArcPiecesIn(const HPGLWriter::Box& box, Float64 cx, Float64 cy, Float64 r, Float64 start, Float64 sweep,
+                 ArcPieces* out) {
+    if (cx + r < box.left || cx - r > box.right || cy + r < box.bottom || cy - r > box.top) return;
+    if (cx - r >= box.left && cx + r <= box.right && cy - r >= box.bottom && cy + r <= box.top) {
+        out->emplace_back(start, sweep);
+        return;
+    }
+    // The border crossings, by angle; crossings that coincide (a corner) count once.
+    Float64 mx = (box.right - box.left) * 0.01, my = (box.top - box.bottom) * 0.01;
+    std::vector<Float64> angles;
+    auto add = [&](Float64 x, Float64 y) {
+        if (x < box.left - mx || x > box.right + mx || y < box.bottom - my || y > box.top + my) return;
+        Float64 a = std::atan2(y - cy, x - cx) * 180 / kPi;
+        if (a < 0) a += 360;
+        if (a >= 360) a -= 360;
+        angles.push_back(a);
+    };
+    for (Float64 x : {box.left, box.right}) {
+        Float64 d = r * r - (x - cx) * (x - cx);
+        if (std::fabs(d) < 1e-6)
+            add(x, cy);
+        else if (d > 0)
+            add(x, cy + std::sqrt(d)), add(x, cy - std::sqrt(d));
+    }
+    for (Float64 y : {box.bottom, box.top}) {
+        Float64 d = r * r - (y - cy) * (y - cy);
+        if (std::fabs(d) < 1e-6)
+            add(cx, y);
+        else if (d > 0)
+            add(cx + std::sqrt(d), y), add(cx - std::sqrt(d), y);
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<Float64> points;
+    for (Float64 a : angles)
+        if (points.empty() || a - points.back() > 1e-9) points.push_back(a);
+    if (points.size() > 1 && points.front() + 360 - points.back() <= 1e-9) points.pop_back();
+    if (points.size() < 2) return;
+    // Each piece between neighbouring crossings lies wholly inside or outside: its middle tells.
+    Float64 tol = 1e-9 * std::max({1.0, std::fabs(box.left), std::fabs(box.right), std::fabs(box.bottom),
+                                   std::fabs(box.top)});
+    Float64 a0 = std::fmod(start, 360.0);
+    if (a0 < 0) a0 += 360;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Float64 from = points[i], to = i + 1 < points.size() ? points[i + 1] : points[0] + 360;
+        Float64 mid = (from + to) / 2 * kPi / 180;
+        if (!Inside(cx + r * std::cos(mid), cy + r * std::sin(mid), box.left - tol, box.bottom - tol,
+                    box.right + tol, box.top + tol))
+            continue;
+        if (sweep >= 360) {
+            out->emplace_back(from, to - from);
+            continue;
+        }
+        // The part of the arc within the piece.
+        for (Float64 shift : {-360.0, 0.0, 360.0}) {
+            Float64 a = std::max(a0, from + shift), b = std::min(a0 + sweep, to + shift);
+            if (b - a > 1e-9) out->emplace_back(a, b - a);
+        }
+    }
+}
+
+Float64 TotalSweep(const ArcPieces& pieces) {
+    Float64 total = 0;
+    for (const auto& piece : pieces)
+        total += piece.second;
+    return total;
 }
 
 } // namespace
@@ -59,6 +165,12 @@ HPGLWriter::HPGLWriter(DocWindowRecord* doc, FSIORefNum fork) : doc_(doc), fork_
     originX_ = centred ? (left_ + right_) / 2 : left_;
     originY_ = centred ? (bottom_ + top_) / 2 : bottom_;
     standard_ = HPGLDialect(s) != 1;
+    limit_ = standard_ ? kStandardLimit : kAlternativeLimit;
+    area_ = Box{left_, bottom_, right_, top_};
+    Float64 reach = ReachMillimetres();
+    clip_ = Box{std::max(left_, originX_ - reach), std::max(bottom_, originY_ - reach),
+                std::min(right_, originX_ + reach), std::min(top_, originY_ + reach)};
+    reachCuts_ = clip_.left != left_ || clip_.bottom != bottom_ || clip_.right != right_ || clip_.top != top_;
     lineTypesOn_ = HPGLPlotterLineTypes(s) != 0;
     terminator_ = standard_ ? ";" : "";
     if (HPGLCarriageReturn(s) == 1) terminator_ += '\r';
@@ -108,9 +220,9 @@ void HPGLWriter::PageToPlotter(Float64 x, Float64 y, Float64* px, Float64* py) c
     *py = (y - originY_) * kPlotterUnitsPerMm * scale_;
 }
 
+// Everything written lies within the reach; the limits only keep a rounding error in the dialect's range.
 void HPGLWriter::WriteCoord(Float64 plotterUnits) {
-    if (standard_ && std::isfinite(plotterUnits))
-        plotterUnits = std::clamp(plotterUnits, -kStandardLimit, kStandardLimit);
+    if (std::isfinite(plotterUnits)) plotterUnits = std::clamp(plotterUnits, -limit_, limit_);
     Write(std::to_string(RoundHPGL(plotterUnits)));
 }
 
@@ -118,10 +230,8 @@ void HPGLWriter::WriteCoord(Float64 plotterUnits) {
 void HPGLWriter::WritePoint(Float64 x, Float64 y) {
     Float64 px, py;
     PageToPlotter(x, y, &px, &py);
-    if (standard_) {
-        if (std::isfinite(px)) px = std::clamp(px, -kStandardLimit, kStandardLimit);
-        if (std::isfinite(py)) py = std::clamp(py, -kStandardLimit, kStandardLimit);
-    }
+    if (std::isfinite(px)) px = std::clamp(px, -limit_, limit_);
+    if (std::isfinite(py)) py = std::clamp(py, -limit_, limit_);
     char buf[64] = {'P', 'A'};
     char* end = std::to_chars(buf + 2, buf + 30, RoundHPGL(px)).ptr;
     *end++ = ',';
@@ -155,27 +265,36 @@ void HPGLWriter::BeginPen(SInt16 newPen) {
     penDown_ = false;
 }
 
+bool HPGLWriter::TakeBeyondReach() {
+    bool beyond = beyondReach_;
+    beyondReach_ = false;
+    return beyond;
+}
+
+Float64 HPGLWriter::ReachMillimetres() const {
+    return limit_ / (kPlotterUnitsPerMm * scale_);
+}
+
+Float64 HPGLWriter::ScaleThatFits() const {
+    Float64 extent = std::max({originX_ - left_, right_ - originX_, originY_ - bottom_, top_ - originY_});
+    return extent > 0 ? limit_ / (kPlotterUnitsPerMm * extent) : scale_;
+}
+
 // ---- Element writers ----
 
 void HPGLWriter::PlotSegment(DocWindowRecord*, Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     if (!penSelected_) SelectPen();
-    // Clipped to the area, borders included (Liang-Barsky: the same ends the border intersections give).
-    Float64 dx = x2 - x1, dy = y2 - y1, t0 = 0, t1 = 1;
-    const Float64 p[4] = {-dx, dx, -dy, dy};
-    const Float64 q[4] = {x1 - left_, right_ - x1, y1 - bottom_, top_ - y1};
-    for (int i = 0; i < 4; ++i) {
-        if (!std::isfinite(p[i]) || !std::isfinite(q[i])) return;
-        if (p[i] == 0) {
-            if (q[i] < 0) return;
-            continue;
-        }
-        Float64 t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
+    // Clipped to the area, and within it to the plotter's reach.
+    Float64 t0, t1;
+    if (!ClipSegment(area_, x1, y1, x2, y2, &t0, &t1)) return;
+    if (reachCuts_) {
+        Float64 r0, r1;
+        bool within = ClipSegment(clip_, x1, y1, x2, y2, &r0, &r1);
+        if (!within || r0 > t0 || r1 < t1) beyondReach_ = true;
+        if (!within) return;
+        t0 = r0, t1 = r1;
     }
-    if (t0 > t1) return;
+    Float64 dx = x2 - x1, dy = y2 - y1;
     Float64 ax = t0 > 0 ? x1 + t0 * dx : x1, ay = t0 > 0 ? y1 + t0 * dy : y1;
     Float64 bx = t1 < 1 ? x1 + t1 * dx : x2, by = t1 < 1 ? y1 + t1 * dy : y2;
     Float64 px, py;
@@ -309,8 +428,24 @@ void HPGLWriter::PlotArc(Float64 cx, Float64 cy, Float64 r, Float64 start, Float
     Float64 psx, psy, pcx, pcy;
     PageToPlotter(sx, sy, &psx, &psy);
     PageToPlotter(cx, cy, &pcx, &pcy);
-    if (standard_ && (std::fabs(psx) >= kStandardLimit || std::fabs(psy) >= kStandardLimit ||
-                      std::fabs(pcx) >= kStandardLimit || std::fabs(pcy) >= kStandardLimit)) {
+    // An "AA" whose centre or start the plotter cannot take, or whose arc passes its reach, goes as
+    // chords, each clipped to the reach.
+    bool chords = std::fabs(psx) >= limit_ || std::fabs(psy) >= limit_ || std::fabs(pcx) >= limit_ ||
+                  std::fabs(pcy) >= limit_;
+    // The arc's extremes on the axes, at most four (a huge start or sweep never loops for long).
+    Float64 a = std::ceil(start / 90) * 90;
+    for (int k = 0; k < 4 && !chords && a < start + sweep; ++k, a += 90) {
+        Float64 px, py;
+        PageToPlotter(cx + r * std::cos(a * kPi / 180), cy + r * std::sin(a * kPi / 180), &px, &py);
+        chords = std::fabs(px) > limit_ || std::fabs(py) > limit_;
+    }
+    if (!chords) {
+        Float64 px, py;
+        Float64 end = (start + sweep) * kPi / 180;
+        PageToPlotter(cx + r * std::cos(end), cy + r * std::sin(end), &px, &py);
+        chords = std::fabs(px) > limit_ || std::fabs(py) > limit_;
+    }
+    if (chords) {
         PlotArcChords(cx, cy, r, start, start + sweep);
         return;
     }
@@ -341,62 +476,15 @@ void HPGLWriter::PlotArc(Float64 cx, Float64 cy, Float64 r, Float64 start, Float
 
 void HPGLWriter::PlotArcClipped(Float64 cx, Float64 cy, Float64 r, Float64 start, Float64 sweep) {
     if (!(r > 0) || !std::isfinite(r) || !(sweep > 0)) return;
-    if (cx + r < left_ || cx - r > right_ || cy + r < bottom_ || cy - r > top_) return;
-    if (cx - r >= left_ && cx + r <= right_ && cy - r >= bottom_ && cy + r <= top_) {
-        PlotArc(cx, cy, r, start, sweep);
-        return;
+    ArcPieces pieces;
+    ArcPiecesIn(clip_, cx, cy, r, start, sweep, &pieces);
+    if (reachCuts_) {
+        ArcPieces inArea;
+        ArcPiecesIn(area_, cx, cy, r, start, sweep, &inArea);
+        if (TotalSweep(inArea) - TotalSweep(pieces) > 1e-6) beyondReach_ = true;
     }
-    // The border crossings, by angle; crossings that coincide (a corner) count once.
-    Float64 mx = (right_ - left_) * 0.01, my = (top_ - bottom_) * 0.01;
-    std::vector<Float64> angles;
-    auto add = [&](Float64 x, Float64 y) {
-        if (x < left_ - mx || x > right_ + mx || y < bottom_ - my || y > top_ + my) return;
-        Float64 a = std::atan2(y - cy, x - cx) * 180 / kPi;
-        if (a < 0) a += 360;
-        if (a >= 360) a -= 360;
-        angles.push_back(a);
-    };
-    for (Float64 x : {left_, right_}) {
-        Float64 d = r * r - (x - cx) * (x - cx);
-        if (std::fabs(d) < 1e-6)
-            add(x, cy);
-        else if (d > 0)
-            add(x, cy + std::sqrt(d)), add(x, cy - std::sqrt(d));
-    }
-    for (Float64 y : {bottom_, top_}) {
-        Float64 d = r * r - (y - cy) * (y - cy);
-        if (std::fabs(d) < 1e-6)
-            add(cx, y);
-        else if (d > 0)
-            add(cx + std::sqrt(d), y), add(cx - std::sqrt(d), y);
-    }
-    std::sort(angles.begin(), angles.end());
-    std::vector<Float64> points;
-    for (Float64 a : angles)
-        if (points.empty() || a - points.back() > 1e-9) points.push_back(a);
-    if (points.size() > 1 && points.front() + 360 - points.back() <= 1e-9) points.pop_back();
-    if (points.size() < 2) return;
-    // Each piece between neighbouring crossings lies wholly inside or outside: its middle tells.
-    Float64 tol =
-        1e-9 * std::max({1.0, std::fabs(left_), std::fabs(right_), std::fabs(bottom_), std::fabs(top_)});
-    Float64 a0 = std::fmod(start, 360.0);
-    if (a0 < 0) a0 += 360;
-    for (size_t i = 0; i < points.size(); ++i) {
-        Float64 from = points[i], to = i + 1 < points.size() ? points[i + 1] : points[0] + 360;
-        Float64 mid = (from + to) / 2 * kPi / 180;
-        if (!Inside(cx + r * std::cos(mid), cy + r * std::sin(mid), left_ - tol, bottom_ - tol, right_ + tol,
-                    top_ + tol))
-            continue;
-        if (sweep >= 360) {
-            PlotArc(cx, cy, r, from, to - from);
-            continue;
-        }
-        // The part of the arc within the piece.
-        for (Float64 shift : {-360.0, 0.0, 360.0}) {
-            Float64 a = std::max(a0, from + shift), b = std::min(a0 + sweep, to + shift);
-            if (b - a > 1e-9) PlotArc(cx, cy, r, a, b - a);
-        }
-    }
+    for (const auto& [from, length] : pieces)
+        PlotArc(cx, cy, r, from, length);
 }
 
 void HPGLWriter::PlotCircle(DocWindowRecord*, Float64 cx, Float64 cy, Float64 r, Float64 startAngle,
@@ -470,7 +558,11 @@ void HPGLWriter::PlotEllipse(DocWindowRecord* doc, Float64 cx, Float64 cy, Float
 
 void HPGLWriter::PlotText(DocWindowRecord*, Float64 x, Float64 y, ConstStr255Param text, Float64 height,
                           Float64 angle) {
-    if (!Inside(x, y, left_, bottom_, right_, top_)) return;
+    if (!Inside(x, y, area_)) return;
+    if (!Inside(x, y, clip_)) {
+        beyondReach_ = true;
+        return;
+    }
     if (!penSelected_) SelectPen();
     if (standard_) {
         Write("CA33");
@@ -537,39 +629,75 @@ template <typename T> SInt32 CountList(T* head) {
     return n;
 }
 
-void PlotPenPass(DocWindowRecord* doc, SInt16 pen, Progress& progress) {
+// The elements of which something lay beyond the plotter's reach, each once whatever its passes.
+using CutElements = std::unordered_set<const void*>;
+
+void PlotPenPass(DocWindowRecord* doc, HPGLWriter& writer, SInt16 pen, Progress& progress, CutElements& cut) {
     const LayerVisibilitySet* visible = doc->layerVisible;
     auto shown = [&](SInt16 layer) { return visible == nullptr || IsLayerVisible(visible, layer); };
+    auto check = [&](const void* e) {
+        if (writer.TakeBeyondReach()) cut.insert(e);
+    };
     for (LineRecord* e = doc->lineHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer) && e->pen == pen) DrawLineElement(e, doc);
+        if (shown(e->layer) && e->pen == pen) DrawLineElement(e, doc), check(e);
         progress.Tick(e->pen, pen);
     }
     for (ArcRecord* e = doc->arcHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer) && e->pen == pen) DrawCircleElement(e, doc);
+        if (shown(e->layer) && e->pen == pen) DrawCircleElement(e, doc), check(e);
         progress.Tick(e->pen, pen);
     }
     for (TextRecord* e = doc->textHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer) && e->pen == pen) DrawTextElement(e, doc);
+        if (shown(e->layer) && e->pen == pen) DrawTextElement(e, doc), check(e);
         progress.Tick(e->pen, pen);
     }
     for (DimensionRecord* e = doc->dimensionHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer) && e->pen == pen) DrawDimension(e, doc);
+        if (shown(e->layer) && e->pen == pen) DrawDimension(e, doc), check(e);
         progress.Tick(e->pen, pen);
     }
     // Symbols in every pass; the symbol drawing gives each pass only the elements of its pen.
     for (SymbolInstanceRecord* e = doc->instanceHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer)) DrawSymbolInstance(doc, e, true);
+        if (shown(e->layer)) DrawSymbolInstance(doc, e, true), check(e);
         progress.Tick(pen, pen);
     }
     for (PolylineRecord* e = doc->polylineHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer) && e->pen == pen) DrawPolylineElement(doc, e);
+        if (shown(e->layer) && e->pen == pen) DrawPolylineElement(doc, e), check(e);
         progress.Tick(e->pen, pen);
     }
     // Areas only through their hatch lines.
     for (AreaRecord* e = doc->areaHead->next; e && !progress.cancelled; e = e->next) {
-        if (shown(e->layer) && e->pen == pen && e->fillKind < 0) FillElementOutline(nullptr, e, doc);
+        if (shown(e->layer) && e->pen == pen && e->fillKind < 0)
+            FillElementOutline(nullptr, e, doc), check(e);
         progress.Tick(e->pen, pen);
     }
+}
+
+// A number for a message: at most three significant digits, rounded down, no trailing zeros.
+std::string ScaleText(Float64 value) {
+    if (!(value > 0) || !std::isfinite(value)) return "0";
+    int decimals = std::clamp(2 - int(std::floor(std::log10(value))), 0, 12);
+    Float64 unit = std::pow(10.0, decimals);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, std::floor(value * unit * (1 + 1e-12)) / unit);
+    std::string text = buf;
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// Tells how many elements lay partly or wholly beyond the plotter's reach and what to change.
+void ShowBeyondReach(size_t count, Float64 reachMillimetres, Float64 scaleThatFits) {
+    Str255 number, reach, scale;
+    BytesToPStr(std::to_string(count), number);
+    BytesToPStr(reachMillimetres >= 10 ? std::to_string(std::llround(reachMillimetres))
+                                       : ScaleText(reachMillimetres),
+                reach);
+    BytesToPStr(ScaleText(scaleThatFits), scale);
+    if (count == 1)
+        ShowErrorAlertTexts(kBeyondReachOneMessage, {reach, scale});
+    else
+        ShowErrorAlertTexts(kBeyondReachMessage, {number, reach, scale});
 }
 
 Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
@@ -599,15 +727,18 @@ OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
     OpenProgress(title);
     DrawingOutputState& out = doc->drawing->output;
     SInt16 savedPlotPen = out.plotPen;
+    CutElements cut;
+    Float64 reach = 0, scaleThatFits = 0;
     OSErr err = WriteFileSafely(file, [&](FSIORefNum fork) {
         HPGLWriter writer(doc, fork);
+        reach = writer.ReachMillimetres(), scaleThatFits = writer.ScaleThatFits();
         if (HPGLInitString(s)[0] > 0) writer.Write(PStr(HPGLInitString(s)));
         BeginPlotPass(doc, &writer);
         // A write that failed ends the passes: the file will not be kept.
         for (SInt16 pen = 1; pen <= 8 && !progress.cancelled && writer.error == noErr; ++pen) {
             writer.BeginPen(pen);
             out.plotPen = pen;
-            PlotPenPass(doc, pen, progress);
+            PlotPenPass(doc, writer, pen, progress, cut);
         }
         EndPlotPass(doc);
         // Also after Command-period: the file ends as a plotter expects.
@@ -619,6 +750,8 @@ OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
     out.plotPen = savedPlotPen;
     CloseProgress();
     if (err != noErr && showErrors) ShowOSErrorAlert(err);
+    // Written, without what the plotter cannot reach: the user learns how much and what to change.
+    if (err == noErr && showErrors && !cut.empty()) ShowBeyondReach(cut.size(), reach, scaleThatFits);
     return err;
 }
 

@@ -1,6 +1,7 @@
 // HPGL export: the plot area of the drawing as a plotter file, one pass per pen 1 to 8 through the
 // element drawing with this writer as the plot device. 40 plotter units to the millimetre on paper, in
-// the standard dialect (";" after every command, coordinates within ±32000) or the alternative one.
+// the standard dialect (";" after every command, coordinates within ±32000) or the alternative one
+// (within ±2^30). What lies beyond the plotter's reach is left out, never moved onto its edge.
 #pragma once
 
 #include "Model/DocumentRecords.h"
@@ -79,9 +80,22 @@ class HPGLWriter : public PlotReceiver {
     void PageToPlotter(Float64 x, Float64 y, Float64* px, Float64* py) const;
     // A new pen pass: nothing selected, the pen lifted.
     void BeginPen(SInt16 pen);
+    // Whether something plotted since the last call lay in the plot area beyond the plotter's reach
+    // (and was left out there); clears the mark.
+    bool TakeBeyondReach();
+    // The farthest the plotter reaches from its origin, in plotter units (32000 in the standard
+    // dialect), and in drawing millimetres at the plot scale.
+    Float64 ReachUnits() const { return limit_; }
+    Float64 ReachMillimetres() const;
+    // The largest plot scale at which the whole plot area lies within the plotter's reach.
+    Float64 ScaleThatFits() const;
 
     OSErr error = noErr;
     SInt16 pen = 1;
+
+    struct Box {
+        Float64 left, bottom, right, top;
+    };
 
   private:
     void PlotArc(Float64 cx, Float64 cy, Float64 r, Float64 start, Float64 sweep);
@@ -93,6 +107,11 @@ class HPGLWriter : public PlotReceiver {
     FSIORefNum fork_;
     std::string buffer_;
     Float64 scale_, left_, bottom_, right_, top_, originX_, originY_;
+    // The plot area, and the part of it within the plotter's reach that is plotted; limit_ is the
+    // reach in plotter units.
+    Box area_{}, clip_{};
+    Float64 limit_ = 32000;
+    bool reachCuts_ = false, beyondReach_ = false;
     bool standard_, lineTypesOn_;
     std::string terminator_;
     Float64 dashFactor_, longDashFactor_, charWidth_;

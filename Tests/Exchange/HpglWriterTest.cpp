@@ -10,6 +10,11 @@
 #include "Platform/FileChoosers.h"
 #include "Platform/SimulatedInput.h"
 #include "Platform/Events.h"
+#include "View/AreaDrawing.h"
+#include "View/DimensionDrawing.h"
+#include "View/ElementDrawing.h"
+#include "View/OutputDevice.h"
+#include "View/TextDrawing.h"
 
 #include <gtest/gtest.h>
 
@@ -285,7 +290,7 @@ TEST_F(HpglWriterTest, EdgeCases) {
          "PU;SP1;PU;PA400,400;PD;PA800,400;PA1200,400;PU;SP0;", nullptr},
         {"line outside: pen selected, nothing plotted",
          [](HpglWriterTest* t, DocSettings*) { t->Line(300, 10, 400, 10); }, "PU;SP1;PU;SP0;", "PA"},
-        {"900 mm right clamps in the standard dialect",
+        {"900 mm right: cut at the reach, 800 mm, in the standard dialect",
          [](HpglWriterTest* t, DocSettings* s) {
              s->hpglArea[2] = 1000;
              t->Line(0, 10, 900, 10);
@@ -298,12 +303,18 @@ TEST_F(HpglWriterTest, EdgeCases) {
              t->Line(0, 10, 900, 10);
          },
          "PA36000,400", "32000"},
-        {"arc beyond 32000 units: chords of a degree in the standard dialect",
+        {"arc beyond 32000 units: left out in the standard dialect, not moved onto the edge",
          [](HpglWriterTest* t, DocSettings* s) {
              s->hpglArea[2] = 1000;
              t->Arc(850, 50, 10, 0, 90);
          },
-         "PU;PA32000,2000;PD;PA32000,2007;PA32000,2014;", "AA"}, // clamped as every coordinate
+         "PU;SP1;PU;SP0;", "PA"},
+        {"arc whose centre lies beyond 32000 units: chords of a degree in the standard dialect",
+         [](HpglWriterTest* t, DocSettings* s) {
+             s->hpglArea[2] = 1000;
+             t->Arc(850, 50, 100, 90, 270);
+         },
+         "PU;PA30536,4000;PD;PA30502,3939;", "AA"},
         {"arc beyond 32000 units: still \"AA\" in the alternative dialect",
          [](HpglWriterTest* t, DocSettings* s) {
              s->hpglArea[2] = 1000;
@@ -386,6 +397,198 @@ TEST_F(HpglWriterTest, EdgeCases) {
         if (c.contains) EXPECT_NE(text.find(c.contains), std::string::npos) << c.what << "\n" << text;
         if (c.absent) EXPECT_EQ(text.find(c.absent), std::string::npos) << c.what << "\n" << text;
     }
+}
+
+// The geometry the element drawing hands a plot writer, before any clipping: what a written file may
+// hold, and nothing else.
+class PlottedGeometry : public PlotReceiver {
+  public:
+    struct Segment {
+        double x1, y1, x2, y2;
+    };
+    struct Circle {
+        double cx, cy, r;
+    };
+    std::vector<Segment> segments;
+    std::vector<Circle> circles;
+    std::vector<std::pair<double, double>> texts;
+
+    void PlotLine(DocWindowRecord*, Float64 x1, Float64 y1, Float64 x2, Float64 y2, SInt16) override {
+        segments.push_back({x1, y1, x2, y2});
+    }
+    void PlotSegment(DocWindowRecord*, Float64 x1, Float64 y1, Float64 x2, Float64 y2) override {
+        segments.push_back({x1, y1, x2, y2});
+    }
+    void PlotCircle(DocWindowRecord*, Float64 cx, Float64 cy, Float64 r, Float64, Float64, SInt16) override {
+        circles.push_back({cx, cy, r});
+    }
+    void PlotText(DocWindowRecord*, Float64 x, Float64 y, ConstStr255Param, Float64, Float64) override {
+        texts.emplace_back(x, y);
+    }
+
+    void Take(DocWindowRecord* doc) {
+        BeginPlotPass(doc, this);
+        for (LineRecord* e = doc->lineHead->next; e; e = e->next)
+            DrawLineElement(e, doc);
+        for (ArcRecord* e = doc->arcHead->next; e; e = e->next)
+            DrawCircleElement(e, doc);
+        for (TextRecord* e = doc->textHead->next; e; e = e->next)
+            DrawTextElement(e, doc);
+        for (DimensionRecord* e = doc->dimensionHead->next; e; e = e->next)
+            DrawDimension(e, doc);
+        for (AreaRecord* e = doc->areaHead->next; e; e = e->next)
+            FillElementOutline(nullptr, e, doc);
+        EndPlotPass(doc);
+    }
+    static double ToSegment(const Segment& s, double x, double y) {
+        double dx = s.x2 - s.x1, dy = s.y2 - s.y1, l2 = dx * dx + dy * dy;
+        double t = l2 > 0 ? std::clamp(((x - s.x1) * dx + (y - s.y1) * dy) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(s.x1 + t * dx - x, s.y1 + t * dy - y);
+    }
+    // Whether the points all lie on one segment or on one circle, within tol.
+    bool OnOneCarrier(const std::vector<std::pair<double, double>>& points, double tol) const {
+        for (const Segment& s : segments) {
+            bool all = true;
+            for (auto [x, y] : points)
+                all = all && ToSegment(s, x, y) <= tol;
+            if (all) return true;
+        }
+        for (const Circle& c : circles) {
+            bool all = true;
+            for (auto [x, y] : points)
+                all = all && std::fabs(std::hypot(x - c.cx, y - c.cy) - c.r) <= tol;
+            if (all) return true;
+        }
+        return false;
+    }
+};
+
+// A plot area larger than the plotter reaches (800 mm from its origin at scale 1 in the standard
+// dialect, 2^30 units in the alternative one), exported as Save As does and read back by our import:
+// every line, arc and label read back lies on the drawing's own geometry, none is moved onto the
+// edge; what lay beyond is left out and the user is told how many elements and what to change.
+TEST_F(HpglWriterTest, NothingBeyondThePlottersReachIsMoved) {
+    struct Case {
+        const char* name;
+        Float64 area[4];
+        Float64 scale;
+        SInt16 centred;
+        void (*build)(HpglWriterTest* t);
+        const char* standard;    // the alert after a standard export, none when null
+        const char* alternative; // the same in the alternative dialect
+    };
+    const Case cases[] = {
+        {"a plot past 800 mm",
+         {-10, -10, 1300, 800},
+         1.0,
+         0,
+         [](HpglWriterTest* t) {
+             t->Line(10, 10, 100, 10);     // within reach
+             t->Line(100, 100, 1200, 700); // across it
+             t->Arc(1000, 400, 100, 0, 360);
+             t->HatchedBox(950, 350, 1050, 450, 10);
+             t->doc->areaHead->next->fillKind = -1; // cross-hatched
+             t->Dimension(700, 50, 1100);
+             t->Text("far", 1000, 300);
+         },
+         "5 elements lie in part or whole beyond the plotter's reach, 800 mm from its origin at this plot "
+         "scale; the HPGL file leaves that out and moves nothing. To plot them whole, choose a plot scale of "
+         "at most 0.61 or a smaller HPGL area.",
+         nullptr},
+        {"the origin centred",
+         {-900, -50, 900, 50},
+         1.0,
+         1,
+         [](HpglWriterTest* t) {
+             t->Line(-850, 0, 850, 0);
+             t->Arc(0, 0, 30, 0, 360);
+         },
+         "One element lies in part or whole beyond the plotter's reach, 800 mm from its origin at this plot "
+         "scale; the HPGL file leaves that out and moves nothing. To plot it whole, choose a plot scale of "
+         "at "
+         "most 0.888 or a smaller HPGL area.",
+         nullptr},
+        {"a scale at which all fits",
+         {0, 0, 1300, 800},
+         0.5,
+         0,
+         [](HpglWriterTest* t) {
+             t->Line(100, 100, 1200, 700);
+             t->Arc(1000, 400, 100, 0, 360);
+         },
+         nullptr,
+         nullptr},
+        {"past the alternative dialect's reach",
+         {0, 0, 3000, 10},
+         10000,
+         0,
+         [](HpglWriterTest* t) { t->Line(0, 0.05, 3000, 0.05); },
+         "One element lies in part or whole beyond the plotter's reach, 0.08 mm from its origin at this plot "
+         "scale; the HPGL file leaves that out and moves nothing. To plot it whole, choose a plot scale of "
+         "at "
+         "most 0.266 or a smaller HPGL area.",
+         "One element lies in part or whole beyond the plotter's reach, 2684 mm from its origin at this plot "
+         "scale; the HPGL file leaves that out and moves nothing. To plot it whole, choose a plot scale of "
+         "at "
+         "most 8947 or a smaller HPGL area."},
+    };
+    for (const Case& c : cases)
+        for (SInt16 dialect : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (dialect ? ", alternative" : ", standard"));
+            Fresh();
+            DocSettings* s = doc->settings;
+            std::copy(c.area, c.area + 4, s->hpglArea);
+            HPGLPlotScale(s) = c.scale, HPGLCentredOrigin(s) = c.centred, HPGLDialect(s) = dialect;
+            c.build(this);
+            PlottedGeometry drawn;
+            drawn.Take(doc);
+            std::string path = folder + "/reach.hpgl";
+            FSRef file;
+            ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+            ClearRecordedAlerts();
+            ASSERT_EQ(ExportHPGL(doc, &file, true), noErr);
+            const char* alert = dialect ? c.alternative : c.standard;
+            if (alert) {
+                ASSERT_EQ(RecordedAlerts().size(), 1u);
+                EXPECT_EQ(RecordedAlerts()[0].params[0], alert);
+            } else {
+                EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
+            }
+            if (!dialect && HaveHp2xx()) {
+                Hp2xxRun run = RunHp2xx(path, folder);
+                EXPECT_EQ(run.status, 0) << run.output;
+                EXPECT_NE(run.output.find("HPGL command(s) ignored: 0"), std::string::npos) << run.output;
+            }
+            // Read back, each point from plotter millimetres into the drawing's.
+            DocWindowRecord* back = nullptr;
+            ASSERT_TRUE(ImportHPGL(&back, &file));
+            double ox = c.centred ? (c.area[0] + c.area[2]) / 2 : c.area[0];
+            double oy = c.centred ? (c.area[1] + c.area[3]) / 2 : c.area[1];
+            auto at = [&](double x, double y) { return std::make_pair(x / c.scale + ox, y / c.scale + oy); };
+            const double tol = 1.0 / (40 * c.scale) + 0.01;
+            int lines = 0;
+            for (LineRecord* l = back->lineHead->next; l; l = l->next, ++lines)
+                EXPECT_TRUE(drawn.OnOneCarrier(
+                    {at(l->x1, l->y1), at(l->x2, l->y2), at((l->x1 + l->x2) / 2, (l->y1 + l->y2) / 2)}, tol))
+                    << "line moved: " << at(l->x1, l->y1).first << "," << at(l->x1, l->y1).second << " "
+                    << at(l->x2, l->y2).first << "," << at(l->x2, l->y2).second;
+            EXPECT_GT(lines, 0);
+            for (ArcRecord* a = back->arcHead->next; a; a = a->next) {
+                auto [cx, cy] = at(a->cx, a->cy);
+                bool found = false;
+                for (const auto& circle : drawn.circles)
+                    found = found || (std::hypot(cx - circle.cx, cy - circle.cy) <= tol &&
+                                      std::fabs(a->radius / c.scale - circle.r) <= tol);
+                EXPECT_TRUE(found) << "arc moved: " << cx << "," << cy << " r " << a->radius / c.scale;
+            }
+            for (TextRecord* t = back->textHead->next; t; t = t->next) {
+                auto [x, y] = at(t->x, t->y);
+                bool found = false;
+                for (auto [tx, ty] : drawn.texts)
+                    found = found || std::hypot(x - tx, y - ty) <= tol;
+                EXPECT_TRUE(found) << "label moved: " << x << "," << y;
+            }
+        }
 }
 
 TEST_F(HpglWriterTest, PensInOrderEachSelectedOnceBeforeItsFirstElement) {
