@@ -3343,6 +3343,40 @@ def scenario_hpgl_save_and_open(tier):
     program.quit()
 
 
+def scenario_imports_tell_what_they_left_out(tier):
+    """A plot with commands the reader skips and an IGES file of nothing it draws, each chosen in the
+    Open panel: one alert each (what was skipped, why nothing was drawn), Return closes it, and the
+    drawing stays open with what could be read; no other alert follows."""
+    plot = os.path.join(tier.scratch, "Instrument.plt")
+    with open(plot, "wb") as f:
+        f.write(b"IN;SP1;SC0,100,0,100;IP0,0,4000,4000;PU0,0;PD4000,0,4000,4000;BZ1,2,3,4,5,6;EA10,10;")
+    solids = os.path.join(tier.scratch, "Solids.igs")
+    shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Fixtures", "Iges",
+                                 "line.igs"), solids)
+    with open(solids, "r+b") as f:
+        data = f.read().replace(b"     110", b"     186")  # a kind the reader does not draw
+        f.seek(0)
+        f.write(data)
+    program = Program(tier, "imports")
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    for path, lines in ((plot, 2), (solids, 0)):
+        before = program.documents()
+        open_through_panel(program, path)
+        # The alert comes with the window and may take the keys first.
+        opened = program.wait_window("the drawing's window", lambda: next(
+            (w for w in program.documents() if w not in before), None))
+        dismiss_alert_with_return(program)
+        program.wait_idle(1.0)
+        check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
+        check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+        native = os.path.join(tier.scratch, os.path.basename(path) + ".cadx")
+        save_through_panel(program, native)
+        read = lines_of(dump(tier, native))
+        check(len(read) == lines, f"{os.path.basename(path)} came in with the lines {read}")
+    program.quit()
+
+
 def scenario_info_windows(tier):
     """The element information tool (chosen from the tool menu) shows a clicked line in the object info
     palette; Tab to the end's x, typed keys and Return move the end, and the saved drawing has it. A
@@ -3601,6 +3635,8 @@ SCENARIOS = [
     ("CB a DXF file whose blocks fan out to 20,000 instances at one spot", scenario_dxf_fan_out, False),
     ("HP a plot area saved as HPGL through dialog 158 and opened again", scenario_hpgl_save_and_open, False),
     ("IG an IGES file of another program from the Open panel", scenario_iges_from_panel, False),
+    ("IH a plot and an IGES file with parts left out tell what, from the Open panel",
+     scenario_imports_tell_what_they_left_out, False),
     ("VG a formula variable and a selection table saved with the drawing", scenario_variables_and_selection_table,
      False),
     ("ZA zoom by Ctrl+wheel and Ctrl+Alt+drag", scenario_zoom_by_wheel_and_click, False),
