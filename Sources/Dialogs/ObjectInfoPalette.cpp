@@ -315,7 +315,9 @@ bool ReadInfoFields(DocWindowRecord* doc) {
         if (!HasEdit(f.kind) || f.kind == kFieldText) continue;
         Float64 value = 0;
         if (!ReadInfoNumber(doc, f.text, &value)) {
+            // Selected whole, so that typing replaces what was refused.
             ActivateInfoField(i);
+            if (gState.edit != nullptr) TextObjectSelectAll(gState.edit);
             ShowErrorStr128(kNotANumberMessage);
             return false;
         }
@@ -488,28 +490,66 @@ void ApplyDimension(DocWindowRecord* doc, DimensionRecord* e, Float64 s) {
 
 // --- Reading numbers ---------------------------------------------------------------------------------
 
+namespace {
+
+// A number as written by hand: a sign, digits with "." or "," as the point, an exponent with "E" or "D".
+bool IsPlainNumber(const std::string& text) {
+    size_t i = text.find_first_not_of(' ');
+    const size_t end = text.find_last_not_of(' ') + 1;
+    if (i == std::string::npos) return false;
+    if (text[i] == '-' || text[i] == '+') ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        if (IsDigitChar(c)) {
+            ++digits;
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < end && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        ++i;
+        if (i < end && (text[i] == '-' || text[i] == '+')) ++i;
+        const size_t first = i;
+        while (i < end && IsDigitChar(text[i]))
+            ++i;
+        if (i == first) return false;
+    }
+    return i == end;
+}
+
+// A formula with the drawing's variables, or a plain number.
+bool ReadValueText(const DocWindowRecord* doc, const std::string& text, Float64* value) {
+    Str255 p;
+    StringToPStr(text, p);
+    if (EvaluateFormulaText(doc, p, value)) return true;
+    if (!IsPlainNumber(text)) return false;
+    *value = ParseReal(p);
+    return true;
+}
+
+} // namespace
+
 Boolean ReadInfoNumber(const DocWindowRecord* doc, const std::string& utf8, Float64* value) {
     *value = 0;
     std::string text = utf8.substr(0, 255);
-    Str255 p;
+    Float64 v = 0;
     const size_t colon = text.find(':');
     if (colon != std::string::npos) {
-        StringToPStr(text.substr(0, colon), p);
-        const Float64 a = ParseReal(p);
-        StringToPStr(text.substr(colon + 1), p);
-        const Float64 b = ParseReal(p);
-        if (b == 0 || !std::isfinite(a / b)) return false;
-        *value = a / b;
-        return true;
-    }
-    StringToPStr(text, p);
-    Float64 v = 0;
-    if (!EvaluateFormulaText(doc, p, &v)) {
-        // A unit or other words after the number.
+        Float64 a = 0, b = 0;
+        if (!ReadValueText(doc, text.substr(0, colon), &a) || !ReadValueText(doc, text.substr(colon + 1), &b))
+            return false;
+        if (b == 0) return false;
+        v = a / b;
+    } else if (!ReadValueText(doc, text, &v)) {
+        // A unit or other words after the number; anything else is no value.
         while (text.size() > 1 && !IsDigitChar(text.back()))
             text.pop_back();
-        StringToPStr(text, p);
-        if (!EvaluateFormulaText(doc, p, &v)) v = 0;
+        if (!ReadValueText(doc, text, &v)) return false;
     }
     if (!std::isfinite(v)) return false;
     *value = v;

@@ -54,7 +54,7 @@ Boolean ApplyInfoPalette(DocWindowRecord* doc);
 // The first field's top, in the window, with the fields scrolled.
 SInt16 InfoFieldTop(SInt32 index);
 
-// Reads a field's text as the palette does: a ratio "a:b", else the formula with the drawing's
-// variables, else the text without its trailing non-digits; a text that reads in none of these ways
-// is 0. False when it is a ratio with a divisor of 0 or gives no finite number.
+// Reads a field's text as the palette does: a ratio "a:b" of two numbers or formulas, else the
+// formula with the drawing's variables, else the text without its trailing non-digits (a unit).
+// False for a text that reads in none of these ways, a divisor of 0 or no finite number.
 Boolean ReadInfoNumber(const DocWindowRecord* doc, const std::string& text, Float64* value);

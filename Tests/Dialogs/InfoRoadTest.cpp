@@ -114,6 +114,59 @@ TEST_F(InfoRoad, ARefusedValueShowsItsMessageAndChangesNothing) {
     SavePortAsPNG(GetWindowPort(palette), OutputPath("object-info-line.png").c_str());
 }
 
+// A value that reads as no number is refused before anything changes, with its text selected, so
+// that what is typed next replaces it.
+TEST_F(InfoRoad, AMistypedNumberIsRefusedWithItsTextSelected) {
+    Draw(0, 0, 30, 40);
+    ChooseGroupTool(7, 9);
+    ClickAt(15, 20);
+    for (int i = 0; i < 6; ++i)
+        Tab();
+    ASSERT_EQ(InfoFieldLabel(ActiveInfoField()), "x2:");
+    TypeKeys("50.00 m80m");
+    const UInt32 steps = doc->drawing->undo.undoStepCount;
+    {
+        MessageCapture messages;
+        Return();
+        EXPECT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Last(), 196);
+    }
+    EXPECT_EQ(Line()->x2, 30);
+    EXPECT_EQ(Line()->y2, 40);
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, steps);
+    ASSERT_EQ(InfoFieldLabel(ActiveInfoField()), "x2:");
+    TypeKeys("12");
+    Return();
+    EXPECT_EQ(Line()->x2, 12);
+
+    // A text's size: refused, the text kept as it was.
+    Str255 words;
+    words[0] = 2, words[1] = 'H', words[2] = 'i';
+    BeginUndoStep(doc);
+    AddTextElement(doc, 60, 60, words, 60, 60, 0, false);
+    EndUndoStep(doc);
+    ShowTextInfo(doc, doc->textHead->next);
+    const Float64 size = doc->textHead->next->textHeight;
+    for (int i = 0; i < 12 && InfoFieldLabel(ActiveInfoField()) != "Size:"; ++i)
+        Tab();
+    ASSERT_EQ(InfoFieldLabel(ActiveInfoField()), "Size:");
+    Key(kKeyCodeDelete, kBackspaceCharCode);
+    TypeKeys("abc");
+    const UInt32 before = doc->drawing->undo.undoStepCount;
+    {
+        MessageCapture messages;
+        Return();
+        EXPECT_EQ(messages.Last(), 196);
+    }
+    ASSERT_NE(doc->textHead->next, nullptr);
+    EXPECT_EQ(doc->textHead->next->textHeight, size);
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, before);
+    TypeKeys("4");
+    Return();
+    ASSERT_NE(doc->textHead->next, nullptr);
+    EXPECT_EQ(doc->textHead->next->textHeight, 4);
+}
+
 TEST_F(InfoRoad, AMeasurementFillsRowsAndARowClickFillsTheCommandField) {
     SetPaletteShown(PaletteId::info, true);
     doc->settings->snapMode = 0;

@@ -124,9 +124,25 @@ TEST(ObjectInfoNumbers, RatiosFormulasVariablesAndRefusals) {
         bool ok;
         double value;
     } cases[] = {
-        {"1:50", true, 0.02}, {"12.5 mm", true, 12.5}, {"(10+5)", true, 15}, {"2*3", true, 6},
-        {"abc", true, 0},     {"1:0", false, 0},       {"0:0", false, 0},    {"10^400", false, 0},
-        {"3,5:1", true, 3.5}, {"-4", true, -4},
+        {"1:50", true, 0.02},
+        {"12.5 mm", true, 12.5},
+        {"(10+5)", true, 15},
+        {"2*3", true, 6},
+        {"1:0", false, 0},
+        {"0:0", false, 0},
+        {"10^400", false, 0},
+        {"3,5:1", true, 3.5},
+        {"-4", true, -4},
+        {"3,5 mm", true, 3.5},
+        {"1E2:4", true, 25},
+        {"(2+2):8", true, 0.5},
+        // Mistyped: no number is made up of what is left.
+        {"abc", false, 0},
+        {"", false, 0},
+        {"abc:2", false, 0},
+        {"2:x", false, 0},
+        {"50.00 m80m", false, 0},
+        {"1.2.3", false, 0},
     };
     DocWindowRecord* doc = nullptr;
     for (const Case& c : cases) {
