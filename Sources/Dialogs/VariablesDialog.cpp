@@ -25,7 +25,7 @@ namespace {
 constexpr SInt16 kAdd = 1, kDelete = 2, kChange = 3, kOK = 4, kTextItem = 5, kListItem = 6, kCancel = 7,
                  kLoad = 8, kLoadAppend = 9, kSave = 10;
 constexpr SInt16 kVariablesPrompt = 56, kSavePrompt = 287, kProposedName = 288;
-constexpr SInt16 kLeftOutText = 11;
+constexpr SInt16 kLeftOutText = 11, kNothingLoadedText = 12, kLoadedBeforeText = 13, kCountedLoadedText = 14;
 constexpr UInt8 kKeyCodeEnter = 0x4C;
 
 struct VariablesState {
@@ -214,16 +214,28 @@ void LoadVariablesFile(DocWindowRecord* doc, Boolean append) {
         ShowOSErrorAlert(err);
         return;
     }
-    MarkDocumentDirty(doc);
-    if (report.problem != kVariablesReadOK) {
-        ShowVariableError(SInt16(-report.problem));
-    } else if (report.leftOut > 0) {
-        Str255 text, number;
-        GetIndString(text, kVariableErrorTexts, kLeftOutText);
-        NumToString(report.leftOut, number);
+    const bool whole = report.problem == kVariablesReadOK;
+    if (report.taken > 0 || (whole && !append)) MarkDocumentDirty(doc);
+    if (whole && report.leftOut == 0) return;
+    // One message: what is wrong with the file, what became of the table, what did not fit.
+    Str255 message, text, number;
+    message[0] = 0;
+    auto add = [&](SInt16 item, SInt32 value) {
+        GetIndString(text, kVariableErrorTexts, item);
+        NumToString(value, number);
         ReplaceHash(text, number, 1);
-        ShowErrorText(text);
+        if (message[0] != 0) AppendCStr(message, sizeof message, " ");
+        AppendPStr(message, sizeof message, text);
+    };
+    if (!whole) {
+        add(report.problem, report.entry);
+        if (report.taken == 0)
+            add(kNothingLoadedText, 0);
+        else
+            add(report.problem == kVariablesTrailing ? kCountedLoadedText : kLoadedBeforeText, report.taken);
     }
+    if (report.leftOut > 0) add(kLeftOutText, report.leftOut);
+    ShowErrorText(message);
 }
 
 void VariablesDialog(DocWindowRecord* doc) {

@@ -7,7 +7,10 @@
 #include "Platform/AppleDouble.h"
 #include "Platform/ResourceFiles.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -37,42 +40,71 @@ std::vector<UInt8> EncodeVariablesFile(const VariableTable* table, SInt16 count)
     return bytes;
 }
 
+namespace {
+
+// The name of a "name=formula" text: the characters before its first "=".
+std::string_view NameOf(const UInt8* entry) {
+    const auto* text = reinterpret_cast<const char*>(entry + 1);
+    const std::string_view whole(text, entry[0]);
+    return whole.substr(0, whole.find('='));
+}
+
+// Names are the same in any case, as the evaluator reads them.
+bool SameName(const UInt8* a, const UInt8* b) {
+    const std::string_view x = NameOf(a), y = NameOf(b);
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](char p, char q) { return std::toupper(UInt8(p)) == std::toupper(UInt8(q)); });
+}
+
+} // namespace
+
 VariablesReadReport DecodeVariablesFile(const UInt8* bytes, size_t size, VariableTable* table, SInt16* count,
                                         Boolean append) {
     VariablesReadReport report;
-    if (!append) *count = 0;
     if (*count < 0) *count = 0;
     if (*count > kVariableLimit) *count = kVariableLimit;
+    // The good entries before anything wrong, each its length byte and characters.
+    std::vector<const UInt8*> read;
+    const SInt16 fileCount = size >= 2 ? SInt16(UInt16(bytes[0] | (bytes[1] << 8))) : 0;
     if (size < 2) {
         report.problem = kVariablesNoCount;
-        return report;
-    }
-    const SInt16 fileCount = SInt16(UInt16(bytes[0] | (bytes[1] << 8)));
-    if (fileCount < 0) {
+    } else if (fileCount < 0) {
         report.problem = kVariablesBadCount;
-        return report;
+    } else {
+        size_t at = 2;
+        for (SInt16 n = 0; n < fileCount && report.problem == kVariablesReadOK; ++n) {
+            report.entry = SInt16(n + 1);
+            if (at >= size || at + 1 + bytes[at] > size) {
+                report.problem = kVariablesPastEnd;
+            } else if (!LooksLikeVariable(bytes + at + 1, bytes[at])) {
+                report.problem = kVariablesNotVariable;
+            } else {
+                read.push_back(bytes + at);
+                at += 1 + size_t(bytes[at]);
+            }
+        }
+        if (report.problem == kVariablesReadOK) {
+            report.entry = fileCount;
+            if (at != size) report.problem = kVariablesTrailing;
+        }
     }
-    size_t at = 2;
-    for (SInt16 n = 0; n < fileCount; ++n) {
-        if (at >= size || at + 1 + bytes[at] > size) {
-            report.problem = kVariablesPastEnd;
-            return report;
-        }
-        const UInt8 length = bytes[at];
-        if (!LooksLikeVariable(bytes + at + 1, length)) {
-            report.problem = kVariablesNotVariable;
-            return report;
-        }
-        if (*count < kVariableLimit) {
-            std::memcpy(table->entries[*count], bytes + at, size_t(length) + 1);
-            ++*count;
-            ++report.taken;
-        } else {
+    // A whole file replaces the table when asked to; a file read only in part never empties it:
+    // what was read then takes the place of a variable of its name or comes after the others.
+    const bool whole = report.problem == kVariablesReadOK;
+    if (whole && !append) *count = 0;
+    const SInt16 own = *count;
+    for (const UInt8* entry : read) {
+        SInt16 slot = -1;
+        for (SInt16 i = 0; !whole && !append && i < own && slot < 0; ++i)
+            if (SameName(table->entries[i], entry)) slot = i;
+        if (slot < 0 && *count < kVariableLimit) slot = (*count)++;
+        if (slot < 0) {
             ++report.leftOut;
+            continue;
         }
-        at += 1 + size_t(length);
+        std::memcpy(table->entries[slot], entry, size_t(entry[0]) + 1);
+        ++report.taken;
     }
-    if (at != size) report.problem = kVariablesTrailing;
     return report;
 }
 

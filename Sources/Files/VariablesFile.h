@@ -13,7 +13,7 @@ constexpr OSType kVariablesFileCreator = 0x3C3C3C3C; // '<<<<'
 constexpr SInt16 kFinderTextId = -16397;
 constexpr SInt16 kMissingAppTextString = 2001;
 
-// What a read found wrong, in the order a reader meets it; the variables read before stay.
+// What a read found wrong, in the order a reader meets it.
 enum : SInt16 {
     kVariablesReadOK = 0,
     kVariablesNoCount = 6,     // too short for the count
@@ -24,13 +24,16 @@ enum : SInt16 {
 };
 struct VariablesReadReport {
     SInt16 problem = kVariablesReadOK; // also the item of "STR#" 10001 that tells the user
+    SInt16 entry = 0;                  // the entry (from 1) found wrong; the count for bytes after
     SInt16 taken = 0;                  // variables stored
     SInt32 leftOut = 0;                // good entries beyond the table's limit
 };
 
 std::vector<UInt8> EncodeVariablesFile(const VariableTable* table, SInt16 count);
 // Reads the bytes into the table: from slot 0 (replacing) or after the count's last (appending),
-// never past kVariableLimit variables. Texts are stored without evaluating them.
+// never past kVariableLimit variables. Texts are stored without evaluating them. A file with a
+// problem never empties the table: the good entries before the problem are added to it, each
+// replacing a variable of its name when replacing was asked.
 VariablesReadReport DecodeVariablesFile(const UInt8* bytes, size_t size, VariableTable* table, SInt16* count,
                                         Boolean append);
 

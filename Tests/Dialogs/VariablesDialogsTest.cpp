@@ -23,12 +23,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace settings_test;
 
 namespace {
+
+void WriteBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
 
 // Where the dialogs' resources place them.
 constexpr Origin kVariables{60, 160}, kGroups{80, 200}, kWarnings{80, 180}, kTable{60, 160};
@@ -267,6 +272,43 @@ TEST_F(VariablesRoad, RefusalsAreToldWithTheVariableErrors) {
     Menu(kEditMenu, 14);
     EXPECT_EQ(VariableCountOf(doc), kVariableLimit);
     EXPECT_EQ(doc->drawing->variables->entries[kVariableLimit][0], 0) << "the spare slot untouched";
+}
+
+// A load of a file that is not a variables file, or is one only in part, keeps the drawing's
+// variables and adds what was truly read; the message says so, and OK keeps that table.
+TEST_F(VariablesRoad, AFailedLoadKeepsTheTableAndSaysWhatWasLoaded) {
+    const std::string folder = MakeTestFolder("variables-bad");
+    const std::string text = folder + "/notes.txt", part = folder + "/part.var";
+    WriteBytes(text, {'A', '=', '7', '\n', 'B', '=', '8', '\n'});
+    WriteBytes(part, {3, 0, 3, 'C', '=', '3', 3, 'A', '=', '5', 2, 0x01, 0x02});
+    doc->drawing->variableCount = 0;
+    ASSERT_TRUE(AppendVariable(doc, PStr("A=1")));
+    ASSERT_TRUE(AppendVariable(doc, PStr("B=2")));
+    static std::string chosen;
+    SetFilePanelResponders(
+        [](OpenPanelRequest&, std::string* out) {
+            *out = chosen;
+            return true;
+        },
+        nullptr);
+    chosen = text;
+    WhenIdle([this, part](DialogRef) {
+        ClickVariables(8); // Load, replacing
+        WhenIdle([this, part](DialogRef) {
+            EXPECT_EQ(AlertText(), "The file ends inside its variable 1. Nothing was loaded: the drawing's "
+                                   "variables are as they were.");
+            EXPECT_EQ(Texts(), (std::vector<std::string>{"A=1", "B=2"}));
+            chosen = part;
+            ClickVariables(8);
+            WhenIdle([this](DialogRef) {
+                EXPECT_EQ(AlertText(), "Entry 3 of the file is not a variable. Variables loaded from before "
+                                       "it: 2. The drawing's other variables are kept.");
+                ClickVariables(4); // OK
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"A=5", "B=2", "C=3"}));
 }
 
 // A load given up with Cancel leaves nothing behind for the next time the dialog closes with OK.

@@ -135,6 +135,31 @@ TEST_F(VariablesTest, BadFilesAreToldAndKeepWhatWasReadBeforeTheFault) {
             EXPECT_EQ(ToStd(table.entries[i]), c.kept[i]) << c.what;
     }
 
+    // A file with a problem never empties the table: what was read before the problem is added, in
+    // place of a variable of its name when replacing; only a whole file replaces the table.
+    struct Into {
+        const char* what;
+        std::vector<UInt8> bytes;
+        bool append;
+        std::vector<std::string> after;
+        SInt16 entry;
+    };
+    const Into into[] = {
+        {"no variables file", {'h', 'e', 'l', 'l', 'o', '\n'}, false, {"A=1", "B=2"}, 1},
+        {"too short", {7}, false, {"A=1", "B=2"}, 0},
+        {"garbage after one", {2, 0, 3, 'b', '=', '5', 3, 0x01, 0xFE, 0x07}, false, {"A=1", "b=5"}, 2},
+        {"bytes after", {1, 0, 3, 'C', '=', '3', 'x'}, false, {"A=1", "B=2", "C=3"}, 1},
+        {"garbage appended", {2, 0, 3, 'B', '=', '5', 1, 0x01}, true, {"A=1", "B=2", "B=5"}, 2},
+        {"whole file", {1, 0, 3, 'C', '=', '3'}, false, {"C=3"}, 1},
+    };
+    for (const Into& c : into) {
+        Set({"A=1", "B=2"});
+        const VariablesReadReport r = DecodeVariablesFile(
+            c.bytes.data(), c.bytes.size(), doc->drawing->variables, &doc->drawing->variableCount, c.append);
+        EXPECT_EQ(Texts(), c.after) << c.what;
+        EXPECT_EQ(r.entry, c.entry) << c.what;
+    }
+
     // A file of 60 into a table of 45: five are taken, 55 told as left out, the spare slot untouched.
     std::vector<UInt8> many{60, 0};
     for (int i = 0; i < 60; ++i) {
