@@ -31,12 +31,17 @@ bool AttributeColourStep(const DocWindowRecord* doc) {
            doc->drawing->toolInput.pendingStep == 0;
 }
 
-// After a colour was set: the bar redrawn; a waiting attribute tool takes the colour; in pen mode the
-// pens decide the colour, which the user is told.
+// After a colour was set: the bar redrawn; a waiting attribute tool takes the colour.
 void ColourTaken(DocWindowRecord* doc, bool pick) {
     DrawCurrentColorSwatch(doc);
     if (pick) OfferAttributeValue(doc, 4, 0, &doc->settings->currentColor);
-    if (doc->settings->penMode == 1) ShowErrorAlert(kPenModeMessage, reinterpret_cast<const UInt8*>("\x00"));
+}
+
+// In pen mode the pens give the colours: the user is told before anything changes, and nothing does.
+bool RefusedInPenMode(const DocWindowRecord* doc) {
+    if (doc->settings->penMode != 1) return false;
+    ShowErrorAlert(kPenModeMessage, reinterpret_cast<const UInt8*>("\x00"));
+    return true;
 }
 
 } // namespace
@@ -152,7 +157,7 @@ void ColorPaletteClick(DocWindowRecord* doc, Point local, UInt16) {
     ControlRef control = nullptr;
     FindControl(local, window, &control);
     if (control != nullptr && control == p.buttons[0]) {
-        if (TrackControl(control, local, nullptr) == 0) return;
+        if (TrackControl(control, local, nullptr) == 0 || RefusedInPenMode(doc)) return;
         if (s->currentColorIndex < 256) DrawColorCell(SInt16(s->currentColorIndex), s->currentColor, false);
         Str255 prompt;
         GetIndString(prompt, 5000, kColourPickerText);
@@ -164,7 +169,7 @@ void ColorPaletteClick(DocWindowRecord* doc, Point local, UInt16) {
         return;
     }
     if (control != nullptr && control == p.buttons[1]) {
-        if (TrackControl(control, local, nullptr) == 0) return;
+        if (TrackControl(control, local, nullptr) == 0 || RefusedInPenMode(doc)) return;
         StartPendingCommand(doc, kTypedColorCommand);
         CommandFieldSetIntTriple(doc, s->currentColor.red >> 8, s->currentColor.green >> 8,
                                  s->currentColor.blue >> 8);
@@ -172,7 +177,7 @@ void ColorPaletteClick(DocWindowRecord* doc, Point local, UInt16) {
     }
     if (control != nullptr) return;
     const SInt16 index = ColorCellAt(local);
-    if (index < 0) return;
+    if (index < 0 || RefusedInPenMode(doc)) return;
     if (index != SInt16(s->currentColorIndex) || pick) {
         if (s->currentColorIndex < 256) DrawColorCell(SInt16(s->currentColorIndex), s->currentColor, false);
         s->currentColorIndex = UInt16(index);

@@ -13,6 +13,7 @@
 #include "Platform/Controls.h"
 #include "Platform/DialogManager.h"
 #include "Platform/ListControls.h"
+#include "Platform/QuickDraw.h"
 #include "Files/Preferences.h"
 #include "Shell/MouseDispatch.h"
 #include "Shell/StartupShutdown.h"
@@ -23,6 +24,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,13 +133,33 @@ TEST_F(PaletteClicks, ColourCellPickerAndTypedValues) {
     CommandFieldGetText(doc, field);
     EXPECT_EQ(Text(field), "18,52,86");
 
-    // In pen mode the pens decide the colour, which the user is told.
+    // In pen mode the pens decide the colour: a cell, the picker and the typed values each tell so
+    // before anything changes, and change nothing, the bar included.
     EndPendingCommand(doc);
     s->penMode = 1;
-    SetAlertResponder([](const AlertRecord&) { return SInt16(1); });
-    QueueClick(window, Pt(2, 2));
-    RunLoop();
-    EXPECT_EQ(RecordedAlerts().size(), 1u);
+    const UInt16 index = s->currentColorIndex;
+    const RGBColor colour = s->currentColor;
+    std::vector<UInt16> indexWhenTold;
+    SetAlertResponder([&](const AlertRecord&) {
+        indexWhenTold.push_back(s->currentColorIndex);
+        return SInt16(1);
+    });
+    const RGBColor barBefore = GetPortPixel(GetWindowPort(window), 56, 119);
+    const SInt32 pickers = ColorPickerRequests();
+    for (Point at : {Pt(2, 2), Centre(p.buttons[0]), Centre(p.buttons[1])}) {
+        QueueClick(window, at);
+        RunLoop();
+    }
+    EXPECT_EQ(indexWhenTold, (std::vector<UInt16>{index, index, index}));
+    EXPECT_EQ(s->currentColorIndex, index);
+    EXPECT_EQ(s->currentColor.red, colour.red);
+    EXPECT_EQ(s->currentColor.green, colour.green);
+    EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 0);
+    EXPECT_EQ(ColorPickerRequests(), pickers);
+    const RGBColor barAfter = GetPortPixel(GetWindowPort(window), 56, 119);
+    EXPECT_TRUE(barAfter.red == barBefore.red && barAfter.green == barBefore.green &&
+                barAfter.blue == barBefore.blue);
+    SetAlertResponder(nullptr);
 }
 
 TEST_F(PaletteClicks, SystemColourTableIsTheCubeThenTheRamps) {
