@@ -35,6 +35,7 @@
 #include "Tools/CommandField.h"
 #include "Tools/StatusArea.h"
 #include "Tools/ToolDialogServices.h"
+#include "Tools/ToolState.h"
 #include "View/TextElements.h"
 
 #include <algorithm>
@@ -691,6 +692,45 @@ Boolean InfoPaletteVisible() {
 
 void InfoPaletteIdle(DocWindowRecord*) {
     if (gState.edit != nullptr) IdleTextObject(gState.edit);
+}
+
+Boolean InfoPaletteTakesKeys(const DocWindowRecord* doc) {
+    return doc != nullptr && InfoPaletteVisible() && !PendingCommandActive(doc);
+}
+
+Boolean InfoFieldEditable() {
+    return gState.edit != nullptr;
+}
+
+Boolean InfoFieldHasText() {
+    return gState.edit != nullptr && !GetTextObjectUTF8Text(gState.edit).empty();
+}
+
+Boolean InfoFieldHasSelection() {
+    return gState.edit != nullptr && TextObjectHasSelection(gState.edit);
+}
+
+void InfoFieldEditCommand(SInt16 item) {
+    if (gState.edit == nullptr) return;
+    switch (item) {
+    case 4:
+        TextObjectCut(gState.edit);
+        break;
+    case 5:
+        TextObjectCopy(gState.edit);
+        break;
+    case 6:
+        TextObjectPaste(gState.edit);
+        break;
+    case 8:
+        TextObjectClear(gState.edit);
+        break;
+    case 9:
+        TextObjectSelectAll(gState.edit);
+        break;
+    default:
+        break;
+    }
 }
 
 void InfoPaletteKeyDown(DocWindowRecord* doc, char c) {

@@ -51,6 +51,15 @@ void SetInfoFieldChoice(SInt32 index, SInt32 value, const RGBColor* colour);
 void ActivateInfoField(SInt32 index);
 // Reads every field and applies them: true when the element was changed.
 Boolean ApplyInfoPalette(DocWindowRecord* doc);
+// While the palette shows an element and no pending command waits for input, typing and the Edit
+// menu's text commands act on its active field.
+Boolean InfoPaletteTakesKeys(const DocWindowRecord* doc);
+// Whether the active field takes typing, and its text and selection, for the Edit menu.
+Boolean InfoFieldEditable();
+Boolean InfoFieldHasText();
+Boolean InfoFieldHasSelection();
+// Cut (4), Copy (5), Paste (6), Clear (8) and Select All (9) of the Edit menu on the active field.
+void InfoFieldEditCommand(SInt16 item);
 // The first field's top, in the window, with the fields scrolled.
 SInt16 InfoFieldTop(SInt32 index);
 

@@ -284,10 +284,9 @@ Boolean LibraryFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
         for (SInt16 which = 0; which < 2; ++which) {
             SInt16 item = which == 0 ? kDrawingListItem : kLibraryListItem;
             if (!PtInDItem(dialog, local, item) || s.lists[which] == nullptr) continue;
-            if (s.active != which)
-                Activate(s, which);
-            else
-                LClick(local, event->modifiers, s.lists[which]);
+            // The click that makes a list active also chooses the row under it.
+            Activate(s, which);
+            LClick(local, event->modifiers, s.lists[which]);
             *itemHit = item;
             return true;
         }
@@ -378,6 +377,17 @@ void DeleteSelected(LibraryDialogState& s) {
     FillDrawingList(s);
 }
 
+// The one row chosen in a list refilled after a rename, and scrolled to.
+void ChooseOnly(ListHandle list, SInt16 row) {
+    for (SInt16 r : SelectedRows(list))
+        LSetSelect(false, Cell{r, 0}, list);
+    if (row < 0) return;
+    LSetSelect(true, Cell{row, 0}, list);
+    LAutoScroll(list);
+}
+
+// The lists are sorted by name: the renamed symbol, or the one a refused name left as it was, is
+// found again and stays chosen.
 void RenameSelected(LibraryDialogState& s) {
     std::vector<SInt16> rows = SelectedRows(s.lists[s.active]);
     if (rows.empty()) return;
@@ -385,9 +395,14 @@ void RenameSelected(LibraryDialogState& s) {
     if (s.active == 1) {
         SymbolLibraryNode* node = SymbolLibraryNodeAt(rows[0]);
         if (node == nullptr || !RenameSymbolDialog(node->name, newName)) return;
+        const SInt16 slot = node->slot;
         ReleasePreview(s);
         RenameLibrarySymbol(rows[0], newName);
         FillLibraryList(s);
+        SInt16 row = 0;
+        while (SymbolLibraryNodeAt(row) != nullptr && SymbolLibraryNodeAt(row)->slot != slot)
+            ++row;
+        ChooseOnly(s.lists[1], SymbolLibraryNodeAt(row) != nullptr ? row : SInt16(-1));
         return;
     }
     if (rows[0] >= SInt16(s.defs.size())) return;
@@ -395,6 +410,8 @@ void RenameSelected(LibraryDialogState& s) {
     if (!RenameSymbolDialog(def->name, newName)) return;
     if (RenameDrawingSymbol(s.doc, def, newName)) s.changed = true;
     FillDrawingList(s);
+    const auto at = std::find(s.defs.begin(), s.defs.end(), def);
+    ChooseOnly(s.lists[0], at != s.defs.end() ? SInt16(at - s.defs.begin()) : SInt16(-1));
 }
 
 void NewLibrary(LibraryDialogState& s) {

@@ -112,10 +112,9 @@ Boolean VariablesDialogFilter(DialogRef dialog, EventRecord* event, SInt16* item
         SetPortToDialog(dialog);
         GlobalToLocal(&local);
         if (PtInDItem(dialog, local, kListItem)) {
-            if (s.listFocus)
-                LClick(local, event->modifiers, s.list);
-            else
-                ToggleVariablesFocus(dialog);
+            // The click that gives the list the keys also chooses the row under it.
+            if (!s.listFocus) ToggleVariablesFocus(dialog);
+            LClick(local, event->modifiers, s.list);
             *itemHit = kListItem;
             handled = true;
         } else if (PtInDItem(dialog, local, kTextItem) && s.listFocus) {

@@ -28,6 +28,7 @@
 #include <QStyleOptionSlider>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -929,6 +930,30 @@ void Replay(QWidget* target, QEvent* event) {
     static_cast<QObject*>(target)->event(event);
 }
 
+// Presses on one widget close in time and place make a double and then a triple click, as they would
+// reach it from Qt: the second comes as a double click (a word selected), the third as a press while
+// the field still waits for it (the whole text selected).
+struct ClickRun {
+    QPointer<QWidget> widget;
+    UInt32 when = 0;
+    Point where{0, 0};
+    int count = 0;
+};
+ClickRun gClickRun;
+constexpr int kClickSlop = 4;
+
+QEvent::Type PressOfRun(QWidget* widget, Point local) {
+    const UInt32 now = TickCount();
+    const bool again = gClickRun.widget == widget && now - gClickRun.when <= GetDblTime() &&
+                       std::abs(local.h - gClickRun.where.h) <= kClickSlop &&
+                       std::abs(local.v - gClickRun.where.v) <= kClickSlop;
+    gClickRun.count = again ? gClickRun.count % 3 + 1 : 1;
+    gClickRun.widget = widget;
+    gClickRun.when = now;
+    gClickRun.where = local;
+    return gClickRun.count == 2 ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+}
+
 Qt::KeyboardModifiers QtModifiers(UInt16 modifiers) {
     Qt::KeyboardModifiers m;
     if (modifiers & cmdKey) m |= Qt::ControlModifier;
@@ -1020,7 +1045,7 @@ void ReplayClick(QWidget* widget, WindowRef window, const Rect& bounds, Point lo
     GetPort(&saved);
     SetPortWindowPort(window);
     auto at = [&](Point p) { return QPointF(p.h - bounds.left, p.v - bounds.top); };
-    QMouseEvent press(QEvent::MouseButtonPress, at(local), widget->mapToGlobal(at(local)), Qt::LeftButton,
+    QMouseEvent press(PressOfRun(widget, local), at(local), widget->mapToGlobal(at(local)), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     Replay(widget, &press);
     Point p = local;

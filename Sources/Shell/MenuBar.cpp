@@ -1,6 +1,7 @@
 // The menus: loading and inserting them, the enabling by the front document before every selection,
 // the colour cursors, and the Scripts menu from the user's and the computer's scripts folders.
 #include "Shell/MenuBar.h"
+#include "Dialogs/ObjectInfoPalette.h"
 #include "Interface/MenuTable.h"
 
 #include "Other/Alerts.h"
@@ -302,7 +303,14 @@ void AdjustMenus(DocWindowRecord* doc) {
     // A picture on the clipboard makes Paste place it, unless text comes with it.
     const bool picture = open && edit && ScrapFlavorAvailable(kScrapFlavorPicture) == noErr;
     // A dialog with a text field of its own sets the text items while it is open.
-    if (DialogStackDepth() == 0) {
+    if (DialogStackDepth() == 0 && InfoPaletteTakesKeys(doc)) {
+        for (SInt16 item : {4, 5, 8})
+            Set(kEditMenu, item, InfoFieldHasSelection());
+        AppString(155, text);
+        SetText(kEditMenu, 6, text);
+        Set(kEditMenu, 6, InfoFieldEditable() && ScrapHasText());
+        Set(kEditMenu, 9, InfoFieldHasText());
+    } else if (DialogStackDepth() == 0) {
         bool selection = doc != nullptr && CommandFieldHasSelection(doc);
         for (SInt16 item : {4, 5, 8})
             Set(kEditMenu, item, selection);

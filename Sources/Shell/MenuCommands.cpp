@@ -4,6 +4,7 @@
 
 #include "View/ContentPasses.h"
 #include "Model/DocumentRecords.h"
+#include "Dialogs/ObjectInfoPalette.h"
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/SymbolLibraryDialogs.h"
 #include "Dialogs/SymbolUsageDialog.h"
@@ -157,6 +158,11 @@ void PastePictureCommand(DocWindowRecord* doc, UInt8 placement) {
 
 void EditCommand(DocWindowRecord* doc, SInt16 item) {
     DocSettings* s = doc->settings;
+    // The text commands go where the keys go: the object info palette's field while it has them.
+    if ((item == 4 || item == 5 || item == 6 || item == 8 || item == 9) && InfoPaletteTakesKeys(doc)) {
+        InfoFieldEditCommand(item);
+        return;
+    }
     switch (item) {
     case 1:
         // The palette's fields would name elements the step replaces.

@@ -23,6 +23,7 @@
 #include "TestSupport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,58 @@ TEST_F(InfoRoad, AMistypedNumberIsRefusedWithItsTextSelected) {
     Return();
     ASSERT_NE(doc->textHead->next, nullptr);
     EXPECT_EQ(doc->textHead->next->textHeight, 4);
+}
+
+// The whole text of a field is selected by Edit > Select All (Ctrl+A) and by a triple click, so that
+// typing replaces it; one click only places the caret.
+TEST_F(InfoRoad, CtrlAAndATripleClickSelectAFieldsWholeText) {
+    const std::string hello = "Hello Draftwerk";
+    Str255 words;
+    words[0] = UInt8(hello.size());
+    std::memcpy(words + 1, hello.data(), hello.size());
+    BeginUndoStep(doc);
+    AddTextElement(doc, 60, 60, words, 60, 60, 0, false);
+    EndUndoStep(doc);
+    Draw(0, 0, 30, 40);
+    ChooseGroupTool(7, 9);
+    ClickAt(15, 20); // the palette shown
+    ShowTextInfo(doc, doc->textHead->next);
+    SInt32 text = -1;
+    for (SInt32 i = 0; i < InfoFieldCount(); ++i)
+        if (InfoFieldLabel(i) == "Text:") text = i;
+    ASSERT_GE(text, 0);
+    WindowRef palette = PaletteWindowRef(PaletteId::objectInfo);
+    const Point middle{SInt16(InfoFieldTop(text) + 5), 150};
+    struct Case {
+        const char* what;
+        int clicks;
+        UInt16 selectAllKey; // Ctrl+A after the clicks
+        const char* typed;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"one click", 1, 0, "X", ""},
+        {"Ctrl+A", 1, cmdKey, "Changed", "Changed"},
+        {"triple click", 3, 0, "Again", "Again"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivateInfoField(text);
+        SetActiveInfoFieldText(hello);
+        ActivateInfoField(0);
+        for (int i = 0; i < c.clicks; ++i)
+            QueueClick(palette, middle);
+        RunLoop();
+        ASSERT_EQ(ActiveInfoField(), text);
+        if (c.selectAllKey != 0) Key(kKeyCodeA, 'a', c.selectAllKey);
+        TypeKeys(c.typed);
+        if (c.after.empty()) {
+            EXPECT_EQ(ActiveText().size(), hello.size() + 1);
+            EXPECT_NE(ActiveText().find('X'), std::string::npos);
+        } else {
+            EXPECT_EQ(ActiveText(), c.after);
+        }
+    }
 }
 
 TEST_F(InfoRoad, AMeasurementFillsRowsAndARowClickFillsTheCommandField) {

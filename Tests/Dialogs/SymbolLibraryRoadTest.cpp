@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ void ClickDelete() {
 }
 void ClickRename() {
     QueueItemClick(kLibrary, 124, 230, 144, 350);
+}
+// Row n (from 0) of the drawing's list (0) or the library's (1), 16 pixels high.
+void ClickRow(int list, SInt16 row) {
+    const SInt16 left = list == 0 ? 16 : 364;
+    QueueItemClick(kLibrary, SInt16(48 + 16 * row), left, SInt16(64 + 16 * row), SInt16(left + 200));
 }
 void QueueTab() {
     QueueKey(kKeyCodeTab, kTabCharCode);
@@ -184,4 +190,45 @@ TEST_F(SymbolLibraryRoad, CopyRenameDeleteInBothListsReopenAndReplaceInAnotherDr
     });
     QueueReturn();
     RunLoop();
+}
+
+// The first click on a list that has not the keys chooses the row under it; a renamed symbol stays
+// chosen where the sorted list puts it, and so does one whose new name was refused as used.
+TEST_F(SymbolLibraryRoad, TheFirstClickChoosesARowAndARenameKeepsTheSymbolChosen) {
+    for (const char* name : {"Bolt", "Nut", "Washer"})
+        AddLineSymbol(doc, name, 10);
+    static std::vector<std::string> renaming;
+    renaming.clear();
+    // Asks for the old name shown by the rename dialog of the symbol chosen now, then types.
+    static auto rename = [](const char* typed, std::function<void()> then) {
+        ClickRename();
+        WhenIdle([typed, then](DialogRef dialog) {
+            renaming.push_back(ItemText(dialog, 5));
+            if (typed != nullptr)
+                QueueTypedText(typed);
+            else
+                QueueEscape();
+            WhenIdle([then](DialogRef) { then(); });
+        });
+    };
+    QueueItemClick(kLibrary, 316, 364, 336, 456); // New…: the library's list has the keys
+    WhenIdle([](DialogRef) {
+        ClickRow(0, 0); // Bolt, in the drawing's list
+        ClickCopy();
+        WhenIdle([](DialogRef) {
+            EXPECT_EQ(LibraryNames(), std::vector<std::string>{"Bolt"});
+            rename("Zebra\r", [] {       // sorted last
+                rename("Nut\r", [] {     // used: refused with a message
+                    rename(nullptr, [] { // still Zebra
+                        ClickRow(1, 0);  // Bolt, in the library's list
+                        rename(nullptr, [] { QueueReturn(); });
+                    });
+                });
+            });
+        });
+    });
+    ASSERT_TRUE(ChooseMenuItem(kSymbolsMenu, kLibraryItem));
+    RunLoop();
+    EXPECT_EQ(renaming, (std::vector<std::string>{"Bolt", "Zebra", "Zebra", "Bolt"}));
+    EXPECT_EQ(DrawingNames(doc), (std::vector<std::string>{"Nut", "Washer", "Zebra"}));
 }

@@ -193,8 +193,9 @@ TEST_F(VariablesRoad, LoadReplacingAndAppendingSaveAndCancelAfterALoad) {
     EXPECT_EQ(count, 3);
 }
 
-// Clicks move the keys as Tab does: the first click on the list gives it the keys without choosing
-// a row, a click on a row chooses it, a click in the field takes the keys back for a change.
+// Clicks move the keys as Tab does: the first click on the list gives it the keys and chooses the
+// row under it, a click in the field takes the keys back for a change, which acts on the row chosen
+// last.
 TEST_F(VariablesRoad, ClicksMoveTheKeysBetweenListAndField) {
     doc->drawing->variableCount = 0;
     for (const char* text : {"A=1", "B=2", "C=3"})
@@ -202,26 +203,30 @@ TEST_F(VariablesRoad, ClicksMoveTheKeysBetweenListAndField) {
     WhenIdle([this](DialogRef) {
         ClickVariableRow(1);
         WhenIdle([this](DialogRef dialog) {
-            EXPECT_EQ(ItemText(dialog, 5), "") << "the click that moves the keys chooses no row";
-            EXPECT_FALSE(IsItemEnabled(dialog, 2));
+            EXPECT_EQ(ItemText(dialog, 5), "B=2") << "the click that moves the keys chooses its row";
+            EXPECT_TRUE(IsItemEnabled(dialog, 2));
             // Typing now selects in the list; nothing reaches the field but the chosen row's text.
             QueueTypedText("C");
             WhenIdle([this](DialogRef dialog) {
                 EXPECT_EQ(ItemText(dialog, 5), "C=3");
-                EXPECT_TRUE(IsItemEnabled(dialog, 2));
-                ClickVariableRow(1);
+                // Back in the field: Delete needs the list, Change the row and the text.
+                ClickVariables(5);
                 WhenIdle([this](DialogRef dialog) {
-                    EXPECT_EQ(ItemText(dialog, 5), "B=2");
-                    // Back in the field: Delete needs the list, Change the row and the text.
-                    ClickVariables(5);
+                    EXPECT_FALSE(IsItemEnabled(dialog, 2));
+                    // Another row, chosen by the click that gives the list the keys, is the one changed.
+                    ClickVariableRow(0);
                     WhenIdle([this](DialogRef dialog) {
-                        EXPECT_FALSE(IsItemEnabled(dialog, 2));
-                        EXPECT_TRUE(IsItemEnabled(dialog, 3));
-                        QueueTypedText("*2");
+                        EXPECT_EQ(ItemText(dialog, 5), "A=1");
+                        ClickVariables(5);
                         WhenIdle([this](DialogRef dialog) {
-                            EXPECT_EQ(ItemText(dialog, 5), "B=2*2");
-                            ClickVariables(3);
-                            WhenIdle([](DialogRef) { ClickVariables(4); });
+                            EXPECT_TRUE(IsItemEnabled(dialog, 3));
+                            QueueKey(kKeyCodeRightArrow, 29); // the caret to the end
+                            QueueTypedText("*2");
+                            WhenIdle([this](DialogRef dialog) {
+                                EXPECT_EQ(ItemText(dialog, 5), "A=1*2");
+                                ClickVariables(3);
+                                WhenIdle([](DialogRef) { ClickVariables(4); });
+                            });
                         });
                     });
                 });
@@ -229,7 +234,33 @@ TEST_F(VariablesRoad, ClicksMoveTheKeysBetweenListAndField) {
         });
     });
     Menu(kEditMenu, 14);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"A=1", "B=2*2", "C=3"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"A=1*2", "B=2", "C=3"}));
+}
+
+// A dialog's text field as every other: a triple click and Ctrl+A select its whole text, so typing
+// replaces it; one click places the caret.
+TEST_F(VariablesRoad, ATripleClickAndCtrlASelectTheFieldsWholeText) {
+    WhenIdle([](DialogRef) {
+        QueueTypedText("LENGTH=12");
+        ClickVariables(5);
+        QueueTypedText("9");
+        WhenIdle([](DialogRef dialog) {
+            EXPECT_EQ(ItemText(dialog, 5).size(), 10u) << "one click: a caret";
+            for (int i = 0; i < 3; ++i)
+                ClickVariables(5);
+            QueueTypedText("B=2");
+            WhenIdle([](DialogRef dialog) {
+                EXPECT_EQ(ItemText(dialog, 5), "B=2");
+                QueueKey(kKeyCodeA, 'a', cmdKey);
+                QueueTypedText("C=3");
+                WhenIdle([](DialogRef dialog) {
+                    EXPECT_EQ(ItemText(dialog, 5), "C=3");
+                    ClickVariables(7);
+                });
+            });
+        });
+    });
+    Menu(kEditMenu, 14);
 }
 
 // What the dialog refuses is told with the texts of the variable errors: a text without "=", an
