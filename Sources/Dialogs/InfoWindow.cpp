@@ -635,5 +635,9 @@ void InstallInfoWindowHooks() {
     gDocumentHooks.listLineInfo = ListLineInfo;
     gDocumentHooks.listArcInfo = ListArcInfo;
     gDocumentHooks.listTextInfo = ListTextInfo;
+    gDocumentHooks.listDimensionInfo = ListDimensionInfo;
+    gDocumentHooks.listSymbolInstanceInfo = ListSymbolInstanceInfo;
+    gDocumentHooks.listPolylineInfo = ListPolylineInfo;
+    gDocumentHooks.listAreaInfo = ListAreaInfo;
     gDocumentHooks.appendInfoRow = AddInfoListRow;
 }

@@ -70,12 +70,14 @@ void ListDimension(DocWindowRecord* doc, const DimensionRecord* dimension);
 void ListSymbolInstance(DocWindowRecord* doc, const SymbolInstanceRecord* instance);
 void ListPolyline(DocWindowRecord* doc, const PolylineRecord* polyline);
 void ListArea(DocWindowRecord* doc, const AreaRecord* area);
-// The element in the kind's list cursor.
+// The element in the kind's list cursor (a text's given).
 void ListLineInfo(DocWindowRecord* doc);
 void ListArcInfo(DocWindowRecord* doc);
 void ListDimensionInfo(DocWindowRecord* doc);
 void ListSymbolInstanceInfo(DocWindowRecord* doc);
 void ListPolylineInfo(DocWindowRecord* doc);
+void ListAreaInfo(DocWindowRecord* doc);
+void ListTextInfo(DocWindowRecord* doc, const TextRecord* text);
 
 // The sweep of an arc in degrees, in (0, 360]: an end below the start runs on through 0.
 Float64 ArcSweepDegrees(Float64 startAngle, Float64 endAngle);
@@ -97,5 +99,6 @@ void SaveInfoListAsText(DocWindowRecord* doc);
 // The writing itself; the error for the user.
 OSErr WriteInfoListText(const FSRef* file);
 
-// Installs the hooks through which the model lists new lines and arcs and adds rows.
+// Installs the hooks through which the model lists new elements and the finders list picked ones,
+// and rows are added.
 void InstallInfoWindowHooks();

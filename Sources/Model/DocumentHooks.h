@@ -36,10 +36,15 @@ struct DocumentHooks {
     void (*drawElement)(DocWindowRecord* doc, SInt16 kind, void* element) = DrawAtNextRedraw;
     // Redraws the window's content now (long operations show their progress so).
     void (*redrawWindow)(DocWindowRecord* doc) = NoHook;
+    // The info window's rows of the element in the kind's list cursor (a text's is given).
     void (*listLineInfo)(DocWindowRecord* doc) = NoHook;
     void (*listArcInfo)(DocWindowRecord* doc) = NoHook;
     void (*listTextInfo)(DocWindowRecord* doc, const TextRecord* text) = [](DocWindowRecord*,
                                                                             const TextRecord*) {};
+    void (*listDimensionInfo)(DocWindowRecord* doc) = NoHook;
+    void (*listSymbolInstanceInfo)(DocWindowRecord* doc) = NoHook;
+    void (*listPolylineInfo)(DocWindowRecord* doc) = NoHook;
+    void (*listAreaInfo)(DocWindowRecord* doc) = NoHook;
     void (*appendInfoRow)(ConstStr255Param text) = NoHook;
     void (*refreshPalettes)(DocWindowRecord* doc) = NoHook;
     // The drawing's symbol definitions were made, re-sorted or freed: the symbol palette shows them anew.

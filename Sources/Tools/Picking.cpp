@@ -97,9 +97,14 @@ bool ApplyAction(DocWindowRecord* doc, SInt16 action, Boolean* selected, SInt16 
     return true;
 }
 
+// The hit's rows in the info window (the lister reads the kind's cursor), then the release.
 void ListAndWait(DocWindowRecord* doc, void (*list)(DocWindowRecord*)) {
-    if (list != nullptr) list(doc);
+    list(doc);
     WaitButtonState(false);
+}
+
+void ListPickedText(DocWindowRecord* doc) {
+    gDocumentHooks.listTextInfo(doc, doc->drawing->cursors.textCursor);
 }
 
 // A point turned by -angle (degrees) about an origin.
@@ -469,7 +474,7 @@ Boolean PickText(DocWindowRecord* doc, SInt16 action, Boolean listHit) {
         if (d->tool != nullptr) d->tool->textSecondPoint = atSecond;
         if (!ApplyAction(doc, action, &e->selected, kTextElement, e)) return false;
         StorePickedScale(doc, e->scaleFactor);
-        if (listHit) ListAndWait(doc, nullptr);
+        if (listHit) ListAndWait(doc, ListPickedText);
         return true;
     }
     d->cursors.textCursor = nullptr;
@@ -491,7 +496,7 @@ Boolean PickDimension(DocWindowRecord* doc, SInt16 action, Boolean listHit) {
         d->cursors.dimensionCursor = e;
         if (!ApplyAction(doc, action, &e->selected, kDimensionElement, e)) return false;
         StorePickedScale(doc, e->scaleFactor);
-        if (listHit) ListAndWait(doc, nullptr);
+        if (listHit) ListAndWait(doc, gDocumentHooks.listDimensionInfo);
         return true;
     }
     d->cursors.dimensionCursor = nullptr;
@@ -510,7 +515,7 @@ Boolean PickSymbolInstance(DocWindowRecord* doc, SInt16 action, Boolean listHit,
         d->cursors.instanceCursor = e;
         if (!ApplyAction(doc, action, &e->selected, kSymbolInstanceElement, e)) return false;
         StorePickedScale(doc, e->scaleFactor);
-        if (listHit && !quiet) ListAndWait(doc, nullptr);
+        if (listHit && !quiet) ListAndWait(doc, gDocumentHooks.listSymbolInstanceInfo);
         return true;
     }
     d->cursors.instanceCursor = nullptr;
@@ -561,7 +566,7 @@ Boolean PickPolyline(DocWindowRecord* doc, SInt16 action, SInt16 wantedKinds, Bo
         d->cursors.polylineCursor = e;
         if (!ApplyAction(doc, action, &e->selected, kPolylineElement, e)) return false;
         StorePickedScale(doc, e->scaleFactor);
-        if (listHit) ListAndWait(doc, nullptr);
+        if (listHit) ListAndWait(doc, gDocumentHooks.listPolylineInfo);
         return true;
     }
     d->cursors.polylineCursor = nullptr;
@@ -582,7 +587,7 @@ Boolean PickArea(DocWindowRecord* doc, SInt16 action, Boolean listHit) {
         d->cursors.areaCursor = e;
         if (!ApplyAction(doc, action, &e->selected, kAreaElement, e)) return false;
         StorePickedScale(doc, e->scaleFactor);
-        if (listHit) ListAndWait(doc, nullptr);
+        if (listHit) ListAndWait(doc, gDocumentHooks.listAreaInfo);
         return true;
     }
     d->cursors.areaCursor = nullptr;

@@ -22,9 +22,6 @@ void AppendInfoCharRow(char c);
 void ListPointCoordinates(DocWindowRecord* doc, Float64 x, Float64 y);
 // Appends the current tool's name to the information list.
 void ListCurrentTool(DocWindowRecord* doc);
-// The rows of a new text, of the area in the area cursor.
-void ListTextInfo(DocWindowRecord* doc, const TextRecord* text);
-void ListAreaInfo(DocWindowRecord* doc);
 // The measuring tool's reports of two picked elements; a and b where the two lines were picked.
 void ReportIntersection(DocWindowRecord* doc, const LineRecord* a, const LineRecord* b, Float64 ax,
                         Float64 ay, Float64 bx, Float64 by);

@@ -9,7 +9,11 @@
 #include "Dialogs/Palettes.h"
 #include "Interface/MenuItemsById.h"
 #include "MessageCapture.h"
+#include "Model/AreaOutlines.h"
+#include "Model/Dimensions.h"
 #include "Model/ElementRecords.h"
+#include "Model/Polylines.h"
+#include "Model/Symbols.h"
 #include "Platform/Controls.h"
 #include "Platform/ColorPicker.h"
 #include "Platform/FileChoosers.h"
@@ -22,6 +26,7 @@
 #include "Tools/ToolDialogServices.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -252,6 +257,77 @@ TEST_F(InfoRoad, AMeasurementFillsRowsAndARowClickFillsTheCommandField) {
     Str255 field;
     CommandFieldGetText(doc, field);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(field + 1), field[0]), "100.00");
+}
+
+// Collecting elements for deletion: each kind clicked into the collection is listed in the info
+// window with its own rows, and Escape leaves the drawing as it was.
+TEST_F(InfoRoad, EveryKindPickedIsListedInTheInfoWindow) {
+    SetPaletteShown(PaletteId::info, true);
+    doc->settings->snapMode = 0;
+    Draw(10, 10, 40, 10);
+    DrawCircle(80, 20, 10);
+    BeginUndoStep(doc);
+    Str255 words;
+    words[0] = 5;
+    std::memcpy(words + 1, "Hello", 5);
+    ASSERT_NE(AddTextElement(doc, 120, 10, words, 5, 6, 0, false), nullptr);
+    Str255 none;
+    none[0] = 0;
+    ASSERT_NE(CreateDimension(doc, 10, 60, 50, 60, 30, 70, 0, 0, 0, 10, 0, none, none, none, false, 0),
+              nullptr);
+    ASSERT_NE(CreateSymbolInstance(doc, 150, 60, 0, 1, 1, AddLineSymbol(doc, "BOLT", 20)), nullptr);
+    EmptyTempPoints(doc);
+    for (auto [x, y] : {std::pair{10.0, 120.0}, {40.0, 120.0}, {40.0, 150.0}}) {
+        doc->drawing->toolInput.cursorX = x, doc->drawing->toolInput.cursorY = y;
+        AppendTempPoint(doc);
+    }
+    PolylineRecord* polyline = nullptr;
+    ASSERT_TRUE(BuildPolylineFromPoints(doc, &polyline, 0, false, 0, 0));
+    ASSERT_NE(CreateCircularArea(doc, 120, 130, 15), nullptr);
+    EndUndoStep(doc);
+    RedrawWindow(doc);
+    RunLoop();
+    // Delete, collecting: the lines by their kind name, then clicks add the others.
+    ChooseGroupTool(8, 2);
+    Type("line");
+    ASSERT_EQ(doc->drawing->toolInput.pendingStep, 2);
+    struct Case {
+        const char* kind;
+        double x, y;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    double textX = 0, textY = 0;
+    const TextRecord* text = doc->textHead->next;
+    textX = (text->corners[0] + text->corners[4]) / 2, textY = (text->corners[1] + text->corners[5]) / 2;
+    const DimensionRecord* dim = doc->dimensionHead->next;
+    const std::vector<Case> cases = {
+        {"Text", textX, textY, {{"Name", "Hello"}, {"x start", "120.00mm"}}},
+        {"Dimension",
+         (dim->textX + dim->frame[2]) / 2,
+         (dim->textY + dim->frame[5]) / 2,
+         {{"x2", "50.00mm"}, {"Text", "40"}}},
+        {"Symbol", 160, 60, {{"Symbol ", "BOLT"}, {"x", "150.00mm"}}},
+        {"Polyline", 40, 150, {{"Points", "3"}, {"Point 2-y", "120.00mm"}}},
+        {"Area", 120, 130, {{"Perimeter", "94.25mm"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ClearInfoList();
+        ClickAt(c.x, c.y);
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (SInt16 r = 0; r < InfoRowCount(); ++r) {
+            const std::string row = Row(r);
+            const size_t tab = row.find('\t');
+            if (tab != std::string::npos) rows.emplace_back(row.substr(0, tab), row.substr(tab + 1));
+        }
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows.front(), (std::pair<std::string, std::string>{"Kind", c.kind}));
+        for (const auto& want : c.rows)
+            EXPECT_NE(std::find(rows.begin(), rows.end(), want), rows.end()) << want.first;
+    }
+    Key(kKeyCodeEscape, kEscapeCharCode);
+    EXPECT_NE(doc->textHead->next, nullptr);
+    EXPECT_NE(doc->areaHead->next, nullptr);
 }
 
 TEST_F(InfoRoad, TheFileMenuSavesTheListAsText) {
