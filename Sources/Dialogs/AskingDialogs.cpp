@@ -3,6 +3,7 @@
 
 #include "Dialogs/HpglSettingsDialog.h"
 #include "Dialogs/AreaFillDialogs.h"
+#include "Dialogs/CoordinateBar.h"
 #include "Dialogs/DimensionRestyle.h"
 #include "Dialogs/InfoWindow.h"
 #include "Dialogs/OptionDialogs.h"
@@ -95,4 +96,5 @@ void InstallDialogHooks() {
     gPresetListChanged = RefreshPresetList;
     InstallSymbolEditorHook();
     InstallInfoWindowHooks();
+    InstallCoordBarHooks();
 }

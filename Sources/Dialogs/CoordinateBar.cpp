@@ -5,6 +5,7 @@
 #include "Dialogs/Palettes.h"
 
 #include "Files/Preferences.h"
+#include "Model/DocumentHooks.h"
 #include "Other/MathPrimitives.h"
 #include "Model/DrawingUnits.h"
 #include "Other/NumberFormat.h"
@@ -208,6 +209,30 @@ void ShowPixelPosition(DocWindowRecord* doc, SInt16 h, SInt16 v) {
     Float64 y = v * view.unitsPerPixel + view.originY;
     SnapToGrid(doc, &x, &y);
     ShowCursorPosition(doc, x, y);
+}
+
+void ShowCoordValue(DocWindowRecord* doc, Float64 value) {
+    if (doc == nullptr) return;
+    BarPort port(BarWindow());
+    if (!port.ok()) return;
+    Rect all;
+    SetRect(&all, 0, 0, port.Width(), port.Height());
+    EraseRect(&all);
+    Str255 text;
+    FormatReal(value, doc->settings->decimals, text);
+    AppendChar(text, sizeof text, kDegreeSign);
+    DrawAt(kFirstLabel, port.Baseline(), text);
+    // The fields are gone: the next position draws both again.
+    doc->drawing->coordBarTexts[0][0] = doc->drawing->coordBarTexts[1][0] = 0;
+}
+
+void RestoreCoordBar() {
+    if (BarWindow() != nullptr) InvalidatePalette(PaletteId::coordBar);
+}
+
+void InstallCoordBarHooks() {
+    gDocumentHooks.showCoordValue = ShowCoordValue;
+    gDocumentHooks.restoreCoordBar = RestoreCoordBar;
 }
 
 void ShowZoomPercent(DocWindowRecord* doc) {

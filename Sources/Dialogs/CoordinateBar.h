@@ -22,6 +22,12 @@ void ShowCursorPosition(DocWindowRecord* doc, Float64 x, Float64 y);
 // A pixel of the drawing area counted from its bottom-left corner (y up): the point a click there
 // makes, snapped to the grid when the grid is shown.
 void ShowPixelPosition(DocWindowRecord* doc, SInt16 h, SInt16 v);
+// One number with a degree sign in place of everything else (the angle while a shape is turned by
+// its handle); RestoreCoordBar has the bar drawn as usual again.
+void ShowCoordValue(DocWindowRecord* doc, Float64 value);
+void RestoreCoordBar();
+// Installs the hooks through which the drags below show their angle here.
+void InstallCoordBarHooks();
 void ShowZoomPercent(DocWindowRecord* doc);
 // The update event: dividers, labels, unit and zoom.
 void UpdateCoordBar(DocWindowRecord* doc);

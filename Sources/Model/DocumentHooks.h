@@ -12,6 +12,7 @@ struct TextRecord;
 void NoHook(DocWindowRecord* doc);
 void NoHook(DocWindowRecord* doc, Boolean flag);
 void NoHook(DocWindowRecord* doc, SInt16 message, Boolean eraseFirst);
+void NoHook(DocWindowRecord* doc, Float64 value);
 void NoHook(ConstStr255Param text);
 void NoHook(SInt16 value);
 void NoHook();
@@ -46,6 +47,10 @@ struct DocumentHooks {
     void (*listPolylineInfo)(DocWindowRecord* doc) = NoHook;
     void (*listAreaInfo)(DocWindowRecord* doc) = NoHook;
     void (*appendInfoRow)(ConstStr255Param text) = NoHook;
+    // An angle in degrees in place of the coordinate bar's fields while a shape is turned by its
+    // handle; the bar drawn as usual again once the turn ends.
+    void (*showCoordValue)(DocWindowRecord* doc, Float64 degrees) = NoHook;
+    void (*restoreCoordBar)() = NoHook;
     void (*refreshPalettes)(DocWindowRecord* doc) = NoHook;
     // The drawing's symbol definitions were made, re-sorted or freed: the symbol palette shows them anew.
     void (*symbolsChanged)(DocWindowRecord* doc) = NoHook;

@@ -12,6 +12,7 @@ Boolean InfoListEnabled = true;
 void NoHook(DocWindowRecord*) {}
 void NoHook(DocWindowRecord*, Boolean) {}
 void NoHook(DocWindowRecord*, SInt16, Boolean) {}
+void NoHook(DocWindowRecord*, Float64) {}
 void NoHook(ConstStr255Param) {}
 void NoHook(SInt16) {}
 void NoHook() {}

@@ -3,6 +3,7 @@
 // is shown.
 #include "View/DragTracking.h"
 
+#include "Model/DocumentHooks.h"
 #include "Model/DocumentRecords.h"
 #include "Other/MathPrimitives.h"
 #include "Other/CursorsAndMouse.h"
@@ -120,9 +121,11 @@ void CornerFor(Float64 mx, Float64 my, Float64 fx, Float64 fy, Boolean proportio
         *x = bx, *y = by;
 }
 
-// Corner k of the quadrilateral turned about (cx, cy) so that it points where the mouse took it.
+// Corner k of the quadrilateral turned about (cx, cy) so that it points where the mouse took it. The
+// coordinate bar shows the corner's direction from the centre, or about a pivot the element's angle
+// (baseAngle) with the turn added.
 bool RotateQuad(DocWindowRecord* doc, SInt16 cursor, Float64 cx, Float64 cy, Float64 q[8], SInt16 k,
-                Float64* turned, Float64 pivotLineX, Float64 pivotLineY, bool pivotLine) {
+                Float64* turned, bool aboutPivot, Float64 baseAngle) {
     if (k < 0 || k > 3) return false;
     const Float64 kx = q[2 * k], ky = q[2 * k + 1];
     const Float64 from = std::atan2(ky - cy, kx - cx) * kRadiansToDegrees;
@@ -136,11 +139,13 @@ bool RotateQuad(DocWindowRecord* doc, SInt16 cursor, Float64 cx, Float64 cy, Flo
             turn = phi - from;
             CopyQuad(shown, q);
             TurnQuad(shown, cx, cy, turn * kDegreesToRadians);
+            gDocumentHooks.showCoordValue(doc, aboutPivot ? NormalizeAngle(baseAngle + turn) : phi);
         },
         [&] {
             FrameQuad(doc, shown);
-            if (pivotLine) DrawWorldLine(doc, pivotLineX, pivotLineY, shown[2 * k], shown[2 * k + 1]);
+            if (aboutPivot) DrawWorldLine(doc, cx, cy, shown[2 * k], shown[2 * k + 1]);
         });
+    gDocumentHooks.restoreCoordBar();
     if (!moved || !std::isfinite(turn)) return false;
     CopyQuad(q, shown);
     *turned = turn;
@@ -331,16 +336,15 @@ Boolean TrackBoxHeight(DocWindowRecord* doc, Float64 box[4], Boolean secondSide)
 Boolean TrackQuadRotation(DocWindowRecord* doc, Float64 corners[8], SInt16 k, Float64* turned) {
     const Float64 cx = (corners[0] + corners[2] + corners[4] + corners[6]) / 4;
     const Float64 cy = (corners[1] + corners[3] + corners[5] + corners[7]) / 4;
-    return RotateQuad(doc, kRotateCursor, cx, cy, corners, k, turned, 0, 0, false);
+    return RotateQuad(doc, kRotateCursor, cx, cy, corners, k, turned, false, 0);
 }
 
 Boolean TrackRotationAboutPivot(DocWindowRecord* doc, Float64 pivotX, Float64 pivotY, Float64 corners[8],
                                 SInt16 k, Float64 baseAngle, Float64* turned) {
-    (void)baseAngle; // shown in the coordinate bar once there is one
     Float64 q[8];
     for (int i = 0; i < 4; ++i)
         q[2 * i] = corners[2 * i] + pivotX, q[2 * i + 1] = corners[2 * i + 1] + pivotY;
-    if (!RotateQuad(doc, kRotateCursor, pivotX, pivotY, q, k, turned, pivotX, pivotY, true)) return false;
+    if (!RotateQuad(doc, kRotateCursor, pivotX, pivotY, q, k, turned, true, baseAngle)) return false;
     for (int i = 0; i < 4; ++i)
         corners[2 * i] = q[2 * i] - pivotX, corners[2 * i + 1] = q[2 * i + 1] - pivotY;
     return true;

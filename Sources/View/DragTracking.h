@@ -48,10 +48,10 @@ Boolean TrackBoxWidth(DocWindowRecord* doc, Float64 box[4], Boolean secondSide);
 Boolean TrackBoxHeight(DocWindowRecord* doc, Float64 box[4], Boolean secondSide);
 // Turns four corners about their centre so that corner k follows the mouse; *turned receives the
 // turn in degrees. With Shift held the corner's direction from the centre goes to the nearest
-// multiple of 15 degrees.
+// multiple of 15 degrees. The coordinate bar shows that direction while the turn lasts.
 Boolean TrackQuadRotation(DocWindowRecord* doc, Float64 corners[8], SInt16 k, Float64* turned);
-// The same about a pivot, with the corners relative to it; baseAngle is the element's angle, which
-// the shown angle adds the turn to.
+// The same about a pivot, with the corners relative to it; the coordinate bar shows baseAngle, the
+// element's angle, with the turn added (0 to 360).
 Boolean TrackRotationAboutPivot(DocWindowRecord* doc, Float64 pivotX, Float64 pivotY, Float64 corners[8],
                                 SInt16 k, Float64 baseAngle, Float64* turned);
 // One side of a turned rectangle follows the mouse across its own direction: side k joins corners k

@@ -5,14 +5,17 @@
 #include "ToolGuiFixture.h"
 
 #include "../Model/DrawingSnapshot.h"
+#include "Dialogs/Palettes.h"
 #include "MessageCapture.h"
 #include "Platform/AppResources.h"
 #include "Platform/DialogManager.h"
 #include "Model/ElementRecords.h"
 #include "Model/Polylines.h"
+#include "Model/Symbols.h"
 #include "Model/SelectionCriteria.h"
 #include "Model/DrawingUnits.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/QuickDraw.h"
 #include "Platform/PortImages.h"
 #include "Platform/Windows.h"
 #include "TestSupport.h"
@@ -617,6 +620,87 @@ TEST_F(EditToolsGui, DragToolPicksPolylinesFirst) {
     EXPECT_EQ(doc->lineHead->next->y1, 20);
     ExpectPoints(doc->polylineHead->next, {{40, 0}, {50, 60}});
     EXPECT_EQ(doc->drawing->tool->edit.heldPolyline, doc->polylineHead->next);
+}
+
+// The angles shown in the coordinate bar while the spy lives, each passed on to the bar; whether the
+// bar's first divider was erased every time.
+class CoordValueSpy {
+  public:
+    CoordValueSpy(CGrafPtr bar, SInt16 middle) : saved_(gDocumentHooks.showCoordValue) {
+        installed = saved_, barPort = bar, barMiddle = middle;
+        shown.clear();
+        dividerErased = true;
+        gDocumentHooks.showCoordValue = Show;
+    }
+    ~CoordValueSpy() { gDocumentHooks.showCoordValue = saved_; }
+    CoordValueSpy(const CoordValueSpy&) = delete;
+    CoordValueSpy& operator=(const CoordValueSpy&) = delete;
+    static inline std::vector<double> shown;
+    static inline bool dividerErased = true;
+
+  private:
+    static void Show(DocWindowRecord* d, Float64 degrees) {
+        installed(d, degrees);
+        shown.push_back(degrees);
+        dividerErased = dividerErased && GetPortPixel(barPort, 79, barMiddle).red == 0xFFFF;
+    }
+    static inline void (*installed)(DocWindowRecord*, Float64) = nullptr;
+    static inline CGrafPtr barPort = nullptr;
+    static inline SInt16 barMiddle = 0;
+    void (*saved_)(DocWindowRecord*, Float64);
+};
+
+// While a corner turns a symbol instance or an ellipse, the coordinate bar shows the angle in place of
+// its fields: the instance's angle with the turn added, the ellipse corner's direction from the
+// centre. Once the button is up the bar is drawn as usual again.
+TEST_F(EditToolsGui, TurningByACornerShowsTheAngleInTheCoordinateBar) {
+    SetPaletteShown(PaletteId::coordBar, true);
+    RunLoop();
+    CGrafPtr bar = GetWindowPort(PaletteWindowRef(PaletteId::coordBar));
+    Rect bounds;
+    GetPortBounds(bar, &bounds);
+    const SInt16 middle = SInt16((bounds.top + bounds.bottom) / 2);
+    const RGBColor divider = GetPortPixel(bar, 79, middle);
+    ASSERT_NE(divider.red, 0xFFFF) << "the bar's grey divider";
+
+    Draw(40, 40, 60, 50);
+    Last()->selected = 1;
+    ASSERT_NE(CreateSymbolFromSelection(doc, 40, 40, PStr("Pump"), true), nullptr);
+    SymbolInstanceRecord* inst = ChangeSymbolInstance(doc, doc->instanceHead->next, 30, 1, 1);
+    ASSERT_NE(inst, nullptr);
+    RedrawWindow(doc);
+    RunLoop();
+    Choose(0);
+    ClickAt(46, 49.5); // on its line: the instance is held
+    ASSERT_EQ(doc->drawing->tool->edit.heldInstance, inst);
+    // Corner 1 of its box, a quarter turn about the position.
+    const double kx = 40 + inst->frame[2], ky = 40 + inst->frame[3];
+    {
+        CoordValueSpy spy(bar, middle);
+        PressAndDrag(kx, ky, 40 - (ky - 40), 40 + (kx - 40));
+        ASSERT_FALSE(spy.shown.empty());
+        // The corner lands on whole pixels, a little off the quarter turn.
+        const double angle = LastOf(doc->instanceHead)->angle;
+        EXPECT_NEAR(angle, 120, 0.5);
+        EXPECT_NEAR(spy.shown.back(), angle, 1e-9);
+        EXPECT_TRUE(spy.dividerErased);
+    }
+    RunLoop();
+    EXPECT_EQ(GetPortPixel(bar, 79, middle).red, divider.red) << "the bar drawn again after the turn";
+
+    // An ellipse's corner (120, 70) about its centre (80, 55), turned to point straight up.
+    EmptyTempPoints(doc);
+    for (XY p : std::vector<XY>{{40, 40}, {120, 40}, {120, 70}, {40, 70}})
+        PutTempPoint(p.x, p.y);
+    PolylineRecord* ellipse = nullptr;
+    ASSERT_TRUE(BuildPolylineFromPoints(doc, &ellipse, kPolylineEllipse, true, 0, 360));
+    RedrawWindow(doc);
+    RunLoop();
+    ClickAt(150, 150); // let go of the instance
+    CoordValueSpy spy(bar, middle);
+    PressAndDrag(120, 70, 80, 105);
+    ASSERT_FALSE(spy.shown.empty());
+    EXPECT_NEAR(spy.shown.back(), 90, 1e-9);
 }
 
 // The image tool moves the image under the press; the tool is ready for the next one at once.
