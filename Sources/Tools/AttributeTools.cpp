@@ -452,7 +452,7 @@ void MeasureFirstStep(ToolStep& s) {
         ArcRecord* arc;
         if (PickMeasuredElement(s, &line, &arc)) {
             SetRefPointFromCursor(s.doc, 1);
-            ResetToolState(s.doc, 1);
+            ResetToolState(s.doc, 2);
             s.t->firstLine = line;
             s.t->firstArc = arc;
             InfoSeparator();
@@ -477,19 +477,21 @@ void MeasureFirstStep(ToolStep& s) {
     InfoSeparator();
 }
 
-void MeasureSecondStep(ToolStep& s) {
-    if (s.t->firstLine != nullptr || s.t->firstArc != nullptr) {
-        if (s.typed != 0) return;
-        LineRecord* line;
-        ArcRecord* arc;
-        if (!PickMeasuredElement(s, &line, &arc)) return;
-        SetRefPointFromCursor(s.doc, 2);
-        s.t->secondLine = line;
-        s.t->secondArc = arc;
-        ReportMeasuredPair(s.doc);
-        ResetToolState(s.doc, 0);
-        return;
-    }
+// After a first point the second is a point too; after a first line or circle, a second one (their
+// reports have no point in them).
+void MeasureSecondElementStep(ToolStep& s) {
+    if (s.typed != 0) return;
+    LineRecord* line;
+    ArcRecord* arc;
+    if (!PickMeasuredElement(s, &line, &arc)) return;
+    SetRefPointFromCursor(s.doc, 2);
+    s.t->secondLine = line;
+    s.t->secondArc = arc;
+    ReportMeasuredPair(s.doc);
+    ResetToolState(s.doc, 0);
+}
+
+void MeasureSecondPointStep(ToolStep& s) {
     if (!SnapCursor(s.doc)) return;
     const ToolPoint a = RefPoint(s.doc, 4);
     const Float64 bx = s.d->toolInput.cursorX, by = s.d->toolInput.cursorY;
@@ -566,8 +568,9 @@ const ToolStepRow kAttributeRows[] = {
     {kAttributeRow + 7, 1, "element to change, or a rectangle", StepInput::pick, TransferTargetStep},
     {kAttributeRow + 7, 2, "more elements, or Return to change the selection", StepInput::text,
      TransferSelectionStep},
-    {kAttributeRow + 8, 0, "first point or element", StepInput::point, MeasureFirstStep},
-    {kAttributeRow + 8, 1, "second point or element", StepInput::point, MeasureSecondStep},
+    {kAttributeRow + 8, 0, "line or circle, or the first point", StepInput::point, MeasureFirstStep},
+    {kAttributeRow + 8, 1, "second point", StepInput::point, MeasureSecondPointStep},
+    {kAttributeRow + 8, 2, "second line or circle", StepInput::pick, MeasureSecondElementStep},
     {kAttributeRow + 9, 0, "element to show in the object info palette", StepInput::pick, ObjectInfoStep},
 };
 

@@ -275,6 +275,7 @@ TEST_F(AttributeToolsGui, MeasuringTwoPointsWritesTheirRowsInDisplayUnits) {
     gInfoRows.clear();
     Type("0,0");
     ASSERT_EQ(Step(), 1);
+    EXPECT_EQ(Prompt(), "Click the second point, or type x,y.");
     ClickAt(60, 80);
     EXPECT_EQ(Step(), 0);
     // The snapped points are listed as they are taken, the report after them.
@@ -288,22 +289,29 @@ TEST_F(AttributeToolsGui, MeasuringTwoPointsWritesTheirRowsInDisplayUnits) {
     EXPECT_EQ(std::vector<std::string>(at, at + long(expected.size())), expected);
 }
 
-// Tool 8 on two crossing lines: their intersection.
+// Tool 8 on two crossing lines: their intersection. After the first line the prompt asks for the
+// second line or circle only, and a typed point or a click on nothing leaves the tool waiting for it.
 TEST_F(AttributeToolsGui, MeasuringTwoLinesWritesTheirIntersection) {
     doc->settings->snapMode = 1;
     doc->settings->decimals = 1;
     Draw(0, 40, 100, 40);
     Draw(30, 0, 30, 100);
     ChooseAttributeTool(8);
-    gInfoRows.clear();
+    EXPECT_EQ(Prompt(), "Click a line or circle, or type the first point x,y.");
     ClickAt(70, 40);
-    ASSERT_EQ(Step(), 1);
+    ASSERT_EQ(Step(), 2);
+    EXPECT_EQ(Prompt(), "Click the second line or circle.");
+    gInfoRows.clear();
+    Type("100,0");
+    ClickAt(80, 90);
+    EXPECT_EQ(Step(), 2);
+    EXPECT_EQ(gInfoRows, std::vector<std::string>{});
     ClickAt(30, 80);
     EXPECT_EQ(Step(), 0);
-    ASSERT_GE(gInfoRows.size(), 5u);
-    EXPECT_EQ(gInfoRows[1], "Intersection of the lines");
-    EXPECT_EQ(gInfoRows[2], "xs\t30.000mm");
-    EXPECT_EQ(gInfoRows[3], "ys\t40.000mm");
+    ASSERT_GE(gInfoRows.size(), 4u);
+    EXPECT_EQ(gInfoRows[0], "Intersection of the lines");
+    EXPECT_EQ(gInfoRows[1], "xs\t30.000mm");
+    EXPECT_EQ(gInfoRows[2], "ys\t40.000mm");
 }
 
 // Escape at every step of every tool ends with no change, nothing selected and the snap mode as the
@@ -318,6 +326,7 @@ TEST_F(AttributeToolsGui, EscapeAtEveryStepLeavesTheDrawingAlone) {
     const Row rows[] = {
         {0, {}, 0},    {0, {"2"}, 1}, {0, {"2", "@"}, 2}, {0, {"2", "#"}, 3}, {4, {"1,2,3", "@"}, 2},
         {6, {"."}, 1}, {7, {"."}, 1}, {7, {".", "#"}, 2}, {8, {"0,0"}, 1},    {8, {}, 0},
+        {8, {"."}, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.tool) + " step " + std::to_string(row.step));
