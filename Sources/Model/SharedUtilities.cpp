@@ -138,7 +138,9 @@ void DateTimeStrings(StringPtr date, StringPtr time) {
     localtime_r(&now, &local);
     std::string d = std::to_string(local.tm_mday) + "." + std::to_string(local.tm_mon + 1) + "." +
                     std::to_string(local.tm_year + 1900);
-    std::string t = std::to_string(local.tm_hour) + "." + std::to_string(local.tm_min);
+    // Minutes keep two digits: 0.01 and 0.10 are different times.
+    std::string t =
+        std::to_string(local.tm_hour) + (local.tm_min < 10 ? ".0" : ".") + std::to_string(local.tm_min);
     CStrToPStr(date, 21, d.c_str());
     CStrToPStr(time, 21, t.c_str());
 }

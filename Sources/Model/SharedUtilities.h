@@ -45,5 +45,6 @@ void NearestPenWidth(DocWindowRecord* doc, SInt16 width100);
 void DeleteResource(SInt16 resourceFile, ResType type, SInt16 id);
 void DeleteAllResources(SInt16 resourceFile, ResType type);
 
-// The current date as day.month.year and time as hour.minute, without leading zeros (Str20 each).
+// The current date as day.month.year and time as hour.minute, without leading zeros but for the
+// minutes, which keep two digits (Str20 each).
 void DateTimeStrings(StringPtr date, StringPtr time);

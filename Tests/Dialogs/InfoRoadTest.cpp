@@ -28,8 +28,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -328,6 +330,35 @@ TEST_F(InfoRoad, EveryKindPickedIsListedInTheInfoWindow) {
     Key(kKeyCodeEscape, kEscapeCharCode);
     EXPECT_NE(doc->textHead->next, nullptr);
     EXPECT_NE(doc->areaHead->next, nullptr);
+}
+
+// A drawing made from File > New writes the date and time it was begun into the info window. At one
+// minute past midnight the time reads 0.01, not 0.1, which is ten past.
+TEST_F(InfoRoad, ANewDrawingListsItsTimeWithTwoDigitMinutes) {
+    SetPaletteShown(PaletteId::info, true);
+    // A zone in which it is now 00:01:30 (POSIX offsets run west, to 24 hours).
+    const std::time_t now = std::time(nullptr);
+    const long sinceMidnight = long(now % 86400), wanted = 90;
+    const long west = ((sinceMidnight - wanted) % 86400 + 86400) % 86400;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "XXX%ld:%02ld:%02ld", west / 3600, west / 60 % 60, west % 60);
+    const char* saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    setenv("TZ", zone, 1);
+    tzset();
+    ClearInfoList();
+    DocWindowRecord* fresh = NewFromMenu();
+    if (saved != nullptr)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    ASSERT_NE(fresh, nullptr);
+    std::vector<std::string> rows;
+    for (SInt16 r = 0; r < InfoRowCount(); ++r)
+        rows.push_back(Row(r));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "0.01"), rows.end()) << ::testing::PrintToString(rows);
+    DisposeDocumentWindow(fresh);
 }
 
 TEST_F(InfoRoad, TheFileMenuSavesTheListAsText) {

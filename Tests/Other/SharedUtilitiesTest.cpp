@@ -124,7 +124,7 @@ TEST(SharedUtilities, MessageListsAndDateStrings) {
     Str20 date, time;
     DateTimeStrings(date, time);
     EXPECT_TRUE(std::regex_match(ToStd(date), std::regex(R"([1-9]\d?\.[1-9]\d?\.\d{4})"))) << ToStd(date);
-    EXPECT_TRUE(std::regex_match(ToStd(time), std::regex(R"((0|[1-9]\d?)\.(0|[1-9]\d?))"))) << ToStd(time);
+    EXPECT_TRUE(std::regex_match(ToStd(time), std::regex(R"((0|[1-9]\d?)\.\d{2})"))) << ToStd(time);
 }
 
 TEST(SharedUtilities, ApplicationFontsByName) {
