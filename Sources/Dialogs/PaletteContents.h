@@ -1,8 +1,8 @@
-// What each palette's table row calls: its drawing, clicks, growing, layout, wheel and refill. The
-// palettes whose contents are not built yet answer through named stand-ins (PaletteStandIns.cpp) or
-// show an empty list (EmptyPalettes.cpp).
+// What each palette's table row calls: its drawing, clicks, growing, layout, wheel and refill, and
+// the drawer of a list's rows where the palette draws them itself.
 #pragma once
 
+#include "Platform/ListControls.h"
 #include "Platform/Windows.h"
 
 struct DocWindowRecord;
@@ -17,6 +17,9 @@ void LayoutInfoWindow(SInt16 width, SInt16 height);
 void ScrollInfoList(SInt16 newValue, SInt16 oldValue);
 void InfoWindowGrow(WindowRef window, Point where);
 void ClearInfoList();
+// A row as its label and its value: the value against the right edge, the label cut to the room left.
+void DrawInfoRow(SInt16 message, Boolean selected, Rect* cellRect, Cell cell, SInt16 dataOffset,
+                 SInt16 dataLength, ListHandle list);
 
 // Symbol palette (SymbolPalette.h).
 void UpdateSymbolPalette(DocWindowRecord* doc);

@@ -51,7 +51,8 @@ constexpr Point kNoLimit{32000, 32000};
 constexpr Point kListMinimum{60, 100};
 
 // Title, size, boxes, controls, Window item, grow limits, then draw, click, grow, layout, wheel,
-// refresh. Places are computed in CreatePalettes from the screen.
+// refresh, and the drawer of the list's rows where the palette draws them. Places are computed in
+// CreatePalettes from the screen.
 // clang-format off
 const PaletteRow kPaletteRows[kPaletteCount] = {
     {PaletteId::coordBar, 0, 243, 11, false, false, true, none, false, 0, {0, 0, 0}, 13, {0, 0}, kNoLimit,
@@ -59,7 +60,8 @@ const PaletteRow kPaletteRows[kPaletteCount] = {
     {PaletteId::tool, 0, 64, 192, false, true, true, none, false, 0, {0, 0, 0}, 14, {0, 0}, kNoLimit,
      DrawToolPaletteForUpdate, ToolPaletteContentClick, nullptr, nullptr, nullptr, nullptr},
     {PaletteId::info, 249, 92, 198, true, false, true, live, true, 0, {0, 0, 0}, 15, {kInfoMinimumHeight, 60},
-     kNoLimit, UpdateInfoWindow, InfoWindowClick, InfoWindowGrow, LayoutInfoWindow, ScrollInfoList, nullptr},
+     kNoLimit, UpdateInfoWindow, InfoWindowClick, InfoWindowGrow, LayoutInfoWindow, ScrollInfoList, nullptr,
+     DrawInfoRow},
     {PaletteId::symbols, 193, 138, 148, true, true, true, live, false, 0, {0, 0, 0}, 16, {74, 74}, kNoLimit,
      UpdateSymbolPalette, SymbolPaletteClick, SymbolPaletteGrow, LayoutSymbolPalette, SymbolPaletteWheel,
      RefreshSymbolPalette},
@@ -127,7 +129,10 @@ void MakePalette(PaletteId id, const Rect& bounds) {
         GetFontInfo(&info);
         ListBounds data{0, 0, 0, 1};
         Point cell{SInt16(info.ascent + info.descent), view.right};
-        p.list = LNew(&view, &data, cell, 0, p.window, true, false, false, false);
+        if (row.drawRow != nullptr)
+            CreateCustomList(&view, &data, cell, row.drawRow, p.window, true, false, false, false, &p.list);
+        else
+            p.list = LNew(&view, &data, cell, 0, p.window, true, false, false, false);
         if (p.list != nullptr) SetListSelectionFlags(p.list, lOnlyOne);
     }
     for (int b = 0; b < 3; ++b) {

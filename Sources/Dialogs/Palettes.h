@@ -49,6 +49,8 @@ struct PaletteRow {
     void (*wheel)(SInt16 newValue, SInt16 oldValue);
     // Refills the contents for the document (null at start and with no document).
     void (*refresh)(DocWindowRecord* doc);
+    // Draws a row of the list; null draws it as plain text.
+    ListDefProcPtr drawRow = nullptr;
 };
 
 // What a palette has while the program runs.

@@ -6,6 +6,7 @@
 #include "Dialogs/PaletteContents.h"
 #include "Dialogs/Palettes.h"
 #include "Interface/FloatingWindows.h"
+#include "Interface/SystemFont.h"
 #include "Model/DocumentHooks.h"
 #include "Model/SharedUtilities.h"
 #include "Other/Alerts.h"
@@ -296,19 +297,7 @@ SInt16 FitSymbolName(Str255 name, SInt16 width) {
     if (StringWidth(name) > width) {
         fit = condense;
         TextFace(condense);
-        if (StringWidth(name) > width) {
-            // Cut at the end until the rest and the ellipsis fit.
-            while (name[0] > 0) {
-                --name[0];
-                Str255 shown;
-                std::memcpy(shown, name, size_t(name[0]) + 1);
-                shown[++shown[0]] = 0xC9; // the ellipsis in the system encoding
-                if (StringWidth(shown) <= width || name[0] == 0) {
-                    std::memcpy(name, shown, size_t(shown[0]) + 1);
-                    break;
-                }
-            }
-        }
+        TruncateToWidth(name, width);
     }
     TextFace(face);
     return fit;

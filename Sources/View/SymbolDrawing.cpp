@@ -2,6 +2,7 @@
 #include "View/OutputDevice.h"
 #include "View/SymbolDrawing.h"
 
+#include "Interface/SystemFont.h"
 #include "Other/MathPrimitives.h"
 #include "Model/Symbols.h"
 #include "Platform/Fonts.h"
@@ -132,21 +133,6 @@ void PreviewOutline(const PreviewFit& f, Handle outline) {
         return;
     }
     PreviewPolygon(f, p, std::min(Size(last) + 1, room), true);
-}
-
-// The name cut at the end with an ellipsis until it fits the width.
-void TruncateToWidth(Str255 name, SInt16 width) {
-    if (StringWidth(name) <= width) return;
-    while (name[0] > 0) {
-        --name[0];
-        Str255 shown;
-        std::memcpy(shown, name, size_t(name[0]) + 1);
-        shown[++shown[0]] = 0xC9; // the ellipsis in the system encoding
-        if (StringWidth(shown) <= width) {
-            std::memcpy(name, shown, size_t(shown[0]) + 1);
-            return;
-        }
-    }
 }
 
 } // namespace

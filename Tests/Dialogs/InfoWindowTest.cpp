@@ -15,6 +15,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/ListControls.h"
 #include "Platform/MemoryManager.h"
+#include "Platform/QuickDraw.h"
 #include "Tools/ToolDialogServices.h"
 #include "View/TextElements.h"
 
@@ -316,6 +317,46 @@ TEST_F(InfoWindow, MeasurementReportCases) {
         ClearInfoList();
         c.report();
         EXPECT_EQ(Rows(), c.rows);
+    }
+}
+
+// The window is narrow: each value, unit and all, stands whole against the list's right edge, and the
+// label before it gives way (cut with an ellipsis) when both do not fit; a heading runs from the left.
+TEST_F(InfoWindow, ValuesStandWholeAgainstTheRightEdge) {
+    const std::vector<std::string> rows = {"Kind\tDimension", "x2\t123456.50mm",
+                                           "A label far too long\t7.00mm", "Points and distance"};
+    for (const std::string& r : rows)
+        Add(r);
+    RunLoop();
+    const PaletteWindow& p = PaletteOf(PaletteId::info);
+    CGrafPtr port = GetWindowPort(p.window);
+    Rect view;
+    GetListViewBounds(p.list, &view);
+    Point cell;
+    GetListCellSize(p.list, &cell);
+    ASSERT_GT(view.right - view.left, 60);
+    // The first and last inked columns of a row.
+    auto ink = [&](int row) {
+        std::pair<int, int> span{-1, -1};
+        for (SInt16 h = view.left; h < view.right; ++h)
+            for (SInt16 v = SInt16(view.top + row * cell.v); v < view.top + (row + 1) * cell.v; ++v)
+                if (GetPortPixel(port, h, v).red < 0x8000) {
+                    if (span.first < 0) span.first = h;
+                    span.second = h;
+                }
+        return span;
+    };
+    for (int r = 0; r < int(rows.size()); ++r) {
+        SCOPED_TRACE(rows[size_t(r)]);
+        const auto [first, last] = ink(r);
+        ASSERT_GE(first, 0);
+        EXPECT_LT(first, view.left + 8) << "the label or heading starts at the left";
+        if (rows[size_t(r)].find('\t') != std::string::npos) {
+            EXPECT_LE(last, view.right - 2) << "the value ends inside the window";
+            EXPECT_GE(last, view.right - 5) << "the value stands against the edge";
+        } else {
+            EXPECT_LT(last, view.right - 2);
+        }
     }
 }
 
