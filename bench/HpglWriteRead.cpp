@@ -1,8 +1,9 @@
 // HPGL export of 1,000,000 lines, 100,000 arcs and 10,000 texts over an A0 plot area at scale 1, and
-// the import of that export. With the default options (dash patterns emulated, origin at the area's
-// corner) the file holds some 9.5 million segments: the standard dialect's 32000 units leave arcs
-// beyond them as one-degree chords. A second import reads the file made with plotter line types and
-// the origin centred, which holds exactly the drawing's elements. Time, file size and peak memory.
+// the import of that export. The origin is at the area's centre, so that the whole sheet lies within
+// the standard dialect's reach of 32000 units (800 mm): from the corner, what lies beyond would be left
+// out. With dash patterns emulated the file holds some 9.5 million segments; a second import reads the
+// file made with plotter line types, which holds exactly the drawing's elements. Time, file size and
+// peak memory.
 // hp2xx over the exported file is timed by hand (the figures in the README), the file kept where
 // DRAFTWERK_BENCH_HPGL names it.
 #include "BenchDrawings.h"
@@ -27,6 +28,7 @@ DocWindowRecord* LargeDrawing() {
     const Float64 area[4] = {0, 0, bench::kSheetWidth, bench::kSheetHeight};
     std::copy(area, area + 4, s->hpglArea);
     HPGLPlotScale(s) = 1.0;
+    HPGLCentredOrigin(s) = 1;
     FSRef folder;
     GetPrivateTempFolder(&folder);
     // DRAFTWERK_BENCH_HPGL names where the file is written, to be kept for hp2xx.
@@ -99,9 +101,9 @@ void ImportExport(benchmark::State& state, bool plotterLineTypes, bool centred) 
     state.counters["peakRSS_MB"] = bench::PeakResidentMB();
 }
 
-// The default export: dash patterns emulated, origin at the area's corner.
+// The default export: dash patterns emulated.
 void BM_HpglImport(benchmark::State& state) {
-    ImportExport(state, false, false);
+    ImportExport(state, false, true);
     state.SetLabel("goal: the export of 1,000,000 lines, 100,000 arcs, 10,000 texts under 2 s");
 }
 // CPU of the whole process: the record blocks' helper thread faults pages in beside the read.
