@@ -70,7 +70,7 @@ bool IsNativeExtension(const std::string& upper) {
     return upper == "ZAZ" || upper == "CADX";
 }
 
-// Formats whose readers have not joined the program yet are refused with a message.
+// A format no reader was registered for is refused with a message naming the file.
 Boolean Import(SInt16 format, DocWindowRecord** slot, const FSRef* file) {
     auto it = Importers().find(format);
     if (it == Importers().end() || it->second.import == nullptr) {
