@@ -27,7 +27,7 @@ namespace {
 
 constexpr SInt16 kMissingFontsDialog = 201;
 constexpr SInt16 kMissingFontsOK = 1, kMissingFontsCancel = 2, kMissingFontsPopup = 3;
-constexpr int kViewNamePositionSlot = 53;
+constexpr int kViewNamePositionSlot = 3;
 constexpr SInt16 kOK = 1, kCancel = 2, kNameItem = 4;
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "Model/DocumentRecords.h"
 
-constexpr SInt16 kCriteriaTableDialog = 172, kCriteriaTablePositionSlot = 37;
+constexpr SInt16 kCriteriaTableDialog = 172, kCriteriaTablePositionSlot = 4;
 
 // Edits the table, or with null makes a new one appended to the drawing's tables; true on OK.
 Boolean SelectByCriteriaDialog(DocWindowRecord* doc, NamedTableRecord* table);

@@ -40,7 +40,7 @@ constexpr SInt16 kUnnamedPageText = 199;
 constexpr SInt16 kNoPagesMessage = 57;
 
 constexpr int kFrameListSlot = 48;
-constexpr int kFrameNameSlot = 49;
+constexpr int kFrameNameSlot = 24;
 constexpr int kPrintOptionsSlot = 50;
 
 Boolean Positive(Float64 v) {

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr SInt16 kHPGLSettingsDialog = 158;
-constexpr SInt16 kHPGLSettingsPositionSlot = 38;
+constexpr SInt16 kHPGLSettingsPositionSlot = 10;
 enum : SInt16 {
     kOK = 1,
     kCancel = 2,

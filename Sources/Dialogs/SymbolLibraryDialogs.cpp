@@ -126,7 +126,7 @@ constexpr SInt16 kDoneItem = 1, kDrawingListItem = 2, kLibraryListItem = 3, kCop
                  kLibraryNameItem = 13, kCloseButton = 14, kProgressBar = 15, kProgressText = 16,
                  kPreviewItem = 17;
 constexpr SInt16 kLibraryDialogSlot = 52;
-constexpr SInt16 kRenameSlot = 46;
+constexpr SInt16 kRenameSlot = 19;
 constexpr SInt16 kClashSlot = 42;
 constexpr UInt8 kTabChar = 9;
 
