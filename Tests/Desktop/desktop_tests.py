@@ -3422,6 +3422,60 @@ def scenario_info_windows(tier):
     program.quit()
 
 
+def scenario_info_window_lists_a_picked_text(tier):
+    """A text written at a typed point and the drawing fitted to the window; with the info window shown,
+    the delete tool's collection takes every text by its kind name and a click on the text lists its
+    rows in the info window; Escape deletes nothing, as the saved drawing shows. File > Save Element
+    List as Text through the Save panel writes the rows: the text's kind, its words and its place."""
+    program = Program(tier, "info-text")
+    doc = first_document(program)
+    desk = program.desk
+    choose_tool(program, doc, 3, 0)  # Texts: text at a point
+    type_point(program, "30,40")
+    program.wait_idle(0.3)
+    desk.type("Gate valve")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    desk.key("ctrl+f")  # the text fills the window's middle
+    program.wait_idle(0.5)
+    if not any(p["title"] == "Info" for _, p in program.palettes()):
+        show_palette_from_window_menu(program, doc, 15)
+    info = program.wait_window("the info window",
+                               lambda: next((win for win, p in program.palettes() if p["title"] == "Info"), None))
+    choose_tool(program, doc, 8, 2, where=(0.5, 0.85))  # Delete: collect
+    type_point(program, "text")
+    program.wait_idle(0.3)
+    x, y, w, h = desk.geometry(doc)
+    desk.click(x + w // 2, y + h // 2)
+    program.wait_idle(0.5)
+    os.makedirs(tier.output, exist_ok=True)
+    shot = desk.screenshot()
+    shot.save_png(os.path.join(tier.output, "info-window-text.png"))
+    ix, iy, iw, ih = desk.geometry(info)
+    dark = sum(shot.luminance(ix + i, iy + j) < 100 for i in range(2, iw - 16, 2) for j in range(2, min(ih, 200), 2))
+    check(dark > 60, f"the info window shows no rows ({dark} dark sample points)")
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    drawing = os.path.join(tier.scratch, "Text.cadx")
+    save_through_panel(program, drawing)
+    check(texts_of(dump(tier, drawing)) == [(30, 40)], "the text did not stay after Escape")
+    path = os.path.join(tier.scratch, "Rows.TXT")
+    choose_from_menu(program, doc, 1, "Save Element List as Text\u2026")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
+    desk.key("ctrl+a")
+    desk.type(path)
+    desk.key("Return")
+    program.wait_window(f"{path} to be written", lambda: os.path.exists(path) and not program.panels())
+    with open(path, encoding="utf-8", newline="") as f:
+        rows = f.read().split("\r")
+    check("Kind\tText" in rows and "Name\tGate valve" in rows,
+          f"the info window's rows hold no picked text: {rows}")
+    check(any(r.startswith("x start\t30.00") for r in rows) and any(r.startswith("y start\t40.00") for r in rows),
+          f"the text's place is not among the rows: {rows}")
+    program.quit()
+
+
 def scenario_script_over_session_bus(tier):
     """A script on a private session bus moves and renames a drawing window and saves a DXF copy: the
     window manager's window follows the scripted position, the title changes, the DXF is written and
@@ -3645,6 +3699,8 @@ SCENARIOS = [
     ("HL hole lists saved with dialog 198, STL and CNO lists opened from the Open panel",
      scenario_hole_and_point_lists, False),
     ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,
+     False),
+    ("IT a picked text listed in the info window and its rows saved as text", scenario_info_window_lists_a_picked_text,
      False),
     ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
     ("SH splash, About, arranged windows and the colour palette", scenario_shell_periphery, False),
