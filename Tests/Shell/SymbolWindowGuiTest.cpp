@@ -20,6 +20,7 @@ namespace {
 
 constexpr SInt16 kSymbolsMenu = 134;
 constexpr SInt16 kOpenSymbolItem = 15;
+constexpr SInt16 kPlaceItem = 4, kPlaceExplodedItem = 5;
 
 template <typename T> int Count(const T* head) {
     int n = 0;
@@ -51,6 +52,7 @@ class SymbolWindowGui : public ToolGuiTest {
     }
 
     SymbolDefRecord* Definition() const { return parent->symbolDefHead->next; }
+    bool ChooseSymbolsItem(SInt16 item) { return ChooseMenuItem(kSymbolsMenu, item); }
 
     // Symbols > Open Symbol, the name typed: the window that opened, drawn at half a millimetre a pixel.
     DocWindowRecord* OpenByMenu() {
@@ -142,6 +144,36 @@ TEST_F(SymbolWindowGui, ALineDrawnInTheWindowReachesTheInstancesOnlyWhenWrittenB
     EXPECT_EQ(following, 3);
     EXPECT_TRUE(parent->drawing->changed);
     EXPECT_FALSE(parent->drawing->symbolBeingEdited);
+}
+
+// In a symbol window a symbol is placed exploded only: Symbols > Place is dimmed there (its key does
+// nothing), since the definition keeps no instances and one would be lost when the window writes
+// back. Placed exploded, even the symbol inside itself, its elements are written back with the rest.
+TEST_F(SymbolWindowGui, SymbolsArePlacedExplodedInTheWindowAndWrittenBack) {
+    parent->settings->dialog186Option2 = 1; // the parent's symbols come along into the window
+    DocWindowRecord* window = OpenByMenu();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(Count(window->symbolDefHead), 1);
+    EXPECT_FALSE(ChooseSymbolsItem(kPlaceItem));
+    QueueCommandKey(kKeyCodeK, 'k');
+    RunLoop();
+    EXPECT_EQ(window->drawing->toolInput.pendingCommand, 0);
+
+    ASSERT_TRUE(ChooseSymbolsItem(kPlaceExplodedItem));
+    RunLoop();
+    Type("Valve");
+    ClickAt(50, 50);
+    Type("0,1,1");
+    ClickAt(60, 60);
+    EXPECT_EQ(window->drawing->toolInput.pendingCommand, 0);
+    EXPECT_EQ(Count(window->instanceHead), 0);
+    ASSERT_EQ(Count(window->lineHead), 2);
+
+    CloseBoxAnswering(window, kSymbolWriteBackItem);
+    EXPECT_FALSE(IsOpen(window));
+    ASSERT_NE(Definition(), nullptr);
+    EXPECT_EQ(Count(Definition()->lineHead), 2);
+    EXPECT_NEAR(Definition()->maxX, 70, 1e-9);
 }
 
 // Opening the same symbol again brings its window forward; quitting closes the symbol window
