@@ -79,7 +79,9 @@ TEST_F(DialogPositionSlots, EachDialogKeepsItsPlaceInASlotOfItsOwn) {
         for (int slot = 0; slot < kDialogPositionSlots; ++slot)
             if (DialogPositionTable[slot].h != 0 || DialogPositionTable[slot].v != 0) written.push_back(slot);
         ASSERT_EQ(written.size(), 1u) << "the dialog opened and left one place behind";
-        if (row.slot >= 0) EXPECT_EQ(written[0], row.slot);
+        if (row.slot >= 0) {
+            EXPECT_EQ(written[0], row.slot);
+        }
         const auto [at, alone] = owners.emplace(written[0], row.dialog);
         EXPECT_TRUE(alone) << "slot " << written[0] << " is also " << at->second << "'s";
     }

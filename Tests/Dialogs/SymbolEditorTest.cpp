@@ -304,7 +304,9 @@ TEST_F(SymbolEditor, CloseAnswersAndTheParentsRefusal) {
         EXPECT_EQ(RecordedAlerts()[0].params[1], "Plant");
         const SymbolDefRecord* after = FindSymbolDefinition(parent, pumpName);
         EXPECT_EQ(after != before, c.writes);
-        if (c.writes) EXPECT_DOUBLE_EQ(after->lineHead->next->x2, 33);
+        if (c.writes) {
+            EXPECT_DOUBLE_EQ(after->lineHead->next->x2, 33);
+        }
         EXPECT_EQ(parent->drawing->symbolBeingEdited, !c.closes);
         if (c.closes) DisposeDocumentRecords(window);
     }

@@ -281,17 +281,19 @@ TEST_F(NativeFileTest, TheForkWrittenInPartsIsTheForkWrittenAtOnce) {
             if (counting) counted += encoder.RecordsLastStep();
             // The bytes stop within the few records between looks at the size; the first part
             // written holds the sections before the records too.
-            if (!counting && sectionsWritten && part.bytes < 100000)
+            if (!counting && sectionsWritten && part.bytes < 100000) {
                 EXPECT_LE(encoder.BytesLastStep(), part.bytes + 16 * 1000);
+            }
             sectionsWritten = sectionsWritten || !counting;
         }
         CloseMemoryStream(out);
         EXPECT_EQ(StreamError, noErr);
         EXPECT_EQ(sink.bytes, whole);
         EXPECT_GE(sink.pieces, 1);
-        if (part.records == 1)
+        if (part.records == 1) {
             EXPECT_EQ(counted, SInt64(counts.lines) + counts.arcs + counts.texts + counts.dimensions +
                                    counts.instances + counts.polylines + counts.definitions + counts.areas);
+        }
         Float64 box[4];
         ASSERT_TRUE(encoder.Extents(box));
         EXPECT_EQ(std::vector<Float64>(box, box + 4), std::vector<Float64>(extents, extents + 4));

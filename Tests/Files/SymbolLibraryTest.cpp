@@ -297,7 +297,9 @@ TEST_F(SymbolLibraryTest, OlderRecordsOfEveryVersionAndNumberFormatAreRead) {
         EXPECT_EQ(l->y1, -2.0);
         EXPECT_EQ(l->layer, 5);
         // Before the pen block the width comes from the drawing's pen table.
-        if (c.version >= kPenBlockVersion) EXPECT_EQ(l->penBlock.penWidth100, 35);
+        if (c.version >= kPenBlockVersion) {
+            EXPECT_EQ(l->penBlock.penWidth100, 35);
+        }
         EXPECT_EQ(def->arcHead->next, nullptr);
         DisposeSymbolDefRecord(&def);
     }

@@ -291,7 +291,9 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              t.SaveAs(t.Drawing(20), w, path);
              EXPECT_TRUE(t.Whole(w, path));
              EXPECT_EQ(ModeOf(path), 0600u);
-             if (w.format == kSaveNative) EXPECT_EQ(ModeOf(SidecarPath(path.c_str())), 0600u);
+             if (w.format == kSaveNative) {
+                 EXPECT_EQ(ModeOf(SidecarPath(path.c_str())), 0600u);
+             }
          }},
         {"a link as the target stays a link to the file written",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {

@@ -220,8 +220,9 @@ TEST_F(ElementDeletion, AKindNameSelectsEveryElementOfThatKind) {
         const std::string want = c.kinds;
         EXPECT_EQ(any, !want.empty());
         EXPECT_EQ(RecordedAlerts().size(), want.empty() ? 1u : 0u);
-        if (want.empty() && !RecordedAlerts().empty())
+        if (want.empty() && !RecordedAlerts().empty()) {
             EXPECT_EQ(RecordedAlerts()[0].alertId, kUnknownKindAlert);
+        }
         const std::pair<char, const Boolean*> flags[] = {
             {'l', &lines[0]->selected}, {'a', &arcs[0]->selected},  {'t', &texts[0]->selected},
             {'d', &dims[0]->selected},  {'p', &polys[0]->selected}, {'i', &insts[0]->selected},

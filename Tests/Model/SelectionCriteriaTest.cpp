@@ -67,7 +67,9 @@ TEST_F(DocumentTest, ThePickFilterFollowsADeletedTable) {
         NamedTableRecord* victim = GetNamedTable(doc, c.deleted);
         doc->drawing->toolInput.pickFilter = UnlinkNamedTable(doc, victim);
         EXPECT_EQ(doc->drawing->toolInput.pickFilter, c.after);
-        if (c.after >= kFirstTableFilter) EXPECT_EQ(ActiveCriteriaTable(doc), named);
+        if (c.after >= kFirstTableFilter) {
+            EXPECT_EQ(ActiveCriteriaTable(doc), named);
+        }
         EXPECT_EQ(CountNamedTables(doc), 2);
         AppendNamedTable(doc, NewNamedTableRecord());
     }

@@ -370,7 +370,9 @@ TEST_F(CGTest, ThinSmoothLinesOfAStoredPictureKeepTheirLook) {
             RGBColor a = GetPortPixel(ours, x, v), b = GetPortPixel(qts, x, v);
             worst = std::max(worst, std::abs(a.red - b.red) >> 8);
             ink[0] += 0xFFFF - a.red, ink[1] += 0xFFFF - b.red;
-            if (x < 3 || v >= kH - 2 || x >= kW - 7 || v < 4) EXPECT_EQ(a.red, 0xFFFF) << x << ", " << v;
+            if (x < 3 || v >= kH - 2 || x >= kW - 7 || v < 4) {
+                EXPECT_EQ(a.red, 0xFFFF) << x << ", " << v;
+            }
         }
     EXPECT_LE(worst, 24); // an edge pixel's rounding
     EXPECT_NEAR(ink[0], ink[1], 0.03 * ink[1]);
@@ -560,7 +562,9 @@ template <class Draw> void ExpectStrokerPicture(Draw draw, SInt16 w, SInt16 h, i
             RGBColor a = GetPortPixel(worlds[0], x, v), b = GetPortPixel(worlds[1], x, v);
             worst = std::max({worst, std::abs(a.red - b.red) >> 8, std::abs(a.blue - b.blue) >> 8});
             ink[0] += 0xFFFF - a.red, ink[1] += 0xFFFF - b.red;
-            if (x < 3 || v >= h - 2 || x >= w - 7 || v < 4) EXPECT_EQ(a.red, 0xFFFF) << x << ", " << v;
+            if (x < 3 || v >= h - 2 || x >= w - 7 || v < 4) {
+                EXPECT_EQ(a.red, 0xFFFF) << x << ", " << v;
+            }
         }
     EXPECT_LE(worst, tolerance); // an edge pixel's coverage
     EXPECT_NEAR(ink[0], ink[1], 0.04 * ink[1] + 0xFFFF);

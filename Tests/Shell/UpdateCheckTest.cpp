@@ -277,8 +277,9 @@ TEST_F(UpdateCheckTest, OnRequestEachEndIsTold) {
         EXPECT_EQ(DialogStackDepth(), 0) << c.name;
         // Reading stops at the limit, whatever the answer says of its length: what the server got out
         // is at most the limit and what the system's buffers on the way hold.
-        if (c.mode == LoopbackServer::Mode::chunked)
+        if (c.mode == LoopbackServer::Mode::chunked) {
             EXPECT_LT(server.ChunkedBytesSent(), size_t(32) << 20) << c.name;
+        }
         EventRecord key;
         EXPECT_FALSE(EventAvail(keyDownMask, &key)) << c.name << ": only the offer takes a key";
         ResetInputState();
