@@ -11,6 +11,8 @@
 #include "Interface/ModalDialogs.h"
 #include "Other/NumberFormat.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/AppResources.h"
+#include "Platform/MacRoman.h"
 #include "Platform/Menus.h"
 #include "Platform/PascalBytes.h"
 #include "View/ContentPasses.h"
@@ -33,10 +35,12 @@ constexpr SInt16 kScaleItem = 5;
 constexpr SInt16 kScaleFramePopupItem = 6;
 constexpr SInt16 kFitToPageItem = 7;
 constexpr SInt16 kCornerMarksItem = 8;
+constexpr SInt16 kSheetItem = 9;
+constexpr SInt16 kPortraitSheetText = 9; // of the printing messages
+constexpr SInt16 kLandscapeSheetText = 10;
 
 constexpr SInt16 kScaleMenu = 136;
 constexpr SInt16 kPresetScaleCount = 33;
-constexpr SInt16 kUnnamedPageText = 199;
 constexpr SInt16 kNoPagesMessage = 57;
 
 constexpr int kFrameListSlot = 48;
@@ -117,6 +121,19 @@ void SyncScalePopup(DocWindowRecord* doc, DialogRef dialog, Float64 value) {
         }
 }
 
+// The sheet of the frame as its page setup keeps it: paper and orientation.
+void ShowFrameSheet(DocWindowRecord* doc, DialogRef dialog, SInt16 n) {
+    const FrameRecord* frame = FrameAt(doc, n);
+    if (frame == nullptr) return;
+    const PrintPageSetup page = PageSetupOfHandle(frame->pageFormat);
+    const Boolean across = page.orientation == 2 || page.orientation == 4;
+    Str255 text, paper;
+    GetIndString(text, kPrintMessageList, across ? kLandscapeSheetText : kPortraitSheetText);
+    UTF8ToPStr(PaperName(page), paper, 255);
+    ReplaceHash(text, paper, 1);
+    SetItemText(dialog, kSheetItem, text);
+}
+
 } // namespace
 
 std::string FrameScaleText(Float64 scale) {
@@ -126,15 +143,6 @@ std::string FrameScaleText(Float64 scale) {
         if (std::strtod(text, nullptr) == scale) return text;
     }
     return text;
-}
-
-void FrameDisplayName(const FrameRecord* frame, SInt16 n, Str255 name) {
-    if (frame != nullptr && frame->name[0] != 0) {
-        CopyPStr(name, 256, frame->name);
-        return;
-    }
-    GetAppString(kUnnamedPageText, name);
-    AppendCStr(name, 256, std::to_string(n).c_str());
 }
 
 Boolean FrameListDialog(DocWindowRecord* doc) {
@@ -202,6 +210,7 @@ void PrintOptionsDialog(DocWindowRecord* doc) {
     ScaleField field(dialog, kScaleItem);
     field.Show(scales[size_t(selected - 1)]);
     SyncScalePopup(doc, dialog, scales[size_t(selected - 1)]);
+    ShowFrameSheet(doc, dialog, selected);
 
     // A value that is no positive number leaves the frame's scale as it was.
     auto keep = [&] {
@@ -218,6 +227,7 @@ void PrintOptionsDialog(DocWindowRecord* doc) {
             selected = ClampFrame(GetItemValue(dialog, kScaleFramePopupItem), count);
             field.Show(scales[size_t(selected - 1)]);
             SyncScalePopup(doc, dialog, scales[size_t(selected - 1)]);
+            ShowFrameSheet(doc, dialog, selected);
             break;
         }
         case kScaleItem:

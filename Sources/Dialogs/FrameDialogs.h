@@ -12,10 +12,6 @@ constexpr SInt16 kPrintOptionsDialog = 153;
 // Frame names are kept to this many characters.
 constexpr SInt16 kFrameNameCapacity = 63;
 
-// The frame's name as menus and lists show it: its own, or "Page " and its number (from 1) when it
-// has none.
-void FrameDisplayName(const FrameRecord* frame, SInt16 n, Str255 name);
-
 // Chooses the frame to print (the current frame of the settings). False when cancelled or when the
 // drawing has no frames.
 Boolean FrameListDialog(DocWindowRecord* doc);

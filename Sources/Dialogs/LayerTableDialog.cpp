@@ -474,48 +474,46 @@ void LayerUsageOverview(DocWindowRecord* doc) {
         return;
     }
     SetPrintJobName(gPrintSession, "Draftwerk");
-    if (BeginPrintDocument(gPrintSession, page, job) != noErr) {
-        ClosePrintSession();
-        return;
-    }
-    Rect sheet{};
-    GetPaperSize(gPrintSession, page, &sheet);
-    ListPage p{};
-    p.sheetHeight = sheet.bottom - sheet.top;
-    p.left = kMargin, p.top = kMargin, p.right = (sheet.right - sheet.left) - kMargin;
-    p.bottom = p.sheetHeight - kMargin;
-    p.font = AppFontNumber();
-    p.lineHeight = SystemLineHeight();
-    SInt32 pageNumber = 1;
-    bool pageOpen = BeginPrintPage(gPrintSession) == noErr;
-    p.ctx = pageOpen ? GetPrintContext(gPrintSession) : nullptr;
-    if (p.ctx != nullptr) {
-        CGContextSelectFontNumber(p.ctx, p.font, 0, kListSize, kCGEncodingMacRoman);
-        CGFloat ascent = 0, descent = 0;
-        CGContextGetFontExtents(p.ctx, &ascent, &descent);
-        p.ascent = ascent;
-        PrintLayerListHeader(doc, p, pageNumber);
-    }
-    SInt32 line = 2;
-    bool newPage = false;
-    for (SInt16 layer = 0; layer < kLayerCount && p.ctx != nullptr; ++layer) {
-        if (!IsLayerVisible(&used, layer)) continue;
-        if (newPage) {
-            EndPrintPage(gPrintSession);
-            pageOpen = BeginPrintPage(gPrintSession) == noErr;
-            p.ctx = pageOpen ? GetPrintContext(gPrintSession) : nullptr;
-            if (p.ctx == nullptr) break;
-            PrintLayerListHeader(doc, p, ++pageNumber);
-            line = 2;
-            newPage = false;
+    OSStatus result = RunPrintJob(page, job, [&] {
+        Rect sheet{};
+        GetPaperSize(gPrintSession, page, &sheet);
+        ListPage p{};
+        p.sheetHeight = sheet.bottom - sheet.top;
+        p.left = kMargin, p.top = kMargin, p.right = (sheet.right - sheet.left) - kMargin;
+        p.bottom = p.sheetHeight - kMargin;
+        p.font = AppFontNumber();
+        p.lineHeight = SystemLineHeight();
+        SInt32 pageNumber = 1;
+        bool pageOpen = BeginPrintPage(gPrintSession) == noErr;
+        p.ctx = pageOpen ? GetPrintContext(gPrintSession) : nullptr;
+        if (p.ctx != nullptr) {
+            CGContextSelectFontNumber(p.ctx, p.font, 0, kListSize, kCGEncodingMacRoman);
+            CGFloat ascent = 0, descent = 0;
+            CGContextGetFontExtents(p.ctx, &ascent, &descent);
+            p.ascent = ascent;
+            PrintLayerListHeader(doc, p, pageNumber);
         }
-        Float64 baseline = p.top + p.ascent + line * p.lineHeight + 2;
-        ShowText(p, p.left, baseline, std::to_string(layer));
-        ShowText(p, p.left + kNameColumn, baseline, PString(doc->layerNames->names[layer]));
-        ++line;
-        newPage = p.top + line * p.lineHeight + 2 > p.bottom;
-    }
-    if (pageOpen) EndPrintPage(gPrintSession);
-    EndPrintDocument(gPrintSession);
+        SInt32 line = 2;
+        bool newPage = false;
+        for (SInt16 layer = 0; layer < kLayerCount && p.ctx != nullptr; ++layer) {
+            if (!IsLayerVisible(&used, layer)) continue;
+            if (newPage) {
+                EndPrintPage(gPrintSession);
+                pageOpen = BeginPrintPage(gPrintSession) == noErr;
+                p.ctx = pageOpen ? GetPrintContext(gPrintSession) : nullptr;
+                if (p.ctx == nullptr) break;
+                PrintLayerListHeader(doc, p, ++pageNumber);
+                line = 2;
+                newPage = false;
+            }
+            Float64 baseline = p.top + p.ascent + line * p.lineHeight + 2;
+            ShowText(p, p.left, baseline, std::to_string(layer));
+            ShowText(p, p.left + kNameColumn, baseline, PString(doc->layerNames->names[layer]));
+            ++line;
+            newPage = p.top + line * p.lineHeight + 2 > p.bottom;
+        }
+        if (pageOpen) EndPrintPage(gPrintSession);
+    });
+    ReportPrintFailure(result);
     ClosePrintSession();
 }

@@ -3,6 +3,7 @@
 #include "Files/Printing.h"
 
 #include "Files/PrintRecords.h"
+#include "Files/SafeWrite.h"
 #include "Model/DocSettings.h"
 #include "Model/DocumentHooks.h"
 #include "Other/Alerts.h"
@@ -22,7 +23,9 @@
 #include "View/ZoomExtents.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <numbers>
 
 PMPrintSession gPrintSession = nullptr;
 
@@ -45,27 +48,6 @@ void ShowPrintMessage(SInt16 n) {
     ShowErrorText(text);
 }
 
-// Why a job that began printing was not printed: the print service's word, or the file's error.
-void ShowPrintFailure(OSStatus err) {
-    const std::string detail = PrintSessionErrorText(gPrintSession);
-    SInt16 n = 0;
-    if (err == kPrintServiceUnavailable)
-        n = kNoPrintService;
-    else if (err == kPrinterNotFound)
-        n = detail.empty() ? kNoPrinter : kUnknownPrinter;
-    else if (err == kPrintJobRefused)
-        n = kJobRefused;
-    if (n == 0) {
-        ShowOSErrorAlert(OSErr(err));
-        return;
-    }
-    Str255 text, word;
-    GetIndString(text, kPrintMessageList, n);
-    UTF8ToPStr(detail, word, 255);
-    ReplaceHash(text, word, 1);
-    ShowErrorText(text);
-}
-
 Boolean Positive(Float64 v) {
     return std::isfinite(v) && v > 0;
 }
@@ -85,6 +67,43 @@ SInt64 TileCount(Float64 start, Float64 end, Float64 tile) {
 }
 
 } // namespace
+
+void ReportPrintFailure(OSStatus err) {
+    // A stop by the user is no failure to report.
+    if (err == noErr || err == kPMCancel) return;
+    const std::string detail = PrintSessionErrorText(gPrintSession);
+    SInt16 n = 0;
+    if (err == kPrintServiceUnavailable)
+        n = kNoPrintService;
+    else if (err == kPrinterNotFound)
+        n = detail.empty() ? kNoPrinter : kUnknownPrinter;
+    else if (err == kPrintJobRefused)
+        n = kJobRefused;
+    if (n == 0) {
+        ShowOSErrorAlert(OSErr(err));
+        return;
+    }
+    Str255 text, word;
+    GetIndString(text, kPrintMessageList, n);
+    UTF8ToPStr(detail, word, 255);
+    ReplaceHash(text, word, 1);
+    ShowErrorText(text);
+}
+
+OSStatus RunPrintJob(const PrintPageSetup& page, const PrintJobSetup& job,
+                     const std::function<void()>& drawPages) {
+    auto run = [&](FSIORefNum fork) -> OSErr {
+        OSStatus err = BeginPrintDocument(gPrintSession, page, job, fork);
+        if (err != noErr) return OSErr(err);
+        drawPages();
+        return OSErr(EndPrintDocument(gPrintSession));
+    };
+    if (job.outputFile.empty()) return run(0);
+    // A PDF file is written as every writer writes one: whole or not at all.
+    FSRef file;
+    OSErr err = FSMakeRef(job.outputFile.c_str(), &file);
+    return err != noErr ? err : WriteFileSafely(&file, run);
+}
 
 SInt16& PrintSelectedFrame(DocSettings* settings) {
     return settings->words1996[0];
@@ -143,13 +162,24 @@ void TileCorner(const PageTiles& tiles, SInt32 page, Float64* left, Float64* bot
     *bottom = tiles.bottom + Float64(index % tiles.rows) * tiles.height;
 }
 
-Boolean FitFrameToPage(FrameRecord* frame) {
+namespace {
+
+// The factor by which the frame's scales make it fill one printable area exactly; 0 when the frame
+// has no width and no height or the area is empty.
+Float64 FitRatio(const FrameRecord* frame) {
     const Rect& r = frame->printableRect;
     Float64 pw = r.right - r.left, ph = r.bottom - r.top;
-    if (pw <= 0 || ph <= 0) return false;
+    if (pw <= 0 || ph <= 0) return 0;
     Float64 q = std::max(FrameWidth(frame) * frame->scaleX / pw, FrameHeight(frame) * frame->scaleY / ph);
-    if (!Positive(q)) return false;
-    Float64 sx = frame->scaleX / q, sy = frame->scaleY / q;
+    return Positive(q) && Positive(1 / q) ? 1 / q : 0;
+}
+
+} // namespace
+
+Boolean FitFrameToPage(FrameRecord* frame) {
+    Float64 ratio = FitRatio(frame);
+    if (!(ratio > 0)) return false;
+    Float64 sx = frame->scaleX * ratio, sy = frame->scaleY * ratio;
     if (!Positive(sx) || !Positive(sy)) return false;
     frame->scaleX = sx;
     frame->scaleY = sy;
@@ -346,33 +376,116 @@ std::string StringItem(SInt16 list, SInt16 index) {
 
 } // namespace
 
+namespace {
+
+constexpr SInt16 kReducePageQuestion = 22;
+
+// The frame printed by PrintAllPages: its job is named after the drawing alone.
+const FrameRecord* gWholeDrawingFrame = nullptr;
+
+// The frame's number in the drawing's list (from 1); 1 for a frame not in it.
+SInt16 FramePosition(DocWindowRecord* doc, const FrameRecord* frame) {
+    SInt16 n = 1;
+    for (const FrameRecord* f = doc->drawing->frames; f != nullptr && n < SHRT_MAX; f = f->next, ++n)
+        if (f == frame) return n;
+    return 1;
+}
+
+// The sheet turned a quarter under the frame: its printable area and paper as the frame sees them
+// when it is printed across the sheet.
+void TurnSheet(FrameRecord* laid) {
+    const Rect a = laid->printableRect, p = laid->paperRect;
+    laid->printableRect = Rect{a.left, SInt16(p.bottom - a.bottom), a.right, SInt16(p.bottom - a.top)};
+    laid->paperRect = Rect{0, 0, p.right, p.bottom};
+}
+
+// Lays the frame on the sheet of the job: `laid` is the frame with that sheet's printable area and
+// paper and the scales it prints at. A frame goes across the sheet (turned) when only so it fits on
+// one sheet at its scale. A frame that fits one sheet of its own paper but not one of this sheet is
+// reduced to fit, after asking (kPMCancel when the user declines); with fit to page every frame fills
+// one sheet, turned where it fills more of it. paramErr, with the message shown, when nothing prints.
+OSStatus LayFrameOnSheet(DocWindowRecord* doc, const FrameRecord* frame, const PrintPageSetup& page,
+                         FrameRecord* laid, Boolean* turned) {
+    *laid = *frame;
+    laid->next = nullptr;
+    *turned = false;
+    GetPaperRect(gPrintSession, page, &laid->printableRect);
+    GetPaperSize(gPrintSession, page, &laid->paperRect);
+    const Rect& area = laid->printableRect;
+    if (area.right - area.left <= 0 || area.bottom - area.top <= 0 || laid->paperRect.right <= 0 ||
+        laid->paperRect.bottom <= 0) {
+        ShowPrintMessage(kNoPrintableArea);
+        return paramErr;
+    }
+    FrameRecord across = *laid;
+    TurnSheet(&across);
+    Boolean fit = PrintFitToPage(doc->settings) != 0;
+    if (!fit && CountTiledPages(laid) > 1) {
+        if (CountTiledPages(&across) == 1) {
+            *laid = across;
+            *turned = true;
+            return noErr;
+        }
+        FrameRecord own = *frame;
+        UpdateFramePaper(&own);
+        if (CountTiledPages(&own) == 1) {
+            const Float64 ratio = std::max(FitRatio(laid), FitRatio(&across));
+            Str255 name, percent;
+            FrameDisplayName(frame, FramePosition(doc, frame), name);
+            BytesToPStr(std::to_string(int(std::floor(ratio * 100))), percent);
+            if (!AskConfirm(kReducePageQuestion, name, percent)) return kPMCancel;
+            fit = true;
+        }
+    }
+    if (fit) {
+        if (FitRatio(&across) > FitRatio(laid)) {
+            *laid = across;
+            *turned = true;
+        }
+        if (!FitFrameToPage(laid)) {
+            ShowPrintMessage(kFrameWithoutSize);
+            return paramErr;
+        }
+    }
+    return noErr;
+}
+
+// The job's name: the drawing's, and the page's as menus show it.
+std::string PrintJobName(DocWindowRecord* doc, const FrameRecord* frame) {
+    std::string name = PStrBytes(doc->drawing->documentName);
+    if (frame != gWholeDrawingFrame) {
+        Str255 page;
+        FrameDisplayName(frame, FramePosition(doc, frame), page);
+        name += " (" + PStrBytes(page) + ")";
+    }
+    return MacRomanToUTF8(name);
+}
+
+} // namespace
+
 OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetup& job) {
+    return PrintPages(doc, frame, job, PageSetupOfHandle(frame->pageFormat));
+}
+
+OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetup& job,
+                    const PrintPageSetup& sheet) {
     Boolean ownSession = !gPrintSession;
     if (ownSession && !OpenPrintSession()) return memFullErr;
-    PrintPageSetup page = PageSetupOfHandle(frame->pageFormat);
+    PrintPageSetup page = sheet;
     PrintJobSetup jobSetup = job;
     ValidatePrintObjects(gPrintSession, &page, &jobSetup);
-    GetPaperRect(gPrintSession, page, &frame->printableRect);
-    GetPaperSize(gPrintSession, page, &frame->paperRect);
-    OSStatus result = noErr;
+    FrameRecord laid;
+    Boolean turned = false;
+    OSStatus result = LayFrameOnSheet(doc, frame, page, &laid, &turned);
     PageTiles tiles;
-    const Rect& area = frame->printableRect;
-    Boolean noArea = area.right - area.left <= 0 || area.bottom - area.top <= 0 ||
-                     frame->paperRect.right <= 0 || frame->paperRect.bottom <= 0;
-    if (noArea) {
-        ShowPrintMessage(kNoPrintableArea);
-        result = paramErr;
-    } else if (PrintFitToPage(doc->settings) && !FitFrameToPage(frame)) {
+    if (result == noErr && !ComputePageTiles(&laid, &tiles)) {
         ShowPrintMessage(kFrameWithoutSize);
         result = paramErr;
-    } else if (!ComputePageTiles(frame, &tiles)) {
-        ShowPrintMessage(kFrameWithoutSize);
-        result = paramErr;
-    } else if (CountTiledPages(frame) > kMaxPrintPages) {
+    } else if (result == noErr && CountTiledPages(&laid) > kMaxPrintPages) {
         ShowPrintMessage(kTooManyPages);
         result = paramErr;
     }
-    SInt32 n = result == noErr ? CountTiledPages(frame) : 0;
+    SInt32 n = result == noErr ? CountTiledPages(&laid) : 0;
     if (result != noErr || jobSetup.firstPage > n || jobSetup.lastPage < 1) {
         if (ownSession) ClosePrintSession();
         return result;
@@ -382,12 +495,17 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
     Str255 text;
     GetIndString(text, 5000, 109);
     OpenProgress(text);
-    SetPrintJobName(gPrintSession, MacRomanToUTF8(PStrBytes(doc->drawing->documentName) + " (" +
-                                                  PStrBytes(frame->name) + ")"));
-    result = BeginPrintDocument(gPrintSession, page, jobSetup);
-    if (result == noErr) {
-        Float64 pw = tiles.width, ph = tiles.height;
-        Float64 sheetHeight = frame->paperRect.bottom;
+    SetPrintJobName(gPrintSession, PrintJobName(doc, frame));
+    const Rect area = laid.printableRect;
+    const Float64 pw = tiles.width, ph = tiles.height;
+    const Float64 sheetHeight = laid.paperRect.bottom;
+    const Float64 sx = laid.scaleX, sy = laid.scaleY;
+    // The frame on the device: no tile prints anything outside it.
+    const Float64 fx0 = std::min(laid.rect[0], laid.rect[2]) * sx,
+                  fx1 = std::max(laid.rect[0], laid.rect[2]) * sx;
+    const Float64 fy0 = std::min(laid.rect[1], laid.rect[3]) * sy,
+                  fy1 = std::max(laid.rect[1], laid.rect[3]) * sy;
+    result = RunPrintJob(page, jobSetup, [&] {
         for (SInt32 p = std::max<SInt32>(1, jobSetup.firstPage); p <= std::min(n, jobSetup.lastPage); ++p) {
             BytesToPStr(StringItem(5000, 110) + std::to_string(p) + StringItem(5000, 111) +
                             std::to_string(n) + StringItem(5000, 112),
@@ -396,18 +514,26 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
             if (BeginPrintPage(gPrintSession) == noErr) {
                 CGContextRef ctx = GetPrintContext(gPrintSession);
                 CGContextSaveGState(ctx);
+                if (turned) {
+                    // The sheet's own coordinates from those of the sheet turned under the frame.
+                    CGContextTranslateCTM(ctx, sheetHeight, 0);
+                    CGContextRotateCTM(ctx, std::numbers::pi / 2);
+                }
                 CGContextTranslateCTM(ctx, area.left, sheetHeight - area.bottom);
-                CGContextSaveGState(ctx);
-                CGContextClipToRect(ctx, CGRectMake(0, 0, pw, ph));
                 Float64 left, bottom;
                 TileCorner(tiles, p, &left, &bottom);
-                SetOutputTransform(doc, ctx, left, bottom, left + pw, bottom + ph, frame->scaleX,
-                                   frame->scaleY, kPointsPerMillimetre);
+                // What of the frame this tile holds; the output starts at its corner.
+                const Float64 l = std::max(left, fx0), b = std::max(bottom, fy0);
+                const Float64 r = std::min(left + pw, fx1), t = std::min(bottom + ph, fy1);
+                CGContextSaveGState(ctx);
+                CGContextTranslateCTM(ctx, l - left, b - bottom);
+                CGContextClipToRect(ctx, CGRectMake(0, 0, std::max(0.0, r - l), std::max(0.0, t - b)));
+                SetOutputTransform(doc, ctx, l, b, r, t, sx, sy, kPointsPerMillimetre);
                 Boolean done = DrawDrawingWithProgress(doc, SInt16((p - 1) * 100 / n), SInt16(p * 100 / n));
                 ClearOutputTransform(doc);
                 CGContextRestoreGState(ctx);
                 if (done)
-                    PrintFooter(doc, frame, ctx, p, n);
+                    PrintFooter(doc, &laid, ctx, p, n);
                 else
                     SetPrintSessionError(gPrintSession, kPMPageCancelled);
                 if (PrintCornerMarks(doc->settings) && n >= 2) DrawCornerMarks(ctx, pw, ph);
@@ -421,12 +547,10 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
             GetIndString(text, kPrintMessageList, kSendingToPrinter);
             SetProgressText4(text);
         }
-        result = EndPrintDocument(gPrintSession);
-    }
+    });
     CloseProgress();
     SetCursorById(kArrowCursorId);
-    // A stop by the user is no failure to report.
-    if (result != noErr && result != kPMCancel) ShowPrintFailure(result);
+    ReportPrintFailure(result);
     if (ownSession) ClosePrintSession();
     return result;
 }
@@ -459,9 +583,9 @@ OSStatus PrintFrameWithDialog(DocWindowRecord* doc, FrameRecord* frame) {
     SetPrintPageRange(&job, 1, std::max<SInt32>(1, CountTiledPages(frame)));
     OSStatus result = RunPrintDialog(gPrintSession, &job, &page);
     if (result == noErr) {
-        StorePageSetup(page, &frame->pageFormat);
+        // The sheet chosen is this print's; the frame keeps the one of its page setup.
         StoreJobSetup(job, &frame->printSettings);
-        result = PrintPages(doc, frame, job);
+        result = PrintPages(doc, frame, job, page);
     }
     ClosePrintSession();
     return result;
@@ -511,7 +635,9 @@ OSStatus PrintAllPages(DocWindowRecord* doc) {
     SInt16& option = PrintPageOutput(doc->settings);
     const SInt16 keptOption = option;
     option = 1;
+    gWholeDrawingFrame = frame;
     OSStatus result = PrintFrameWithDialog(doc, frame);
+    gWholeDrawingFrame = nullptr;
     option = keptOption;
     *slot = nullptr;
     DisposeFrameRecord(&frame);
@@ -549,8 +675,10 @@ Boolean PlacePageWithMouse(DocWindowRecord* doc) {
     made->scale = scale;
     made->scaleX = sx, made->scaleY = sy;
     // On the drawing's paper, whose printable area gave the outline.
-    if (Handle paper = doc->drawing->pageFormat; paper != nullptr && HandToHand(&paper) == noErr)
+    if (Handle paper = doc->drawing->pageFormat; paper != nullptr && HandToHand(&paper) == noErr) {
+        DisposeHandle(made->pageFormat);
         made->pageFormat = paper;
+    }
     UpdateFramePaper(made);
     MarkDocumentChanged(doc);
     gDocumentHooks.rebuildFrameMenus(doc);

@@ -5,6 +5,7 @@
 #include "Model/DocumentRecords.h"
 #include "Platform/PrintSession.h"
 
+#include <functional>
 #include <string>
 
 constexpr SInt16 kPrintMessageList = 1402;
@@ -69,15 +70,30 @@ extern PMPrintSession gPrintSession;
 Boolean OpenPrintSession();
 void ClosePrintSession();
 
-// Prints one frame in the job's page range into the job's printer or file (the dialog has run). A
-// frame that gives no page is refused with a message. noErr also when the range misses every page. A
-// job that is not printed or written says why (the printing system's trouble or the file's error);
-// one the user stops gives kPMCancel and leaves nothing behind.
+// One job of the open session: drawPages draws every page between the document's begin and end, into
+// the job's printer, or into its PDF file written as safely as by any writer (whole or not at all,
+// the file's mode and a link in its place kept, a folder or pipe refused). The first error.
+OSStatus RunPrintJob(const PrintPageSetup& page, const PrintJobSetup& job,
+                     const std::function<void()>& drawPages);
+// Tells why a job was not printed or written: the printing system's trouble or the file's error.
+// Nothing for noErr or a job the user stopped.
+void ReportPrintFailure(OSStatus err);
+
+// Prints one frame in the job's page range on the sheet given (the frame's own without one) into the
+// job's printer or file (the dialog has run); a file is written as safely as by any writer. The frame
+// prints what it covers and nothing outside it. A frame that fits on one sheet only turned a quarter
+// prints turned; one that fits one sheet of its own paper but not of this one is reduced to fit after
+// asking (kPMCancel when declined). A frame that gives no page is refused with a message. noErr also
+// when the range misses every page. A job that is not printed or written says why (the printing
+// system's trouble or the file's error); one the user stops gives kPMCancel and leaves nothing behind.
 OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetup& job);
+OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetup& job,
+                    const PrintPageSetup& sheet);
 
 // A frame printed through the print dialog: the session on the frame's own paper and printer, its
-// scales from its scale, the range 1..its page count; the dialog's answers are stored back in the
-// frame. kPMCancel when the dialog is cancelled (nothing printed).
+// scales from its scale, the range 1..its page count; the dialog's answers about the job (printer,
+// copies, range) are stored back in the frame, its sheet is this print's only. kPMCancel when the
+// dialog is cancelled (nothing printed).
 OSStatus PrintFrameWithDialog(DocWindowRecord* doc, FrameRecord* frame);
 // Chooses the current frame (the frame list); false when the user cancels. Without a chooser the
 // current frame stands as it is.

@@ -10,10 +10,12 @@
 #include "Model/Transform.h"
 #include "Model/ToolStateRecord.h"
 #include "Model/UndoJournal.h"
+#include "Other/NumberFormat.h"
 #include "Other/ZEZUdivari.h"
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <cmath>
 
 namespace {
@@ -198,6 +200,16 @@ FrameRecord* FrameAt(const DocWindowRecord* doc, SInt16 n) {
     for (SInt16 i = 1; f != nullptr && i < n; ++i)
         f = f->next;
     return f;
+}
+
+void FrameDisplayName(const FrameRecord* frame, SInt16 n, Str255 name) {
+    if (frame != nullptr && frame->name[0] != 0) {
+        CopyPStr(name, 256, frame->name);
+        return;
+    }
+    constexpr SInt16 kUnnamedPageText = 199;
+    GetAppString(kUnnamedPageText, name);
+    AppendCStr(name, 256, std::to_string(n).c_str());
 }
 
 Boolean DeleteFrameAndDispose(DocWindowRecord* doc, SInt16 n) {

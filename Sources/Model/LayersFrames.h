@@ -32,6 +32,9 @@ Boolean NewFrameFromRect(DocWindowRecord* doc, SInt16 kind, Float64 x0, Float64 
 // The number of frames, and frame n (from 1) of the list; null when there is none of that number.
 SInt16 CountFrames(const DocWindowRecord* doc);
 FrameRecord* FrameAt(const DocWindowRecord* doc, SInt16 n);
+// The frame's name as menus, lists and print jobs show it: its own, or "Page " and its number (from 1)
+// when it has none.
+void FrameDisplayName(const FrameRecord* frame, SInt16 n, Str255 name);
 // Frame n (from 1) taken out of the list and freed with its print settings and page format. False
 // when there is none of that number.
 Boolean DeleteFrameAndDispose(DocWindowRecord* doc, SInt16 n);

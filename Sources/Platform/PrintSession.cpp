@@ -1,7 +1,7 @@
-// The print session over Qt's print dialogs. Every job is drawn by our own PDF writer into a file: a
-// job into a PDF file writes it beside the target and renames it over the target when every page is in;
-// a printer job writes it into the private temporary folder and sends it to CUPS, so a printed sheet
-// and a PDF file are the same picture.
+// The print session over Qt's print dialogs. Every job is drawn by our own PDF writer: a job into a PDF
+// file writes into the fork its caller opened (the file's safe write owns the file); a printer job
+// writes into the private temporary folder and sends that file to CUPS, so a printed sheet and a PDF
+// file are the same picture.
 
 #include "Platform/PrintSession.h"
 
@@ -24,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -36,9 +35,10 @@ struct PrintSession {
     Boolean inPage = false;
     SInt32 pages = 0;
     std::string jobName;
-    // The job's PDF: written into `temp`, then renamed to `target` (a PDF file) or, with no target,
-    // sent to the CUPS printer `destination` with the options of `job` and `page` and the printer's own.
-    std::string target, temp;
+    // The job's PDF: into the caller's `fork` for a file; for a printer into `temp`, a file of ours
+    // (`fork` open on it), sent to the CUPS printer `destination` with the options of `job` and `page`
+    // and the printer's own.
+    std::string temp;
     FSIORefNum fork = 0;
     CGRect sheet{};
     PrintJobSetup job{};
@@ -213,41 +213,34 @@ OSStatus SubmitJob(PrintSession* session) {
     return result;
 }
 
-// Ends the job's PDF: a file job's target takes it only when all went well, a printer job sends it;
-// the file written is removed in every other case.
+// Ends the job's PDF. A printer job's file is sent when all went well and removed in every case; a
+// file job's fork stays open for its caller, who keeps the file or not.
 OSStatus EndJobFile(PrintSession* session, bool keep) {
     OSStatus err = CGContextRelease(session->context);
     session->context = nullptr;
+    if (session->temp.empty()) {
+        session->fork = 0;
+        return err;
+    }
     OSErr closeErr = FSCloseFork(session->fork);
     session->fork = 0;
     if (err == noErr) err = closeErr;
-    if (err == noErr && keep) {
-        if (session->target.empty())
-            err = SubmitJob(session);
-        else if (std::rename(session->temp.c_str(), session->target.c_str()) != 0)
-            err = OSErrFromErrno(errno);
-        else
-            session->temp.clear();
-    }
-    if (!session->temp.empty()) unlink(session->temp.c_str());
+    if (err == noErr && keep) err = SubmitJob(session);
+    unlink(session->temp.c_str());
     session->temp.clear();
     return err;
 }
 
-// A new file for the job's PDF, unique in its folder; the fork is open for writing.
-OSStatus CreateJobFile(const std::string& pattern, bool userPermissions, std::string* path,
-                       FSIORefNum* fork) {
-    std::string temp = pattern;
+// A new file for a printer job's PDF in the private temporary folder; the fork is open for writing.
+OSStatus CreateJobFile(std::string* path, FSIORefNum* fork) {
+    FSRef folder;
+    OSErr err = GetPrivateTempFolder(&folder);
+    if (err != noErr) return err;
+    std::string temp = std::string(folder.path) + "/print-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return OSErrFromErrno(errno);
-    if (userPermissions) {
-        // The file gets the permissions any new file of the user gets, not mkstemp's private ones.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
     close(fd);
-    OSErr err = FSOpenForkPath(temp.c_str(), fsWrPerm, fork);
+    err = FSOpenForkPath(temp.c_str(), fsWrPerm, fork);
     if (err != noErr) {
         unlink(temp.c_str());
         return err;
@@ -290,39 +283,34 @@ OSStatus ValidatePrintObjects(PMPrintSession session, PrintPageSetup* page, Prin
     return noErr;
 }
 
-OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job) {
+OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job,
+                            FSIORefNum fileFork) {
     if (!session) return paramErr;
     if (session->context) return paramErr;
+    const bool toFile = !job.outputFile.empty();
+    if (toFile && fileFork == 0) return paramErr;
     const QPageLayout layout = LayoutOf(page);
     if (!layout.isValid()) return paramErr;
     session->errorText.clear();
-    std::string pattern;
-    if (!job.outputFile.empty()) {
-        // Beside the target, so the rename stays on its volume; a unique name, never a fixed one.
-        pattern = job.outputFile + ".XXXXXX";
-    } else {
+    FSIORefNum fork = fileFork;
+    std::string temp;
+    if (!toFile) {
         // The printer is asked for before anything is drawn, so a missing one costs no wait.
         OSStatus err = FindDestination(session, job.printerName);
+        if (err == noErr) err = CreateJobFile(&temp, &fork);
         if (err != noErr) return err;
-        FSRef folder;
-        OSErr folderErr = GetPrivateTempFolder(&folder);
-        if (folderErr != noErr) return folderErr;
-        pattern = std::string(folder.path) + "/print-XXXXXX";
     }
-    FSIORefNum fork = 0;
-    std::string temp;
-    OSStatus err = CreateJobFile(pattern, !job.outputFile.empty(), &temp, &fork);
-    if (err != noErr) return err;
     // Whole points, as GetPaperSize gives the sheet to the print loop.
     const QRect points = layout.fullRectPoints();
     session->sheet = CGRectMake(0, 0, points.width(), points.height());
     session->context = CGPDFContextCreateWithFork(fork, &session->sheet);
     if (!session->context) {
-        FSCloseFork(fork);
-        unlink(temp.c_str());
+        if (!toFile) {
+            FSCloseFork(fork);
+            unlink(temp.c_str());
+        }
         return ioErr;
     }
-    session->target = job.outputFile;
     session->temp = temp;
     session->fork = fork;
     session->job = job;
@@ -335,7 +323,7 @@ OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, 
 OSStatus EndPrintDocument(PMPrintSession session) {
     if (!session || !session->context) return paramErr;
     if (session->inPage) EndPrintPage(session);
-    // A job the user stopped leaves no file and sends nothing.
+    // A job the user stopped sends nothing, and its caller keeps no file.
     if (session->error != noErr) {
         EndJobFile(session, false);
         return kPMCancel;
@@ -462,6 +450,14 @@ OSStatus GetPaperSize(PMPrintSession, const PrintPageSetup& page, Rect* out) {
     QRectF full = LayoutOf(page).fullRect(QPageLayout::Point);
     *out = Rect{0, 0, SInt16(std::lround(full.height())), SInt16(std::lround(full.width()))};
     return noErr;
+}
+
+std::string PaperName(const PrintPageSetup& page) {
+    const QSizeF size(page.paperWidth, page.paperHeight);
+    const QPageSize::PageSizeId id = QPageSize::id(size, QPageSize::Point, QPageSize::FuzzyMatch);
+    if (id != QPageSize::Custom) return QPageSize::name(id).toStdString();
+    const QSizeF mm = QPageSize(size, QPageSize::Point).size(QPageSize::Millimeter);
+    return std::to_string(std::lround(mm.width())) + " x " + std::to_string(std::lround(mm.height())) + " mm";
 }
 
 void SetPrintDialogResponder(PrintDialogResponder responder) {

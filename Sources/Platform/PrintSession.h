@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Platform/CGContext.h"
+#include "Platform/FileManager.h"
 #include "Platform/MacTypes.h"
 
 #include <functional>
@@ -49,13 +50,15 @@ OSStatus ValidatePrintObjects(PMPrintSession session, PrintPageSetup* page, Prin
 // True when at least one printer is installed.
 Boolean PrintersAvailable();
 
-// The job's pages go into a PDF file: beside the job's output file, or for a printer in the private
-// temporary folder. A printer must be known to the print service first (else kPrintServiceUnavailable
-// or kPrinterNotFound, and no page is drawn).
-OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job);
-// Renames the file over the output file, or sends it to the printer with the job's copies, collation,
-// sides and paper (the job's page range has been drawn already) and removes it. A job whose drawing
-// the user stopped (session error set) leaves nothing and gives kPMCancel.
+// The job's pages go into a PDF: for a file job (an output file named) into fileFork, a fork open for
+// writing that the caller made and closes, so that the file is written as safely as any other; for a
+// printer into a file in the private temporary folder. A printer must be known to the print service
+// first (else kPrintServiceUnavailable or kPrinterNotFound, and no page is drawn).
+OSStatus BeginPrintDocument(PMPrintSession session, const PrintPageSetup& page, const PrintJobSetup& job,
+                            FSIORefNum fileFork = 0);
+// Ends the PDF: a file job's is complete in its fork; a printer job's is sent with the job's copies,
+// collation, sides and paper (the job's page range has been drawn already) and removed. A job whose
+// drawing the user stopped (session error set) sends nothing and gives kPMCancel.
 OSStatus EndPrintDocument(PMPrintSession session);
 OSStatus BeginPrintPage(PMPrintSession session);
 OSStatus EndPrintPage(PMPrintSession session);
@@ -81,6 +84,9 @@ void SetPrintPageRange(PrintJobSetup* job, SInt32 first, SInt32 last);
 // as the page lies on the paper after its orientation.
 OSStatus GetPaperRect(PMPrintSession session, const PrintPageSetup& page, Rect* out);
 OSStatus GetPaperSize(PMPrintSession session, const PrintPageSetup& page, Rect* out);
+
+// The paper's name as the print dialogs give it ("A4"), or its size in millimetres ("200 x 300 mm").
+std::string PaperName(const PrintPageSetup& page);
 
 // Tests answer the dialogs: the responder may change the setups and returns noErr or kPMCancel.
 using PrintDialogResponder = std::function<OSStatus(PrintJobSetup* job, PrintPageSetup* page)>;

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -295,6 +296,26 @@ TEST_F(LayerDialogs, CancelledPrintWritesNothing) {
     FILE* f = std::fopen(path.c_str(), "rb");
     EXPECT_EQ(f, nullptr);
     if (f) std::fclose(f);
+}
+
+// A list that cannot be written says why and leaves what was in its place.
+TEST_F(LayerDialogs, AListThatCannotBeWrittenSaysWhy) {
+    const std::string folder = MakeTestFolder("used-layers-refused"), path = folder + "/list.pdf";
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    SetPrintDialogResponder([&](PrintJobSetup* job, PrintPageSetup*) {
+        job->outputFile = path;
+        return OSStatus(noErr);
+    });
+    AddLine(doc, 0, 0, 1, 1);
+    ClearRecordedAlerts();
+    LayerUsageOverview(doc);
+    SetPrintDialogResponder(nullptr);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_NE(RecordedAlerts()[0].params[0].find("not an ordinary file"), std::string::npos)
+        << RecordedAlerts()[0].params[0];
+    struct stat st {};
+    EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    EXPECT_EQ(CommandOutput("ls -A '" + folder + "'"), "list.pdf\n");
 }
 
 // --- The visibility grid --------------------------------------------------------------------------

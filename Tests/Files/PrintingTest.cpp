@@ -11,6 +11,7 @@
 #include "Files/Printing.h"
 #include "Model/DocSettings.h"
 #include "Model/ElementRecords.h"
+#include "Model/ElementLists.h"
 #include "Model/LayersFrames.h"
 #include "Platform/AppResources.h"
 #include "Platform/FileManager.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -394,6 +396,173 @@ TEST_F(PrintThroughDialog, WholeDrawingRemovesOnlyItsOwnFrameOnEveryPath) {
     EXPECT_EQ(users->next, nullptr);
 }
 
+// A sheet of a PDF as a grey raster at 72 pixels an inch (one pixel a point).
+struct Sheet {
+    int width = 0, height = 0;
+    std::vector<UInt8> pixels;
+    bool Dark(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               pixels[size_t(y) * size_t(width) + size_t(x)] < 160;
+    }
+    int DarkCount() const {
+        return int(std::count_if(pixels.begin(), pixels.end(), [](UInt8 v) { return v < 160; }));
+    }
+};
+
+Sheet SheetOf(const std::string& pdf, int page) {
+    const std::string n = std::to_string(page);
+    const std::string pgm = Shell("pdftoppm -r 72 -gray -f " + n + " -l " + n + " '" + pdf + "'");
+    Sheet s;
+    int maxValue = 0, consumed = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &s.width, &s.height, &maxValue, &consumed) != 3) return {};
+    const size_t start = size_t(consumed) + 1, size = size_t(s.width) * size_t(s.height);
+    if (pgm.size() < start + size) return {};
+    s.pixels.assign(pgm.begin() + long(start), pgm.begin() + long(start + size));
+    return s;
+}
+
+// The page frame of a placed page: A4 portrait's printable area at the frame's scale (one point a
+// millimetre), the drawing in its upper half and partly beyond its top edge.
+class PrintPlacedPage : public PrintThroughDialog {
+  protected:
+    void SetUp() override {
+        PrintThroughDialog::SetUp();
+        if (IsSkipped()) return;
+        for (Str255& t : doc->drawing->headerFooter.texts)
+            t[0] = 0;
+        SeekLastLine(doc);
+        AppendLineAtCursor(doc, 50, 500, 300, 1000, false);
+        SeekLastArc(doc);
+        AppendArcAtCursor(doc, 300, 780, 60, 0, 360, false);
+        AppendArcAtCursor(doc, 150, 600, 20, 0, 360, false);
+        page = Frame(0, 0, 559, 806);
+        page->kind = 1;
+        SetPrintDialogResponder([this](PrintJobSetup* j, PrintPageSetup* p) {
+            j->outputFile = job.outputFile;
+            if (sheet.paperWidth > 0) *p = sheet;
+            return OSStatus(noErr);
+        });
+        SetAlertResponder([this](const AlertRecord& a) {
+            asked.push_back(a.params[0]);
+            return SInt16(reduce ? 2 : 1);
+        });
+    }
+    void TearDown() override {
+        SetAlertResponder(nullptr);
+        PrintThroughDialog::TearDown();
+    }
+    FrameRecord* page = nullptr;
+    PrintPageSetup sheet{};
+    bool reduce = true;
+    std::vector<std::string> asked;
+};
+
+// On a sheet of the other orientation the page prints turned a quarter, whole, at its scale and on
+// one sheet: the very picture of the page on its own sheet, turned. The frame keeps its own sheet.
+TEST_F(PrintPlacedPage, OnASheetOfTheOtherOrientationThePagePrintsTurnedOnOneSheet) {
+    ASSERT_EQ(PrintFrameWithDialog(doc, page), noErr);
+    ASSERT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
+    const Sheet upright = SheetOf(job.outputFile, 1);
+    ASSERT_EQ(upright.width, 595);
+    ASSERT_GT(upright.DarkCount(), 200);
+
+    sheet = PrintPageSetup{595, 842, 2, 18, 18, 18, 18};
+    ASSERT_EQ(PrintFrameWithDialog(doc, page), noErr);
+    EXPECT_TRUE(asked.empty());
+    // No sheet holds nothing of the page (a sheet of the clip alone).
+    const int sheets = std::atoi(Shell("pdfinfo '" + job.outputFile + "' | sed -n 's/^Pages: *//p'").c_str());
+    for (int n = 1; n <= sheets; ++n)
+        EXPECT_GT(SheetOf(job.outputFile, n).DarkCount(), 0) << "sheet " << n << " is blank";
+    EXPECT_EQ(sheets, 1);
+    EXPECT_NE(Info().find("842 x 595 pts"), std::string::npos) << Info();
+    const Sheet turned = SheetOf(job.outputFile, 1);
+    ASSERT_EQ(turned.width, 842);
+    // Point (x, y) of the upright sheet (y down) lies at (y, 595 - x) of the turned one.
+    int found = 0, dark = 0;
+    for (int y = 0; y < upright.height; ++y)
+        for (int x = 0; x < upright.width; ++x) {
+            if (!upright.Dark(x, y)) continue;
+            ++dark;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = turned.Dark(y + dx, 595 - x + dy);
+            found += near;
+        }
+    EXPECT_GE(found, dark * 98 / 100) << found << " of " << dark;
+    EXPECT_NEAR(turned.DarkCount(), dark, dark / 20);
+    // The sheet was this print's: the frame is on portrait A4 as before.
+    EXPECT_EQ(PageSetupOfHandle(page->pageFormat).orientation, 1);
+}
+
+// A sheet too small for the page at its scale: the user is asked, and the page prints reduced on one
+// sheet, or not at all. A larger sheet takes the page as it is, centred.
+TEST_F(PrintPlacedPage, OnASmallerSheetThePageIsReducedAfterAskingAndOnALargerOneCentred) {
+    struct Case {
+        PrintPageSetup sheet;
+        bool reduce;
+        OSStatus result;
+        const char* size; // empty: nothing printed
+        const char* question;
+    } cases[] = {
+        {{612, 792, 1, 18, 18, 18, 18}, true, noErr, "612 x 792 pts", "reduced to 93 %"},
+        {{612, 792, 1, 18, 18, 18, 18}, false, kPMCancel, "", "reduced to 93 %"},
+        {{842, 1191, 1, 18, 18, 18, 18}, true, noErr, "842 x 1191 pts", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::remove(job.outputFile.c_str());
+        asked.clear();
+        sheet = c.sheet;
+        reduce = c.reduce;
+        EXPECT_EQ(PrintFrameWithDialog(doc, page), c.result);
+        if (c.question == nullptr) {
+            EXPECT_TRUE(asked.empty());
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_NE(asked[0].find(c.question), std::string::npos) << asked[0];
+            EXPECT_NE(asked[0].find("The page \"Plan\""), std::string::npos) << asked[0];
+        }
+        if (*c.size == 0) {
+            EXPECT_FALSE(FileExists(job.outputFile));
+            continue;
+        }
+        EXPECT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
+        EXPECT_NE(Info().find(c.size), std::string::npos) << Info();
+    }
+}
+
+// A frame smaller than its sheet prints what it covers and nothing round it, on the sheet and in
+// the file: a line crossing its edge is cut there, an element beside it is not in the PDF at all.
+TEST_F(PrintIntoPdf, AFramePrintsNothingOutsideIt) {
+    for (Str255& t : doc->drawing->headerFooter.texts)
+        t[0] = 0;
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 50, 50, 250, 50, false);  // leaves the frame to the right
+    AppendLineAtCursor(doc, 50, 150, 50, 300, false); // beside it, on the same sheet
+    FrameRecord* f = Frame(0, 0, 100, 100);
+    ASSERT_EQ(PrintPages(doc, f, job), noErr);
+    // The frame is centred: its left edge at 18 + (559 - 100) / 2 points, y = 50 on row 842 - 18 -
+    // (806 - 100) / 2 - 50.
+    const Sheet s = SheetOf(job.outputFile, 1);
+    const int left = 18 + (559 - 100) / 2, row = 842 - 18 - (806 - 100) / 2 - 50;
+    auto inkOnRow = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            n += s.Dark(x, row) || s.Dark(x, row - 1) || s.Dark(x, row + 1);
+        return n;
+    };
+    EXPECT_GT(inkOnRow(left + 55, left + 95), 35);
+    EXPECT_EQ(inkOnRow(left + 105, left + 260), 0);
+    EXPECT_EQ(s.DarkCount(), inkOnRow(0, s.width)) << "ink elsewhere on the sheet";
+    // Only the line inside the frame was drawn into the page.
+    const std::string qdf = Shell("qpdf --qdf --object-streams=disable '" + job.outputFile + "' - 2>&1");
+    size_t strokes = 0;
+    for (size_t at = 0; (at = qdf.find("\nS\n", at)) != std::string::npos; ++at)
+        ++strokes;
+    EXPECT_EQ(strokes, 1u) << qdf;
+}
+
 } // namespace
 
 namespace {
@@ -643,6 +812,26 @@ TEST_F(PrintToCups, AJobStoppedWithCommandPeriodSendsNothing) {
     EXPECT_EQ(PrintFrameWithDialog(doc, Frame(0, 0, 600, 100)), kPMCancel);
     EXPECT_TRUE(RecordedAlerts().empty());
     EXPECT_TRUE(cupsd->Jobs().empty());
+}
+
+// A job is named after the drawing and the page as the page menus show it; the whole drawing after
+// the drawing alone.
+TEST_F(PrintToCups, AJobIsNamedForItsDrawingAndPage) {
+    answer.printerName = "DraftwerkPDF";
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 0, 0, 100, 50, false);
+    ASSERT_NE(AddFrame(doc, 100, 100, ""), nullptr);
+    ASSERT_EQ(PrintCurrentPage(doc), noErr);
+    ASSERT_EQ(PrintAllPages(doc), noErr);
+    ASSERT_TRUE(cupsd->WaitForCompletedJobs(2, 30)) << cupsd->LogTail();
+    std::vector<std::string> named;
+    for (const std::string& file : cupsd->JobAttributeFiles()) {
+        const std::string attributes = FileText(file);
+        for (const char* name : {"House (Page 1)", "House"})
+            if (HasAttribute(attributes, "job-name", name)) named.push_back(name);
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"House", "House (Page 1)"}));
 }
 
 // No job is made where the printer is missing or takes none, and the alert says why.

@@ -1,8 +1,9 @@
 // Every writer of files (the native save, DXF, PDF, HPGL and IGES, chosen in the Save As panel as a user
-// does) under the same faults: a full disk at any byte (injected, and a real one on a small tmpfs), a failed
-// flush or close, a read-only folder, a folder in the file's place, links planted where temporary files go,
-// modes, a link as the target, and what killed writers left behind. Whatever fails, the old file stays byte
-// for byte and the user is told; nothing else is left in the folder.
+// does, and Print to File through the print dialog) under the same faults: a full disk at any byte (injected,
+// and a real one on a small tmpfs), a failed flush or close, a read-only folder, a folder in the file's
+// place, links planted where temporary files go, modes, a link as the target, and what killed writers left
+// behind. Whatever fails, the old file stays byte for byte and the user is told; nothing else is left in the
+// folder.
 #include "FilesFixture.h"
 #include "TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include "Files/OpenSaveDispatch.h"
 #include "Files/PdfOutput.h"
 #include "Files/FileCommands.h"
+#include "Files/Printing.h"
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
 #include "Platform/AppleDouble.h"
@@ -43,6 +45,8 @@ struct Writer {
     SInt16 format;
     const char* leaf;
 };
+// Not a save format: the whole drawing printed into a PDF file.
+constexpr SInt16 kPrintToFile = -1;
 const Writer kWriters[] = {
     {"native", kSaveNative, "Plan.cadx"},
     {"DXF", kSaveDXF, "Plan.dxf"},
@@ -50,6 +54,7 @@ const Writer kWriters[] = {
     {"HPGL", kSaveHPGL, "Plan.hpgl"},
     {"hole list", kSaveHoleList, "Plan.fix"},
     {"IGES", kSaveIGES, "Plan.igs"},
+    {"Print to File", kPrintToFile, "Printed.pdf"},
 };
 
 int RunQuietly(const std::string& command) {
@@ -118,8 +123,19 @@ class WriterSafetyTest : public FilesTest {
         return doc;
     }
 
-    // Save As in the writer's format, the panel answered as a user would.
+    // Save As in the writer's format, the panel answered as a user would; for Print to File the
+    // whole drawing on one sheet, the print dialog answered so.
     void SaveAs(DocWindowRecord* doc, const Writer& w, const std::string& path) {
+        if (w.format == kPrintToFile) {
+            SetPrintDialogResponder([&](PrintJobSetup* job, PrintPageSetup*) {
+                job->outputFile = path;
+                return OSStatus(noErr);
+            });
+            PrintFitToPage(doc->settings) = 1;
+            PrintAllPages(doc);
+            SetPrintDialogResponder(nullptr);
+            return;
+        }
         SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* chosen) {
             request.format = w.format;
             *chosen = path;
@@ -132,7 +148,8 @@ class WriterSafetyTest : public FilesTest {
 
     // Whether the file is a whole one of the writer's kind.
     bool Whole(const Writer& w, const std::string& path) {
-        if (w.format == kSavePDF) return RunQuietly("qpdf --check '" + path + "'") == 0;
+        if (w.format == kSavePDF || w.format == kPrintToFile)
+            return RunQuietly("qpdf --check '" + path + "'") == 0;
         std::vector<UInt8> bytes = ReadFileBytes(path);
         if (w.format == kSaveDXF) {
             const std::string end = "EOF\r\n";
@@ -248,17 +265,24 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              chmod(folder.c_str(), 0755);
              self.ExpectOldKept(path, "denied", entries);
          }},
-        {"a folder in the file's place",
+        {"a folder or a pipe in the file's place",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
-             std::string path = folder + "/" + w.leaf;
+             std::string path = folder + "/" + w.leaf, pipe = folder + "/pipe-" + w.leaf;
              ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
              WriteFileBytes(path + "/inside", {'k', 'e', 'p', 't'});
-             t.SaveAs(t.Drawing(10), w, path);
-             std::vector<std::string> texts = ErrorTexts();
-             ASSERT_FALSE(texts.empty());
-             EXPECT_NE(texts.back().find("not an ordinary file"), std::string::npos) << texts.back();
-             EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{w.leaf});
+             ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+             for (const std::string& target : {path, pipe}) {
+                 ClearRecordedAlerts();
+                 t.SaveAs(t.Drawing(10), w, target);
+                 std::vector<std::string> texts = ErrorTexts();
+                 ASSERT_FALSE(texts.empty()) << target;
+                 EXPECT_NE(texts.back().find("not an ordinary file"), std::string::npos) << texts.back();
+             }
+             EXPECT_EQ(FolderEntries(folder),
+                       (std::vector<std::string>{w.leaf, "pipe-" + std::string(w.leaf)}));
              EXPECT_EQ(FolderEntries(path), std::vector<std::string>{"inside"});
+             struct stat st {};
+             EXPECT_TRUE(lstat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
          }},
         {"links planted at every name a temporary file ever had",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {

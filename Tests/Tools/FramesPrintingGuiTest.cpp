@@ -17,6 +17,7 @@
 #include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/PrintSession.h"
+#include "Platform/SimulatedInput.h"
 #include "Shell/MenuCommands.h"
 #include "ToolGuiFixture.h"
 #include "View/TextElements.h"
@@ -486,6 +487,37 @@ TEST_F(FramesGui, PrintOptionsSetEachFramesScaleAndTheSwitches) {
     QueueKey(kKeyCodeEscape, 0x1B);
     Post(kPagesMenu, 6);
     EXPECT_DOUBLE_EQ(FrameAt(doc, 2)->scale, 0.02);
+}
+
+// What Print Options showed of each page's sheet, read while it waits for input.
+std::vector<std::string> gSheetsShown;
+
+void ReadSheetThenGoOn() {
+    Str255 text;
+    GetDialogItemTextByNumber(DialogStackTop(), 9, text);
+    gSheetsShown.push_back(ToStd(text));
+    if (gSheetsShown.size() == 1) {
+        QueuePopUpMenuChoice(2);
+        QueueGlobalClick(kOptionsOrigin, 200, 26); // the page pop-up
+        return;
+    }
+    PlatformSetIdleLimit(2000, [] { throw GuiLoopStarved(); });
+    QueueKey(kKeyCodeEscape, 0x1B);
+}
+
+// Print Options shows the sheet each page keeps, turned across or not, with the page chosen.
+TEST_F(FramesGui, PrintOptionsShowTheSheetOfEachPage) {
+    Frame(0, 0, 100, 100, "A");
+    Frame(0, 0, 100, 100, "B");
+    PrintPageSetup across = PageSetupOfHandle(FrameAt(doc, 2)->pageFormat);
+    across.orientation = 2;
+    StorePageSetup(across, &FrameAt(doc, 2)->pageFormat);
+    PrintSelectedFrame(doc->settings) = 1;
+    gSheetsShown.clear();
+    PlatformSetIdleLimit(20, ReadSheetThenGoOn);
+    Post(kPagesMenu, 6);
+    EXPECT_EQ(gSheetsShown, (std::vector<std::string>{"Sheet of the page: A4, portrait",
+                                                      "Sheet of the page: A4, landscape"}));
 }
 
 TEST_F(FramesGui, ScaleTextKeepsEveryPresetExact) {
