@@ -3,7 +3,8 @@
 // "dimension x1 y1 x2 y2", "polyline points", "polyline-points kind x1 y1 ...", "polyline-shape kind
 // locked x1 y1 ...", "area minX minY maxX maxY" and "area-fill kind value holes", "instance x y" and
 // "instance-of name", "symbol name lineCount minX minY maxX maxY" for each definition,
-// "saved-view name x1 y1 x2 y2" and "window-view originX originY unitsPerPixel" (the view at the save, beside
+// "saved-view name x1 y1 x2 y2", "frame kind x1 y1 x2 y2 orientation" (1 portrait, 2 landscape: the sheet
+// its page setup keeps) and "window-view originX originY unitsPerPixel" (the view at the save, beside
 // saved views or with --view), and with --layers first also "layer-name n name", "layer-hidden n" and
 // "layer-set name"; with --texts also "text-utf8 hex" after each text, its string's bytes in hexadecimal; and
 // a "settings scale unit snapMode paperFormat" line, then "variable text" per formula variable and
@@ -15,6 +16,7 @@
 #include "Model/ElementRecords.h"
 #include "Platform/FileManager.h"
 #include "Files/NativeDocument.h"
+#include "Files/PrintRecords.h"
 #include "Model/NewDocument.h"
 
 #include <cstdio>
@@ -103,6 +105,9 @@ int main(int argc, char** argv) {
     for (const SavedViewRecord* v = doc->drawing->savedViews; v != nullptr; v = v->next)
         std::printf("saved-view %.*s %.17g %.17g %.17g %.17g\n", v->name[0], v->name + 1, v->rect[0],
                     v->rect[1], v->rect[2], v->rect[3]);
+    for (const FrameRecord* f = doc->drawing->frames; f != nullptr; f = f->next)
+        std::printf("frame %d %.17g %.17g %.17g %.17g %d\n", f->kind, f->rect[0], f->rect[1], f->rect[2],
+                    f->rect[3], PageFormatOf(f->pageFormat).orientation);
     const DocSettings* s = doc->settings;
     if (doc->drawing->savedViews != nullptr || view)
         std::printf("window-view %.17g %.17g %.17g\n", s->savedOriginX, s->savedOriginY,

@@ -2369,6 +2369,32 @@ def scenario_print_from_command_line(tier):
     check(printing.stderr() == "", f"standard error of the run: {printing.stderr()!r}")
 
 
+def print_dialog_from_page_list(program):
+    """The page list (File > Print Page, open) answered with Return, then the system's print dialog with
+    the keys: the dialog, and a function that waits for the PDF file a print into a file writes in the home
+    folder and gives its path and what pdfinfo says of it."""
+    desk = program.desk
+    open_dialog(program, "Print Page")
+    desk.key("Return")
+    home = os.path.join(program.folder, "home")
+    before = set(os.listdir(home))
+    dialog = program.wait_window("the print dialog", lambda: next(
+        (w for w, p in program.dialogs() if p["title"] not in ("Print Page", "Draftwerk")), None))
+    wait_for("the print dialog to take the keys", lambda: desk.active() == dialog, 5)
+
+    def written():
+        for name in set(os.listdir(home)) - before:
+            if name.endswith(".pdf"):
+                path = os.path.join(home, name)
+                info = subprocess.run(["pdfinfo", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                      text=True, timeout=20).stdout
+                if "Pages:" in info:
+                    return path, info
+        return None
+
+    return dialog, lambda: wait_for("the PDF file", written, 20)
+
+
 def scenario_print_frame_into_pdf(tier):
     """File > Pages > New Page from Two Corners makes a frame of two typed corners around a typed
     line; File > Print Page… (Command-P) opens the page list, then the system's print dialog, which
@@ -2390,29 +2416,10 @@ def scenario_print_frame_into_pdf(tier):
     type_point(program, "180,120")
     program.wait_idle(0.3)
     desk.key("ctrl+p")
-    chooser = program.wait_window("the page list", lambda: next(
-        (w for w, p in program.dialogs() if p["title"] == "Print Page"), None))
-    wait_for("the page list to take the keys", lambda: desk.active() == chooser, 5)
-    desk.key("Return")
-    home = os.path.join(program.folder, "home")
-    before = set(os.listdir(home))
-    dialog = program.wait_window("the print dialog", lambda: next(
-        (w for w, p in program.dialogs() if p["title"] not in ("Print Page", "Draftwerk")), None))
-    wait_for("the print dialog to take the keys", lambda: desk.active() == dialog, 5)
+    dialog, written = print_dialog_from_page_list(program)
     desk.key("Return")
     program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
-
-    def written():
-        for name in set(os.listdir(home)) - before:
-            if name.endswith(".pdf"):
-                path = os.path.join(home, name)
-                info = subprocess.run(["pdfinfo", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                      text=True, timeout=20).stdout
-                if "Pages:" in info:
-                    return path, info
-        return None
-
-    path, info = wait_for("the PDF file", written, 20)
+    path, info = written()
     check(re.search(r"Pages:\s+1\b", info) and "595 x 842 pts" in info, f"pdfinfo says {info}")
     checked = subprocess.run(["qpdf", "--check", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, timeout=20).stdout
@@ -2423,6 +2430,130 @@ def scenario_print_frame_into_pdf(tier):
     check(not program.alerts(), "an alert came up")
     save_through_panel(program, os.path.join(tier.scratch, "Printed.cadx"))
     program.quit()
+
+def frames_of(elements):
+    """(kind, x1, y1, x2, y2, orientation) of each frame (page) saved."""
+    return [(int(e[1]), *(float(v) for v in e[2:6]), int(e[6])) for e in elements if e[0] == "frame"]
+
+
+def scenario_placed_page_on_a_landscape_sheet(tier):
+    """A page placed with the mouse over a line, a circle and a text (File > Pages > Place Page, its
+    lower-left corner dragged to about 280,-149, the elements in its upper half and partly beyond its top)
+    is printed through the system's print dialog with Landscape chosen in its Properties: one sheet of A4
+    lying across, the page turned onto it whole and nothing beyond the page's edges. The page keeps its
+    own portrait sheet, in the saved drawing and in Print Options."""
+    os.makedirs(tier.output, exist_ok=True)
+    program = Program(tier, "placed-page", extra_env={"CUPS_SERVER": "/nonexistent/cups.sock"})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    # The second line, short, lies beside the page: fitted to the window, the drawing shows the page's place.
+    for a, b in (("300,50", "450,200"), ("262,-166", "264,-166")):
+        type_point(program, a)
+        type_point(program, b)
+        desk.key("Escape")
+    choose_tool(program, doc, 1, 0)  # circles: centre and radius
+    type_point(program, "400,150")
+    type_point(program, "30")
+    choose_tool(program, doc, 3, 0)  # texts: at a point
+    type_point(program, "320,100")
+    program.wait_idle(0.3)
+    desk.type("Valve")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    desk.key("ctrl+f")  # the whole drawing in the window
+    program.wait_idle(0.5)
+    path = os.path.join(tier.scratch, "Placed.cadx")
+    save_through_panel(program, path)
+    origin_x, origin_y, per_pixel = window_view_of(tier, path)
+
+    # Window points of drawing points: the drawing area starts under the menu bar; the fitted extents
+    # (262,-166)-(450,200) are centred in it, which gives its height.
+    x, y, w, h = desk.geometry(doc)
+    shot = desk.screenshot()
+    bar_edge = next(yy for yy in range(y, y + 40)
+                    if sum(shot.luminance(xx, yy) < 225 for xx in range(x, x + w)) > 0.8 * w)
+    top = bar_edge + 1
+    height = 2 * ((-166 + 200) / 2 - origin_y) / per_pixel
+
+    def screen(px, py):
+        return x + round((px - origin_x) / per_pixel), top + round(height - (py - origin_y) / per_pixel)
+
+    choose_from_menu(program, doc, 1, "Pages", "Place Page")
+    program.wait_idle(0.3)
+    sx, sy = screen(280, -149)
+    desk.move(sx - 20, sy + 20)
+    desk.x("xdotool", "mousedown", "1", check_rc=True)
+    for step in (15, 10, 5, 0):
+        desk.move(sx - step, sy + step)
+    desk.x("xdotool", "mouseup", "1", check_rc=True)
+    program.wait_idle(0.3)
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    frames = frames_of(dump(tier, path))
+    check(len(frames) == 1 and abs(frames[0][1] - 280) < 4 and abs(frames[0][2] + 149) < 4 and frames[0][5] == 1,
+          f"the page placed is {frames}, not a portrait page at about 280,-149")
+    page = frames[0]
+
+    desk.key("ctrl+p")
+    dialog, written = print_dialog_from_page_list(program)
+    program.wait_idle(0.5)
+    desk.key("alt+r")  # Properties
+    properties = program.wait_window("the printer's properties", lambda: next(
+        (w for w, p in program.dialogs() if w != dialog and p["title"] not in ("Print Page", "Draftwerk")), None))
+    wait_for("the properties to take the keys", lambda: desk.active() == properties, 5)
+    program.wait_idle(0.5)
+    # The orientation's radio buttons have no mnemonic: the third Tab reaches Portrait, Down checks
+    # Landscape.
+    desk.key("Tab", "Tab", "Tab", "Down")
+    program.wait_idle(0.3)
+    shoot(tier, "placed-page-properties")
+    desk.key("Return")
+    program.wait_window("the properties to close", lambda: properties not in [w for w, _ in program.dialogs()])
+    wait_for("the print dialog to take the keys", lambda: desk.active() == dialog, 5)
+    desk.key("Return")
+    program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
+    pdf, info = written()
+    check(not program.alerts(), "an alert came up")
+    sheets = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+    # Every sheet as the eye sees it: none may be blank.
+    for n in range(1, sheets + 1):
+        gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", str(n), "-l", str(n), pdf],
+                              stdout=subprocess.PIPE, timeout=20).stdout
+        width, height = (int(v) for v in gray.split(b"\n")[1].split())
+        pixels = gray[gray.index(b"255\n") + 4:]
+        rows = [pixels[r * width:(r + 1) * width] for r in range(height)]
+        write_png(os.path.join(tier.output, f"placed-page-sheet-{n}.png"), width, height,
+                  [b"\0" + bytes(v for v in row for _ in range(3)) for row in rows])
+        check(min(pixels) < 160, f"sheet {n} of {sheets} is blank")
+        if n == 1:
+            sheet = rows
+    check(sheets == 1 and "842 x 595 pts" in info, f"not one sheet of A4 across: {info}")
+    # The page turned a quarter onto the sheet, its top to the sheet's left edge: the circle's lowest
+    # point (400,120), inside the page, is inked where the page's sheet turned puts it.
+    u = 18 + (120 - page[2]) * 72 / 25.4
+    col, row = round(842 - u), round(595 - (18 + (400 - page[1]) * 72 / 25.4))
+    darkest = min(sheet[r][c] for r in range(row - 4, row + 5) for c in range(col - 4, col + 5))
+    check(darkest < 200, f"no ink of the circle at column {col}, row {row} of the sheet (darkest {darkest})")
+    text = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=20).stdout
+    check("Valve" in text, f"the text is not on the sheet: {text!r}")
+
+    # The sheet was that print's: the page keeps its portrait sheet, also saved.
+    program.wait_idle(0.3)
+    mtime = os.stat(path).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+    check(frames_of(dump(tier, path)) == [page], f"the page became {frames_of(dump(tier, path))}, not {page}")
+    choose_from_menu(program, doc, 1, "Pages", "Print Options…")
+    open_dialog(program, "Print Options")
+    shoot(tier, "placed-page-print-options")
+    desk.key("Escape")
+    program.quit()
+
 
 # --- Palettes ----------------------------------------------------------------------------------------
 
@@ -3675,6 +3806,8 @@ SCENARIOS = [
     ("AP a dimension pen refused in an alert", scenario_dimension_pen_refused, False),
     ("AG --print tells each file that does not print and ends", scenario_print_from_command_line, False),
     ("AE a frame printed into a PDF file through the print dialogs", scenario_print_frame_into_pdf, False),
+    ("AV a placed page printed on a landscape sheet chosen in the print dialog's properties",
+     scenario_placed_page_on_a_landscape_sheet, True),
     ("AJ palettes are tool windows of their size", scenario_palettes_are_tool_windows, False),
     ("AK palettes come back after a restart", scenario_palettes_come_back, False),
     ("AL palette clicks keep the keyboard with the drawing", scenario_palette_clicks_keep_the_keyboard, False),
