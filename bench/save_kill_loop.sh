@@ -2,10 +2,10 @@
 # Kills a saver at random moments while it saves a large drawing over and over, and checks after
 # every kill that the folder holds one whole drawing whose data fork and sidecar come from the
 # same save, and that the next open leaves nothing else behind. Run by hand, not in CI:
-#   bench/save_kill_loop.sh [kills=100] [lines=200000] [backup|nobackup|dxf|pdf]
-# With dxf or pdf the saver exports the drawing over and over instead; after every kill the file
-# must be a whole DXF (ending in its EOF) or a PDF that qpdf --check accepts, and the clearing up
-# of the next write must leave nothing else.
+#   bench/save_kill_loop.sh [kills=100] [lines=200000] [backup|nobackup|dxf|pdf|print]
+# With dxf, pdf or print the saver exports the drawing over and over instead (print: Print to File of
+# the whole drawing); after every kill the file must be a whole DXF (ending in its EOF) or a PDF that
+# qpdf --check accepts, and the clearing up of the next write must leave nothing else.
 # Uses build-test/save_kill_saver (or $SAVER); the folder lies under $TMPDIR unless FOLDER is given.
 # SAVE_KILL_GAP_MS=200 makes the saver wait that long between exchanging the data forks and the
 # sidecars, so that many kills land in that gap. SAVE_KILL_NO_ATOMIC_EXCHANGE=1 exchanges by hard
@@ -21,9 +21,9 @@ folder=${FOLDER:-$(mktemp -d "${TMPDIR:-/tmp}/save-kill.XXXXXX")}
 drawing="$folder/Large drawing.cadx"
 export QT_QPA_PLATFORM=offscreen
 
-if [ "$backup" = dxf ] || [ "$backup" = pdf ]; then
+if [ "$backup" = dxf ] || [ "$backup" = pdf ] || [ "$backup" = print ]; then
     kind=$backup
-    out="$folder/Large drawing.$kind"
+    out="$folder/Large drawing.${kind/print/pdf}"
     start=$(date +%s%N)
     "$saver" export "$out" "$lines" "$kind" || { echo "could not export" >&2; exit 2; }
     cycle_ms=$(( ($(date +%s%N) - start) / 1000000 ))
@@ -38,7 +38,7 @@ if [ "$backup" = dxf ] || [ "$backup" = pdf ]; then
         line=$("$saver" export-check "$out" "$kind"); status=$?
         whole=1
         case $line in *whole=BAD*) whole=0 ;; esac
-        if [ "$kind" = pdf ] && ! qpdf --check "$out" >/dev/null 2>&1; then whole=0; line="$line qpdf=BAD"; fi
+        if [ "$kind" != dxf ] && ! qpdf --check "$out" >/dev/null 2>&1; then whole=0; line="$line qpdf=BAD"; fi
         if [ $whole -eq 1 ]; then ok=$((ok + 1)); else bad=$((bad + 1)); echo "kill $i after ${delay} ms: $line"; fi
         case $line in *leftovers=0*) ;; *) left=$((left + 1)); echo "kill $i after ${delay} ms: $line" ;; esac
         now=$(stat -c %i "$out")

@@ -3,9 +3,10 @@
 //   save_kill_saver make  <drawing> <lines> [backup]   a new drawing of that many lines
 //   save_kill_saver loop  <drawing>                     open it, then save new versions forever
 //   save_kill_saver check <drawing>                     judge the folder; exit 0 when sound
-//   save_kill_saver export      <file> <lines> dxf|pdf  export a drawing of that many lines once
-//   save_kill_saver export-loop <file> <lines> dxf|pdf  ... over and over until killed
-//   save_kill_saver export-check <file> dxf|pdf         clear up as the next write would, then judge
+//   save_kill_saver export      <file> <lines> dxf|pdf|print  export a drawing of that many lines once
+//                                                       (print: Print to File of the whole drawing)
+//   save_kill_saver export-loop <file> <lines> dxf|pdf|print  ... over and over until killed
+//   save_kill_saver export-check <file> dxf|pdf|print   clear up as the next write would, then judge
 //                                                       the file (a PDF is judged by qpdf in the script)
 // Every version carries its number twice: in the data fork (the first line's x1) and in the
 // sidecar (the first header text), so a data fork beside another save's sidecar shows.
@@ -14,10 +15,12 @@
 #include "Model/DocumentRecords.h"
 #include "Model/ElementLists.h"
 #include "Platform/FileManager.h"
+#include "Platform/PlatformApp.h"
 #include "Files/FileNames.h"
 #include "Exchange/DxfWriter.h"
 #include "Files/NativeDocument.h"
 #include "Files/PdfOutput.h"
+#include "Files/Printing.h"
 #include "Model/NewDocument.h"
 #include "Files/SaveRecovery.h"
 #include "Other/ZEZUdivari.h"
@@ -136,15 +139,33 @@ DocWindowRecord* LinesDrawing(long lines) {
     return doc;
 }
 
-OSErr ExportOnce(DocWindowRecord* doc, const FSRef* file, bool pdf) {
-    if (!pdf) return ExportDXF(doc, file, false);
+enum class Kind { dxf, pdf, print };
+
+Kind KindOf(const char* name) {
+    return std::strcmp(name, "pdf") == 0     ? Kind::pdf
+           : std::strcmp(name, "print") == 0 ? Kind::print
+                                             : Kind::dxf;
+}
+
+OSErr ExportOnce(DocWindowRecord* doc, const FSRef* file, Kind kind) {
+    if (kind == Kind::dxf) return ExportDXF(doc, file, false);
     Float64 right = 0;
     for (LineRecord* l = doc->lineHead->next; l != nullptr; l = l->next)
         right = std::max(right, l->x2);
-    return DrawingToPDF(doc, false, 0, 0, right, 1000, file);
+    if (kind == Kind::pdf) return DrawingToPDF(doc, false, 0, 0, right, 1000, file);
+    // The whole drawing on one sheet, into the file as Print to File writes it.
+    FrameRecord frame{};
+    frame.scale = 1;
+    frame.scaleX = frame.scaleY = 72 / 25.4;
+    frame.rect[2] = right, frame.rect[3] = 1000;
+    PrintFitToPage(doc->settings) = 1;
+    PrintJobSetup job{};
+    job.copies = 1, job.firstPage = 1, job.lastPage = 9999;
+    job.outputFile = file->path;
+    return OSErr(PrintPages(doc, &frame, job));
 }
 
-int Export(const char* path, long lines, bool pdf, bool loop) {
+int Export(const char* path, long lines, Kind kind, bool loop) {
     DocWindowRecord* doc = LinesDrawing(lines);
     if (doc == nullptr) return 2;
     FSRef file;
@@ -154,12 +175,12 @@ int Export(const char* path, long lines, bool pdf, bool loop) {
         faults.refuseAtomicExchange = *links == '1';
     FSSetFaultInjection(faults);
     do
-        if (ExportOnce(doc, &file, pdf) != noErr) return 1;
+        if (ExportOnce(doc, &file, kind) != noErr) return 1;
     while (loop);
     return 0;
 }
 
-int ExportCheck(const char* path, bool pdf) {
+int ExportCheck(const char* path, Kind kind) {
     FSRef folder;
     FSMakeRef(Folder(path).c_str(), &folder);
     RecoverInterruptedSaves(&folder);
@@ -173,7 +194,7 @@ int ExportCheck(const char* path, bool pdf) {
             ++count;
         }
     bool whole = true;
-    if (!pdf) {
+    if (kind == Kind::dxf) {
         FILE* f = std::fopen(path, "rb");
         std::string tail(5, '\0');
         whole = f != nullptr && std::fseek(f, -5, SEEK_END) == 0 && std::fread(tail.data(), 1, 5, f) == 5 &&
@@ -191,8 +212,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s make|loop|check <drawing> [lines] [backup]\n", argv[0]);
         return 2;
     }
-    LoadAppResources();
     std::string mode = argv[1];
+    // Printing needs the application.
+    if (argc >= 5 && std::strcmp(argv[4], "print") == 0) PlatformInitialize(argc, argv);
+    LoadAppResources();
     int result = 2;
     if (mode == "make" && argc >= 4)
         result = Make(argv[2], std::atol(argv[3]), argc >= 5 && std::strcmp(argv[4], "backup") == 0);
@@ -201,9 +224,9 @@ int main(int argc, char** argv) {
     else if (mode == "check")
         result = Check(argv[2]);
     else if ((mode == "export" || mode == "export-loop") && argc >= 5)
-        result = Export(argv[2], std::atol(argv[3]), std::strcmp(argv[4], "pdf") == 0, mode == "export-loop");
+        result = Export(argv[2], std::atol(argv[3]), KindOf(argv[4]), mode == "export-loop");
     else if (mode == "export-check" && argc >= 4)
-        result = ExportCheck(argv[2], std::strcmp(argv[3], "pdf") == 0);
+        result = ExportCheck(argv[2], KindOf(argv[3]));
     DisposePrivateTempFolder();
     return result;
 }
