@@ -2441,7 +2441,8 @@ def scenario_placed_page_on_a_landscape_sheet(tier):
     lower-left corner dragged to about 280,-149, the elements in its upper half and partly beyond its top)
     is printed through the system's print dialog with Landscape chosen in its Properties: one sheet of A4
     lying across, the page turned onto it whole and nothing beyond the page's edges. The page keeps its
-    own portrait sheet, in the saved drawing and in Print Options."""
+    own portrait sheet, in the saved drawing and in Print Options. On US Letter, too small for the page at
+    its scale, the program asks first, and Yes prints it reduced on one sheet."""
     os.makedirs(tier.output, exist_ok=True)
     program = Program(tier, "placed-page", extra_env={"CUPS_SERVER": "/nonexistent/cups.sock"})
     program.wait_window("the application window", program.application_window)
@@ -2552,6 +2553,32 @@ def scenario_placed_page_on_a_landscape_sheet(tier):
     open_dialog(program, "Print Options")
     shoot(tier, "placed-page-print-options")
     desk.key("Escape")
+    program.wait_idle(0.3)
+
+    # US Letter is too small for the page at its scale: the program asks before it prints it reduced.
+    os.remove(pdf)
+    desk.key("ctrl+p")
+    dialog, written = print_dialog_from_page_list(program)
+    program.wait_idle(0.5)
+    desk.key("alt+r")
+    properties = program.wait_window("the printer's properties", lambda: next(
+        (w for w, p in program.dialogs() if w != dialog and p["title"] not in ("Print Page", "Draftwerk")), None))
+    wait_for("the properties to take the keys", lambda: desk.active() == properties, 5)
+    program.wait_idle(0.5)
+    desk.key("Tab", "Home")  # the page size, and its first entry: Letter
+    program.wait_idle(0.3)
+    shoot(tier, "placed-page-letter")
+    desk.key("Return")
+    program.wait_window("the properties to close", lambda: properties not in [w for w, _ in program.dialogs()])
+    wait_for("the print dialog to take the keys", lambda: desk.active() == dialog, 5)
+    desk.key("Return")
+    alert = program.wait_window("the question before a reduced print", lambda: (program.alerts() or [None])[0])
+    wait_for("the question to take the keys", lambda: desk.active() == alert, 5)
+    check_on_screen(desk, alert, "the question")
+    shoot(tier, "placed-page-reduce-question")
+    desk.key("ctrl+y")  # Yes
+    pdf, info = written()
+    check(re.search(r"Pages:\s+1\b", info) and "612 x 792 pts" in info, f"not one sheet of US Letter: {info}")
     program.quit()
 
 
