@@ -120,7 +120,8 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
             for (char& c : name)
                 if (c == ';' || c == '\r' || c == '\n') c = ' ', ++cleaned;
             h.name = name.substr(0, 255);
-            h.labelX = t->corners[0], h.labelY = t->corners[1];
+            // The point the import places the name at, so that the list reads back to the same holes.
+            h.labelX = t->x, h.labelY = t->y;
         }
     }
     if (cleaned > 0)

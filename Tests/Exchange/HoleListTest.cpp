@@ -93,7 +93,7 @@ TEST_F(HoleListTest, TheExportWritesCentresRadiiFlagsAndNames) {
     Circle(10, -3.5, 1);
     Circle(5, 7, 0.5);
     Circle(5.0001, 0, 2); // its text lies 0.0001 off the centre
-    TextRecord* a12 = Centred(25, 40, "A12");
+    Centred(25, 40, "A12");
     Centred(5, 0, "missed");
     doc->settings->textJustification = 6; // left-aligned texts name nothing
     AddTextElement(doc, 10, -3.5, PStr("left"), 10, -3.5, 0, false);
@@ -105,11 +105,8 @@ TEST_F(HoleListTest, TheExportWritesCentresRadiiFlagsAndNames) {
     EXPECT_EQ(lines[1], "5,000;0,000;2,000;0");
     EXPECT_EQ(lines[2].rfind("10,000;-3,500;1,000;0;semi colon;", 0), 0u) << lines[2];
     EXPECT_EQ(Split(lines[2], ';').size(), 7u);
-    // The name's place is the text's insertion corner.
-    Str255 x, y;
-    FormatRealComma(a12->corners[0], 3, x);
-    FormatRealComma(a12->corners[1], 3, y);
-    EXPECT_EQ(lines[3], "25,000;40,000;4,250;1;A12;" + ToStd(x) + ";" + ToStd(y));
+    // The name's place is the text's reference point, where the import puts the name again.
+    EXPECT_EQ(lines[3], "25,000;40,000;4,250;1;A12;25,000;40,000");
     EXPECT_NE(DocumentLogOf(doc).find("separators or line ends in hole names written as blanks"),
               std::string::npos);
 }
@@ -240,25 +237,39 @@ TEST_F(HoleListTest, TheImportMakesEachLine) {
               std::string::npos);
 }
 
-TEST_F(HoleListTest, ExportedImportedAndExportedAgainKeepsCentresRadiiAndFlags) {
+TEST_F(HoleListTest, ExportedImportedAndExportedAgainIsTheSameFile) {
     for (int i = 0; i < 12; ++i) {
         Circle(i * 3.25, 100 - i * 1.5, 0.5 + i * 0.125);
         if (i % 3 == 0) CreateCircularArea(doc, i * 3.25, 100 - i * 1.5, 0.5 + i * 0.125);
         if (i % 4 == 0) Centred(i * 3.25, 100 - i * 1.5, ("H" + std::to_string(i)).c_str());
     }
-    std::string first = HoleListText(doc);
-    DocWindowRecord* back = ImportText(first);
-    std::string second = HoleListText(back);
-    auto firstFour = [](const std::string& text) {
-        std::vector<std::string> out;
-        for (const std::string& line : HoleLines(text)) {
-            std::vector<std::string> f = Split(line, ';');
-            out.push_back(f[0] + ";" + f[1] + ";" + f[2] + ";" + f[3]);
-        }
-        return out;
+    // A name beyond ASCII (written in Mac Roman), a flagged and named hole. Every x differs: holes of
+    // one x are written newest first, so a second export lists them the other way round.
+    Circle(6.75, -4, 1);
+    Centred(6.75, -4,
+            "\xC3\x98"
+            "5 a/b"); // "Ø5 a/b" in UTF-8
+    Circle(50, 7, 2.5);
+    CreateCircularArea(doc, 50, 7, 2.5);
+    Centred(50, 7, "last");
+    auto exported = [this](DocWindowRecord* from, const char* leaf) {
+        std::string path = folder + "/" + leaf;
+        FSRef ref;
+        EXPECT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+        EXPECT_EQ(ExportHoleList(from, &ref, true), noErr);
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
-    EXPECT_EQ(firstFour(second), firstFour(first));
-    EXPECT_EQ(ListOf(back->textHead).size(), 3u);
+    const std::string first = exported(doc, "first.fix");
+    DocWindowRecord* back = ImportText(first);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(exported(back, "second.fix"), first);
+    EXPECT_EQ(ListOf(back->textHead).size(), 5u);
+    EXPECT_NE(first.find(";\xAF"
+                         "5 a/b;6,750;-4,000\r"),
+              std::string::npos)
+        << first; // Ø is 0xAF
+    EXPECT_TRUE(RecordedAlerts().empty());
 }
 
 TEST_F(HoleListTest, TheContentTest) {
