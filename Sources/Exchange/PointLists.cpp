@@ -217,6 +217,7 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
         const DocSettings* s = doc->settings;
         v.group = 0, v.layer = kTitleLayer, v.pen = 1, v.justification = s->textJustification;
         v.font = s->textFont, v.size = large ? 10.0 : 0.1, v.angle = 0, v.slant = 0;
+        v.characterWidth = large ? 6.0 : 0.06;
         v.lineSpacing = TextLineSpacingSetting(doc->settings);
         v.frameDistance = TextFrameDistanceSetting(doc->settings);
         v.drawingScale = s->drawingScale;

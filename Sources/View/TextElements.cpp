@@ -39,8 +39,47 @@ Float64& TextFrameDistanceSetting(DocSettings* s) {
     return s->reals978[3];
 }
 
-TextRecord* AddTextElement(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr255Param string, Float64 x2,
-                           Float64 y2, UInt16 flags, Boolean draw) {
+namespace {
+
+// Characters of UTF-8 text: the bytes that do not continue a character.
+int CharacterCount(const UInt8* text, int length) {
+    int n = 0;
+    for (int i = 0; i < length; ++i)
+        n += (text[i] & 0xC0) != 0x80;
+    return n;
+}
+
+// The box about the anchor; a character width above 0 makes each line that many widths long, in place
+// of the width the font measures.
+void LayoutTextBox(TextRecord* text, DocWindowRecord* doc, ConstStr255Param string, Float64 characterWidth) {
+    UInt8 lineBreak = doc->settings->lineBreakChar;
+    Float64 widest = 0;
+    int lines = 0, start = 1;
+    for (int i = 1; i <= string[0] + 1; ++i) {
+        if (i <= string[0] && !(lineBreak != 0 && string[i] == lineBreak)) continue;
+        Float64 width = characterWidth > 0
+                            ? characterWidth * CharacterCount(string + start, i - start)
+                            : TextStringWidth(text->font, 0, text->textHeight, string + start, i - start);
+        widest = std::max(widest, width);
+        ++lines;
+        start = i + 1;
+    }
+    Float64 w = widest, h = lines * text->textHeight + (lines - 1) * text->lineSpacing;
+    SInt16 row = text->justification / 3, column = text->justification % 3;
+    Float64 dx = column == 0 ? 0.0 : column == 1 ? -w / 2 : -w;
+    Float64 dy = row == 0 ? -h : row == 1 ? -h / 2 : 0.0;
+    const Float64 local[8] = {dx, dy, dx + w, dy, dx + w, dy + h, dx, dy + h};
+    Float64 theta = text->angle * kDegreesToRadians;
+    Float64 c = std::cos(theta), s = std::sin(theta);
+    for (int k = 0; k < 4; ++k) {
+        Float64 px = local[2 * k], py = local[2 * k + 1];
+        text->corners[2 * k] = text->x + c * px - s * py;
+        text->corners[2 * k + 1] = text->y + s * px + c * py;
+    }
+}
+
+TextRecord* AddText(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr255Param string, Float64 x2,
+                    Float64 y2, UInt16 flags, Boolean draw, Float64 characterWidth) {
     DocSettings* s = doc->settings;
     TextRecord* last = nullptr;
     LastText(doc, &last);
@@ -68,11 +107,18 @@ TextRecord* AddTextElement(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr2
     Str255 shown;
     std::memcpy(shown, string, size_t(string[0]) + 1);
     if (shown[0] == 3 && shown[1] == '^') ExpandTextVariables(doc, shown);
-    LayoutTextElement(text, doc, shown);
+    LayoutTextBox(text, doc, shown, characterWidth);
     gDocumentHooks.listTextInfo(doc, text);
     RecordUndoText(doc, text, true);
     if (draw) gDocumentHooks.drawElement(doc, kTextElement, text);
     return text;
+}
+
+} // namespace
+
+TextRecord* AddTextElement(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr255Param string, Float64 x2,
+                           Float64 y2, UInt16 flags, Boolean draw) {
+    return AddText(doc, x, y, string, x2, y2, flags, draw, 0);
 }
 
 TextRecord* AddTextElementWith(DocWindowRecord* doc, UInt16 flags, ConstStr255Param text, Float64 x,
@@ -90,7 +136,7 @@ TextRecord* AddTextElementWith(DocWindowRecord* doc, UInt16 flags, ConstStr255Pa
     TextLineSpacingSetting(s) = v.lineSpacing;
     TextFrameDistanceSetting(s) = v.frameDistance;
     s->drawingScale = v.drawingScale;
-    TextRecord* made = AddTextElement(doc, x, y, text, x2, y2, flags, true);
+    TextRecord* made = AddText(doc, x, y, text, x2, y2, flags, true, v.characterWidth);
     s->currentGroup = saved.currentGroup;
     s->currentLayer = saved.currentLayer;
     s->currentPen = saved.currentPen;
@@ -106,28 +152,7 @@ TextRecord* AddTextElementWith(DocWindowRecord* doc, UInt16 flags, ConstStr255Pa
 }
 
 void LayoutTextElement(TextRecord* text, DocWindowRecord* doc, ConstStr255Param string) {
-    UInt8 lineBreak = doc->settings->lineBreakChar;
-    Float64 widest = 0;
-    int lines = 0, start = 1;
-    for (int i = 1; i <= string[0] + 1; ++i) {
-        if (i <= string[0] && !(lineBreak != 0 && string[i] == lineBreak)) continue;
-        widest =
-            std::max(widest, TextStringWidth(text->font, 0, text->textHeight, string + start, i - start));
-        ++lines;
-        start = i + 1;
-    }
-    Float64 w = widest, h = lines * text->textHeight + (lines - 1) * text->lineSpacing;
-    SInt16 row = text->justification / 3, column = text->justification % 3;
-    Float64 dx = column == 0 ? 0.0 : column == 1 ? -w / 2 : -w;
-    Float64 dy = row == 0 ? -h : row == 1 ? -h / 2 : 0.0;
-    const Float64 local[8] = {dx, dy, dx + w, dy, dx + w, dy + h, dx, dy + h};
-    Float64 theta = text->angle * kDegreesToRadians;
-    Float64 c = std::cos(theta), s = std::sin(theta);
-    for (int k = 0; k < 4; ++k) {
-        Float64 px = local[2 * k], py = local[2 * k + 1];
-        text->corners[2 * k] = text->x + c * px - s * py;
-        text->corners[2 * k + 1] = text->y + s * px + c * py;
-    }
+    LayoutTextBox(text, doc, string, 0);
 }
 
 void TextAnchorPoint(const TextRecord* text, Float64* x, Float64* y) {

@@ -21,6 +21,9 @@ struct TextElementValues {
     SInt16 group, layer, pen, justification, font;
     Float64 size, angle, slant, lineSpacing, frameDistance;
     Float64 drawingScale;
+    // Each character this wide in the box (the drawing widens or narrows the glyphs to it); 0: the
+    // font's own widths.
+    Float64 characterWidth = 0;
 };
 TextRecord* AddTextElementWith(DocWindowRecord* doc, UInt16 flags, ConstStr255Param text, Float64 x,
                                Float64 y, Float64 x2, Float64 y2, const TextElementValues& values);

@@ -273,6 +273,12 @@ TEST_F(PointListTest, ProfileListsInBothModes) {
         EXPECT_EQ(ToStd(texts[0]->text), c.title);
         EXPECT_EQ(texts[0]->layer, 2);
         EXPECT_EQ(texts[0]->textHeight, c.height);
+        // Its characters are as wide as the title's width says (6.0 at height 10, 0.06 at 0.1),
+        // whatever the font's own width.
+        const Float64* k = texts[0]->corners;
+        EXPECT_NEAR(std::hypot(k[2] - k[0], k[3] - k[1]),
+                    std::strlen(c.title) * (c.height == 10.0 ? 6.0 : 0.06), 1e-9);
+        EXPECT_NEAR(k[5] - k[3], c.height, 1e-9);
         EXPECT_EQ(texts[0]->x, 0);
         EXPECT_EQ(texts[0]->y, c.y);
         DisposeDocumentRecords(doc);
