@@ -1,8 +1,12 @@
 // Handles over the C heap: a small block holding the master pointer and the size.
 #include "Platform/MemoryManager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,4 +108,92 @@ OSErr PtrToHand(const void* source, Handle* dest, Size size) {
 
 OSErr MemError() {
     return gMemError;
+}
+
+namespace {
+
+SInt64 (*gMemoryProbe)() = nullptr;
+
+// The first number of the file, or of its line that begins with the key; -1 when there is none.
+SInt64 NumberIn(const std::string& path, const char* key = nullptr) {
+    FILE* f = std::fopen(path.c_str(), "re");
+    if (f == nullptr) return -1;
+    char line[256];
+    SInt64 value = -1;
+    size_t keyLength = key ? std::strlen(key) : 0;
+    while (value < 0 && std::fgets(line, sizeof line, f) != nullptr) {
+        if (key != nullptr && std::strncmp(line, key, keyLength) != 0) continue;
+        char* end = nullptr;
+        long long n = std::strtoll(line + keyLength, &end, 10);
+        if (end != line + keyLength && n >= 0) value = SInt64(n);
+        if (key == nullptr) break;
+    }
+    std::fclose(f);
+    return value;
+}
+
+// The room left under a control group's limit, -1 when it has none or none is known.
+SInt64 RoomUnder(const std::string& folder, const char* limitFile, const char* usedFile) {
+    SInt64 limit = NumberIn(folder + limitFile); // "max" reads as no number
+    SInt64 used = NumberIn(folder + usedFile);
+    if (limit < 0 || used < 0 || limit >= (SInt64(1) << 60)) return -1;
+    return limit > used ? limit - used : 0;
+}
+
+// The room left in the process's control group: version 2 ("0::path") or the memory controller of
+// version 1. A container shows its own group as the root of the mount, so that is looked at too.
+SInt64 ControlGroupRoom() {
+    FILE* f = std::fopen("/proc/self/cgroup", "re");
+    if (f == nullptr) return -1;
+    char line[512];
+    SInt64 room = -1;
+    while (room < 0 && std::fgets(line, sizeof line, f) != nullptr) {
+        std::string entry(line);
+        while (!entry.empty() && (entry.back() == '\n' || entry.back() == '\r'))
+            entry.pop_back();
+        size_t colon = entry.find(':'), second = entry.find(':', colon + 1);
+        if (colon == std::string::npos || second == std::string::npos) continue;
+        std::string controllers = entry.substr(colon + 1, second - colon - 1),
+                    path = entry.substr(second + 1);
+        if (path == "/") path.clear();
+        if (controllers.empty()) {
+            room = RoomUnder("/sys/fs/cgroup" + path, "/memory.max", "/memory.current");
+            if (room < 0 && !path.empty())
+                room = RoomUnder("/sys/fs/cgroup", "/memory.max", "/memory.current");
+        } else if (controllers == "memory" || controllers.find("memory,") == 0 ||
+                   controllers.find(",memory") != std::string::npos) {
+            room =
+                RoomUnder("/sys/fs/cgroup/memory" + path, "/memory.limit_in_bytes", "/memory.usage_in_bytes");
+            if (room < 0 && !path.empty())
+                room = RoomUnder("/sys/fs/cgroup/memory", "/memory.limit_in_bytes", "/memory.usage_in_bytes");
+        }
+    }
+    std::fclose(f);
+    return room;
+}
+
+} // namespace
+
+SInt64 MemoryStillAvailable() {
+    if (gMemoryProbe != nullptr) return gMemoryProbe();
+    SInt64 room = NumberIn("/proc/meminfo", "MemAvailable:");
+    if (room >= 0) room *= 1024;
+    auto least = [&room](SInt64 other) {
+        if (other >= 0 && (room < 0 || other < room)) room = other;
+    };
+    least(ControlGroupRoom());
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        SInt64 pages = NumberIn("/proc/self/statm");
+        long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages >= 0 && pageSize > 0) {
+            SInt64 used = pages * pageSize;
+            least(SInt64(limit.rlim_cur) > used ? SInt64(limit.rlim_cur) - used : 0);
+        }
+    }
+    return room;
+}
+
+void SetMemoryProbeForTesting(SInt64 (*probe)()) {
+    gMemoryProbe = probe;
 }

@@ -18,3 +18,10 @@ OSErr PtrToHand(const void* source, Handle* dest, Size size);
 inline void HLock(Handle) {}
 inline void HUnlock(Handle) {}
 OSErr MemError();
+
+// Bytes the program may still take before memory runs short: what the system can still give
+// (MemAvailable), no more than the room left under the process's address-space limit and its control
+// group's limit. Negative when none of them can be read.
+SInt64 MemoryStillAvailable();
+// Tests answer in place of the system; null gives the system's answer again.
+void SetMemoryProbeForTesting(SInt64 (*probe)());

@@ -1,9 +1,14 @@
-// Handles: allocation, sizes, growth keeping the data, copies, and failures as result codes.
+// Handles: allocation, sizes, growth keeping the data, copies, and failures as result codes; the memory
+// still available within the process's limits.
 #include "Platform/MemoryManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
+#include <unistd.h>
 
 TEST(MemoryManager, HandlesKeepTheirDataAcrossGrowthAndCopies) {
     Handle h = NewHandleClear(4);
@@ -39,4 +44,32 @@ TEST(MemoryManager, FailuresAreResultCodes) {
     EXPECT_EQ(huge, nullptr);
     EXPECT_EQ(MemError(), memFullErr);
     DisposeHandle(nullptr);
+}
+
+SInt64 TwoMegabytes() {
+    return SInt64(2) << 20;
+}
+
+TEST(MemoryManager, TheMemoryStillAvailableKeepsToTheProcesssLimits) {
+    EXPECT_GT(MemoryStillAvailable(), 0);
+    // Under an address-space limit 64 MB above what the process has mapped, no more than that is left.
+    EXPECT_EXIT(
+        {
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+            setrlimit(RLIMIT_AS, &limit);
+            SInt64 room = MemoryStillAvailable();
+            std::_Exit(pages > 0 && room >= 0 && room <= (SInt64(64) << 20) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    SetMemoryProbeForTesting(TwoMegabytes);
+    EXPECT_EQ(MemoryStillAvailable(), SInt64(2) << 20);
+    SetMemoryProbeForTesting(nullptr);
+    EXPECT_GT(MemoryStillAvailable(), SInt64(2) << 20);
 }
