@@ -43,6 +43,7 @@ Boolean LooksLikeCNOList(const UInt8* bytes, SInt32 count) {
 
 Boolean ImportCNOSurveyList(DocWindowRecord** slot, const FSRef* file) {
     ListImport imp;
+    imp.needsRecord = true;
     if (!BeginListImport(imp, slot, file, true, true)) return false;
     DocWindowRecord* doc = imp.doc;
     const DocSettings* s = doc->settings;
@@ -61,6 +62,7 @@ Boolean ImportCNOSurveyList(DocWindowRecord** slot, const FSRef* file) {
             bool finite = ListReal(imp, field, &e);
             Columns(line, 55, 67, field);
             if (!finite || !ListReal(imp, field, &n)) continue;
+            ++imp.records;
             Str255 name;
             Columns(line, 17, 37, name);
             if (name[0] > 0) AddText(doc, kNameLayer, e, n + s->textHeight + s->textSizes[0], name);
@@ -83,12 +85,12 @@ Boolean ImportCNOSurveyList(DocWindowRecord** slot, const FSRef* file) {
             px = e, py = n, havePrevious = true;
         }
     }
-    EndListImport(imp, file);
-    return true;
+    return EndListImport(imp, file);
 }
 
 Boolean ImportCNOCoordinateList(DocWindowRecord** slot, const FSRef* file) {
     ListImport imp;
+    imp.needsRecord = true;
     if (!BeginListImport(imp, slot, file, true, true)) return false;
     DocWindowRecord* doc = imp.doc;
     {
@@ -119,12 +121,12 @@ Boolean ImportCNOCoordinateList(DocWindowRecord** slot, const FSRef* file) {
             }
             Float64 x = 0, y = 0;
             if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            ++imp.records;
             bool jump =
                 (px < -kMeridianJump && x > kMeridianJump) || (x < -kMeridianJump && px > kMeridianJump);
             if (inChain && !jump) AddLineAtEnd(doc, px, py, x, y);
             px = x, py = y, inChain = true;
         }
     }
-    EndListImport(imp, file);
-    return true;
+    return EndListImport(imp, file);
 }

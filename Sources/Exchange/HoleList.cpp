@@ -30,6 +30,7 @@ namespace {
 constexpr SInt32 kHoleListTestBytes = 30;
 constexpr SInt16 kNameLayer = 2;
 constexpr SInt16 kCentredBelow = 7; // bottom row, centred
+constexpr size_t kLineLimit = 255;  // the longest line the reader takes
 
 struct Hole {
     Float64 x, y, radius;
@@ -149,11 +150,23 @@ std::string HoleListText(DocWindowRecord* doc) {
     NameAndFlagHoles(doc, holes);
     std::string out = "HOLES\r";
     out.reserve(holes.size() * 40 + 8);
+    SInt32 shortened = 0;
     for (const Hole& h : holes) {
-        out += Real(h.x) + ';' + Real(h.y) + ';' + Real(h.radius) + ';' + (h.flag ? '1' : '0');
-        if (h.named) out += ';' + h.name + ';' + Real(h.labelX) + ';' + Real(h.labelY);
-        out += '\r';
+        std::string line = Real(h.x) + ';' + Real(h.y) + ';' + Real(h.radius) + ';' + (h.flag ? '1' : '0');
+        if (h.named) {
+            const std::string label = ';' + Real(h.labelX) + ';' + Real(h.labelY);
+            // A line reads back only within the reader's 255 characters: a long name gives way.
+            size_t room =
+                kLineLimit > line.size() + 1 + label.size() ? kLineLimit - line.size() - 1 - label.size() : 0;
+            shortened += h.name.size() > room;
+            line += ';' + h.name.substr(0, room) + label;
+        }
+        out += line + '\r';
     }
+    if (shortened > 0)
+        AppendLogCString(doc, ("Hole list: " + std::to_string(shortened) +
+                               " hole names shortened to keep their lines within 255 characters")
+                                  .c_str());
     return out;
 }
 
@@ -195,6 +208,7 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
     DocSettings* s = doc->settings;
     {
         ScopedRecordBlocks bulk;
+        ScopedListAppends appends(doc);
         Str255 line;
         bool first = true;
         while (NextListLine(imp, line)) {
@@ -229,8 +243,7 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
             }
         }
     }
-    EndListImport(imp, file);
-    return true;
+    return EndListImport(imp, file);
 }
 
 namespace {

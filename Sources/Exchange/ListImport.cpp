@@ -14,6 +14,7 @@
 #include "Other/NumberFormat.h"
 #include "Other/TextLineReader.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/NumberText.h"
 #include "Platform/Windows.h"
 #include "View/ShellHooks.h"
@@ -22,17 +23,63 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 constexpr SInt32 kReadBufferKilobytes = 10;
 constexpr SInt16 kReadingPointsText = 197; // "Reading points ("
+constexpr SInt16 kMsgUnknownFormat = 30, kMsgLongLines = 129;
+// What a content test sees of a file.
+constexpr SInt32 kTextTestBytes = 1024;
+// Memory is looked at every so many lines, for the most that many lines can make (a survey point
+// makes two texts and a line), and the program keeps room for its own work beside what a read makes.
+constexpr SInt32 kMemoryCheckLines = 4096;
+constexpr SInt64 kBytesPerListLine = 2048;
+constexpr SInt64 kMemoryReserve = SInt64(128) << 20;
+
+// Control characters that text files hold: tab, the line ends, vertical tab, form feed, and the end
+// mark of old text files (26). Any other byte below 32 makes a file binary.
+bool IsTextByte(UInt8 c) {
+    return c >= 32 || (c >= 9 && c <= 13) || c == 26;
+}
+
+// Reads the file's first bytes; false when one of them is no text.
+bool StartsAsText(FSIORefNum fork) {
+    UInt8 head[kTextTestBytes];
+    ByteCount got = 0;
+    OSErr err = FSReadFork(fork, fsFromStart, 0, sizeof head, head, &got);
+    if (err != noErr && err != eofErr) return true; // the line reader reports the failure
+    for (ByteCount i = 0; i < got; ++i)
+        if (!IsTextByte(head[i])) return false;
+    return true;
+}
+
+// A field that holds something, but no number where a number would begin: not a number. An empty
+// field reads as 0.
+bool HoldsNoNumber(ConstStringPtr text) {
+    int i = 1, n = text[0];
+    while (i <= n && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    if (i > n) return false;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    auto digit = [&](int k) { return k <= n && text[k] >= '0' && text[k] <= '9'; };
+    if (digit(i)) return false;
+    return !(i <= n && (text[i] == '.' || text[i] == ',') && digit(i + 1));
+}
+
+void ReadPiece(ListImport& imp, Str255 line) {
+    SInt32 bytes = SInt32(std::min<SInt64>(imp.used, 0x7FFFFFFF));
+    ReadTextLine(imp.fork, line, &bytes);
+    ListImportProgress(imp, bytes);
+}
 
 } // namespace
 
 Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* file, Boolean lineReader,
                         Boolean metres) {
     *slot = nullptr;
+    imp.slot = slot;
     LeafNameOf(file, imp.name);
     const Str255 untitled = {0};
     if (!NewDocument(slot, untitled, 0) || *slot == nullptr) return false;
@@ -59,6 +106,7 @@ Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* fi
         imp.forkOpen = true;
         err = FSGetForkSize(imp.fork, &imp.size);
     }
+    if (err == noErr && imp.needsRecord && lineReader) imp.notText = !StartsAsText(imp.fork);
     if (err == noErr && lineReader) {
         if (OpenBufferedFork(kReadBufferKilobytes, imp.fork))
             imp.lineReader = true;
@@ -101,16 +149,36 @@ Boolean ListImportProgress(ListImport& imp, SInt64 bytesNow) {
     return !imp.cancelled;
 }
 
-Boolean NextListLine(ListImport& imp, Str255 line) {
-    if (!imp.forkOpen || !imp.lineReader || imp.cancelled || BufferedAtEOF()) return false;
-    SInt32 bytes = SInt32(std::min<SInt64>(imp.used, 0x7FFFFFFF));
-    ReadTextLine(imp.fork, line, &bytes);
-    ListImportProgress(imp, bytes);
-    return true;
+Boolean ListMemoryFits(ListImport& imp, SInt64 bytes) {
+    SInt64 available = MemoryStillAvailable();
+    if (available < 0 || available - kMemoryReserve >= bytes) return true;
+    imp.outOfMemory = true;
+    return false;
 }
 
-void EndListImport(ListImport& imp, const FSRef* file) {
+Boolean NextListLine(ListImport& imp, Str255 line) {
+    for (;;) {
+        if (!imp.forkOpen || !imp.lineReader || imp.notText || imp.cancelled || imp.outOfMemory ||
+            BufferedAtEOF())
+            return false;
+        if (imp.lineNumber % kMemoryCheckLines == 0 &&
+            !ListMemoryFits(imp, SInt64(kMemoryCheckLines) * kBytesPerListLine))
+            return false;
+        ReadPiece(imp, line);
+        ++imp.lineNumber;
+        if (!BufferedLineContinues()) return true;
+        // A line longer than the format's lines: its pieces are no lines of their own, nor is it.
+        while (BufferedLineContinues() && !imp.cancelled && !BufferedAtEOF()) {
+            Str255 rest;
+            ReadPiece(imp, rest);
+        }
+        if (imp.longLines++ == 0) imp.firstLongLine = imp.lineNumber;
+    }
+}
+
+Boolean EndListImport(ListImport& imp, const FSRef* file) {
     DocWindowRecord* doc = imp.doc;
+    const bool opened = imp.forkOpen;
     if (imp.forkOpen) {
         if (imp.lineReader) {
             if (BufferedReadResult() != noErr) ShowOSErrorAlert(BufferedReadResult());
@@ -125,6 +193,18 @@ void EndListImport(ListImport& imp, const FSRef* file) {
         ListLog(imp, std::to_string(imp.notNumbers) + " values that are no numbers skipped, the first in " +
                          imp.recordName + " " + std::to_string(imp.firstNotNumberLine));
     if (imp.cancelled) ListLog(imp, "reading stopped by the user; what was read is kept");
+    if (imp.longLines > 0) {
+        ListLog(imp, std::to_string(imp.longLines) +
+                         " lines longer than 255 characters skipped, the first line " +
+                         std::to_string(imp.firstLongLine));
+        Str255 number;
+        NumToString(imp.firstLongLine, number);
+        ShowErrorAlert(kMsgLongLines, number);
+    }
+    if (imp.outOfMemory) {
+        ListLog(imp, "not enough memory for more: reading stopped; what was read is kept");
+        ShowOutOfMemoryAlert();
+    }
     DocSettings* s = doc->settings;
     DrawingRecord* d = doc->drawing;
     s->currentLayer = 0;
@@ -132,17 +212,27 @@ void EndListImport(ListImport& imp, const FSRef* file) {
     s->undoOn = imp.undoOn;
     d->undo.undoReplaying = imp.replaying;
     InfoListEnabled = true;
+    if (opened && imp.needsRecord && imp.records == 0 && !imp.cancelled && !imp.outOfMemory) {
+        // Not one record: the file is no list of this kind, and no empty drawing stands for it.
+        gShellHooks.closeDocumentWindow(doc, false, false, false);
+        if (imp.slot != nullptr) *imp.slot = nullptr;
+        imp.doc = nullptr;
+        const Str255 empty = {0};
+        ShowErrorAlert(kMsgUnknownFormat, empty);
+        return false;
+    }
     ShowImportedDrawing(doc, file);
+    return true;
 }
 
 Boolean ListFinite(ListImport& imp, Float64 value) {
     if (std::isfinite(value)) return true;
-    if (imp.notNumbers++ == 0) imp.firstNotNumberLine = imp.lineReader ? BufferedLineNumber() : 0;
+    if (imp.notNumbers++ == 0) imp.firstNotNumberLine = imp.lineReader ? imp.lineNumber : 0;
     return false;
 }
 
 Boolean ListReal(ListImport& imp, ConstStringPtr text, Float64* value) {
-    *value = ParseReal(text);
+    *value = HoldsNoNumber(text) ? std::numeric_limits<Float64>::quiet_NaN() : ParseReal(text);
     return ListFinite(imp, *value);
 }
 

@@ -10,6 +10,7 @@
 
 struct ListImport {
     DocWindowRecord* doc = nullptr;
+    DocWindowRecord** slot = nullptr;
     FSIORefNum fork = 0;
     Boolean forkOpen = false;
     Boolean lineReader = false;
@@ -22,6 +23,16 @@ struct ListImport {
     SInt32 firstNotNumberLine = 0;
     const char* recordName = "line";
     Str255 name;
+    // Set before BeginListImport by the lists that are text of records: a file that is not text, or
+    // that gives no record, is no such list and leaves no drawing.
+    Boolean needsRecord = false;
+    Boolean notText = false;
+    SInt32 records = 0; // points, pairs and survey points taken
+    // Lines as the file counts them; those longer than a line of the format may be are skipped whole.
+    SInt32 lineNumber = 0;
+    SInt32 longLines = 0, firstLongLine = 0;
+    // Set when what was to be made would not have fitted in memory: the read stopped there.
+    Boolean outOfMemory = false;
     // Saved switches, given back at the end.
     Boolean undoOn = true, replaying = false, markNewLines = false;
 };
@@ -34,10 +45,16 @@ Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* fi
 // Counts bytes read; at each whole percent more the progress shows and Command-period is looked
 // for. False once the user cancelled.
 Boolean ListImportProgress(ListImport& imp, SInt64 bytesNow);
-// The next text line; false at the end, after a read failure or a cancel.
+// Whether the bytes about to be made fit in the memory still free, with room to spare for the
+// program's own work; when not, the read is marked out of memory.
+Boolean ListMemoryFits(ListImport& imp, SInt64 bytes);
+// The next text line; false at the end, after a read failure, a cancel or when memory runs short.
+// A line longer than 255 characters is skipped whole and counted.
 Boolean NextListLine(ListImport& imp, Str255 line);
-// Closes the file and the progress, gives the switches back, marks the drawing changed and shows it.
-void EndListImport(ListImport& imp, const FSRef* file);
+// Closes the file and the progress, gives the switches back, says what was skipped and why the read
+// stopped. A list that needed a record and gave none is closed unshown ("could not be recognised") and
+// the slot emptied: false. Otherwise the drawing is marked changed and shown: true.
+Boolean EndListImport(ListImport& imp, const FSRef* file);
 
 // The real of the text when it is a finite number; else false, counted in imp with the line.
 Boolean ListReal(ListImport& imp, ConstStringPtr text, Float64* value);

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 Boolean gProfileListStart = false;
@@ -24,6 +25,8 @@ constexpr SInt32 kProfileTestBytes = 30;
 constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128;
 constexpr SInt64 kSTLHeader = 84, kSTLRecord = 50;
 constexpr SInt64 kSTLChunkRecords = 4096;
+// What a triangle's polyline takes: the record, its block of three points and the allocator's headers.
+constexpr SInt64 kSTLBytesPerTriangle = SInt64(sizeof(PolylineRecord)) + 160;
 
 // One polyline in the making. The point buffer holds at most kMaxTempPoints: a longer run is made
 // into several polylines, each starting where the one before ended, so no point is lost.
@@ -138,6 +141,7 @@ Boolean LooksLikeProfileList(const UInt8* bytes, SInt32 count) {
 
 Boolean ImportSeparatedPointList(DocWindowRecord** slot, const FSRef* file) {
     ListImport imp;
+    imp.needsRecord = true;
     if (!BeginListImport(imp, slot, file, true, true)) return false;
     Str255 field, polylineEnd, endMark;
     Separator(GeneralPrefs.fieldSeparator, ",", field);
@@ -161,19 +165,20 @@ Boolean ImportSeparatedPointList(DocWindowRecord** slot, const FSRef* file) {
             PStrMid(line, SInt16(p + field[0]), 255, ys);
             Float64 x = 0, y = 0;
             if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            ++imp.records;
             run.Add(x, y);
         }
         // A cancel leaves the unfinished polyline unmade.
         if (!imp.cancelled) run.End(true);
         EmptyTempPoints(imp.doc);
     }
-    EndListImport(imp, file);
-    return true;
+    return EndListImport(imp, file);
 }
 
 Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
     const bool start = gProfileListStart != 0;
     ListImport imp;
+    imp.needsRecord = true;
     if (!BeginListImport(imp, slot, file, true, true)) return false;
     DocWindowRecord* doc = imp.doc;
     Str255 title;
@@ -204,6 +209,7 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
             }
             Float64 x = 0, y = 0;
             if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            ++imp.records;
             if (start && x > 5.0) large = true;
             run.Add(x, y);
         }
@@ -212,7 +218,7 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
     }
     SInt16 lt = PosPStr(reinterpret_cast<const UInt8*>("\001<"), title);
     if (lt > 0) title[0] = UInt8(lt - 1);
-    if (title[0] > 0 && imp.forkOpen) {
+    if (title[0] > 0 && imp.forkOpen && imp.records > 0) {
         TextElementValues v{};
         const DocSettings* s = doc->settings;
         v.group = 0, v.layer = kTitleLayer, v.pen = 1, v.justification = s->textJustification;
@@ -223,8 +229,7 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
         v.drawingScale = s->drawingScale;
         AddTextElementWith(doc, 0, title, 0, large ? 25.0 : 0.25, 0, large ? 25.0 : 0.25, v);
     }
-    EndListImport(imp, file);
-    return true;
+    return EndListImport(imp, file);
 }
 
 namespace {
@@ -267,6 +272,10 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
             ScopedListAppends appends(doc);
             std::vector<UInt8> chunk;
             chunk.resize(size_t(std::min<UInt64>(n, kSTLChunkRecords) * kSTLRecord));
+            // The corners (x, y) of the block's triangles that make something.
+            std::vector<Float64> corners;
+            corners.reserve(size_t(std::min<UInt64>(n, kSTLChunkRecords)) * 6);
+            UInt64 flat = 0;
             for (UInt64 i = 0; i < n && !imp.cancelled;) {
                 UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
                 SInt64 at = kSTLHeader + SInt64(i) * kSTLRecord;
@@ -276,6 +285,7 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                     ShowOSErrorAlert(err != noErr ? err : OSErr(eofErr));
                     break;
                 }
+                corners.clear();
                 for (UInt64 r = 0; r < records; ++r) {
                     const UInt8* rec = chunk.data() + r * kSTLRecord + 12;
                     Float64 xy[6];
@@ -290,6 +300,17 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                             imp.firstNotNumberLine = SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF));
                         continue;
                     }
+                    // Seen from above, a triangle whose corners coincide is a point: nothing to draw.
+                    if (xy[0] == xy[2] && xy[0] == xy[4] && xy[1] == xy[3] && xy[1] == xy[5]) {
+                        ++flat;
+                        continue;
+                    }
+                    corners.insert(corners.end(), xy, xy + 6);
+                }
+                const size_t made = corners.size() / 6;
+                if (made > 0 && !ListMemoryFits(imp, SInt64(made) * kSTLBytesPerTriangle)) break;
+                for (size_t t = 0; t < made; ++t) {
+                    const Float64* xy = corners.data() + 6 * t;
                     PointRun run(doc);
                     for (int v = 0; v < 3; ++v)
                         run.Add(xy[2 * v], xy[2 * v + 1]);
@@ -298,8 +319,10 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                 i += records;
                 if (!ListImportProgress(imp, at + SInt64(records * kSTLRecord))) break;
             }
+            if (flat > 0)
+                ListLog(imp, std::to_string(flat) +
+                                 " triangles whose corners coincide seen from above made nothing");
         }
     }
-    EndListImport(imp, file);
-    return true;
+    return EndListImport(imp, file);
 }

@@ -252,6 +252,9 @@ TEST_F(HoleListTest, ExportedImportedAndExportedAgainIsTheSameFile) {
     Circle(50, 7, 2.5);
     CreateCircularArea(doc, 50, 7, 2.5);
     Centred(50, 7, "last");
+    // A name too long for a line the reader takes is shortened to fit it.
+    Circle(1234.5, 7, 2.5);
+    Centred(1234.5, 7, std::string(250, 'n').c_str());
     auto exported = [this](DocWindowRecord* from, const char* leaf) {
         std::string path = folder + "/" + leaf;
         FSRef ref;
@@ -264,7 +267,11 @@ TEST_F(HoleListTest, ExportedImportedAndExportedAgainIsTheSameFile) {
     DocWindowRecord* back = ImportText(first);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(exported(back, "second.fix"), first);
-    EXPECT_EQ(ListOf(back->textHead).size(), 5u);
+    EXPECT_EQ(ListOf(back->textHead).size(), 6u);
+    for (const std::string& line : HoleLines(first))
+        EXPECT_LE(line.size(), 255u);
+    EXPECT_NE(first.find("1234,500;7,000;2,500;0;nnn"), std::string::npos);
+    EXPECT_NE(DocumentLogOf(doc).find("1 hole names shortened"), std::string::npos);
     EXPECT_NE(first.find(";\xAF"
                          "5 a/b;6,750;-4,000\r"),
               std::string::npos)

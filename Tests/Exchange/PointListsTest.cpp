@@ -13,6 +13,7 @@
 #include "Model/Polylines.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileChoosers.h"
+#include "Platform/MemoryManager.h"
 #include "Platform/PascalBytes.h"
 #include "Platform/SimulatedInput.h"
 #include "Platform/Events.h"
@@ -359,6 +360,10 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
          {},
          127},
         {"no triangles", Stl({}), {}, 0},
+        {"corners that coincide seen from above make nothing; two that coincide make a line",
+         Stl({{0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 3, 0, 2, 3, 5, 2, 3, 9}, {0, 0, 0, 0, 0, 1, 4, 0, 0}}),
+         {{{0, 0}, {4, 0}}},
+         0},
         {"floats that are no numbers",
          Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
          {{{0, 0}, {1, 0}, {0, 1}}},
@@ -380,6 +385,14 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     }
     ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}}), kOpenSTL));
     EXPECT_NE(Log().find("1 values that are no numbers skipped, the first in triangle 1"), std::string::npos);
+    DisposeDocumentRecords(doc);
+    // Triangles of zeros, as a file claiming more than it was given holds them.
+    ClearRecordedAlerts();
+    ASSERT_TRUE(Open("zeros.stl", Stl({}, 20000) + std::string(20000 * 50, '\0'), kOpenAutomatic));
+    EXPECT_TRUE(ListOf(doc->polylineHead).empty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_NE(Log().find("20000 triangles whose corners coincide seen from above made nothing"),
+              std::string::npos);
 }
 
 TEST_F(PointListTest, CommandPeriodStopsTheReadAndKeepsWhatWasMade) {
@@ -470,6 +483,131 @@ TEST_F(PointListTest, TheAutomaticChainFindsListsByExtensionAndContent) {
     EXPECT_FALSE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
     EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
     EXPECT_EQ(Messages(), (std::vector<int>{30, 30}));
+}
+
+// Bytes of no text: seeded, so that every run sees the same file.
+std::string RandomBytes(size_t n) {
+    std::string bytes(n, '\0');
+    UInt32 seed = 20261213;
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 24);
+    }
+    return bytes;
+}
+
+TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        SInt16 format;
+    };
+    const std::vector<Case> cases = {
+        {"an empty CNO list", "empty.cno", "", kOpenAutomatic},
+        {"random bytes named CNO", "noise.cno", RandomBytes(300 * 1024), kOpenAutomatic},
+        {"NUL bytes named CNO", "zeros.cno", std::string(1 << 20, '\0'), kOpenAutomatic},
+        {"words in a coordinate list", "words.cno", "Points of the site\nmeasured in May\n9999\n",
+         kOpenAutomatic},
+        {"random bytes as a separated list", "noise.txt", RandomBytes(64 * 1024), kOpenSeparatedList},
+        {"a separated list of separators", "marks.txt", "#\n#\nEOF\n", kOpenSeparatedList},
+        {"a profile list with a title alone", "title.dat", "Wing 12\n\nend\n", kOpenProfileList},
+        {"random bytes as a counted profile", "noise.dat", RandomBytes(64 * 1024), kOpenCountedProfileList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        EXPECT_FALSE(Open(c.file, c.bytes, c.format));
+        EXPECT_EQ(doc, nullptr);
+        EXPECT_EQ(OpenDocumentList, nullptr); // no empty drawing left behind
+        EXPECT_EQ(Messages(), std::vector<int>{30});
+    }
+    // One pair is a list; a survey list made of records that are no survey points is not.
+    ClearRecordedAlerts();
+    ASSERT_TRUE(Open("one.cno", "12.5,7\n", kOpenAutomatic));
+    EXPECT_TRUE(ListOf(doc->lineHead).empty());
+    EXPECT_TRUE(Messages().empty());
+    DisposeDocumentRecords(doc);
+    std::string notPoints = SurveyLine("1", "", "east", "north", "");
+    EXPECT_FALSE(Open("survey.txt", Joined({notPoints, notPoints}), kOpenAutomatic));
+    EXPECT_EQ(Messages(), std::vector<int>{30});
+}
+
+TEST_F(PointListTest, ALineTooLongForTheFormatIsSkippedAndNamedByItsNumber) {
+    const std::string digits(10000, '1'), padded = "3," + std::string(252, ' ') + "4";
+    ASSERT_EQ(padded.size(), 255u);
+    struct Case {
+        const char* name;
+        const char* file;
+        SInt16 format;
+        std::vector<std::string> lines;
+        size_t made; // lines or polylines
+    };
+    const std::vector<Case> cases = {
+        {"coordinate list", "long.cno", kOpenAutomatic, {"1,2", digits + "," + digits, padded, "5,6"}, 2},
+        {"separated list", "long.txt", kOpenSeparatedList, {"1,2", digits, padded, "EOF"}, 1},
+        {"profile list", "long.dat", kOpenProfileList, {"Title", "x" + digits, "1 2", "3 4"}, 1},
+        {"survey list",
+         "survey.txt",
+         kOpenAutomatic,
+         {SurveyLine("1", "", "10", "20", ""), SurveyLine("2", "", "11", "21", "") + digits,
+          SurveyLine("3", "", "12", "22", "")},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        ASSERT_TRUE(Open(c.file, Joined(c.lines), c.format));
+        EXPECT_EQ(ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size(), c.made);
+        EXPECT_EQ(Messages(), std::vector<int>{129});
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_NE(RecordedAlerts()[0].params[0].find("line 2."), std::string::npos)
+            << RecordedAlerts()[0].params[0];
+        EXPECT_NE(Log().find("1 lines longer than 255 characters skipped, the first line 2"),
+                  std::string::npos);
+        DisposeDocumentRecords(doc);
+    }
+    // A file of one long line holds no record either; a count of values that are no numbers names the
+    // lines as the file counts them.
+    ClearRecordedAlerts();
+    EXPECT_FALSE(Open("line.cno", digits + "\n", kOpenAutomatic));
+    EXPECT_EQ(Messages(), (std::vector<int>{129, 30}));
+    ASSERT_TRUE(Open("after.cno", Joined({"1,2", digits, digits, "x,y", "3,4"}), kOpenAutomatic));
+    EXPECT_NE(Log().find("the first in line 4"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("2 lines longer than 255 characters skipped, the first line 2"), std::string::npos);
+}
+
+SInt32 gProbeCalls = 0;
+// Room for the first block of triangles or lines, then none.
+SInt64 RoomForOneBlock() {
+    return ++gProbeCalls == 1 ? SInt64(1) << 30 : SInt64(1) << 20;
+}
+
+TEST_F(PointListTest, AReadStopsWithTheMemoryMessageBeforeWhatItWouldMakeDoesNotFit) {
+    std::vector<std::vector<float>> triangles(5000, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    std::string pairs;
+    for (int i = 0; i < 5000; ++i)
+        pairs += std::to_string(i) + "," + std::to_string(i % 3) + "\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        SInt16 format;
+        size_t made;
+    };
+    for (const Case& c : std::vector<Case>{{"an STL file", Stl(triangles, -1), kOpenSTL, 4096},
+                                           {"a coordinate list", pairs, kOpenCNO, 4095}}) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        gProbeCalls = 0;
+        SetMemoryProbeForTesting(RoomForOneBlock);
+        ASSERT_TRUE(Open("big", c.bytes, c.format));
+        SetMemoryProbeForTesting(nullptr);
+        EXPECT_EQ(ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size(), c.made);
+        EXPECT_EQ(Messages(), std::vector<int>{9});
+        EXPECT_NE(Log().find("not enough memory for more"), std::string::npos);
+        EXPECT_TRUE(doc->settings->undoOn);
+        DisposeDocumentRecords(doc);
+    }
 }
 
 } // namespace
