@@ -225,7 +225,8 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
             bool labelGiven = f[5][0] > 0 && f[6][0] > 0;
             if (labelGiven && (!ListReal(imp, f[5], &lx) || !ListReal(imp, f[6], &ly))) labelGiven = false;
             if (!labelGiven) lx = x + 2 * r, ly = y + 2 * r;
-            if (PStrToLong(f[3]) != 0) CreateCircularArea(doc, x, y, r);
+            // Drawn with the rest once the list is read.
+            if (PStrToLong(f[3]) != 0) CreateCircularArea(doc, x, y, r, false);
             SeekLastArc(doc);
             AppendArcAtCursor(doc, x, y, r, 0.0, 360.0, false);
             if (f[4][0] > 0) {

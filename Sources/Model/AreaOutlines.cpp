@@ -308,10 +308,10 @@ AreaRecord* CreateAreaElement(DocWindowRecord* doc, Float64 spacing, Float64 ang
     return area;
 }
 
-AreaRecord* CreateCircularArea(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 r) {
+AreaRecord* CreateCircularArea(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 r, Boolean draw) {
     EmptyOutlineContours(doc);
     if (!SetEllipseOutline(doc, cx, cy, r, r) || !PushOutlineContour(doc)) return nullptr;
-    return CreateAreaElement(doc, 11.0, 0, 1, true);
+    return CreateAreaElement(doc, 11.0, 0, 1, draw);
 }
 
 Boolean PointOnArcSweep(Float64 cx, Float64 cy, Float64 startX, Float64 startY, Float64 endX, Float64 endY,

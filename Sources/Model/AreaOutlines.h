@@ -65,9 +65,9 @@ void EmptyOutlineContours(DocWindowRecord* doc);
 // record written (the caller brackets the undo step). Null when there is no contour or no memory.
 AreaRecord* CreateAreaElement(DocWindowRecord* doc, Float64 spacing, Float64 angle, SInt16 fillKind,
                               Boolean draw);
-// A circle area (an ellipse contour) with spacing 11, angle 0 and fill kind 1, drawn. The outline and
-// contours in progress are given up for it.
-AreaRecord* CreateCircularArea(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 r);
+// A circle area (an ellipse contour) with spacing 11, angle 0 and fill kind 1, drawn unless a read
+// that shows the drawing afterwards says not. The outline and contours in progress are given up for it.
+AreaRecord* CreateCircularArea(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 r, Boolean draw = true);
 // The box of the area's boundary (contour 0).
 void ComputeAreaBounds(AreaRecord* area);
 
