@@ -277,8 +277,17 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
             corners.reserve(size_t(std::min<UInt64>(n, kSTLChunkRecords)) * 6);
             UInt64 flat = 0;
             for (UInt64 i = 0; i < n && !imp.cancelled;) {
-                UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
                 SInt64 at = kSTLHeader + SInt64(i) * kSTLRecord;
+                // Records within a hole of a sparse file are zeros, triangles that make nothing: a file
+                // that claims far more than it holds is passed over without reading its holes.
+                UInt64 hole = UInt64(FSNextForkData(imp.fork, at) - at) / kSTLRecord;
+                if (hole > 0) {
+                    hole = std::min(hole, n - i);
+                    flat += hole, i += hole;
+                    if (!ListImportProgress(imp, kSTLHeader + SInt64(i) * kSTLRecord)) break;
+                    continue;
+                }
+                UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
                 err = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
                                  &got);
                 if (err != noErr || got != ByteCount(records * kSTLRecord)) {

@@ -870,6 +870,19 @@ OSErr FSGetForkSize(FSIORefNum refNum, SInt64* forkSize) {
     return ForkSize(*e, forkSize);
 }
 
+SInt64 FSNextForkData(FSIORefNum refNum, SInt64 offset) {
+    ForkEntry* e = FindFork(refNum);
+    if (!e || offset < 0) return offset;
+    off_t mark = lseek(e->fd, 0, SEEK_CUR);
+    off_t data = lseek(e->fd, off_t(offset), SEEK_DATA);
+    int error = errno;
+    if (mark >= 0) lseek(e->fd, mark, SEEK_SET);
+    if (data >= 0) return std::max(offset, SInt64(data));
+    SInt64 size = 0;
+    if (error == ENXIO && ForkSize(*e, &size) == noErr) return std::max(offset, size);
+    return offset;
+}
+
 OSErr FSSetForkSize(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset) {
     ForkEntry* e = FindFork(refNum);
     if (!e) return rfNumErr;

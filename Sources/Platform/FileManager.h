@@ -154,6 +154,10 @@ OSErr FSGetForkPosition(FSIORefNum refNum, SInt64* position);
 // A position before the start gives posErr; past the end, eofErr with the mark left at the end.
 OSErr FSSetForkPosition(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset);
 OSErr FSGetForkSize(FSIORefNum refNum, SInt64* forkSize);
+// Where the next bytes the file holds begin, at or after the offset: past a hole of a sparse file
+// (which reads as zeros) without reading it; the fork size when only a hole is left; the offset itself
+// when the file system cannot tell. The fork's mark stays where it was.
+SInt64 FSNextForkData(FSIORefNum refNum, SInt64 offset);
 OSErr FSSetForkSize(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset);
 OSErr FSFlushFork(FSIORefNum refNum);
 // Starts writing a range of a fork to disk without waiting for it, so that the flush which must

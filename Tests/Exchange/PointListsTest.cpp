@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -386,12 +387,20 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}}), kOpenSTL));
     EXPECT_NE(Log().find("1 values that are no numbers skipped, the first in triangle 1"), std::string::npos);
     DisposeDocumentRecords(doc);
-    // Triangles of zeros, as a file claiming more than it was given holds them.
+    // A file that claims a million triangles and holds one, at its end: the rest is a hole of zeros.
     ClearRecordedAlerts();
-    ASSERT_TRUE(Open("zeros.stl", Stl({}, 20000) + std::string(20000 * 50, '\0'), kOpenAutomatic));
-    EXPECT_TRUE(ListOf(doc->polylineHead).empty());
+    const long long claimed = 1000001;
+    std::string path = Write("claims.stl", Stl({}, claimed));
+    const std::string last = Stl({{1, 2, 0, 3, 4, 0, 5, 6, 0}}).substr(84);
+    ASSERT_EQ(truncate(path.c_str(), off_t(84 + 50 * (claimed - 1))), 0);
+    std::ofstream(path, std::ios::binary | std::ios::app) << last;
+    FSRef ref;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+    GeneralPrefs.openFormat = kOpenAutomatic;
+    ASSERT_TRUE(OpenDocumentFile(&doc, &ref));
+    EXPECT_EQ(Polylines(), (std::vector<Points>{{{1, 2}, {3, 4}, {5, 6}}}));
     EXPECT_TRUE(Messages().empty());
-    EXPECT_NE(Log().find("20000 triangles whose corners coincide seen from above made nothing"),
+    EXPECT_NE(Log().find("1000000 triangles whose corners coincide seen from above made nothing"),
               std::string::npos);
 }
 

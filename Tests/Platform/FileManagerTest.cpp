@@ -83,6 +83,32 @@ TEST(FileManager, ForkRoundTripPositionsAndEndOfFile) {
     EXPECT_EQ(FSCloseFork(fork), noErr);
 }
 
+TEST(FileManager, TheNextDataPassesOverAHoleAndLeavesTheMark) {
+    // 4 KB of data, a hole of 16 MB, 4 KB of data.
+    std::string path = FolderFile("sparse", "holes.bin");
+    const SInt64 second = SInt64(16) << 20;
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << std::string(4096, 'a');
+        out.seekp(second);
+        out << std::string(4096, 'b');
+    }
+    FSIORefNum fork = 0;
+    ASSERT_EQ(FSOpenForkPath(path.c_str(), fsRdPerm, &fork), noErr);
+    char c = 0;
+    ASSERT_EQ(FSReadFork(fork, fsFromStart, 10, 1, &c, nullptr), noErr);
+    EXPECT_EQ(FSNextForkData(fork, 100), 100);
+    // A file system that keeps no holes answers with the offset itself.
+    SInt64 next = FSNextForkData(fork, 8192);
+    EXPECT_TRUE(next == 8192 || next == second) << next;
+    EXPECT_EQ(FSNextForkData(fork, second + 10), second + 10);
+    EXPECT_EQ(FSNextForkData(fork, second + 4096), second + 4096); // the end
+    SInt64 mark = 0;
+    EXPECT_EQ(FSGetForkPosition(fork, &mark), noErr);
+    EXPECT_EQ(mark, 11);
+    EXPECT_EQ(FSCloseFork(fork), noErr);
+}
+
 TEST(FileManager, ReferenceNumbersAreReusedAndIndependent) {
     std::string folder = MakeTestFolder("refnums");
     FSIORefNum a = 0, b = 0, c = 0;
