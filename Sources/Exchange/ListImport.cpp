@@ -21,6 +21,7 @@
 #include "View/TextElements.h"
 #include "View/ZoomExtents.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -33,10 +34,11 @@ constexpr SInt16 kMsgUnknownFormat = 30, kMsgLongLines = 129;
 // What a content test sees of a file.
 constexpr SInt32 kTextTestBytes = 1024;
 // Memory is looked at every so many lines, for the most that many lines can make (a survey point
-// makes two texts and a line), and the program keeps room for its own work beside what a read makes.
+// makes two texts and a line). Once the system has said there is room, up to a step of it is used
+// before it is asked again.
 constexpr SInt32 kMemoryCheckLines = 4096;
 constexpr SInt64 kBytesPerListLine = 2048;
-constexpr SInt64 kMemoryReserve = SInt64(128) << 20;
+constexpr SInt64 kMemoryStep = SInt64(32) << 20;
 
 // Control characters that text files hold: tab, the line ends, vertical tab, form feed, and the end
 // mark of old text files (26). Any other byte below 32 makes a file binary.
@@ -150,10 +152,19 @@ Boolean ListImportProgress(ListImport& imp, SInt64 bytesNow) {
 }
 
 Boolean ListMemoryFits(ListImport& imp, SInt64 bytes) {
+    if (bytes <= imp.memoryGranted) {
+        imp.memoryGranted -= bytes;
+        return true;
+    }
     SInt64 available = MemoryStillAvailable();
-    if (available < 0 || available - kMemoryReserve >= bytes) return true;
-    imp.outOfMemory = true;
-    return false;
+    if (available < 0) return true;
+    SInt64 room = available - kListMemoryReserve;
+    if (room < bytes) {
+        imp.outOfMemory = true;
+        return false;
+    }
+    imp.memoryGranted = std::min(room, bytes + kMemoryStep) - bytes;
+    return true;
 }
 
 Boolean NextListLine(ListImport& imp, Str255 line) {

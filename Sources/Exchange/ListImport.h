@@ -33,6 +33,7 @@ struct ListImport {
     SInt32 longLines = 0, firstLongLine = 0;
     // Set when what was to be made would not have fitted in memory: the read stopped there.
     Boolean outOfMemory = false;
+    SInt64 memoryGranted = 0; // bytes the system said there was room for, not made yet
     // Saved switches, given back at the end.
     Boolean undoOn = true, replaying = false, markNewLines = false;
 };
@@ -45,8 +46,10 @@ Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* fi
 // Counts bytes read; at each whole percent more the progress shows and Command-period is looked
 // for. False once the user cancelled.
 Boolean ListImportProgress(ListImport& imp, SInt64 bytesNow);
-// Whether the bytes about to be made fit in the memory still free, with room to spare for the
-// program's own work; when not, the read is marked out of memory.
+// The memory a read leaves free for the program's own work beside what it makes.
+constexpr SInt64 kListMemoryReserve = SInt64(128) << 20;
+// Whether the bytes about to be made fit in the memory still free, with the reserve to spare; when
+// not, the read is marked out of memory.
 Boolean ListMemoryFits(ListImport& imp, SInt64 bytes);
 // The next text line; false at the end, after a read failure, a cancel or when memory runs short.
 // A line longer than 255 characters is skipped whole and counted.

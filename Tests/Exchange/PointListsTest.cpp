@@ -586,31 +586,36 @@ TEST_F(PointListTest, ALineTooLongForTheFormatIsSkippedAndNamedByItsNumber) {
     EXPECT_NE(Log().find("2 lines longer than 255 characters skipped, the first line 2"), std::string::npos);
 }
 
-SInt32 gProbeCalls = 0;
-// Room for the first block of triangles or lines, then none.
-SInt64 RoomForOneBlock() {
-    return ++gProbeCalls == 1 ? SInt64(1) << 30 : SInt64(1) << 20;
+// The memory the system reports, one answer after the other, the last one from then on.
+std::vector<SInt64> gRoomAnswers;
+size_t gRoomAsked = 0;
+SInt64 AnsweredRoom() {
+    return gRoomAnswers[std::min(gRoomAsked++, gRoomAnswers.size() - 1)];
 }
 
 TEST_F(PointListTest, AReadStopsWithTheMemoryMessageBeforeWhatItWouldMakeDoesNotFit) {
-    std::vector<std::vector<float>> triangles(5000, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
+    std::vector<std::vector<float>> triangles(10000, std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
     std::string pairs;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 10000; ++i)
         pairs += std::to_string(i) + "," + std::to_string(i % 3) + "\n";
+    const SInt64 megabyte = SInt64(1) << 20;
     struct Case {
         const char* name;
         std::string bytes;
         SInt16 format;
+        SInt64 first; // room beyond the reserve at the first look: one block of what the read makes
         size_t made;
     };
-    for (const Case& c : std::vector<Case>{{"an STL file", Stl(triangles, -1), kOpenSTL, 4096},
-                                           {"a coordinate list", pairs, kOpenCNO, 4095}}) {
+    for (const Case& c : std::vector<Case>{{"an STL file", Stl(triangles, -1), kOpenSTL, 2 * megabyte, 4096},
+                                           {"a coordinate list", pairs, kOpenCNO, 10 * megabyte, 4095}}) {
         SCOPED_TRACE(c.name);
         ClearRecordedAlerts();
-        gProbeCalls = 0;
-        SetMemoryProbeForTesting(RoomForOneBlock);
+        gRoomAsked = 0;
+        gRoomAnswers = {kListMemoryReserve + c.first, kListMemoryReserve + megabyte / 10};
+        SetMemoryProbeForTesting(AnsweredRoom);
         ASSERT_TRUE(Open("big", c.bytes, c.format));
         SetMemoryProbeForTesting(nullptr);
+        EXPECT_EQ(gRoomAsked, 2u);
         EXPECT_EQ(ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size(), c.made);
         EXPECT_EQ(Messages(), std::vector<int>{9});
         EXPECT_NE(Log().find("not enough memory for more"), std::string::npos);
