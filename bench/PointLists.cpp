@@ -1,5 +1,6 @@
-// Reading a binary STL of 1,000,000 triangles and a separated point list of 1,000,000 points into new
-// drawings, and writing a hole list of 100,000 circles each named by a centred text.
+// Reading a binary STL of 1,000,000 triangles, one that claims 42,949,672 triangles of a sparse 2 GB
+// file, a separated point list of 1,000,000 points and a hole list of 100,000 holes into new drawings,
+// and writing a hole list of 100,000 circles each named by a centred text.
 #include "BenchDrawings.h"
 #include "Exchange/HoleList.h"
 #include "Exchange/PointLists.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -51,6 +53,39 @@ std::string StlFile() {
     return path;
 }
 
+// A header claiming 42,949,672 triangles and 2 GB of zeros after it, none of it on the disk.
+std::string ClaimingStlFile() {
+    std::string path = TempPath("claims.stl");
+    const UInt32 n = 42949672;
+    int fd = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    if (fd < 0) return std::string();
+    char header[84] = {};
+    for (int i = 0; i < 4; ++i)
+        header[80 + i] = char((n >> (8 * i)) & 0xFF);
+    bool written = write(fd, header, sizeof header) == ssize_t(sizeof header) &&
+                   ftruncate(fd, off_t(84) + off_t(50) * n) == 0;
+    close(fd);
+    return written ? path : std::string();
+}
+
+std::string HoleListFile() {
+    std::string path = TempPath("holes.fix");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return std::string();
+    std::fputs("HOLES\r", f);
+    bench::Random r;
+    for (int i = 0; i < kHoles; ++i) {
+        Float64 x = Float64(i % 400) * 3, y = Float64(i / 400) * 3 + r.In(0, 0.001);
+        std::string line = std::to_string(x) + ";" + std::to_string(y) + ";0,5;" + (i % 3 == 0 ? "1" : "0");
+        if (i % 4 == 0) line += ";H" + std::to_string(i) + ";" + std::to_string(x) + ";" + std::to_string(y);
+        for (char& c : line)
+            if (c == '.') c = ',';
+        std::fputs((line + "\r").c_str(), f);
+    }
+    std::fclose(f);
+    return path;
+}
+
 std::string SeparatedFile() {
     std::string path = TempPath("points.txt");
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -73,6 +108,7 @@ void Import(benchmark::State& state, const std::string& path,
         return;
     }
     size_t made = 0;
+    bench::ResetPeakResident();
     for (auto _ : state) {
         DocWindowRecord* doc = nullptr;
         read(&doc, &file);
@@ -80,12 +116,14 @@ void Import(benchmark::State& state, const std::string& path,
         made = 0;
         for (PolylineRecord* p = doc ? doc->polylineHead->next : nullptr; p != nullptr; p = p->next)
             ++made;
+        for (ArcRecord* a = doc ? doc->arcHead->next : nullptr; a != nullptr; a = a->next)
+            ++made;
         // Their windows too: an event for a window whose records are gone would read freed memory.
         while (OpenDocumentList != nullptr)
             DisposeDocumentWindow(OpenDocumentList);
         state.ResumeTiming();
     }
-    state.counters["polylines"] = double(made);
+    state.counters["elements"] = double(made);
     state.counters["peakRSS_MB"] = bench::PeakResidentMB();
     unlink(path.c_str());
 }
@@ -97,6 +135,23 @@ BENCHMARK(BM_ImportBinarySTL)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->Name("BM_ImportBinarySTL (goal: 1,000,000 triangles under 2 s)");
+
+void BM_ImportClaimingSTL(benchmark::State& state) {
+    Import(state, ClaimingStlFile(), ImportBinarySTL);
+}
+BENCHMARK(BM_ImportClaimingSTL)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Name("BM_ImportClaimingSTL (goal: 42,949,672 claimed triangles of zeros answered within 10 s, under 1 "
+           "GB)");
+
+void BM_ImportHoleList(benchmark::State& state) {
+    Import(state, HoleListFile(), ImportHoleList);
+}
+BENCHMARK(BM_ImportHoleList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Name("BM_ImportHoleList (goal: 100,000 holes under 1 s)");
 
 void BM_ImportSeparatedList(benchmark::State& state) {
     Import(state, SeparatedFile(), ImportSeparatedPointList);
