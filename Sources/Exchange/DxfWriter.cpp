@@ -289,10 +289,6 @@ void WriteDXFFile(DXFWriter& w, const Float64 extents[4]) {
     w.Str(0, "EOF");
 }
 
-Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
-    return ExportDXF(doc, file, true) == noErr;
-}
-
 } // namespace
 
 std::string FormatDXFReal(double value) {
@@ -425,7 +421,10 @@ void DXFWriter::Step(int steps) {
 
 OSErr ExportDXF(DocWindowRecord* doc, const FSRef* file, Boolean interactive) {
     if (!doc || !file) return paramErr;
-    if (interactive && ShowAlert(kConfirmExportAlert) != 1) return noErr;
+    // The question is about the repair: a drawing with nothing to repair is exported at once. A
+    // refusal writes nothing and says so.
+    if (interactive && CountInvalidCoordinates(doc) > 0 && ShowAlert(kConfirmExportAlert) != 1)
+        return userCanceledErr;
 
     auto w = std::make_unique<DXFWriter>();
     w->doc = doc;
@@ -461,6 +460,6 @@ OSErr ExportDXF(DocWindowRecord* doc, const FSRef* file, Boolean interactive) {
 }
 
 void RegisterDXFExport() {
-    RegisterExporter(kSaveDXF, ExportFromSavePanel);
+    RegisterExporter(kSaveDXF, ExportDXF);
     RegisterExportOptions(kSaveDXF, [](DocWindowRecord* doc) { gDialogHooks.dxfExportOptions(doc); });
 }

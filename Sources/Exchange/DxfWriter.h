@@ -9,7 +9,9 @@
 #include <string>
 
 // Writes the document to the file; 0 on success, else the error (nothing is left at the target but
-// what was there before). interactive asks first (alert 137) and shows errors in alerts.
+// what was there before). Invalid coordinates are set to 0 first: interactive asks before that
+// (alert 137, userCanceledErr when refused) when there are any, and shows errors in alerts; else
+// the number repaired is reported.
 OSErr ExportDXF(DocWindowRecord* doc, const FSRef* file, Boolean interactive);
 // Registers the writer for the DXF save format and its options dialog with the save panel.
 void RegisterDXFExport();

@@ -249,10 +249,6 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
 
 namespace {
 
-Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
-    return ExportHoleList(doc, file, true) == noErr;
-}
-
 Boolean ImportProfileByContent(DocWindowRecord** slot, const FSRef* file) {
     return ImportProfilePointList(slot, file);
 }
@@ -275,7 +271,7 @@ void RegisterListFormats() {
     RegisterImporter(kOpenHoleList, FormatImporter{IsHoleListFile, ImportHoleList});
     RegisterImporter(kOpenCNOSurvey, FormatImporter{LooksLikeCNOList, ImportCNOSurveyList});
     RegisterImporter(kOpenProfileByContent, FormatImporter{LooksLikeProfileList, ImportProfileByContent});
-    RegisterExporter(kSaveHoleList, ExportFromSavePanel);
+    RegisterExporter(kSaveHoleList, ExportHoleList);
     RegisterExportOptions(kSaveHoleList,
                           [](DocWindowRecord* doc) { gDialogHooks.holeListExportOptions(doc); });
 }

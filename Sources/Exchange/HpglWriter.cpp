@@ -700,10 +700,6 @@ void ShowBeyondReach(size_t count, Float64 reachMillimetres, Float64 scaleThatFi
         ShowErrorAlertTexts(kBeyondReachMessage, {number, reach, scale});
 }
 
-Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
-    return ExportHPGL(doc, file, true) == noErr;
-}
-
 std::string PStr(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
 }
@@ -756,6 +752,6 @@ OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
 }
 
 void RegisterHPGLExport() {
-    RegisterExporter(kSaveHPGL, ExportFromSavePanel);
+    RegisterExporter(kSaveHPGL, ExportHPGL);
     RegisterExportOptions(kSaveHPGL, [](DocWindowRecord* doc) { gDialogHooks.hpglSettings(doc); });
 }

@@ -313,14 +313,6 @@ std::string IGESFileText(DocWindowRecord* doc, std::string_view fileName, OSErr*
     }
 }
 
-namespace {
-
-Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
-    return ExportIGES(doc, file, true) == noErr;
-}
-
-} // namespace
-
 OSErr ExportIGES(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
     if (!doc || !file || !doc->settings) return paramErr;
     const char* path = file->path;
@@ -345,6 +337,6 @@ OSErr ExportIGES(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
 }
 
 void RegisterIGESExport() {
-    RegisterExporter(kSaveIGES, ExportFromSavePanel);
+    RegisterExporter(kSaveIGES, ExportIGES);
     RegisterExportOptions(kSaveIGES, [](DocWindowRecord* doc) { gDialogHooks.igesExportOptions(doc); });
 }

@@ -29,6 +29,7 @@ enum : SInt16 {
     kMsgFormatNotAvailable = 92,
     kMsgRenameFailed = 93,
     kMsgDamagedResources = 97,
+    kMsgCopyOverOwnFile = 130,
 };
 
 struct NativeFileHeader {

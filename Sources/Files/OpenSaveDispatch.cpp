@@ -26,6 +26,8 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +43,8 @@ constexpr SInt16 kStoredPreviewPicture = 29876, kPlaceholderPicture = 16000;
 constexpr SInt16 kNoPreviewText = 3;
 constexpr SInt16 kPreviewBand = 24;
 constexpr OSType kUpperNativeCreator = 0x56455645; // 'VEVE'
+constexpr SInt16 kCopyWordItem = 10;               // of the Save panel's texts
+constexpr int kMostCopyNumbers = 999;
 
 std::map<SInt16, FormatImporter>& Importers() {
     static std::map<SInt16, FormatImporter> importers;
@@ -64,6 +68,13 @@ std::string Leaf(const std::string& path) {
 
 void NameOf(const FSRef* file, Str255 name) {
     LeafNameOf(file, name);
+}
+
+// The drawing's own file is no place for a copy.
+void ShowCopyRefused(const DocWindowRecord* doc) {
+    Str255 name;
+    NameOf(&doc->drawing->file, name);
+    ShowErrorAlert(kMsgCopyOverOwnFile, name);
 }
 
 bool IsNativeExtension(const std::string& upper) {
@@ -376,7 +387,30 @@ std::string SetExportExtension(const DocWindowRecord* doc, const std::string& na
     return result;
 }
 
-Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Boolean withFormats) {
+Boolean IsDrawingOwnFile(const DocWindowRecord* doc, const FSRef* file) {
+    const DrawingRecord* d = doc->drawing;
+    if (!d->hasFile || d->file.path[0] == 0 || file->path[0] == 0) return false;
+    return FSSameFile(file->path, d->file.path) || FSSameFile(file->path, SidecarPath(d->file.path).c_str());
+}
+
+std::string FreeCopyName(const std::string& folder, const std::string& name) {
+    size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string::npos) dot = name.size();
+    const std::string stem = name.substr(0, dot) + " " + Text(kSavePanelTexts, kCopyWordItem);
+    const std::string extension = name.substr(dot);
+    for (int n = 1; n <= kMostCopyNumbers; ++n) {
+        const std::string candidate = stem + (n > 1 ? " " + std::to_string(n) : std::string()) + extension;
+        FSRef ref, sidecar;
+        if (FSMakeRef((folder + "/" + candidate).c_str(), &ref) != noErr) break; // too long for a name
+        if (!FSRefExists(&ref) &&
+            (FSMakeRef(SidecarPath(ref.path).c_str(), &sidecar) != noErr || !FSRefExists(&sidecar)))
+            return candidate;
+    }
+    return stem + extension;
+}
+
+Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Boolean withFormats,
+                  Boolean copy) {
     DocSettings* s = doc->settings;
     DrawingRecord* d = doc->drawing;
     SavePanelRequest request;
@@ -407,11 +441,39 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
         auto it = ExportOptions().find(f);
         if (it != ExportOptions().end() && it->second != nullptr) it->second(doc);
     };
-    request.renameFor = [doc](const std::string& name, SInt16 f, bool append) {
+    // What is written is a copy in every format when asked, else as stationery or an export: a copy
+    // is never proposed over the drawing's own file, and never saved over it.
+    auto isCopy = [copy](SInt16 f) { return copy || f != kSaveNative; };
+    auto wouldReplace = [doc, isCopy](const std::string& folder, const std::string& name, SInt16 f) {
+        FSRef ref;
+        return isCopy(f) && FSMakeRef((folder + "/" + name).c_str(), &ref) == noErr &&
+               IsDrawingOwnFile(doc, &ref);
+    };
+    // A free name shown in place of the drawing's own goes back to the name it stands for when the
+    // format changes again: from the stationery copy road copy.cadx, DXF proposes road.DXF.
+    auto freed = std::make_shared<std::pair<std::string, std::string>>();
+    auto proposeFor = [wouldReplace, freed](const std::string& folder, const std::string& name, SInt16 f) {
+        if (!wouldReplace(folder, name, f)) return name;
+        *freed = {FreeCopyName(folder, name), name};
+        return freed->first;
+    };
+    request.renameFor = [doc, proposeFor, freed](const std::string& folder, const std::string& name, SInt16 f,
+                                                 bool append) {
         doc->settings->appendExtension = append ? 1 : 0;
-        return SetExportExtension(doc, name, f);
+        const std::string& base = !freed->first.empty() && name == freed->first ? freed->second : name;
+        return proposeFor(folder, SetExportExtension(doc, base, f), f);
+    };
+    request.accepts = [doc, wouldReplace](const std::string& path, SInt16 f, std::string* instead) {
+        const size_t slash = path.rfind('/');
+        const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
+        if (!wouldReplace(folder, name, f)) return true;
+        ShowCopyRefused(doc);
+        *instead = FreeCopyName(folder, name);
+        return false;
     };
     if (withFormats) request.proposedName = SetExportExtension(doc, request.proposedName, format);
+    request.proposedName =
+        proposeFor(request.folder, request.proposedName, withFormats ? format : SInt16(kSaveNative));
     std::string path;
     bool chosen = RunSavePanel(request, &path);
     if (withFormats) {
@@ -492,9 +554,14 @@ void SaveDocumentAs(DocWindowRecord* doc, SInt16 withFormats, SInt16 selectionOn
     else
         GetStr128(kSavePromptItem, prompt);
     FSRef chosen;
-    if (!SavePanel(doc, prompt, &chosen, withFormats)) return;
+    if (!SavePanel(doc, prompt, &chosen, withFormats, restore)) return;
 
     SInt16 format = withFormats ? SInt16(doc->settings->saveFormat) : SInt16(kSaveNative);
+    // The panel refuses the drawing's own file for a copy; a panel answered otherwise is refused here.
+    if ((restore || format != kSaveNative) && IsDrawingOwnFile(doc, &chosen)) {
+        ShowCopyRefused(doc);
+        return;
+    }
     Boolean saved = false;
     if (format == kSaveNative || format == kSaveStationery) {
         d->file = chosen;
@@ -509,7 +576,7 @@ void SaveDocumentAs(DocWindowRecord* doc, SInt16 withFormats, SInt16 selectionOn
         if (it == Exporters().end() || it->second == nullptr)
             ShowErrorAlert(kMsgFormatNotAvailable, name);
         else
-            it->second(doc, &chosen);
+            it->second(doc, &chosen, true);
     }
     if (result != nullptr) *result = saved;
     // Stationery and exports are copies, and a failed save made no new file: the document stays

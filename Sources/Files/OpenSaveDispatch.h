@@ -41,13 +41,14 @@ constexpr OSType kPictureFileType = 0x50494354;   // 'PICT'
 constexpr OSType kAnyFileType = 0x3F3F3F3F;       // '????'
 
 // Readers of other formats: a content test over the file's first bytes (only those the file has)
-// and the importer, which makes its own document. Writers: the document to the chosen file.
+// and the importer, which makes its own document. Writers: the document to the chosen file, 0 or the
+// error; interactive as a user saves (questions and alerts), else asking and showing nothing.
 struct FormatImporter {
     Boolean (*looksLike)(const UInt8* bytes, SInt32 count);
     Boolean (*import)(DocWindowRecord** slot, const FSRef* file);
 };
 void RegisterImporter(SInt16 openFormat, const FormatImporter& importer);
-using FormatExporter = Boolean (*)(DocWindowRecord* doc, const FSRef* file);
+using FormatExporter = OSErr (*)(DocWindowRecord* doc, const FSRef* file, Boolean interactive);
 void RegisterExporter(SInt16 saveFormat, FormatExporter exporter);
 // The writer registered for the format, null when none is.
 FormatExporter RegisteredExporter(SInt16 saveFormat);
@@ -77,8 +78,16 @@ void DrawOpenPreview(const FSRef* file, const Rect* area);
 // change. False when the file cannot be looked at.
 Boolean OpenPreviewLines(const FSRef* file, Str255 size, Str255 changed);
 // The Save panel proposing the document's name; with formats, the save format and the extension
-// box of the document's settings. True with the chosen file.
-Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Boolean withFormats);
+// box of the document's settings. True with the chosen file. What is written is a copy with `copy`
+// in every format, else as stationery or an export: the panel then neither proposes nor takes the
+// drawing's own file, proposing a free name instead.
+Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Boolean withFormats,
+                  Boolean copy = false);
+// Whether the file is the drawing's own file or its sidecar, which no copy may replace.
+Boolean IsDrawingOwnFile(const DocWindowRecord* doc, const FSRef* file);
+// A name in the folder that no file has, for a copy of the file of that name: "road.cadx" gives
+// "road copy.cadx", else "road copy 2.cadx" and on.
+std::string FreeCopyName(const std::string& folder, const std::string& name);
 // Plain panels for one file type (symbol libraries: "Fsym" lists them by type or extension).
 Boolean ChooseOpenFile(OSType type, FSRef* file, ConstStr255Param prompt = nullptr);
 Boolean ChooseSaveFile(FSRef* file, ConstStr255Param prompt, ConstStr255Param proposedName);

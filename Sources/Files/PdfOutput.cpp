@@ -47,33 +47,15 @@ SInt16 PageSide(Float64 points) {
     return side < 1 ? 1 : side > 32767 ? 32767 : SInt16(side);
 }
 
-Boolean ExportFromSavePanel(DocWindowRecord* doc, const FSRef* file) {
+OSErr ExportPDFArea(DocWindowRecord* doc, const FSRef* file, Boolean interactive) {
     const Float64* a = doc->settings->pdfArea;
     OSErr err = DrawingToPDF(doc, false, a[0], a[1], a[2], a[3], file);
-    if (err != noErr && err != paramErr && err != userCanceledErr) ShowOSErrorAlert(err);
-    return err == noErr;
-}
-
-} // namespace
-
-void MakeTempFileName(std::string* name, const char* extension) {
-    *name = "cad_" + std::to_string(++gTempFileCounter) + "_tmp." + extension;
-}
-
-OSErr MakeTempFileSpec(FSRef* file, const char* extension) {
-    FSRef folder;
-    OSErr err = GetPrivateTempFolder(&folder);
-    if (err != noErr) return err;
-    std::string name;
-    MakeTempFileName(&name, extension);
-    err = FSMakeChildRef(&folder, name.c_str(), file);
-    if (err == noErr && FSRefExists(file)) err = FSDeleteObject(file);
+    if (interactive && err != noErr && err != paramErr && err != userCanceledErr) ShowOSErrorAlert(err);
     return err;
 }
 
-Boolean SetupPDFScaling(DocWindowRecord* doc, Float64* resolutionX, Float64* resolutionY, Float64 left,
-                        Float64 bottom, Float64 right, Float64 top, PDFScaling* scaling) {
-    *resolutionX = *resolutionY = 72;
+// The page of the area, when it makes one.
+bool ScalingOfArea(Float64 left, Float64 bottom, Float64 right, Float64 top, PDFScaling* scaling) {
     Float64 areaWidth = std::fabs(right - left), areaHeight = std::fabs(top - bottom);
     if (!Finite({left, bottom, right, top, areaWidth, areaHeight}) || !(areaWidth > 0) || !(areaHeight > 0))
         return false;
@@ -96,6 +78,37 @@ Boolean SetupPDFScaling(DocWindowRecord* doc, Float64* resolutionX, Float64* res
         return false;
     s.pageWidth = PageSide(s.right - s.left);
     s.pageHeight = PageSide(s.top - s.bottom);
+    *scaling = s;
+    return true;
+}
+
+} // namespace
+
+void MakeTempFileName(std::string* name, const char* extension) {
+    *name = "cad_" + std::to_string(++gTempFileCounter) + "_tmp." + extension;
+}
+
+OSErr MakeTempFileSpec(FSRef* file, const char* extension) {
+    FSRef folder;
+    OSErr err = GetPrivateTempFolder(&folder);
+    if (err != noErr) return err;
+    std::string name;
+    MakeTempFileName(&name, extension);
+    err = FSMakeChildRef(&folder, name.c_str(), file);
+    if (err == noErr && FSRefExists(file)) err = FSDeleteObject(file);
+    return err;
+}
+
+Boolean PDFAreaUsable(const Float64 area[4]) {
+    PDFScaling s;
+    return ScalingOfArea(area[0], area[1], area[2], area[3], &s);
+}
+
+Boolean SetupPDFScaling(DocWindowRecord* doc, Float64* resolutionX, Float64* resolutionY, Float64 left,
+                        Float64 bottom, Float64 right, Float64 top, PDFScaling* scaling) {
+    *resolutionX = *resolutionY = 72;
+    PDFScaling s;
+    if (!ScalingOfArea(left, bottom, right, top, &s)) return false;
     DocSettings* settings = doc->settings;
     for (int i = 0; i < 8; ++i) {
         settings->penPrintWidths[i] = DeviceWidth(settings->penWidths[i], s.scaleX);
@@ -281,5 +294,5 @@ void MakePreviewPicture(DocWindowRecord* doc, Float64 left, Float64 bottom, Floa
 }
 
 void RegisterPDFExport() {
-    RegisterExporter(kSavePDF, ExportFromSavePanel);
+    RegisterExporter(kSavePDF, ExportPDFArea);
 }

@@ -23,6 +23,9 @@ struct PDFScaling {
 Boolean SetupPDFScaling(DocWindowRecord* doc, Float64* resolutionX, Float64* resolutionY, Float64 left,
                         Float64 bottom, Float64 right, Float64 top, PDFScaling* scaling);
 
+// Whether the area (left, bottom, right, top) makes a page: SetupPDFScaling takes it.
+Boolean PDFAreaUsable(const Float64 area[4]);
+
 // The area (millimetres) as one PDF page into the file, or onto the clipboard with the clipboard
 // flag (the file is then unused). An unusable area is refused with a message (paramErr) and writes
 // nothing; a file error is returned as it came, and the clipboard stays as it was.

@@ -93,22 +93,40 @@ template <typename F> void VisitReals(SymbolInstanceRecord* e, F f) {
         f(v);
 }
 
-// Repairs one list behind its head; journalled when it is one of the drawing's own lists.
+// Repairs one list behind its head; journalled when it is one of the drawing's own lists. Without a
+// step it only counts.
 template <typename T> SInt32 RepairList(DocWindowRecord* doc, RepairStep* step, T* head, bool journal) {
     SInt32 total = 0;
     for (T* e = head != nullptr ? head->next : nullptr; e != nullptr; e = e->next) {
         SInt32 bad = 0;
         VisitReals(e, [&](Float64& v) { bad += IsInvalidCoordinate(v) ? 1 : 0; });
         if (bad == 0) continue;
+        total += bad;
+        if (step == nullptr) continue;
         step->Open();
         if (journal) RecordUndoElement(doc, e, false);
         VisitReals(e, [](Float64& v) {
             if (IsInvalidCoordinate(v)) v = 0;
         });
         if (journal) RecordUndoElement(doc, e, true);
-        total += bad;
     }
     return total;
+}
+
+// Every list of the drawing and of its symbol definitions, repaired in one step or only counted.
+SInt32 RepairEveryList(DocWindowRecord* doc, RepairStep* step) {
+    SInt32 count =
+        RepairList(doc, step, doc->lineHead, true) + RepairList(doc, step, doc->arcHead, true) +
+        RepairList(doc, step, doc->textHead, true) + RepairList(doc, step, doc->dimensionHead, true) +
+        RepairList(doc, step, doc->polylineHead, true) + RepairList(doc, step, doc->areaHead, true) +
+        RepairList(doc, step, doc->instanceHead, true);
+    for (SymbolDefRecord* def = doc->symbolDefHead != nullptr ? doc->symbolDefHead->next : nullptr;
+         def != nullptr; def = def->next)
+        count +=
+            RepairList(doc, step, def->lineHead, false) + RepairList(doc, step, def->arcHead, false) +
+            RepairList(doc, step, def->textHead, false) + RepairList(doc, step, def->dimensionHead, false) +
+            RepairList(doc, step, def->polylineHead, false) + RepairList(doc, step, def->areaHead, false);
+    return count;
 }
 
 void ReportCount(SInt16 message, SInt32 count) {
@@ -139,28 +157,17 @@ Boolean IsInvalidCoordinate(Float64 value) {
     return !std::isfinite(value) || std::fabs(value) >= kLargestCoordinate;
 }
 
+SInt32 CountInvalidCoordinates(DocWindowRecord* doc) {
+    return RepairEveryList(doc, nullptr);
+}
+
 SInt32 RepairInvalidCoordinates(DocWindowRecord* doc, Boolean skipConfirmation, Boolean report) {
     const Str255 empty = {0};
     if (!skipConfirmation && !AskConfirm(kRepairCoordinatesQuestion, empty, empty)) return 0;
     SInt32 count = 0;
     {
         RepairStep step(doc);
-        count += RepairList(doc, &step, doc->lineHead, true);
-        count += RepairList(doc, &step, doc->arcHead, true);
-        count += RepairList(doc, &step, doc->textHead, true);
-        count += RepairList(doc, &step, doc->dimensionHead, true);
-        count += RepairList(doc, &step, doc->polylineHead, true);
-        count += RepairList(doc, &step, doc->areaHead, true);
-        count += RepairList(doc, &step, doc->instanceHead, true);
-        for (SymbolDefRecord* def = doc->symbolDefHead != nullptr ? doc->symbolDefHead->next : nullptr;
-             def != nullptr; def = def->next) {
-            count += RepairList(doc, &step, def->lineHead, false);
-            count += RepairList(doc, &step, def->arcHead, false);
-            count += RepairList(doc, &step, def->textHead, false);
-            count += RepairList(doc, &step, def->dimensionHead, false);
-            count += RepairList(doc, &step, def->polylineHead, false);
-            count += RepairList(doc, &step, def->areaHead, false);
-        }
+        count = RepairEveryList(doc, &step);
     }
     if (count > 0) {
         MarkDocumentChanged(doc);

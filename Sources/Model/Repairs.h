@@ -15,6 +15,8 @@ constexpr SInt16 kRepairCoordinatesQuestion = 21;
 // A coordinate that no drawing can use: not a number, infinite, or of magnitude 1e30 or more.
 Boolean IsInvalidCoordinate(Float64 value);
 
+// How many coordinates RepairInvalidCoordinates would set to 0; the drawing is not changed.
+SInt32 CountInvalidCoordinates(DocWindowRecord* doc);
 // Sets every invalid coordinate of every element (also inside symbol definitions) to 0. Without
 // skipConfirmation the user is asked first; with report the number repaired is shown. Returns how
 // many were repaired (0 when the user declined).

@@ -313,12 +313,30 @@ void DropSelectionOtherThanName(QFileDialog& dialog) {
     }
 }
 
-// The panels answer with the file their name field names.
+// The name field shows the name, and the list selects no other file that would win over it.
+void ShowName(QFileDialog& dialog, QLineEdit* nameEdit, const std::string& name) {
+    if (QItemSelectionModel* selection = ListSelection(dialog)) selection->clearSelection();
+    nameEdit->setText(Q(name));
+}
+
+// The panels answer with the file their name field names, when the program accepts it.
 class NameFieldDialog : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
+    std::function<bool(const std::string& path, std::string* instead)> accepts;
+
     void accept() override {
         DropSelectionOtherThanName(*this);
+        const QStringList files = selectedFiles();
+        auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (accepts && !files.isEmpty() && nameEdit != nullptr && !QFileInfo(files.first()).isDir()) {
+            std::string instead;
+            if (!accepts(QFileInfo(files.first()).absoluteFilePath().toStdString(), &instead)) {
+                ShowName(*this, nameEdit, instead);
+                nameEdit->setFocus();
+                return;
+            }
+        }
         QFileDialog::accept();
     }
 };
@@ -418,6 +436,10 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
     PreparePanel(dialog, request.folder);
     dialog.selectFile(Q(request.proposedName));
     auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (request.accepts)
+        dialog.accepts = [&request](const std::string& path, std::string* instead) {
+            return request.accepts(path, request.format, instead);
+        };
     if (request.withFormats) {
         auto* area = new QWidget(&dialog);
         auto* row = new QHBoxLayout(area);
@@ -440,10 +462,10 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
             if (nameEdit != nullptr && request.renameFor) {
                 // Written from here, the name would join the selected file rather than replace it
                 // (the field shows both, quoted, and Qt takes the first): the old file goes first.
-                const std::string renamed = request.renameFor(nameEdit->text().toStdString(), request.format,
-                                                              request.appendExtension);
-                if (QItemSelectionModel* selection = ListSelection(dialog)) selection->clearSelection();
-                nameEdit->setText(Q(renamed));
+                ShowName(dialog, nameEdit,
+                         request.renameFor(dialog.directory().absolutePath().toStdString(),
+                                           nameEdit->text().toStdString(), request.format,
+                                           request.appendExtension));
             }
         };
         refresh();

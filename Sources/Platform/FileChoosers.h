@@ -41,8 +41,13 @@ struct SavePanelRequest {
     std::string optionsTitle;
     std::function<bool(SInt16 format)> optionsEnabled;
     std::function<void(SInt16 format)> options;
-    // The name the panel shows after the format or the extension box changed.
-    std::function<std::string(const std::string& name, SInt16 format, bool append)> renameFor;
+    // The name the panel shows after the format or the extension box changed, in the folder shown.
+    std::function<std::string(const std::string& folder, const std::string& name, SInt16 format, bool append)>
+        renameFor;
+    // Whether Save may answer with the file (an absolute path) in the format, asked before the panel's
+    // question whether to replace it. When not, the user has been told why and the panel stays open,
+    // its name field showing `instead`.
+    std::function<bool(const std::string& path, SInt16 format, std::string* instead)> accepts;
 };
 
 // Runs the panel; true with the chosen file's path (absolute, UTF-8). The option fields of the

@@ -535,6 +535,12 @@ Boolean FSRefExists(const FSRef* ref) {
     return ref->path[0] && stat(ref->path, &st) == 0;
 }
 
+Boolean FSSameFile(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) == 0 && stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
 OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info) {
     struct stat st;
     if (!ref->path[0]) return bdNamErr;

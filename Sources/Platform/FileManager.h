@@ -58,6 +58,9 @@ OSErr FSGetParentRef(const FSRef* ref, FSRef* parent);
 std::string FSPathWithSuffix(const std::string& path, const std::string& suffix);
 const char* FSRefLeafName(const FSRef* ref);
 Boolean FSRefExists(const FSRef* ref);
+// Whether two paths name one file: one object once links are followed (a symbolic or hard link,
+// another spelling of the path), or, while either names nothing, the same path.
+Boolean FSSameFile(const char* a, const char* b);
 
 struct FSFileInfo {
     SInt64 dataSize;

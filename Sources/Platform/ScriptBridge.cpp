@@ -1,5 +1,6 @@
 // The session-bus bridge over QtDBus: calls arrive on the bus's thread and are handed to the main
-// thread, which queues them as Apple events; the reply goes out when the loop has handled one.
+// thread, which asks the bus whose they are and queues those of the program's own user as Apple
+// events; the reply goes out when the loop has handled one.
 #include "Platform/ScriptBridge.h"
 
 #include "Platform/MacRoman.h"
@@ -10,11 +11,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -255,6 +258,24 @@ const char kIntrospection[] = R"(<interface name="org.draftwerk.Scripting">
 class Bridge;
 Bridge* gBridge = nullptr;
 
+// A bus that does not answer within this long is taken as one that cannot tell who calls.
+constexpr int kBusTimeout = 5000;
+
+QDBusMessage UnixUserQuestion(const QString& busName) {
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    question << busName;
+    return question;
+}
+
+// Whether the bus's answer names the user the program runs as. A caller that logged in without a
+// name (an anonymous login on a TCP bus) has none, and is nobody's.
+bool IsOwnUser(const QDBusMessage& answer) {
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.signature() != QLatin1String("u")) return false;
+    return answer.arguments().value(0).toUInt() == uint(geteuid());
+}
+
 class Bridge : public QDBusVirtualObject {
   public:
     Bridge(ScriptBridgeHandler handler, const QString& name) : handler_(handler), name_(name) {}
@@ -277,10 +298,32 @@ class Bridge : public QDBusVirtualObject {
         return true;
     }
 
+    // The bus names the unix user of every caller: a call of any other user than the program's is
+    // refused before anything of it is read.
     static void Arrive(const QDBusMessage& message, const QString& connectionName) {
+        if (gBridge == nullptr) return;
+        QDBusConnection connection(connectionName);
+        QDBusPendingCall asked = connection.asyncCall(UnixUserQuestion(message.service()), kBusTimeout);
+        auto* watcher = new QDBusPendingCallWatcher(asked, QCoreApplication::instance());
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                         [message, connectionName](QDBusPendingCallWatcher* answered) {
+                             answered->deleteLater();
+                             QDBusConnection connection(connectionName);
+                             const QDBusMessage answer = answered->reply();
+                             if (gBridge == nullptr || !IsOwnUser(answer)) {
+                                 connection.send(message.createErrorReply(
+                                     QDBusError::AccessDenied,
+                                     QStringLiteral("Draftwerk answers only the user it runs as")));
+                                 return;
+                             }
+                             Take(message, connectionName);
+                         });
+    }
+
+    static void Take(const QDBusMessage& message, const QString& connectionName) {
         QDBusConnection connection(connectionName);
         const QList<QVariant> args = message.arguments();
-        if (gBridge == nullptr || message.signature() != QLatin1String("ssa{sv}") || args.size() != 3) {
+        if (message.signature() != QLatin1String("ssa{sv}") || args.size() != 3) {
             connection.send(message.createErrorReply(QDBusError::InvalidArgs,
                                                      QStringLiteral("Send takes (s, s, a{sv})")));
             return;
@@ -340,6 +383,16 @@ Boolean StartScriptBridge(ScriptBridgeHandler handler) {
     }
     QDBusConnection bus = QDBusConnection::connectToBus(address, connectionName);
     if (!bus.isConnected()) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        return false;
+    }
+    // Callers are told apart by the unix user the bus names for them: a bus that cannot name ours
+    // as the one we run as cannot name callers either, and gets no bridge.
+    if (!IsOwnUser(bus.call(UnixUserQuestion(bus.baseService()), QDBus::Block, kBusTimeout))) {
+        std::fprintf(stderr,
+                     "Draftwerk: the session bus %s cannot tell which user calls; no script reaches the "
+                     "program over it\n",
+                     address.toLocal8Bit().constData());
         QDBusConnection::disconnectFromBus(connectionName);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "Files/NativeDocument.h"
 #include "Files/NativeFile.h"
 #include "Files/OpenSaveDispatch.h"
+#include "Files/PdfOutput.h"
 #include "Interface/WindowTitle.h"
 #include "Model/DocumentRecords.h"
 #include "Model/NewDocument.h"
@@ -74,6 +75,7 @@ constexpr DescType pVersion = FOUR_CHAR("vers");
 constexpr SInt16 kSaveFormatNames = 20000;
 constexpr SInt16 kSaveFormatCodes = 20001;
 constexpr SInt16 kSaveFormatCount = 5;
+constexpr SInt16 kNativeSaveFailed = -35; // a failed native save that recorded no error of its own
 const char kProcessName[] = "Draftwerk";
 
 using CoercionHandler = OSErr (*)(const AEDesc& desc, DescType toType, AEDesc* result);
@@ -855,35 +857,40 @@ SInt16 CloseFrontDocumentFromScript(DocWindowRecord* doc, Boolean save) {
 SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 format, Boolean keepOld) {
     ScriptedCommand command;
     BringWindowDocumentToFront(doc);
-    if (format != kNativeSaveFormat) {
-        SInt16 saveFormat = 0;
-        switch (format) {
-        case FOUR_CHAR(".dxf"):
-            saveFormat = kSaveDXF;
-            break;
-        case FOUR_CHAR(".hpg"):
-            saveFormat = kSaveHPGL;
-            break;
-        case FOUR_CHAR(".igs"):
-            saveFormat = kSaveIGES;
-            break;
-        case FOUR_CHAR("PDF "):
-            saveFormat = kSavePDF;
-            break;
-        default:
-            return command.End(-1); // nothing is written
-        }
+    SInt16 saveFormat = 0;
+    switch (format) {
+    case kNativeSaveFormat:
+        saveFormat = kSaveNative;
+        break;
+    case FOUR_CHAR(".dxf"):
+        saveFormat = kSaveDXF;
+        break;
+    case FOUR_CHAR(".hpg"):
+        saveFormat = kSaveHPGL;
+        break;
+    case FOUR_CHAR(".igs"):
+        saveFormat = kSaveIGES;
+        break;
+    case FOUR_CHAR("PDF "):
+        saveFormat = kSavePDF;
+        break;
+    default:
+        return -1; // nothing is written
+    }
+    // A copy, and every export, goes beside the drawing's own file, never over it.
+    if ((keepOld || saveFormat != kSaveNative) && IsDrawingOwnFile(doc, file)) return errScriptOwnFile;
+    if (saveFormat != kSaveNative) {
         // An export is a copy whatever svCp says: the document keeps its own file, so a later Save
-        // never writes a native drawing under the exported file's name.
-        FormatExporter exporter = RegisteredExporter(saveFormat);
-        if (exporter == nullptr) {
-            Str255 name;
-            const std::string path = file->path;
-            UTF8ToPStr(path.substr(path.rfind('/') + 1), name, 255);
-            ShowErrorAlert(kMsgFormatNotAvailable, name, -1);
-            return command.End(-1);
-        }
-        return command.End(exporter(doc, file) ? 0 : -1);
+        // never writes a native drawing under the exported file's name. Nobody is asked anything.
+        const FormatExporter exporter = RegisteredExporter(saveFormat);
+        if (exporter == nullptr) return -1;
+        if (saveFormat == kSavePDF && !PDFAreaUsable(doc->settings->pdfArea)) return errScriptNoPDFArea;
+        const OSErr err = exporter(doc, file, false);
+        // What the writer says decides: a message recorded on the way (the repaired coordinates of
+        // a DXF export) is no failure once the file is written, and one that wrote nothing answers
+        // its own error.
+        command.End(noErr);
+        return err;
     }
     DrawingRecord* d = doc->drawing;
     const FSRef keptFile = d->file;
@@ -908,5 +915,6 @@ SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 f
         RefreshWindowTitle(doc);
     }
     RebuildWindowMenu();
-    return command.End(saved ? 0 : -35);
+    const SInt16 recorded = command.End(kNativeSaveFailed);
+    return saved ? SInt16(noErr) : recorded;
 }

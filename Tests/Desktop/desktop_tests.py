@@ -3167,8 +3167,8 @@ def scenario_save_as_in_another_format(tier):
     """A drawing saved as road1.cadx (a PDF area laid) is written again by Save As and by File > Export >
     Save a Copy As in DXF and in PDF, the format chosen in the panel's pop-up by a click and by keys,
     the name left as the panel proposes it. Each writes road1.DXF or road1.PDF in its format (when it
-    is there already, after the panel's question); road1.cadx and its sidecar stay byte for byte, and
-    the window keeps its name. End and Up twice on the keys reach PDF past the hole list and IGES. The Open
+    is there already, after the panel's question), the DXF without asking about repairs, since nothing
+    is to be repaired; road1.cadx and its sidecar stay byte for byte, and the window keeps its name. End and Up twice on the keys reach PDF past the hole list and IGES. The Open
     panel opens the DXF file its name field names with DXF chosen in its pop-up, by a click
     and by keys."""
     program = Program(tier, "save-as-format")
@@ -3212,10 +3212,12 @@ def scenario_save_as_in_another_format(tier):
                                                    lambda: next((w for w in program.panels() if w != panel), None))
                     wait_for("the question to take the keys", lambda: desk.active() == question, 5)
                     desk.key("y")
-                if name == "DXF":
-                    dismiss_alert_with_return(program)  # the export's confirmation
-                program.wait_window(f"{case}: {leaf} to be written", lambda: not program.panels() and os.path.exists(
-                    target) and os.stat(target).st_mtime_ns != written)
+
+                def done():
+                    check(not program.alerts(), f"{case}: an alert came, with nothing to repair or refuse")
+                    return not program.panels() and os.path.exists(target) and os.stat(target).st_mtime_ns != written
+
+                program.wait_window(f"{case}: {leaf} to be written", done)
                 program.wait_idle(0.5)
                 check(not program.alerts(), f"{case}: an alert stayed")
                 with open(target, "rb") as f:
@@ -3254,6 +3256,71 @@ def scenario_save_as_in_another_format(tier):
         program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
         desk.key("ctrl+d")
         program.wait_window(f"{leaf} to close", lambda: opened not in program.documents() and not program.alerts(), 5)
+    program.quit()
+
+
+def scenario_copy_never_replaces_own_file(tier):
+    """road.cadx, saved, is copied by File > Export > Save a Copy As as Draftwerk stationery chosen by keys:
+    the panel proposes a free name, so Return writes the stationery road copy.cadx beside it. The drawing's
+    own name typed into the panel is refused with a sentence before any question whether to replace it;
+    the panel stays open with a free name, and Return writes road copy 2.cadx. road.cadx and its sidecar
+    stay byte for byte, the window keeps its name, and each copy holds the drawing's line."""
+    program = Program(tier, "copy-own-file")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    folder = os.path.join(tier.scratch, "roads")
+    os.mkdir(folder)
+    native = os.path.join(folder, "road.cadx")
+    sidecar = os.path.join(folder, "._road.cadx")
+    save_through_panel(program, native)
+    wait_for("the drawing's sidecar", lambda: os.path.exists(sidecar), 5)
+    kept = {p: open(p, "rb").read() for p in (native, sidecar)}
+    drawn = lines_of(dump(tier, native))
+    check(len(drawn) == 1, f"the saved drawing holds {drawn}")
+    # The Finder flags' high byte in the sidecar (its 59th): 0x08 marks stationery.
+    check(kept[sidecar][58] == 0, f"the drawing's own sidecar has flags byte {kept[sidecar][58]:#x}")
+
+    for leaf, typed in (("road copy.cadx", None), ("road copy 2.cadx", native)):
+        case = "the copy " + ("under the own name typed" if typed else "under the name proposed")
+        target = os.path.join(folder, leaf)
+        choose_from_menu(program, doc, 1, "Export", "Save a Copy As…")
+        panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+        program.wait_settled(panel, steady=0.5)
+        choose_panel_format(program, panel, 1, 7, ("Home", "Down"))
+        if typed:
+            desk.key("alt+n", "ctrl+a")  # the name field by its label's mnemonic
+            desk.type(typed)
+            desk.key("Return")
+            dismiss_alert_with_return(program)  # the refusal, before any question whether to replace
+            check(program.panels() == [panel], f"{case}: the panels after the refusal are {program.panels()}")
+            wait_for("the panel to take the keys again", lambda: desk.active() == panel, 5)
+            desk.key("Return")
+
+        else:
+            desk.key("Return")
+
+        def done():
+            check(not program.alerts(), f"{case}: an alert came")
+            check(len(program.panels()) <= 1, f"{case}: the panel asked whether to replace a file")
+            return not program.panels() and os.path.exists(target) and os.path.exists(os.path.join(folder, "._" + leaf))
+
+        program.wait_window(f"{case}: {leaf} to be written", done)
+        program.wait_idle(0.5)
+        for p, data in kept.items():
+            check(open(p, "rb").read() == data, f"{case}: {p} changed")
+        with open(os.path.join(folder, "._" + leaf), "rb") as f:
+            flags = f.read()[58]
+        check(flags == 0x08, f"{case}: {leaf} is not stationery (flags byte {flags:#x})")
+        check(lines_of(dump(tier, target)) == drawn, f"{case}: {leaf} holds {lines_of(dump(tier, target))}")
+        check(desk.props(doc)["title"] == "road.cadx", f"{case}: the window is {desk.props(doc)['title']!r}")
+    check(sorted(os.listdir(folder)) == sorted(["road.cadx", "._road.cadx", "road copy.cadx", "._road copy.cadx",
+                                                "road copy 2.cadx", "._road copy 2.cadx"]),
+          f"the folder holds {sorted(os.listdir(folder))}")
     program.quit()
 
 
@@ -3634,16 +3701,35 @@ def scenario_info_window_lists_a_picked_text(tier):
     program.quit()
 
 
+def private_session_bus(folder):
+    """A session bus daemon of our own configuration, listening in the folder; (daemon, address)."""
+    socket = os.path.join(folder, "bus")
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w") as f:
+        f.write('<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"\n'
+                ' "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">\n'
+                f"<busconfig>\n  <type>session</type>\n  <listen>unix:path={socket}</listen>\n"
+                "  <auth>EXTERNAL</auth>\n  <policy context=\"default\">\n"
+                "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n    <allow eavesdrop=\"true\"/>\n"
+                "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n")
+    daemon = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile"],
+                              stdout=subprocess.DEVNULL, stderr=open(os.path.join(folder, "daemon.log"), "wb"),
+                              preexec_fn=end_with_parent)
+    wait_for("the bus daemon", lambda: os.path.exists(socket) or daemon.poll() is not None, 10)
+    check(daemon.poll() is None, "the bus daemon ended: " + open(os.path.join(folder, "daemon.log")).read())
+    return daemon, "unix:path=" + socket
+
+
 def scenario_script_over_session_bus(tier):
-    """A script on a private session bus moves and renames a drawing window and saves a DXF copy: the
-    window manager's window follows the scripted position, the title changes, the DXF is written and
-    the drawing keeps no file."""
-    socket = os.path.join(tier.scratch, "sc-bus")
-    address = "unix:path=" + socket
-    daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=end_with_parent)
+    """A script on a private session bus moves and renames a drawing window and saves it, nobody being
+    asked anything on the way: the window manager's window follows the scripted position, the title
+    changes, a DXF copy is written at once and the drawing keeps no file; a PDF save without a PDF area
+    and a DXF export over the drawing's own file write nothing and answer their own codes; the sample
+    script Save as DXF.sh opens a drawing and saves a DXF copy beside it."""
+    folder = os.path.join(tier.scratch, "sc-bus")
+    os.mkdir(folder, 0o700)
+    daemon, address = private_session_bus(folder)
     try:
-        wait_for("the bus daemon", lambda: os.path.exists(socket), 10)
         program = Program(tier, "sc-script", extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
         program.wait_window("the application window", program.application_window)
         doc = new_document(program)
@@ -3655,14 +3741,33 @@ def scenario_script_over_session_bus(tier):
             return (f"('obj ', <{{'want': <('type', <'prop'>)>, 'from': <{window}>, "
                     f"'form': <('enum', <'prop'>)>, 'seld': <('type', <'{code}'>)>}}>)")
 
-        def gdbus(event_id, parameters):
-            return ["gdbus", "call", "--session", "--timeout", "30", "--dest", "org.draftwerk.Draftwerk", "--object-path",
-                    "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send", "core", event_id, parameters]
+        def run_outside(command, what):
+            """Runs the command to its end; no alert may come meanwhile. (status, output, errors)"""
+            outside = subprocess.Popen(command, env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                       text=True)
+            try:
+                def answered():
+                    check(not program.alerts(), f"{what} waits for an alert")
+                    return outside.poll() is not None
+                program.wait_window(f"{what} to end", answered, 30)
+                out, err = outside.communicate(timeout=10)
+            finally:
+                if outside.poll() is None:
+                    outside.kill()
+                    outside.wait(10)
+            return outside.returncode, out.strip(), err.strip()
 
         def send(event_id, parameters):
-            out = subprocess.run(gdbus(event_id, parameters), env=program.env, capture_output=True, text=True, timeout=40)
-            check(out.returncode == 0, f"gdbus {event_id} failed: {out.stderr.strip()}")
-            return out.stdout.strip()
+            status, out, err = run_outside(
+                ["gdbus", "call", "--session", "--timeout", "30", "--dest", "org.draftwerk.Draftwerk", "--object-path",
+                 "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send", "core", event_id, parameters],
+                f"the call {event_id}")
+            check(status == 0, f"gdbus {event_id} failed: {err}")
+            return out
+
+        def save(path, *more):
+            return send("save", "{'----': <" + window + ">, 'kfil': <'" + path + "'>" + "".join(
+                ", " + m for m in more) + "}")
 
         wait_for("the program on the bus", lambda: subprocess.run(
             ["gdbus", "introspect", "--session", "--dest", "org.draftwerk.Draftwerk", "--object-path",
@@ -3679,22 +3784,37 @@ def scenario_script_over_session_bus(tier):
         check(send("setd", "{'----': <" + prop("pnam") + ">, 'data': <'Scripted plan'>}").startswith("(0,"),
               "renaming failed")
         wait_for("the new title", lambda: program.desk.props(doc)["title"].startswith("Scripted plan"), 10)
-        dxf = os.path.join(tier.scratch, "Scripted plan.dxf")
-        # The DXF writer's question about repairing coordinates waits for the user, script or not.
-        saving = subprocess.Popen(gdbus("save", "{'----': <" + window + ">, 'kfil': <'" + dxf + "'>, 'fltp': <'DXF'>}"),
-                                  env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        try:
-            dismiss_alert_with_return(program)
-            out, err = saving.communicate(timeout=30)
-        finally:
-            if saving.poll() is None:
-                saving.kill()
-                saving.wait(10)
-        check(out.strip() == "(0, <0>)", f"saving as DXF answered {out.strip()} {err.strip()}")
+        draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+        program.desk.key("Escape")
+        program.wait_idle(0.3)
+
+        dxf = os.path.join(folder, "Scripted plan.dxf")
+        reply = save(dxf, "'fltp': <'DXF'>")
+        check(reply == "(0, <0>)", f"saving as DXF answered {reply}")
         with open(dxf, "rb") as f:
             check(b"SECTION" in f.read(), "the DXF copy has no sections")
         reply = send("getd", "{'----': <" + prop("vali") + ">}")
         check(reply == "(0, <false>)", f"after an export the drawing has a file: {reply}")
+        pdf = os.path.join(folder, "Scripted plan.pdf")
+        reply = save(pdf, "'fltp': <'PDF'>")
+        check(reply == "(-10110, <('null', <''>)>)" and not os.path.exists(pdf),
+              f"a PDF save without a PDF area answered {reply}")
+        own = os.path.join(folder, "Scripted plan.cadx")
+        check(save(own) == "(0, <0>)", "saving the drawing failed")
+        kept = {p: open(p, "rb").read() for p in (own, os.path.join(folder, "._Scripted plan.cadx"))}
+        reply = save(own, "'fltp': <'DXF'>")
+        check(reply == "(-10111, <('null', <''>)>)", f"a DXF export over the drawing's own file answered {reply}")
+        for p, data in kept.items():
+            check(open(p, "rb").read() == data, f"{p} changed")
+
+        sample = os.path.join(folder, "Sample.cadx")
+        check(save(sample, "'svCp': <true>") == "(0, <0>)", "saving a native copy failed")
+        script = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                              "Resources", "Scripts", "Save as DXF.sh")
+        status, out, err = run_outside(["sh", script, sample], "the sample script")
+        check(status == 0, f"the sample script ended with {status}: {out} {err}")
+        with open(os.path.join(folder, "Sample.dxf"), "rb") as f:
+            check(b"SECTION" in f.read(), "the sample script's DXF copy has no sections")
         program.quit()
     finally:
         daemon.terminate()
@@ -3856,6 +3976,7 @@ SCENARIOS = [
     ("ZA zoom by Ctrl+wheel and Ctrl+Alt+drag", scenario_zoom_by_wheel_and_click, False),
     ("ZB Save As and Save a Copy As in another format keep the drawing's file", scenario_save_as_in_another_format,
      False),
+    ("ZC Save a Copy As never replaces the drawing's own file", scenario_copy_never_replaces_own_file, False),
     ("HL hole lists saved with dialog 198, STL and CNO lists opened from the Open panel",
      scenario_hole_and_point_lists, False),
     ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,

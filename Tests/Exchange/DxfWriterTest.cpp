@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -328,8 +329,7 @@ TEST_F(DxfWriterTest, TargetThatCannotBeMadeIsReportedInAnAlert) {
     ClearRecordedAlerts();
     EXPECT_NE(ExportDXF(doc, &file, true), noErr);
     EXPECT_FALSE(FSRefExists(&file));
-    ASSERT_GE(RecordedAlerts().size(), 2u); // the confirmation, then the error
-    EXPECT_EQ(RecordedAlerts().front().alertId, 137);
+    ASSERT_EQ(RecordedAlerts().size(), 1u); // nothing to repair, so no question: only the error
     EXPECT_EQ(RecordedAlerts().back().alertId, 128);
 }
 
@@ -345,14 +345,38 @@ TEST_F(DxfWriterTest, GermanLocaleStillWritesPoints) {
     EXPECT_NE(raw.find("\r\n0.09\r\n"), std::string::npos);
 }
 
-TEST_F(DxfWriterTest, ConfirmationRefusedWritesNothing) {
-    std::string path = folder + "/refused.DXF";
-    FSRef file;
-    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
-    SetAlertResponder([](const AlertRecord&) -> SInt16 { return 2; });
-    EXPECT_EQ(ExportDXF(doc, &file, true), noErr);
-    SetAlertResponder(nullptr);
-    EXPECT_FALSE(FSRefExists(&file));
+// The user is asked only when something would be repaired; a refusal writes nothing, changes
+// nothing and is no success.
+TEST_F(DxfWriterTest, TheQuestionComesOnlyWhenCoordinatesWouldBeRepaired) {
+    LineRecord* line = AddLine(doc, 0, 0, 10, 10);
+    const struct {
+        Float64 x1;
+        SInt16 answer; // to the question, when it comes
+        bool asked;
+        OSErr result;
+        Float64 exported; // x1 afterwards
+    } cases[] = {
+        {5, 2, false, noErr, 5},
+        {std::nan(""), 2, true, userCanceledErr, std::nan("")},
+        {1e31, 1, true, noErr, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder + "/asked.DXF";
+        std::remove(path.c_str());
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        line->x1 = c.x1;
+        ClearRecordedAlerts();
+        SetAlertResponder([&](const AlertRecord&) { return c.answer; });
+        EXPECT_EQ(ExportDXF(doc, &file, true), c.result) << c.x1;
+        SetAlertResponder(nullptr);
+        EXPECT_EQ(!RecordedAlerts().empty(), c.asked) << c.x1;
+        if (c.asked) {
+            EXPECT_EQ(RecordedAlerts().front().alertId, 137);
+        }
+        EXPECT_EQ(FSRefExists(&file), c.result == noErr) << c.x1;
+        EXPECT_TRUE(line->x1 == c.exported || (std::isnan(line->x1) && std::isnan(c.exported))) << c.x1;
+    }
 }
 
 } // namespace

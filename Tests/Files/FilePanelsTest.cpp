@@ -248,6 +248,43 @@ TEST_F(FilePanelsTest, PreviewShowsThePictureSizeAndDateOfDrawings) {
     EXPECT_TRUE(seen[4].bandHasText);
 }
 
+// Save a Copy As proposes a free name in place of the drawing's own, keeps the format's own name for
+// exports, and refuses the own name typed all the same, showing a free one: the panel stays open.
+TEST_F(FilePanelsTest, ACopyIsNeverProposedOrSavedOverTheDrawingsOwnFile) {
+    DocWindowRecord* doc = NewDoc();
+    doc->settings->appendExtension = 1;
+    doc->settings->saveFormat = kSaveNative;
+    const std::string road = folder + "/Road.cadx";
+    doc->drawing->file = RefFor(road);
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    WriteFileBytes(folder + "/Road copy.cadx", {'x'}); // taken: the next number is free
+    const std::vector<UInt8> before = ReadFileBytes(road);
+    std::vector<std::string> shown;
+    std::string asked;
+    SetFilePanelScript([&](FilePanelDriver& panel) {
+        shown.push_back(panel.NameField());
+        panel.ChooseFormat(kSaveDXF);
+        shown.push_back(panel.NameField());
+        panel.ChooseFormat(kSaveStationery);
+        shown.push_back(panel.NameField());
+        ClearRecordedAlerts();
+        panel.Select(road);
+        asked = panel.Confirm(); // refused before the question whether to replace it
+        shown.push_back(panel.NameField());
+        asked += panel.Confirm();
+    });
+    FSRef chosen{};
+    EXPECT_TRUE(SavePanel(doc, PStr("Save"), &chosen, true, true));
+    SetFilePanelScript(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Road copy 2.cadx", "Road.DXF", "Road copy 2.cadx",
+                                               "Road copy 2.cadx"}));
+    EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{kMsgCopyOverOwnFile});
+    EXPECT_EQ(asked, ""); // the drawing's own file was never offered for replacing
+    EXPECT_STREQ(chosen.path, (folder + "/Road copy 2.cadx").c_str());
+    EXPECT_EQ(doc->settings->saveFormat, kSaveStationery);
+    EXPECT_TRUE(ReadFileBytes(road) == before);
+}
+
 TEST_F(FilePanelsTest, TheNameFieldNamesTheFileAfterAFormatChange) {
     // The drawing has its file, which the panel proposes and selects in its list.
     DocWindowRecord* doc = NewDoc();

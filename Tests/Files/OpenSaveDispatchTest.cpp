@@ -59,10 +59,10 @@ std::string LastAlertText() {
 }
 
 int gExports = 0;
-Boolean ExportCounted(DocWindowRecord*, const FSRef* file) {
+OSErr ExportCounted(DocWindowRecord*, const FSRef* file, Boolean) {
     ++gExports;
     WriteFileBytes(file->path, {'0', '\n'});
-    return true;
+    return noErr;
 }
 
 } // namespace
@@ -104,6 +104,11 @@ class DispatchTest : public FilesTest {
         Boolean ok = OpenDocumentFile(&opened, &ref);
         if (doc != nullptr) *doc = opened;
         return ok;
+    }
+    std::string SavedDrawingOf(DocWindowRecord* doc, const std::string& name) {
+        doc->drawing->file = RefFor(folder + "/" + name);
+        EXPECT_TRUE(SaveDocument(doc, true, false, false, false, false));
+        return folder + "/" + name;
     }
     std::string SavedDrawing(const std::string& name) {
         DocWindowRecord* doc = NewDoc();
@@ -307,6 +312,65 @@ TEST_F(DispatchTest, SaveAsNativeStationeryAndExports) {
     std::vector<UInt8> before = ReadFileBytes(folder + "/Mine.DXF");
     ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
     EXPECT_EQ(ReadFileBytes(folder + "/Mine.DXF"), before);
+}
+
+// A copy never replaces the drawing's own file, in any format: the panel does not propose it, and
+// the file when chosen all the same is refused with a message, writing nothing.
+TEST_F(DispatchTest, ACopyNeverReplacesTheDrawingsOwnFile) {
+    DocWindowRecord* doc = NewDoc();
+    doc->settings->appendExtension = 1;
+    const std::string own = SavedDrawingOf(doc, "road.cadx");
+    const std::string sidecar = folder + "/._road.cadx";
+    const std::vector<UInt8> ownBytes = ReadFileBytes(own), sidecarBytes = ReadFileBytes(sidecar);
+    ASSERT_FALSE(sidecarBytes.empty());
+    RegisterExporter(kSaveDXF, ExportCounted);
+    struct Case {
+        const char* what;
+        SInt16 format;
+        Boolean restore; // Save a Copy As
+        std::string chosen;
+        const char* proposed;
+    } cases[] = {
+        {"a stationery copy", kSaveStationery, true, own, "road copy.cadx"},
+        {"a native copy", kSaveNative, true, own, "road copy.cadx"},
+        {"a native copy over the sidecar", kSaveNative, true, sidecar, "road copy.cadx"},
+        {"stationery by Save As", kSaveStationery, false, own, "road copy.cadx"},
+        {"a DXF export under the drawing's name", kSaveDXF, false, own, "road.DXF"},
+    };
+    for (const Case& c : cases) {
+        std::string proposed;
+        SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* path) {
+            proposed = request.proposedName;
+            request.format = c.format;
+            *path = c.chosen;
+            return true;
+        });
+        doc->settings->saveFormat = UInt16(c.format);
+        ClearRecordedAlerts();
+        Boolean result = true;
+        SaveDocumentAs(doc, true, false, false, false, &result, c.restore);
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_EQ(proposed, c.proposed) << c.what;
+        ASSERT_FALSE(ErrorMessagesShown().empty()) << c.what;
+        EXPECT_EQ(ErrorMessagesShown().back(), kMsgCopyOverOwnFile) << c.what;
+        EXPECT_TRUE(ReadFileBytes(own) == ownBytes) << c.what;
+        EXPECT_TRUE(ReadFileBytes(sidecar) == sidecarBytes) << c.what;
+        EXPECT_STREQ(doc->drawing->file.path, own.c_str()) << c.what;
+        EXPECT_EQ(gExports, 0) << c.what;
+    }
+    // Save As in the drawing's own format over its own file is a save like any other.
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string* path) {
+        EXPECT_EQ(request.proposedName, "road.cadx");
+        request.format = kSaveNative;
+        *path = own;
+        return true;
+    });
+    doc->settings->saveFormat = kSaveNative;
+    ClearRecordedAlerts();
+    Boolean result = false;
+    SaveDocumentAs(doc, true, false, false, false, &result, false);
+    EXPECT_TRUE(result);
+    EXPECT_TRUE(ErrorMessagesShown().empty());
 }
 
 TEST_F(DispatchTest, PanelOptions) {

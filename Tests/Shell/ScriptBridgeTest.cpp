@@ -15,9 +15,11 @@
 #include "Shell/Scripting.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -83,22 +85,48 @@ int RunOutside(const std::vector<std::string>& args, std::string* output, const 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A private session bus for one test, stopped whatever happens.
+// A private session bus for one test, of our own configuration, stopped whatever happens. By
+// default a socket of the user's own; `listen`, `auth` and `policy` give other kinds.
+struct BusKind {
+    std::string listen;            // empty: a socket in the test's folder
+    std::string auth = "EXTERNAL"; // the mechanisms, blank-separated
+    bool anonymous = false;        // ANONYMOUS logins are let in
+    bool everyUser = false;        // every uid may connect, not only the daemon's
+};
+
 class PrivateBus {
   public:
-    explicit PrivateBus(const std::string& folder) {
-        const std::string socket = folder + "/bus";
-        address_ = "unix:path=" + socket;
-        // Under a time limit, so not even a killed test leaves the daemon behind for long.
-        pid_ = Spawn({"timeout", "300", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-                      "--address=" + address_},
-                     folder + "/daemon.txt");
+    explicit PrivateBus(const std::string& folder, const BusKind& kind = BusKind()) {
+        std::filesystem::create_directories(folder);
+        std::ofstream config(folder + "/bus.conf");
+        config << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig>\n"
+                  "  <type>session</type>\n  <listen>"
+               << (kind.listen.empty() ? "unix:path=" + folder + "/bus" : kind.listen) << "</listen>\n";
+        std::istringstream mechanisms(kind.auth);
+        for (std::string m; mechanisms >> m;)
+            config << "  <auth>" << m << "</auth>\n";
+        if (kind.anonymous) config << "  <allow_anonymous/>\n";
+        config << "  <policy context=\"default\">\n"
+               << (kind.everyUser ? "    <allow user=\"*\"/>\n" : "")
+               << "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n    <allow eavesdrop=\"true\"/>\n"
+                  "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n";
+        config.close();
+        // Under a time limit, so not even a killed test leaves the daemon behind for long. The
+        // daemon's first line is the address it listens at.
+        const std::string printed = folder + "/address.txt";
+        pid_ = Spawn({"timeout", "300", "dbus-daemon", "--config-file=" + folder + "/bus.conf", "--nofork",
+                      "--nopidfile", "--print-address=1"},
+                     printed);
         const auto deadline = std::time(nullptr) + kWaitSeconds;
-        while (pid_ > 0 && access(socket.c_str(), F_OK) != 0 && std::time(nullptr) <= deadline)
+        while (pid_ > 0 && ReadText(printed).find('\n') == std::string::npos &&
+               std::time(nullptr) <= deadline)
             usleep(10000);
+        const std::string text = ReadText(printed);
+        address_ = text.substr(0, text.find('\n'));
         if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS")) saved_ = old, hadOld_ = true;
         setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-        ready_ = pid_ > 0 && access(socket.c_str(), F_OK) == 0;
+        ready_ = pid_ > 0 && text.find('\n') != std::string::npos;
     }
     ~PrivateBus() {
         StopScriptBridge();
@@ -118,6 +146,7 @@ class PrivateBus {
         }
     }
     bool Ready() const { return ready_; }
+    const std::string& Address() const { return address_; }
 
   private:
     std::string address_, saved_;
@@ -156,7 +185,7 @@ std::string PropertyOf(const std::string& property, const std::string& of) {
 TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
     const std::string folder = MakeTestFolder("script_bridge");
     PrivateBus bus(folder);
-    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/daemon.txt");
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/address.txt");
     ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
     EXPECT_EQ(ScriptBridgeBusName(), kScriptBridgeDefaultName);
 
@@ -231,11 +260,68 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
     EXPECT_EQ(OpenDocumentList, nullptr);
 }
 
+// The call as a user other than the program's makes it.
+std::vector<std::string> AsAnotherUser(std::vector<std::string> command) {
+    command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return command;
+}
+
+// Only the program's own user is answered, whatever bus the environment names: on a bus that lets
+// every user in, another user's call is refused; a bus that cannot tell who calls gets no bridge.
+TEST_F(ShellTest, TheBridgeAnswersOnlyItsOwnUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "another user is had only as root";
+    const std::string folder = MakeTestFolder("script_users");
+    const std::string closed = folder + "/closed"; // only root may enter
+    ASSERT_EQ(mkdir(closed.c_str(), 0700), 0);
+    const std::string dxf = closed + "/taken.dxf";
+    const std::string save = std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + dxf +
+                             "'>, 'fltp': <'DXF'>, 'svCp': <true>}";
+    std::string out;
+    {
+        BusKind kind;
+        kind.listen = "unix:abstract=draftwerk-test-users-" + std::to_string(getpid());
+        kind.everyUser = true;
+        PrivateBus bus(folder + "/unix", kind);
+        ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/unix/address.txt");
+        ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+        DocWindowRecord* doc = NewFromMenu();
+        ASSERT_NE(doc, nullptr);
+        AddUndoableLine(doc);
+        EXPECT_NE(RunOutside(AsAnotherUser(Call("core", "save", save)), &out, folder), 0) << out;
+        EXPECT_NE(out.find("AccessDenied"), std::string::npos) << out;
+        EXPECT_NE(access(dxf.c_str(), F_OK), 0);
+        // The user's own calls are answered as ever.
+        ASSERT_EQ(RunOutside(Call("core", "cnte", "{'kocl': <('type', <'cwin'>)>}"), &out, folder), 0) << out;
+        EXPECT_EQ(out, "(0, <1>)\n");
+        CloseDocumentWindow(doc, false, false, false);
+    }
+    {
+        BusKind kind;
+        kind.listen = "tcp:host=127.0.0.1,bind=127.0.0.1,port=0";
+        kind.auth = "ANONYMOUS";
+        kind.anonymous = true;
+        PrivateBus bus(folder + "/tcp", kind);
+        ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/tcp/address.txt");
+        testing::internal::CaptureStderr();
+        const Boolean started = StartScriptBridge(QueueBridgeCall);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(started);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        DocWindowRecord* doc = NewFromMenu();
+        ASSERT_NE(doc, nullptr);
+        std::vector<std::string> call = AsAnotherUser(Call("core", "save", save));
+        std::replace(call.begin(), call.end(), ScriptBridgeBusName(), std::string(kScriptBridgeDefaultName));
+        EXPECT_NE(RunOutside(call, &out, folder), 0) << out;
+        EXPECT_NE(access(dxf.c_str(), F_OK), 0);
+        CloseDocumentWindow(doc, false, false, false);
+    }
+}
+
 // The README's sample: opens a drawing, tells its name and saves a DXF copy beside it.
 TEST_F(ShellTest, TheSampleScriptOpensADrawingReadsItsNameAndSavesItAsDXF) {
     const std::string folder = MakeTestFolder("script_sample");
     PrivateBus bus(folder);
-    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/daemon.txt");
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/address.txt");
     ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
     DocWindowRecord* doc = NewFromMenu();
     ASSERT_NE(doc, nullptr);

@@ -16,12 +16,16 @@
 #include "Shell/Scripting.h"
 #include "TestSupport.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +144,11 @@ std::string Head(const std::string& path, size_t count) {
     in.read(bytes.data(), std::streamsize(count));
     bytes.resize(size_t(in.gcount()));
     return bytes;
+}
+
+std::string Whole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class ScriptingTest : public ShellTest {
@@ -474,6 +483,71 @@ TEST_F(ScriptingTest, SavingInEachFormatWithAndWithoutACopy) {
         noErr);
     EXPECT_STREQ(doc->drawing->file.path, own.c_str());
     EXPECT_FALSE(AppleEventInProgress);
+}
+
+// A script is never asked anything, and a save that wrote nothing answers why in a code of its own.
+TEST_F(ScriptingTest, ScriptedSavesAskNothingAndAnswerWhyNothingWasWritten) {
+    const std::string folder = MakeTestFolder("scripted_refusals");
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    AddUndoableLine(doc);
+    const std::string own = folder + "/Own.cadx", sidecar = folder + "/._Own.cadx";
+    ASSERT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err,
+              noErr);
+    const std::string ownBytes = Whole(own), sidecarBytes = Whole(sidecar);
+    ASSERT_FALSE(sidecarBytes.empty());
+
+    // A coordinate to repair: the DXF copy is written with it set to 0, as the question would have
+    // promised, and nobody is asked.
+    LineRecord* line = doc->lineHead->next;
+    line->x1 = std::nan("");
+    const std::string dxf = folder + "/Plan.dxf";
+    ClearRecordedAlerts();
+    Reply r = Send(kAECoreSuite, "save",
+                   {{kDirect, WindowAt(1)},
+                    {FOUR_CHAR("kfil"), AEMakeText(dxf)},
+                    {FOUR_CHAR("fltp"), AEMakeText("DXF")}});
+    ASSERT_EQ(r.err, noErr);
+    EXPECT_EQ(Long(r.result), 0);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_EQ(Head(dxf, 3), "999");
+    EXPECT_EQ(line->x1, 0.0);
+
+    ASSERT_EQ(symlink(own.c_str(), (folder + "/Link.cadx").c_str()), 0);
+    struct Case {
+        const char* what;
+        const char* format;
+        std::string path;
+        Boolean copy;
+        OSErr err;
+    } cases[] = {
+        {"a PDF save without a PDF area", "PDF ", folder + "/Plan.pdf", false, errScriptNoPDFArea},
+        {"a DXF export over the drawing's own file", ".dxf", own, false, errScriptOwnFile},
+        {"a native copy over it", "veve", own, true, errScriptOwnFile},
+        {"a native copy over it through a link", "veve", folder + "/Link.cadx", true, errScriptOwnFile},
+        {"an IGES export over its sidecar", ".igs", sidecar, true, errScriptOwnFile},
+        {"a format that is none", "xxxx", folder + "/Plan.xxx", false, -1},
+    };
+    for (const Case& c : cases) {
+        ClearRecordedAlerts();
+        r = Send(kAECoreSuite, "save",
+                 {{kDirect, WindowAt(1)},
+                  {FOUR_CHAR("kfil"), AEMakeText(c.path)},
+                  {FOUR_CHAR("fltp"), Code(typeEnumerated, c.format)},
+                  {FOUR_CHAR("svCp"), AEMakeBoolean(c.copy)}});
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_TRUE(RecordedAlerts().empty()) << c.what;
+        EXPECT_TRUE(Whole(own) == ownBytes) << c.what;
+        EXPECT_TRUE(Whole(sidecar) == sidecarBytes) << c.what;
+        if (c.path.find("Plan.") != std::string::npos) {
+            EXPECT_FALSE(FileExistsAtPath(c.path)) << c.what;
+        }
+        EXPECT_STREQ(doc->drawing->file.path, own.c_str()) << c.what;
+    }
+    // Saved again as itself, the drawing is simply saved.
+    EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err,
+              noErr);
+    EXPECT_FALSE(doc->drawing->changed);
 }
 
 TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {
