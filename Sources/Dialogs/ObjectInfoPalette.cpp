@@ -78,6 +78,7 @@ struct PaletteState {
 };
 
 PaletteState gState;
+bool gKeptByUser = false; // shown from the Window menu
 
 bool HasEdit(SInt16 kind) {
     return (kind >= kFieldGroup && kind <= kFieldScale) || kind == kFieldReal || kind == kFieldReal2 ||
@@ -682,8 +683,18 @@ void ShowObjectInfoPalette(DocWindowRecord*) {
 
 void HideInfoPalette(DocWindowRecord* doc) {
     CloseInfoPalette(doc);
+    if (gKeptByUser) return;
     if (GeneralPrefs.objectInfoShown != 0 || (Window() != nullptr && IsWindowVisible(Window())))
         SetPaletteShown(PaletteId::objectInfo, false);
+}
+
+void KeepObjectInfoPaletteShown() {
+    gKeptByUser = true;
+}
+
+void ObjectInfoPaletteHidden() {
+    gKeptByUser = false;
+    CloseInfoPalette(gState.doc);
 }
 
 Boolean InfoPaletteVisible() {

@@ -73,3 +73,7 @@ void DeselectViewsList();
 // Object info palette.
 void DrawObjectInfoPalette(DocWindowRecord* doc);
 void ObjectInfoPaletteClick(DocWindowRecord* doc, Point local, UInt16 modifiers);
+// Shown from the Window menu, the object info palette stays when another tool resets its state
+// (empty) until the user hides it; hidden by any means, it drops its fields and that wish.
+void KeepObjectInfoPaletteShown();
+void ObjectInfoPaletteHidden();

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,7 +40,8 @@ constexpr SInt16 kScreenHeightMargin = 30;
 constexpr SInt16 kDesktopTestAbove = 12;
 constexpr SInt16 kInfoRowHeight = 12;
 constexpr SInt16 kInfoMinimumHeight = 48;
-constexpr SInt16 kPaletteGap = 4; // between the frames of palettes stacked from one corner
+constexpr SInt16 kPaletteGap = 4;         // between the frames of palettes stacked from one corner
+constexpr SInt16 kSideButtonsHeight = 76; // the five buttons beside a drawing's scroll bar
 constexpr SInt16 kZoomMenuId = 1025;
 constexpr SInt16 kZoomMenuText = 299; // "STR#" 5000: the one item of the secondary-click menu
 constexpr UInt32 kStripFlashTicks = 15;
@@ -79,12 +81,14 @@ const PaletteRow kPaletteRows[kPaletteCount] = {
     {PaletteId::views, 232, 146, 96, true, false, true, standard, true, 12, {195, 196, 0}, 21, kListMinimum,
      kNoLimit, UpdateViewsWindow, ViewsWindowClick, GrowPaletteWindow, LayoutViewsWindow, ScrollViewsList,
      FillViewsList},
-    {PaletteId::objectInfo, 277, 204, 198, false, false, false, none, false, 0, {0, 0, 0}, 0, {0, 0}, kNoLimit,
+    {PaletteId::objectInfo, 277, 204, 198, false, false, true, none, false, 0, {0, 0, 0}, 22, {0, 0}, kNoLimit,
      DrawObjectInfoPalette, ObjectInfoPaletteClick, nullptr, nullptr, nullptr, nullptr},
 };
 // clang-format on
 
 PaletteWindow gPaletteWindows[kPaletteCount];
+// Where the object info palette was last placed: a palette found elsewhere was moved by the user.
+Point gObjectInfoPlaced{0, 0};
 
 SInt16 Width(const Rect& r) {
     return SInt16(r.right - r.left);
@@ -252,6 +256,73 @@ template <PaletteId id> void RestorePalette(const PaletteState* state, DocWindow
 
 template <PaletteId id> constexpr PaletteHooks kHooks{CapturePalette<id>, RestorePalette<id>};
 
+// A window's frame on the screen: its content with what the window manager puts around it.
+Rect FrameOf(const Rect& content, const Rect& extents) {
+    return Rect{SInt16(content.top - extents.top), SInt16(content.left - extents.left),
+                SInt16(content.bottom + extents.bottom), SInt16(content.right + extents.right)};
+}
+
+// What a palette opened of itself must not cover: the other palettes shown, and the buttons beside the
+// front drawing's scroll bar.
+std::vector<Rect> PlacesTaken(PaletteId id, const Rect& extents) {
+    std::vector<Rect> taken;
+    for (int i = 0; i < kPaletteCount; ++i) {
+        WindowRef other = gPaletteWindows[i].window;
+        if (PaletteId(i) == id || other == nullptr || !IsWindowVisible(other)) continue;
+        Rect content;
+        GetWindowContentBounds(other, &content);
+        taken.push_back(FrameOf(content, extents));
+    }
+    if (DocWindowRecord* front = OpenDocumentList != nullptr ? FrontDocument() : nullptr;
+        front != nullptr && front->window != nullptr) {
+        Rect content;
+        GetWindowContentBounds(front->window, &content);
+        const SInt16 left = SInt16(content.left + front->drawing->layout.rightEdge + 1);
+        taken.push_back(Rect{content.top, left, SInt16(content.top + kSideButtonsHeight), SInt16(left + 16)});
+    }
+    return taken;
+}
+
+// The first place, from the screen's top right corner leftwards and then down, where the palette
+// covers nothing of PlacesTaken; its own place when there is none.
+Point FreePlaceFor(PaletteId id, SInt16 height) {
+    WindowRef window = PaletteWindowRef(id);
+    Rect content, extents;
+    GetWindowContentBounds(window, &content);
+    GetFloatingWindowFrameExtents(&extents);
+    const Rect area = PaletteScreenArea();
+    const std::vector<Rect> taken = PlacesTaken(id, extents);
+    const SInt16 width = Width(content);
+    constexpr SInt16 kStep = 8;
+    for (SInt32 top = area.top + extents.top + kPaletteGap; top + height + extents.bottom <= area.bottom;
+         top += kStep)
+        for (SInt32 left = area.right - extents.right - kPaletteGap - width; left - extents.left >= area.left;
+             left -= kStep) {
+            const Rect frame = FrameOf(Placed(SInt16(top), SInt16(left), width, height), extents);
+            bool free = true;
+            for (const Rect& r : taken) {
+                Rect common;
+                if (SectRect(&frame, &r, &common)) {
+                    free = false;
+                    break;
+                }
+            }
+            if (free) return Point{SInt16(top), SInt16(left)};
+        }
+    return Point{content.top, content.left};
+}
+
+// The object info palette opens where it covers no other palette, unless the user moved it.
+void PlaceObjectInfoPalette() {
+    WindowRef window = PaletteWindowRef(PaletteId::objectInfo);
+    Rect content;
+    GetWindowContentBounds(window, &content);
+    if (content.top != gObjectInfoPlaced.v || content.left != gObjectInfoPlaced.h) return;
+    const SInt16 height = std::max(Height(content), kPaletteRows[int(PaletteId::objectInfo)].height);
+    gObjectInfoPlaced = FreePlaceFor(PaletteId::objectInfo, height);
+    MoveWindow(window, gObjectInfoPlaced.h, gObjectInfoPlaced.v, false);
+}
+
 // The colour palette's two buttons span its width, one above the other.
 void PlaceColorPaletteButtons() {
     PaletteWindow& p = gPaletteWindows[int(PaletteId::colors)];
@@ -348,6 +419,7 @@ void CreatePalettes() {
     make(PaletteId::patterns, SInt16(screen.top + 182), SInt16(screen.left + 6), 66, 69);
     make(PaletteId::views, SInt16(screen.bottom - 299), SInt16(screen.left + 127), 146, 96);
     make(PaletteId::objectInfo, SInt16(screen.top + 20), SInt16(screen.right - 210), 204, 198);
+    gObjectInfoPlaced = Point{SInt16(screen.top + 20), SInt16(screen.right - 210)};
 }
 
 SInt16 InfoWindowHeightFor(SInt16 screenBottom, SInt16 top) {
@@ -429,9 +501,11 @@ void ShowPaletteWindow(PaletteId id, Boolean resize, SInt16 width, SInt16 height
     }
     if (move && PointIsOnDesktop(Point{SInt16(top - kDesktopTestAbove), left}))
         MoveWindow(window, left, top, false);
+    if (shown && id == PaletteId::objectInfo && !IsWindowVisible(window)) PlaceObjectInfoPalette();
     ShowHideWindow(window, shown);
-    // Rows are not kept while nobody can see them.
+    // Rows and fields are not kept while nobody can see them.
     if (!shown && id == PaletteId::info) ClearInfoList();
+    if (!shown && id == PaletteId::objectInfo) ObjectInfoPaletteHidden();
     if (shown) InvalWindowBounds(window);
     KeepOnMainScreen(id);
 }
@@ -446,7 +520,9 @@ void SetPaletteShown(PaletteId id, Boolean shown) {
 
 void TogglePalette(PaletteId id) {
     UInt32 flag = 0;
-    if (GetPaletteShownFlag(id, &flag)) SetPaletteShown(id, flag == 0);
+    if (!GetPaletteShownFlag(id, &flag)) return;
+    SetPaletteShown(id, flag == 0);
+    if (id == PaletteId::objectInfo && flag == 0) KeepObjectInfoPaletteShown();
 }
 
 void ToggleCoordBar() {

@@ -24,6 +24,7 @@ struct QueueEntry {
     WindowEvent windowEvent{};
     WindowRef frameWindow = nullptr; // a frame click: the window and the part FindWindow reports
     WindowPartCode framePart = inDesk;
+    WindowRef pressedWindow = nullptr; // a press: the window the window system gave it to
 };
 
 struct FrameClick {
@@ -58,6 +59,10 @@ std::deque<QueueEntry> gPriority; // activation changes come first, as on the or
 std::deque<QueueEntry> gQueue;
 std::deque<Step> gScript;
 std::vector<FrameClick> gFrameClicks;
+// The window the window system gave the press taken last to, until the next press is taken: where
+// windows overlap, it knows which one the user saw on top.
+WindowRef gPressedWindow = nullptr;
+Point gPressedWhere{0, 0};
 InputState gState;
 // The press the program took last (global), while it lasts: until its release is taken; and where
 // the release taken last happened, until the next press.
@@ -163,6 +168,13 @@ void CheckApplicationActivation() {
     // Switching between our own windows passes through a short inactive state; only a lasting change
     // is a suspend or resume.
     if (!gAppActive && TickCount() - gActiveChangedAt < 15) return;
+    // A window dragged by its title bar: the window manager takes the keyboard while the button is
+    // down, which Qt reports as the application going inactive. The palettes hidden by a suspend would
+    // end the drag; the drag's end decides.
+    if (!gAppActive && HostPointerButtonHeld()) {
+        gActiveChangedAt = TickCount();
+        return;
+    }
     gReportedActive = gAppActive;
     QueueEntry e;
     e.record.what = osEvt;
@@ -226,10 +238,13 @@ bool TakeFrom(std::deque<QueueEntry>& queue, EventMask mask, EventRecord* event,
             return true;
         }
         bool frame = it->frameWindow != nullptr;
+        WindowRef pressed = it->pressedWindow;
         queue.erase(it);
         if (record.what == mouseDown && !frame) {
             // A real click ends whatever frame clicks were waiting to be asked about.
             gFrameClicks.clear();
+            gPressedWindow = pressed;
+            gPressedWhere = record.where;
             gPress = record.where;
             gPressHeld = true;
             gReleaseTaken = false;
@@ -475,7 +490,7 @@ void PlatformRecordMouseMove(Point globalPoint) {
 }
 
 void PlatformRecordMouseButton(WindowRef window, bool down, Point globalPoint, UInt16 modifiers,
-                               bool secondary) {
+                               bool secondary, bool delivered) {
     gState.mouse = globalPoint;
     gState.mods = modifiers;
     if (down == gState.buttonDown) return;
@@ -494,6 +509,7 @@ void PlatformRecordMouseButton(WindowRef window, bool down, Point globalPoint, U
     e.record.when = TickCount();
     e.record.where = globalPoint;
     e.record.modifiers = UInt16(modifiers | (secondary ? controlKey : 0) | (down ? 0 : btnState));
+    if (down && delivered) e.pressedWindow = window;
     Enqueue(e);
 }
 
@@ -599,8 +615,16 @@ WindowPartCode PlatformFrameClickPart(Point globalPoint, WindowRef* window) {
     return inDesk;
 }
 
+WindowRef PlatformPressedWindowAt(Point globalPoint) {
+    return gPressedWindow != nullptr && EqualPt(gPressedWhere, globalPoint) &&
+                   PlatformWindowExists(gPressedWindow)
+               ? gPressedWindow
+               : nullptr;
+}
+
 void PlatformForgetFrameClick(WindowRef window) {
     std::erase_if(gFrameClicks, [window](const FrameClick& f) { return f.window == window; });
+    if (gPressedWindow == window) gPressedWindow = nullptr;
     for (auto* queue : {&gPriority, &gQueue})
         std::erase_if(*queue, [window](const QueueEntry& e) {
             return (e.isWindowEvent && e.windowEvent.window == window) || e.frameWindow == window;
@@ -688,6 +712,7 @@ void ResetInputState() {
     gQueue.clear();
     gPriority.clear();
     gFrameClicks.clear();
+    gPressedWindow = nullptr;
     Point mouse = gState.mouse;
     gState = InputState{};
     gState.mouse = mouse;

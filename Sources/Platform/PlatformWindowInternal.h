@@ -158,9 +158,10 @@ void PlatformWindowCloseRequested(WindowRef window);
 // it updates the state the polling calls read and queues the events.
 void PlatformRecordMouseMove(Point globalPoint);
 // window: the window whose content got the press (null for none); secondary: the right button, which
-// arrives as a control-click.
+// arrives as a control-click; delivered: the window system gave the press to that window (simulated
+// steps find theirs in our own list when they play, which may be before the window they aim at opens).
 void PlatformRecordMouseButton(WindowRef window, bool down, Point globalPoint, UInt16 modifiers,
-                               bool secondary);
+                               bool secondary, bool delivered = false);
 void PlatformRecordKey(bool down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, bool repeat);
 void PlatformRecordModifiers(UInt16 modifiers);
 void PlatformRecordApplicationActive(bool active);
@@ -170,6 +171,8 @@ void PlatformQueueFrameClick(WindowRef window, WindowPartCode part);
 // The part a frame click at this point stands for, inDesk when the point is no pending frame click.
 WindowPartCode PlatformFrameClickPart(Point globalPoint, WindowRef* window);
 void PlatformForgetFrameClick(WindowRef window);
+// The window the window system gave the press taken last to, when it was at this point; else null.
+WindowRef PlatformPressedWindowAt(Point globalPoint);
 // An update event for the frontmost visible window with something to update; false when none.
 bool PlatformNextUpdateEvent(EventRecord* event);
 bool PlatformAnyUpdatePending();
@@ -178,6 +181,10 @@ bool PlatformWindowExists(WindowRef window);
 void PlatformProcessQtEvents();
 // Queues the activate event of a window (active or not) ahead of other input.
 void PlatformActivationEventRecord(WindowRef window, bool active);
+
+// Whether a mouse button is down anywhere on the X screen, also while the window manager holds the
+// pointer (a window dragged by its title bar); false headless.
+bool HostPointerButtonHeld();
 
 // The Qt window of a window record (WindowHost.cpp). Geometry is the content's, global.
 WindowHost* HostCreate(WindowRef window);

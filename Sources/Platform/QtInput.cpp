@@ -285,7 +285,8 @@ class InputFilter : public QObject {
         if (e->type() == QEvent::MouseMove) return true;
         if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return true;
         bool down = e->type() != QEvent::MouseButtonRelease;
-        PlatformRecordMouseButton(down ? w : nullptr, down, where, mods, e->button() == Qt::RightButton);
+        PlatformRecordMouseButton(down ? w : nullptr, down, where, mods, e->button() == Qt::RightButton,
+                                  true);
         return true;
     }
 

@@ -206,6 +206,19 @@ class WindowHost : public QWidget {
     int applying_ = 0;
 };
 
+bool HostPointerButtonHeld() {
+    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) return false;
+    xcb_connection_t* connection = x11->connection();
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    xcb_query_pointer_reply_t* reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screen->root), nullptr);
+    const bool held =
+        reply != nullptr && (reply->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
+    free(reply);
+    return held;
+}
+
 WindowHost* HostCreate(WindowRef window) {
     return new WindowHost(window);
 }

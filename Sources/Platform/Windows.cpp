@@ -508,6 +508,18 @@ Boolean IsWindowHilited(WindowRef window) {
 
 // Hit-testing and tracking.
 
+namespace {
+
+// A point inside a window's content: its grow box or the content.
+WindowPartCode ContentPart(WindowRef w, Point p) {
+    if ((w->attributes & kWindowResizableAttribute) && p.h >= w->bounds.right - 15 &&
+        p.v >= w->bounds.bottom - 15)
+        return inGrow;
+    return inContent;
+}
+
+} // namespace
+
 WindowPartCode FindWindow(Point globalPoint, WindowRef* window) {
     if (window) *window = nullptr;
     WindowRef framed = nullptr;
@@ -515,6 +527,12 @@ WindowPartCode FindWindow(Point globalPoint, WindowRef* window) {
     if (part != inDesk) {
         if (window) *window = framed;
         return part;
+    }
+    // A press goes to the window the user clicked, whatever our list says lies above it there.
+    if (WindowRef pressed = PlatformPressedWindowAt(globalPoint);
+        pressed != nullptr && pressed->visible && PtInRect(globalPoint, &pressed->bounds)) {
+        if (window) *window = pressed;
+        return ContentPart(pressed, globalPoint);
     }
     for (auto w : gWindows) {
         if (!w->visible) continue;
@@ -525,10 +543,7 @@ WindowPartCode FindWindow(Point globalPoint, WindowRef* window) {
         }
         if (PtInRect(globalPoint, &w->bounds)) {
             if (window) *window = w;
-            if ((w->attributes & kWindowResizableAttribute) && globalPoint.h >= w->bounds.right - 15 &&
-                globalPoint.v >= w->bounds.bottom - 15)
-                return inGrow;
-            return inContent;
+            return ContentPart(w, globalPoint);
         }
         // The title bar the window manager draws above the content (and the menu bar).
         SInt16 top = EmptyRect(&bar) ? w->bounds.top : bar.top;

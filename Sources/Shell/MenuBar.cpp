@@ -144,6 +144,7 @@ void AdjustWindowMenu(DocWindowRecord* doc, bool open, bool edit) {
         {19, GeneralPrefs.colorPalette.shown, 212, 211},
         {20, GeneralPrefs.patternPalette.shown, 208, 207},
         {21, GeneralPrefs.viewsPalette.shown, 234, 233},
+        {22, GeneralPrefs.objectInfoShown, 298, 297},
     };
     for (const PaletteTexts& t : texts) {
         Str255 text;

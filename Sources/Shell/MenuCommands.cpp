@@ -443,7 +443,7 @@ Boolean MenuItemAvailable(SInt16 menu, SInt16 item) {
     case kWindowMenu:
         // 6, 8 and 9 hold the saved views' submenus.
         return (item >= 1 && item <= 4) || (item >= 6 && item <= 9) || item == 11 ||
-               (item >= 13 && item <= 21) || item >= kFirstDocumentItem;
+               (item >= 13 && item <= 22) || item >= kFirstDocumentItem;
     case kSettingsMenu:
         return item == 4 || item == 7 || item == 16 || item == 17 || item == 1 || item == 3 || item == 6 ||
                item == 8 || item == 10 || item == 13 || item == 14;

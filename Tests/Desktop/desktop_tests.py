@@ -229,7 +229,8 @@ class Desktop:
         return tuple(values)
 
     def popups(self):
-        """Mapped override-redirect windows: open menus and their like."""
+        """Mapped override-redirect windows of a program: open menus and their like (a window manager's
+        own, such as fluxbox's frames and toolbar, carry no process id)."""
         found = []
         tree = self.x("xwininfo", "-root", "-children")
         for match in re.finditer(r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", tree, re.M):
@@ -238,7 +239,8 @@ class Desktop:
             if width < 4 or height < 4 or x < 0 or y < 0:
                 continue
             info = self.x("xwininfo", "-id", hex(window))
-            if "Override Redirect State: yes" in info and "IsViewable" in info:
+            if ("Override Redirect State: yes" in info and "IsViewable" in info
+                    and "_NET_WM_PID(CARDINAL)" in self.x("xprop", "-id", hex(window), "_NET_WM_PID")):
                 found.append((window, (x, y, width, height)))
         return found
 
@@ -1928,12 +1930,12 @@ def scenario_symbol_library(tier):
     desk.key("Return")  # Done
     program.wait_window("the library dialog to close", lambda: not program.dialogs(), 5)
 
-    # A second drawing: the library is still open; Tab to its list, Pump copied into the drawing.
+    # A second drawing: the library is still open; one click on its list's first row chooses Pump,
+    # copied into the drawing.
     second = new_document(program)
     program.wait_settled(second, steady=0.5)
     library, (lx, ly) = library_dialog(program, second)
-    desk.key("Tab")
-    desk.type("p")
+    desk.click(lx + 464, ly + 56)
     program.wait_idle(0.3)
     desk.click(lx + 290, ly + 70)  # Copy to Drawing
     program.wait_idle(0.5)
@@ -2824,8 +2826,9 @@ def click_dialog_item(program, dialog, top, left, bottom, right):
 
 
 def scenario_variables_and_selection_table(tier):
-    """Edit > Formula Variables takes a variable typed in lower case and Return adds it; a line typed
-    with it lands where the variable says, and the saved drawing holds both. The status bar's pick-mode
+    """Edit > Formula Variables takes a variable typed in lower case and Return adds it; the first click
+    on another row of the list chooses that row for Delete; a line typed with the variable left lands
+    where it says, and the saved drawing holds both. The status bar's pick-mode
     menu makes a selection table, which the saved drawing keeps."""
     program = Program(tier, "variables")
     program.wait_window("the application window", program.application_window)
@@ -2837,9 +2840,15 @@ def scenario_variables_and_selection_table(tier):
         (w for w, p in program.dialogs() if p["title"] == "Formula Variables"), None))
     check_on_screen(desk, dialog, "the Formula Variables dialog")
     wait_for("the variables dialog to take the keys", lambda: desk.active() == dialog, 5)
+    desk.type("a=1")
+    desk.key("Return")
     desk.type("len=40")
     desk.key("Return")
     program.wait_idle(0.3)
+    # The field has the keys and LEN, added last, is the list's chosen row: the first click on A's row
+    # chooses A, which Delete then removes.
+    click_dialog_item(program, dialog, 48, 16, 64, 320)  # row 1 of the list
+    click_dialog_item(program, dialog, 104, 340, 124, 450)  # Delete
     click_dialog_item(program, dialog, 304, 370, 324, 450)  # OK
     program.wait_window("the variables dialog to close", lambda: not program.dialogs(), 5)
     wait_for("the drawing to take the keys again", lambda: desk.active() == doc, 5)
@@ -2850,7 +2859,8 @@ def scenario_variables_and_selection_table(tier):
     save_through_panel(program, path)
     saved = dump(tier, path)
     check(lines_of(saved) == [(0.0, 0.0, 40.0, 10.0)], f"the typed line is {lines_of(saved)}")
-    check(["variable", "LEN=40"] in saved, f"the saved variables are {[e for e in saved if e[0] == 'variable']}")
+    variables = [e for e in saved if e[0] == "variable"]
+    check(variables == [["variable", "LEN=40"]], f"the saved variables are {variables}")
 
     desk.key("Escape")
     program.wait_idle(0.3)
@@ -3602,23 +3612,35 @@ def scenario_imports_tell_what_they_left_out(tier):
     program.quit()
 
 
+def line_in_object_info(tier, name, leaf):
+    """A new drawing with a line drawn by clicks and saved as leaf, the line clicked with the element
+    information tool: the program, the drawing's window, the file, the line and the object info palette."""
+    program = Program(tier, name)
+    doc = first_document(program)
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
+    path = os.path.join(tier.scratch, leaf)
+    save_through_panel(program, path)
+    lines = lines_of(dump(tier, path))
+    check(len(lines) == 1, f"one line drawn: {lines}")
+    choose_tool(program, doc, 7, 9, where=(0.5, 0.6))
+    x, y, w, h = program.desk.geometry(doc)
+    program.desk.click(x + int(0.4 * w), y + int(0.3 * h))
+    palette = program.wait_window("the object info palette showing the line",
+                                  lambda: object_info_palette(program, "Line"))
+    return program, doc, path, lines[0], palette
+
+
+def object_info_palette(program, title):
+    return next((w for w, p in program.palettes() if p["title"] == title), None)
+
+
 def scenario_info_windows(tier):
     """The element information tool (chosen from the tool menu) shows a clicked line in the object info
     palette; Tab to the end's x, typed keys and Return move the end, and the saved drawing has it. A
     measurement between two typed points then writes its rows into the info window."""
-    program = Program(tier, "info")
-    doc = first_document(program)
+    program, doc, path, line, palette = line_in_object_info(tier, "info", "Info.cadx")
     desk = program.desk
-    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
-    path = os.path.join(tier.scratch, "Info.cadx")
-    save_through_panel(program, path)
-    before = lines_of(dump(tier, path))
-    check(len(before) == 1, f"one line drawn: {before}")
-    choose_tool(program, doc, 7, 9, where=(0.5, 0.6))
-    x, y, w, h = desk.geometry(doc)
-    desk.click(x + int(0.4 * w), y + int(0.3 * h))
-    palette = program.wait_window("the object info palette showing the line",
-                                  lambda: next((win for win, p in program.palettes() if p["title"] == "Line"), None))
+    before = [line]
     check_on_screen(desk, palette, "the object info palette")
     # Group, layer, width, scale, x1, y1, then x2: typing replaces the selected number.
     desk.key(*["Tab"] * 6)
@@ -3718,6 +3740,140 @@ def private_session_bus(folder):
     wait_for("the bus daemon", lambda: os.path.exists(socket) or daemon.poll() is not None, 10)
     check(daemon.poll() is None, "the bus daemon ended: " + open(os.path.join(folder, "daemon.log")).read())
     return daemon, "unix:path=" + socket
+
+
+def frames_apart(a, b):
+    """Two rectangles (x, y, width, height) that share no pixel."""
+    ax, ay, aw, ah = a
+    bx, by, bw, bh = b
+    return ax + aw <= bx or bx + bw <= ax or ay + ah <= by or by + bh <= ay
+
+
+def drag_title_bar(program, window, dx, dy):
+    """A press on the window's title bar a third of the way along (clear of the window manager's icon
+    and buttons), moved by (dx, dy) in steps and released."""
+    desk = program.desk
+    x, y, w, h = desk.geometry(window)
+    top = (desk.props(window)["extents"] or (0, 0, 20, 0))[2]
+    x0, y0 = x + w // 3, y - top // 2
+    desk.move(x0, y0)
+    desk.x("xdotool", "mousedown", "1", check_rc=True)
+    for i in range(1, 11):
+        desk.move(x0 + dx * i // 10, y0 + dy * i // 10)
+    desk.x("xdotool", "mouseup", "1", check_rc=True)
+
+
+def triple_click(desk, x, y):
+    desk.move(x, y)
+    desk.x("xdotool", "click", "--repeat", "3", "--delay", "80", "1", check_rc=True)
+
+
+def info_field_point(desk, palette, index, fields):
+    """The middle of text field `index` (from 0) of an object info palette of `fields` rows: the rows
+    fill the palette above the apply button's strip of 24 pixels, 3 pixels below the last row."""
+    x, y, w, h = desk.geometry(palette)
+    row = (h - 24 - 3) / fields
+    return x + 150, y + int(2 + index * row + 5)
+
+
+def scenario_object_info_palette(tier):
+    """The object info palette opens clear of the other palettes and of the buttons beside the drawing's
+    scroll bar. In its fields one click and Ctrl+A, or a triple click, select the whole text, so typing
+    replaces it; a mistyped number is refused in an alert and changes nothing, and what is typed next
+    replaces it. The palette moves by its title bar; over the tool palette raised above it, a click on a
+    tool reaches the tool palette. Its close box and the Window menu's item hide it."""
+    program, doc, path, line, palette = line_in_object_info(tier, "object-info", "ObjectInfo.cadx")
+    desk = program.desk
+    before = [line]
+    x1, y1, x2, y2 = line[:4]
+    dx, dy, dw, dh = desk.geometry(doc)
+    program.wait_settled(palette, steady=0.5)
+    check_on_screen(desk, palette, "the object info palette")
+    mine = frame_of(desk, palette)
+    for window, props in program.palettes():
+        if window != palette:
+            check(frames_apart(mine, frame_of(desk, window)),
+                  f"the object info palette {mine} opened over the palette {frame_of(desk, window)}")
+    check(frames_apart(mine, (dx + dw - 20, dy, 20, 120)),
+          f"the object info palette {mine} opened over the buttons beside the scroll bar")
+    os.makedirs(tier.output, exist_ok=True)
+    desk.screenshot().save_png(os.path.join(tier.output, f"object-info-opened-{desk.width}x{desk.height}.png"))
+
+    def saved_line():
+        mtime = os.stat(path).st_mtime_ns
+        desk.key("ctrl+s")
+        program.wait_window("Save to write the file again", lambda: os.stat(path).st_mtime_ns != mtime)
+        program.wait_idle(0.3)
+        return lines_of(dump(tier, path))
+
+    # x2 (row 9 of 11): one click puts the caret in the text, Ctrl+A selects it whole.
+    desk.click(*info_field_point(desk, palette, 9, 11))
+    desk.key("ctrl+a")
+    desk.type("123")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    # y2 (row 10): a triple click selects it whole.
+    triple_click(desk, *info_field_point(desk, palette, 10, 11))
+    desk.type("45")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    check(saved_line() == [(x1, y1, 123.0, 45.0)], f"the line {before} became {lines_of(dump(tier, path))}")
+    # x1 (row 7) mistyped: refused in an alert, the line as it was; the refused text is selected.
+    triple_click(desk, *info_field_point(desk, palette, 7, 11))
+    desk.type("50.00 m80m")
+    desk.key("Return")
+    dismiss_alert_with_return(program)
+    wait_for("the drawing to take the keys again", lambda: desk.active() == doc, 5)
+    check(saved_line() == [(x1, y1, 123.0, 45.0)], f"a mistyped x1 changed the line: {lines_of(dump(tier, path))}")
+    desk.type("20")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    check(saved_line() == [(20.0, y1, 123.0, 45.0)], f"x1 typed after the refusal: {lines_of(dump(tier, path))}")
+
+    # Moved by its title bar over the tool palette's left column.
+    tool = next(w for w, p in program.palettes() if desk.geometry(w)[2:] == (64, 192))
+    tx, ty, tw, th = desk.geometry(tool)
+    target = (tx + 48, ty + 48)  # the right column's second button
+
+    def button_pixels():
+        shot = desk.screenshot()
+        return [shot.rgb(target[0] - 12 + i, target[1] - 12 + j) for i in range(24) for j in range(24)]
+
+    button = button_pixels()
+    px, py, pw, ph = desk.geometry(palette)
+    drag_title_bar(program, palette, tx - 120 - px, ty + 30 - py)
+    program.wait_window("the palette moved by its title bar",
+                        lambda: abs(desk.geometry(palette)[0] - (tx - 120)) < 40
+                        and abs(desk.geometry(palette)[1] - (ty + 30)) < 40)
+    program.wait_settled(palette, steady=0.5)
+    # The tool palette raised above it: a tool where both lie is the tool palette's.
+    desk.x("xdotool", "windowraise", str(tool), check_rc=True)
+    wait_for("the tool palette drawn above the object info palette", lambda: button_pixels() == button, 5)
+    ox, oy, ow, oh = desk.geometry(palette)
+    check(ox <= target[0] < ox + ow and oy <= target[1] < oy + oh,
+          f"the tool button {target} does not lie under the object info palette {desk.geometry(palette)}")
+    desk.screenshot().save_png(os.path.join(tier.output, f"object-info-under-tools-{desk.width}x{desk.height}.png"))
+    desk.click(*target)
+    program.wait_window("another tool to hide the object info palette", lambda: not desk.geometry(palette))
+
+    # Shown again where it was put, then closed by its close box, the title bar's right end.
+    choose_tool(program, doc, 7, 9, where=(0.5, 0.6))
+    desk.click(dx + int(0.4 * dw), dy + int(0.3 * dh))
+    program.wait_window("the palette shown again", lambda: desk.geometry(palette))
+    program.wait_settled(palette, steady=0.5)
+    check(abs(desk.geometry(palette)[0] - (tx - 120)) < 40, f"the palette came back at {desk.geometry(palette)}")
+    px, py, pw, ph = desk.geometry(palette)
+    top = (desk.props(palette)["extents"] or (0, 0, 20, 0))[2]
+    desk.click(px + pw - 8, py - top // 2)
+    program.wait_window("the close box to hide the palette", lambda: not desk.geometry(palette))
+
+    # The Window menu shows and hides it.
+    choose_from_menu(program, doc, WINDOW_MENU, "Show Object Info")
+    shown = program.wait_window("the palette shown from the Window menu",
+                                lambda: object_info_palette(program, "Object Info"))
+    choose_from_menu(program, doc, WINDOW_MENU, "Hide Object Info")
+    program.wait_window("the palette hidden from the Window menu", lambda: not desk.geometry(shown))
+    program.quit()
 
 
 def scenario_script_over_session_bus(tier):
@@ -3853,7 +4009,7 @@ def arranged_rects(width, height, n, mode):
 def scenario_shell_periphery(tier):
     """The splash shows at start and goes by itself; the About box closes by a click on OK; Window
     items 1 to 4 put three drawings where the arrangement says (xwininfo); the colour palette is drawn
-    with the system colours."""
+    with the system colours, and in pen mode a cell clicked changes nothing but says why."""
     program = Program(tier, "periphery", splash=True)
     desk = program.desk
 
@@ -3910,6 +4066,16 @@ def scenario_shell_periphery(tier):
     for cell, colour in ((0, (255, 255, 255)), (5, (255, 255, 0)), (30, (255, 0, 255))):
         px, py = x + 7 * (cell % 16) + 3, y + 7 * (cell // 16) + 3
         check(shot.rgb(px, py) == colour, f"colour cell {cell} shows {shot.rgb(px, py)}, not {colour}")
+    # A new drawing takes its colours from the pens: a cell clicked says so before anything changes,
+    # and the current-colour bar keeps its colour while the alert is up and after.
+    bar = (x + w // 2, y + 119)
+    colour = shot.rgb(*bar)
+    desk.click(x + 7 * 5 + 3, y + 3)
+    program.wait_window("the pen-mode alert", program.alerts)
+    check(desk.screenshot().rgb(*bar) == colour, "the bar took the cell's colour before the alert")
+    dismiss_alert_with_return(program)
+    program.wait_idle(0.5)
+    check(desk.screenshot().rgb(*bar) == colour, "the bar changed after the pen-mode alert")
     program.quit()
 
 
@@ -3983,6 +4149,8 @@ SCENARIOS = [
      False),
     ("IT a picked text listed in the info window and its rows saved as text", scenario_info_window_lists_a_picked_text,
      False),
+    ("OI the object info palette: clear of the others, fields selected whole, a mistyped number refused, moved, "
+     "under the tool palette, closed", scenario_object_info_palette, "all"),
     ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
     ("SH splash, About, arranged windows and the colour palette", scenario_shell_periphery, False),
 ]

@@ -10,6 +10,7 @@
 #include "Platform/AppResources.h"
 #include "Platform/Menus.h"
 #include "Platform/PreferencesStore.h"
+#include "Platform/SimulatedInput.h"
 #include "Platform/QuickDraw.h"
 #include "Shell/MenuBar.h"
 #include "Shell/EventLoop.h"
@@ -141,7 +142,7 @@ TEST(PaletteInfoWindow, TakesWholeRowsAndAtLeastFourOnASmallScreen) {
 }
 
 TEST_F(PaletteTest, WindowItemsShowAndHideEachPaletteAndNameWhatTheyWillDo) {
-    const SInt16 items[] = {13, 14, 15, 16, 17, 18, 19, 20, 21};
+    const SInt16 items[] = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
     for (SInt16 item : items) {
         SCOPED_TRACE(item);
         PaletteId id = PaletteOfWindowMenuItem(item);
@@ -164,7 +165,7 @@ TEST_F(PaletteTest, WindowItemsShowAndHideEachPaletteAndNameWhatTheyWillDo) {
 }
 
 TEST_F(PaletteTest, TheCloseBoxHidesThePaletteAndClearsItsShownFlag) {
-    for (PaletteId id : {PaletteId::tool, PaletteId::coordBar, PaletteId::views}) {
+    for (PaletteId id : {PaletteId::tool, PaletteId::coordBar, PaletteId::views, PaletteId::objectInfo}) {
         SCOPED_TRACE(int(id));
         SetPaletteShown(id, true);
         RunLoop();
@@ -176,6 +177,73 @@ TEST_F(PaletteTest, TheCloseBoxHidesThePaletteAndClearsItsShownFlag) {
         EXPECT_TRUE(GetPaletteShownFlag(id, &flag));
         EXPECT_EQ(flag, 0u);
     }
+}
+
+// The object info palette opens where its frame covers no other palette shown and none of the
+// buttons beside the drawing's scroll bar, unless the user moved it; shown from the Window menu it
+// stays when another tool's state is reset.
+TEST_F(PaletteTest, TheObjectInfoPaletteOpensClearOfTheOthersAndStaysWhereTheUserPutsIt) {
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    SetPaletteShown(PaletteId::info, true);
+    ASSERT_TRUE(ChooseMenuItem(195, 22));
+    RunLoop();
+    ASSERT_TRUE(Visible(PaletteId::objectInfo));
+    const Rect mine = ContentOf(PaletteId::objectInfo);
+    const Rect area = PaletteScreenArea();
+    EXPECT_TRUE(mine.top >= area.top && mine.left >= area.left && mine.bottom <= area.bottom &&
+                mine.right <= area.right);
+    Rect common;
+    for (PaletteId id : {PaletteId::coordBar, PaletteId::tool, PaletteId::info}) {
+        const Rect other = ContentOf(id);
+        EXPECT_FALSE(SectRect(&mine, &other, &common)) << int(id);
+    }
+    Rect window;
+    GetWindowContentBounds(doc->window, &window);
+    const SInt16 buttons = SInt16(window.left + doc->drawing->layout.rightEdge + 1);
+    const Rect side{window.top, buttons, SInt16(window.top + 76), SInt16(buttons + 16)};
+    EXPECT_FALSE(SectRect(&mine, &side, &common));
+
+    // Escape resets the line tool's state: the palette the user asked for stays.
+    QueueKey(kKeyCodeEscape, kEscapeCharCode);
+    RunLoop();
+    EXPECT_TRUE(Visible(PaletteId::objectInfo));
+
+    // Moved, hidden and shown again: where it was put.
+    MoveWindow(PaletteWindowRef(PaletteId::objectInfo), 300, 280, false);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(ChooseMenuItem(195, 22));
+        RunLoop();
+    }
+    ASSERT_TRUE(Visible(PaletteId::objectInfo));
+    EXPECT_EQ(ContentOf(PaletteId::objectInfo).left, 300);
+    EXPECT_EQ(ContentOf(PaletteId::objectInfo).top, 280);
+}
+
+// Where two palettes overlap, the click goes to the one the window system gave it to (the one the
+// user saw on top), whatever order our own list keeps them in.
+TEST_F(PaletteTest, AClickGoesToThePaletteThatWasClickedWhereTwoOverlap) {
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    SetPaletteShown(PaletteId::objectInfo, true);
+    const Rect tool = ContentOf(PaletteId::tool);
+    WindowRef info = PaletteWindowRef(PaletteId::objectInfo);
+    MoveWindow(info, SInt16(tool.left - 100), tool.top, false);
+    BringToFront(info);
+    RunLoop();
+    GeneralPrefs.currentToolGroup = 0;
+    const Point circles =
+        ToolPaletteButtonPlace(Width(tool), Height(tool), GeneralPrefs.toolPaletteOrientation, 1);
+    const Point press = Pt(SInt16(circles.h + 10), SInt16(circles.v + 10));
+    Rect common, infoBounds = ContentOf(PaletteId::objectInfo);
+    const Rect at{SInt16(tool.top + press.v), SInt16(tool.left + press.h), SInt16(tool.top + press.v + 1),
+                  SInt16(tool.left + press.h + 1)};
+    ASSERT_TRUE(SectRect(&infoBounds, &at, &common)) << "the press lies where both palettes are";
+    WindowRef toolWindow = PaletteWindowRef(PaletteId::tool);
+    InjectQtMouseForTesting(toolWindow, press, true, 1, 0);
+    InjectQtMouseForTesting(toolWindow, press, false, 1, 0);
+    RunLoop();
+    EXPECT_EQ(+GeneralPrefs.currentToolGroup, 1u);
 }
 
 TEST_F(PaletteTest, SuspendHidesTheShownPalettesAndResumeBringsBackTheSame) {
