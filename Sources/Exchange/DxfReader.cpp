@@ -162,6 +162,7 @@ void ClearObject(DXFReaderContext& ctx) {
     ctx.nonFinite = false;
     ctx.lineTypeGiven = false;
     ctx.chunks.clear();
+    if (!ctx.text1Rest.empty()) ctx.text1Rest.clear();
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
 
@@ -306,12 +307,15 @@ namespace {
     SInt32 used = 0;
     Boolean more = keepBlanks ? ReadTextLineRaw(ctx.fork, line, &used) : ReadTextLine(ctx.fork, line, &used);
     ctx.bytesRead += UInt32(used);
-    // The rest of an overlong line is no line of its own.
+    // The rest of an overlong line is no line of its own; a text value takes it from lineRest.
+    ctx.lineRest.clear();
     while (more && BufferedLineContinues()) {
         Str255 rest;
         used = 0;
         more = ReadTextLine(ctx.fork, rest, &used);
         ctx.bytesRead += UInt32(used);
+        if (ctx.lineRest.size() < kDxfLongestText)
+            ctx.lineRest.append(reinterpret_cast<const char*>(rest + 1), rest[0]);
     }
     if (!more || BufferedAtEOF()) ctx.atEOF = true;
     return more || line[0] > 0;
@@ -403,8 +407,9 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
         DxfValue kind = ValueKind(code);
         // The code line is named in the log after its value has been read.
         if (kind == DxfValue::unknown) ToPStr(codeText, codeLine);
-        // A text keeps its leading blanks.
-        if (!NextDxfText(ctx, &value, code == 1, valueLine)) return false;
+        // A text, and each chunk of an MTEXT, keeps its leading blanks.
+        bool chunk = code == 3 && ctx.keepChunks;
+        if (!NextDxfText(ctx, &value, code == 1 || chunk, valueLine)) return false;
         switch (kind) {
         case DxfValue::name: {
             // Names (codes 2 to 9) are decoded here; code 1 by the reader of the text.
@@ -413,12 +418,18 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             if (code >= 2 && !PlainAscii(slot))
                 CopyUtf8(DecodeDXFName(ctx.pages, TextBytes(value)), slot, 255);
             MarkSeen(ctx, code);
-            if (code == 6)
+            // Only a line read by itself can be longer than 255 bytes: its rest is in lineRest.
+            bool overlong = value.bytes == valueLine + 1 && !ctx.lineRest.empty();
+            if (code == 6) {
                 ApplyDXFLineType(ctx, slot);
-            else if (code == 8)
+            } else if (code == 8) {
                 ApplyDXFLayer(ctx, slot);
-            else if (code == 3 && ctx.keepChunks)
+            } else if (chunk) {
                 ctx.chunks.append(reinterpret_cast<const char*>(value.bytes), size_t(value.length));
+                if (overlong) ctx.chunks += ctx.lineRest;
+            } else if (code == 1 && (overlong || !ctx.text1Rest.empty())) {
+                ctx.text1Rest = overlong ? ctx.lineRest : std::string();
+            }
             break;
         }
         case DxfValue::real:

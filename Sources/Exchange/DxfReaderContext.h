@@ -19,6 +19,9 @@
 constexpr SInt32 kDxfArrayCapacity = 2048; // values kept of one repeated code in one object
 constexpr SInt16 kDxfMaxSeenCode = 2048;
 constexpr SInt32 kDxfLinesAhead = 256; // lines taken from the line reader's buffer at once
+// The longest text value kept whole: far beyond what any writer puts on one line (MTEXT chunks are
+// 250 characters, a TEXT at most 2049), short of what a hostile file could make us hold.
+constexpr size_t kDxfLongestText = 65536;
 
 // The codes whose repeated values are kept in order (vertices, hatch edges, spline points).
 enum DxfArray : SInt16 {
@@ -114,6 +117,8 @@ struct DXFReaderContext {
     Boolean lineTypeGiven = false; // code 6 of the current object named a known line type
     Boolean keepChunks = false;    // code-3 values are collected in order (MTEXT)
     std::string chunks;            // the code-3 values of the object, in order
+    std::string text1Rest;         // what follows the first 255 bytes of a longer code-1 value
+    std::string lineRest;          // the same of the last line read by itself
     SInt32 insertBudget = 0;       // symbol instances one INSERT may still place
 
     // A name read by a reader that belongs to the next object (the section loop takes it first).
@@ -161,6 +166,11 @@ void LogDxf(DXFReaderContext& ctx, const std::string& utf8);
 
 // Whole-number progress; false when the user cancelled with Command-period.
 Boolean UpdateImportProgress(DXFReaderContext& ctx);
+
+// The whole of the object's code-1 value, also beyond 255 bytes.
+inline std::string DxfText1(const DXFReaderContext& ctx) {
+    return PStrBytes(ctx.strings[0]) + ctx.text1Rest;
+}
 
 // Values of the object just read: the single value (the first given) and the repeated ones.
 inline Float64 DxfReal(const DXFReaderContext& ctx, SInt16 code) {

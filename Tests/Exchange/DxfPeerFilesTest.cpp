@@ -161,6 +161,42 @@ TEST_F(DxfPeerFilesTest, EveryVersionBringsWhatItHolds) {
     }
 }
 
+// A long MTEXT arrives whole and in order as ezdxf reads it: a text of the drawing per line, each
+// paragraph starting a line, a paragraph too long for one text cut between words, the lines one below
+// the other at the MTEXT's own spacing.
+TEST_F(DxfPeerFilesTest, LongMTextArrivesWholeLineByLine) {
+    const double pitch = 2.5 * 5.0 / 3.0 * 1.5; // height, single spacing, the MTEXT's factor
+    for (int v = 1; v < int(std::size(kVersions)); ++v) {
+        SCOPED_TRACE(kVersions[v]);
+        std::string path = CasesFolder() + "/" + kVersions[v] + ".dxf";
+        std::ifstream in(path + ".mtext");
+        std::vector<std::string> paragraphs;
+        for (std::string line; std::getline(in, line);)
+            paragraphs.push_back(line);
+        ASSERT_EQ(paragraphs.size(), 2u);
+        ASSERT_TRUE(ImportFile(path));
+        std::vector<TextRecord*> lines;
+        for (TextRecord* t : ListOf(doc->textHead))
+            if (t->y <= -100 + 1e-9 && t->y > -200) lines.push_back(t);
+        std::sort(lines.begin(), lines.end(), [](TextRecord* a, TextRecord* b) { return a->y > b->y; });
+        ASSERT_GE(lines.size(), 4u);
+        std::string joined, expected = paragraphs[0] + " " + paragraphs[1];
+        bool paragraphStartsLine = false;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            std::string text = Text(lines[k]);
+            EXPECT_LE(text.size(), 255u);
+            EXPECT_EQ(lines[k]->justification, 0);
+            EXPECT_NEAR(lines[k]->x, 0, 1e-9);
+            EXPECT_NEAR(lines[k]->y, -100 - pitch * double(k), 1e-9) << k;
+            paragraphStartsLine = paragraphStartsLine || text.rfind("Zweiter", 0) == 0;
+            joined += (k == 0 ? "" : " ") + text;
+        }
+        EXPECT_EQ(joined, expected);
+        EXPECT_TRUE(paragraphStartsLine);
+        DisposeDocumentRecords(doc);
+    }
+}
+
 // A spline given by control points, knots and weights is drawn within 0.1 % of its size of the
 // curve ezdxf evaluates from the same file.
 TEST_F(DxfPeerFilesTest, SplinesStayOnTheirTrueCurve) {

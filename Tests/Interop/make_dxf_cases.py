@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes, with ezdxf, one DXF file per version from R12 to R2018 holding what files from the real world
 carry: non-ASCII texts and layer names, aligned texts, points, and from R2000 on MTEXT with formatting
-codes, hatches bounded by polylines with bulges, holes and islands under each hatch style, splines by control points (clamped,
+codes and a long MTEXT (and ezdxf's plain text of it beside each file, "<file>.mtext", one paragraph a
+line), hatches bounded by polylines with bulges, holes and islands under each hatch style, splines by control points (clamped,
 non-uniform and rational), and from R2004 on a true colour. Beside each file, "<file>.splines" lists
 ezdxf's own evaluation of each spline: "<spline number> <x> <y>" per line. Read by
 Tests/Exchange/DxfPeerFilesTest.cpp.
@@ -12,6 +13,7 @@ import os
 import sys
 
 import ezdxf
+from ezdxf.tools.text import plain_mtext
 
 VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
 TEXT = "Grüße Łódź Ωμέγα Привет 中文 15°"
@@ -30,6 +32,17 @@ SPLINES = [
 ]
 
 
+# An MTEXT longer than its chunks of 250 characters: a chunk that begins with a blank, non-ASCII letters
+# across a chunk's end (more than 255 bytes on one line from R2007 on), a tab in caret form, a paragraph
+# longer than a text of the drawing holds.
+LOREM = ("Lorem ipsum dolor sit amet, consetetur sadipscing elitr, sed diam nonumy eirmod tempor invidunt "
+         "ut labore et dolore magna aliquyam erat, sed diam voluptua. At vero eos et accusam et justo duo "
+         "dolores et ea rebum. Stet clita kasd gubergren, no sea takimata sanctus est Lorem ipsum dolor sit.")
+LONG_MTEXT = ("Nr. " + LOREM +
+              " Grüße aus Köln: Maße, Übermaß, Öfen, Straßen, Füße, Bäume, Söhne, Mühle, Äpfel." +
+              "\\PZweiter^IAbsatz mit Ümlauten: " + LOREM)
+
+
 def write(version, folder):
     doc = ezdxf.new(version)
     msp = doc.modelspace()
@@ -41,6 +54,11 @@ def write(version, folder):
     msp.add_text("OBLIQUE", dxfattribs={"height": 2.5}).set_pos((10, 20), (34, 38), align="ALIGNED")
     msp.add_point((5, 5))
     if version != "R12":
+        assert LONG_MTEXT[250] == " "
+        msp.add_mtext(LONG_MTEXT, dxfattribs={"insert": (0, -100), "char_height": 2.5, "line_spacing_factor": 1.5})
+        with open(os.path.join(folder, version + ".dxf.mtext"), "w", encoding="utf-8") as out:
+            for paragraph in plain_mtext(LONG_MTEXT, split=True):
+                out.write(paragraph + "\n")
         msp.add_mtext("{\\fArial|b1|i0;Bold} \\Ltext\\l\\Psecond \\S1/2; \\U+00B1" + "0.1",
                       dxfattribs={"insert": (0, -50), "char_height": 2.5})
         hatch = msp.add_hatch(color=2)
