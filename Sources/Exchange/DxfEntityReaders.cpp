@@ -26,6 +26,8 @@ constexpr SInt16 kGreyFill = 1;
 constexpr Float64 kSolidGrey = 21; // the last of the greys: full
 constexpr SInt16 kEntitiesLogText = 174;
 constexpr UInt16 kPointMark = 2; // the dot of the line-end marks
+// A spline's pieces meet smoothly where their directions differ by less than half a degree (cosine).
+constexpr Float64 kSmoothJoin = 0.99996192306;
 
 // The object's pairs; false when it was cut off by the end of the file or holds a value that is no
 // number: such an element is not made.
@@ -134,19 +136,54 @@ void BSplinePoint(const BSpline& b, int k, Float64 t, Float64* x, Float64* y) {
     *x = d[p][0] / w, *y = d[p][1] / w;
 }
 
+// Whether the curve turns a corner where span k begins: at an inner knot as often as the degree it
+// runs through one control point, leaving it along another line than it came in.
+bool CornerAtSpan(const BSpline& b, int k) {
+    int p = b.degree, m = 1;
+    while (k - m >= 0 && b.knots[size_t(k - m)] == b.knots[size_t(k)])
+        ++m;
+    if (m < p || k - m < 1 || k - m + 1 >= int(b.points.size() / 2)) return m >= p;
+    size_t j = size_t(k - m);
+    Float64 ax = b.points[2 * j] - b.points[2 * j - 2], ay = b.points[2 * j + 1] - b.points[2 * j - 1];
+    Float64 bx = b.points[2 * j + 2] - b.points[2 * j], by = b.points[2 * j + 3] - b.points[2 * j + 1];
+    Float64 la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (!(la > 0) || !(lb > 0)) return true;
+    return (ax * bx + ay * by) / (la * lb) < kSmoothJoin;
+}
+
 // Points along the curve, many to a knot span, every knot among them: the drawing's curve through
-// them stays on the B-spline.
-std::vector<Float64> BSplineSamples(const BSpline& b) {
-    constexpr int kPerSpan = 24, kMostPoints = 4000;
+// them stays on the B-spline. A corner ends one run of points and begins the next, as the drawing's
+// curve has none.
+std::vector<std::vector<Float64>> BSplineSamples(const BSpline& b) {
+    constexpr int kPerSpan = 24, kMostPoints = 4000, kLook = 8;
     int n = int(b.points.size() / 2), p = b.degree;
     int spans = 0;
+    Float64 minX = b.points[0], maxX = minX, minY = b.points[1], maxY = minY;
+    for (size_t i = 2; i + 1 < b.points.size(); i += 2) {
+        minX = std::min(minX, b.points[i]), maxX = std::max(maxX, b.points[i]);
+        minY = std::min(minY, b.points[i + 1]), maxY = std::max(maxY, b.points[i + 1]);
+    }
+    const Float64 sagitta = 5e-4 * std::hypot(maxX - minX, maxY - minY);
     for (int k = p; k < n; ++k)
         spans += b.knots[size_t(k + 1)] > b.knots[size_t(k)] ? 1 : 0;
-    int per = std::clamp(kMostPoints / std::max(spans, 1), 2, kPerSpan);
-    std::vector<Float64> xy;
+    int most = std::clamp(kMostPoints / std::max(spans, 1), 2, kPerSpan);
+    std::vector<std::vector<Float64>> runs(1);
     for (int k = p; k < n; ++k) {
         Float64 t0 = b.knots[size_t(k)], t1 = b.knots[size_t(k + 1)];
         if (!(t1 > t0)) continue;
+        if (!runs.back().empty() && CornerAtSpan(b, k))
+            runs.push_back({runs.back()[runs.back().size() - 2], runs.back().back()});
+        // As many points as keep their chords close to the span, the curve through them closer still:
+        // a gentle span (a piece of a curve read back) takes few.
+        Float64 look[2 * (kLook + 1)], bend = 0;
+        for (int s = 0; s <= kLook; ++s)
+            BSplinePoint(b, k, t0 + (t1 - t0) * s / kLook, &look[2 * s], &look[2 * s + 1]);
+        for (int s = 1; s < kLook; ++s)
+            bend = std::max(bend, std::hypot(look[2 * s - 2] - 2 * look[2 * s] + look[2 * s + 2],
+                                             look[2 * s - 1] - 2 * look[2 * s + 1] + look[2 * s + 3]));
+        int per = sagitta > 0 ? int(std::ceil(kLook * std::sqrt(bend / 8 / sagitta))) : most;
+        per = std::clamp(per, 2, most);
+        std::vector<Float64>& xy = runs.back();
         for (int s = xy.empty() ? 0 : 1; s <= per; ++s) {
             Float64 x = 0, y = 0;
             // The end of a span is taken from the span itself, so a knot of full multiplicity keeps its
@@ -155,11 +192,12 @@ std::vector<Float64> BSplineSamples(const BSpline& b) {
             xy.push_back(x), xy.push_back(y);
         }
     }
-    return xy;
+    return runs;
 }
 
-// A spline by its control points: the drawing's own spline when the knots are the ones it uses,
-// else the drawing's curve through points of the true B-spline. By fit points: the curve through them.
+// A spline by its control points, which define it whenever they are given: the drawing's own spline
+// when the knots are the ones it uses, else the drawing's curve through points of the true B-spline.
+// By fit points alone: the curve through them.
 void ReadSpline(DXFReaderContext& ctx) {
     DxfObjectOptions options;
     options.ratio40 = true; // knots
@@ -167,42 +205,43 @@ void ReadSpline(DXFReaderContext& ctx) {
     bool closed = (DxfInt(ctx, 70) & 1) != 0;
     SInt32 fit = std::min({DxfInt(ctx, 74), DxfCount(ctx, kDxf11), DxfCount(ctx, kDxf21)});
     SInt32 control = std::min({DxfInt(ctx, 73), DxfCount(ctx, kDxf10), DxfCount(ctx, kDxf20)});
-    if (fit < 1) {
-        BSpline b;
-        b.degree = DxfSeen(ctx, 71) ? DxfInt(ctx, 71) : 3;
+    BSpline b;
+    b.degree = DxfSeen(ctx, 71) ? DxfInt(ctx, 71) : 3;
+    for (SInt32 k = 0; k < control; ++k)
+        b.points.push_back(DxfAt(ctx, kDxf10, k)), b.points.push_back(DxfAt(ctx, kDxf20, k));
+    for (SInt32 k = 0; k < DxfCount(ctx, kDxf40); ++k)
+        b.knots.push_back(DxfAt(ctx, kDxf40, k));
+    if (DxfCount(ctx, kDxf41) == control)
         for (SInt32 k = 0; k < control; ++k)
-            b.points.push_back(DxfAt(ctx, kDxf10, k)), b.points.push_back(DxfAt(ctx, kDxf20, k));
-        for (SInt32 k = 0; k < DxfCount(ctx, kDxf40); ++k)
-            b.knots.push_back(DxfAt(ctx, kDxf40, k));
-        if (DxfCount(ctx, kDxf41) == control)
-            for (SInt32 k = 0; k < control; ++k)
-                b.weights.push_back(DxfAt(ctx, kDxf41, k));
-        bool weightsUsable = std::all_of(b.weights.begin(), b.weights.end(), [](Float64 w) { return w > 0; });
-        if (!weightsUsable) b.weights.clear();
-        bool knotsUsable = b.degree >= 1 && b.degree <= 15 && control > b.degree &&
-                           SInt32(b.knots.size()) == control + b.degree + 1 &&
-                           std::is_sorted(b.knots.begin(), b.knots.end()) &&
-                           b.knots[size_t(control)] > b.knots[size_t(b.degree)];
-        if (!knotsUsable) {
-            // Knots missing or broken: the clamped uniform ones of the control points.
-            AppendLogCString(ctx.doc, "DXF-in: SPLINE without usable knots read as a uniform spline");
-            b.degree = std::min<int>(3, control - 1);
-            b.knots.clear();
-        }
-        if (control >= 2 && (b.knots.empty() || ClampedUniform(b))) {
-            if (closed) b.points.push_back(b.points[0]), b.points.push_back(b.points[1]);
-            MakeDxfPolyline(ctx.doc, b.points, control == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
-            return;
-        }
-        if (control < 1 || !knotsUsable) return;
-        MakeDxfPolyline(ctx.doc, BSplineSamples(b), kPolylineCurve, 0, 0);
+            b.weights.push_back(DxfAt(ctx, kDxf41, k));
+    bool weightsUsable = std::all_of(b.weights.begin(), b.weights.end(), [](Float64 w) { return w > 0; });
+    if (!weightsUsable) b.weights.clear();
+    bool knotsUsable = b.degree >= 1 && b.degree <= 15 && control > b.degree &&
+                       SInt32(b.knots.size()) == control + b.degree + 1 &&
+                       std::is_sorted(b.knots.begin(), b.knots.end()) &&
+                       b.knots[size_t(control)] > b.knots[size_t(b.degree)];
+    if (fit >= 1 && !knotsUsable) {
+        std::vector<Float64> xy;
+        for (SInt32 k = 0; k < fit; ++k)
+            xy.push_back(DxfAt(ctx, kDxf11, k)), xy.push_back(DxfAt(ctx, kDxf21, k));
+        if (closed) xy.push_back(xy[0]), xy.push_back(xy[1]);
+        MakeDxfPolyline(ctx.doc, xy, kPolylineCurve, 0, 0);
         return;
     }
-    std::vector<Float64> xy;
-    for (SInt32 k = 0; k < fit; ++k)
-        xy.push_back(DxfAt(ctx, kDxf11, k)), xy.push_back(DxfAt(ctx, kDxf21, k));
-    if (closed) xy.push_back(xy[0]), xy.push_back(xy[1]);
-    MakeDxfPolyline(ctx.doc, xy, kPolylineCurve, 0, 0);
+    if (!knotsUsable && control >= 2) {
+        // Knots missing or broken: the clamped uniform ones of the control points.
+        AppendLogCString(ctx.doc, "DXF-in: SPLINE without usable knots read as a uniform spline");
+        b.degree = std::min<int>(3, control - 1);
+        b.knots.clear();
+    }
+    if (control >= 2 && (b.knots.empty() || ClampedUniform(b))) {
+        if (closed) b.points.push_back(b.points[0]), b.points.push_back(b.points[1]);
+        MakeDxfPolyline(ctx.doc, b.points, control == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
+        return;
+    }
+    if (control < 1 || !knotsUsable) return;
+    for (const std::vector<Float64>& run : BSplineSamples(b))
+        MakeDxfPolyline(ctx.doc, run, kPolylineCurve, 0, 0);
 }
 
 void ReadEllipse(DXFReaderContext& ctx) {
@@ -257,12 +296,14 @@ struct Vertex {
     SInt32 flags = 0;
 };
 
-// R12's smooth polylines: a spline-fit one (flag 4) by its frame (vertices flagged 16) where the
-// frame is a cubic, or a quadratic of three points, as the drawing's own spline does; else by its
-// fitted vertices (8). A curve-fit one (flag 2) by its own vertices, without those added by the
-// fitting (1), as the drawing's curve through them. False for other polylines.
-bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SInt32 flags, SInt32 curveType) {
-    std::vector<Float64> frame, fitted, own;
+// R12's smooth polylines: a spline-fit one (flag 4) by its frame (vertices flagged 16, or the points
+// of our own extended data) where the frame is a cubic, or a quadratic of three points, as the
+// drawing's own spline does; else by its fitted vertices (8). A curve-fit one (flag 2) by its own
+// vertices, without those added by the fitting (1), as the drawing's curve through them. False for
+// other polylines.
+bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SInt32 flags, SInt32 curveType,
+                        const std::vector<Float64>& ourFrame) {
+    std::vector<Float64> frame = ourFrame, fitted, own;
     for (const Vertex& p : v) {
         std::vector<Float64>& to = (p.flags & 16) ? frame : (p.flags & 8) ? fitted : own;
         if (!(p.flags & 16) && (p.flags & 1)) continue;
@@ -310,8 +351,11 @@ void MakeVertexElements(DXFReaderContext& ctx, const std::vector<Vertex>& v, boo
 // POLYLINE, its VERTEX objects and SEQEND. Any other object ends the vertices (a file that lost its
 // SEQEND) and is handed back to the section loop.
 void ReadPolyline(DXFReaderContext& ctx) {
-    if (!ReadWhole(ctx)) return;
+    DxfObjectOptions options;
+    options.ourPoints = true;
+    if (!ReadWhole(ctx, options)) return;
     SInt32 flags = DxfInt(ctx, 70), curveType = DxfInt(ctx, 75);
+    std::vector<Float64> ourFrame = ctx.ourPoints;
     bool closed = (flags & 1) != 0, curve = (flags & 4) != 0, failed = false;
     std::vector<Vertex> vertices;
     Str255 name;
@@ -345,7 +389,7 @@ void ReadPolyline(DXFReaderContext& ctx) {
         } catch (const std::bad_alloc&) {
         }
     }
-    if (!vertices.empty() && !MakeSmoothVertices(ctx, vertices, flags, curveType))
+    if (!vertices.empty() && !MakeSmoothVertices(ctx, vertices, flags, curveType, ourFrame))
         MakeVertexElements(ctx, vertices, curve);
 }
 

@@ -163,6 +163,8 @@ void ClearObject(DXFReaderContext& ctx) {
     ctx.lineTypeGiven = false;
     ctx.chunks.clear();
     if (!ctx.text1Rest.empty()) ctx.text1Rest.clear();
+    if (!ctx.ourPoints.empty()) ctx.ourPoints.clear();
+    ctx.inOurData = false;
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
 
@@ -225,7 +227,9 @@ Float64 ParseDxfReal(const DxfText& value) {
     return negative ? -v : v;
 }
 
-void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
+// A real value as the drawing takes it: 0 for a value beyond 1e20 (counted) and for one that is no
+// number (logged; the element is dropped).
+Float64 CheckedReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
     Float64 v = ParseDxfReal(value);
     if (!std::isfinite(v)) {
         // "nan", "inf" or a number beyond the doubles: never stored, and the element is dropped.
@@ -238,6 +242,11 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const D
         ++ctx.hugeValues;
         v = 0;
     }
+    return v;
+}
+
+void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
+    Float64 v = CheckedReal(ctx, code, value);
     if (ScaledCode(code, options)) v *= ctx.coordScale;
     Float64& slot = code == 230 ? ctx.reals[220] : ctx.reals[code - 10];
     if (code == 42 && options.vertexBulges && DxfSeen(ctx, 10)) {
@@ -253,6 +262,18 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const D
     SInt32 array = ArrayOfReal(code);
     if (array >= 0) Append(ctx, array, v);
     MarkSeen(ctx, code);
+}
+
+// The points of our own extended data (1010/1020 after 1001 with our name).
+void TakeOurPoint(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
+    if (code == 1001) {
+        ctx.inOurData = size_t(value.length) == std::strlen(kDXFApplicationName) &&
+                        std::memcmp(value.bytes, kDXFApplicationName, size_t(value.length)) == 0;
+    } else if (ctx.inOurData && code == 1010) {
+        ctx.ourPoints.push_back(CheckedReal(ctx, code, value) * ctx.coordScale), ctx.ourPoints.push_back(0);
+    } else if (ctx.inOurData && code == 1020 && !ctx.ourPoints.empty()) {
+        ctx.ourPoints.back() = CheckedReal(ctx, code, value) * ctx.coordScale;
+    }
 }
 
 void StoreInt(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
@@ -446,6 +467,7 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             AppendLogLine(ctx.doc, valueLine);
             break;
         case DxfValue::dropped:
+            if (options.ourPoints) TakeOurPoint(ctx, code, value);
             break;
         case DxfValue::unknown:
             LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +

@@ -47,6 +47,8 @@ struct DxfObjectOptions {
     Boolean ratio40 = false;
     // Stop after the pair with this code has been stored (0: read to the end of the object).
     SInt16 stopCode = 0;
+    // The points of our own extended data are kept (ourPoints).
+    Boolean ourPoints = false;
 };
 
 // The LTYPE and LAYER tables as read, and the blocks with the inserts nested in them.
@@ -114,12 +116,14 @@ struct DXFReaderContext {
     std::unordered_map<std::string, size_t> layerIndex; // first layer of each name
     std::vector<DxfBlock> blocks;
     std::unordered_map<std::string, size_t> blockIndex;
-    Boolean lineTypeGiven = false; // code 6 of the current object named a known line type
-    Boolean keepChunks = false;    // code-3 values are collected in order (MTEXT)
-    std::string chunks;            // the code-3 values of the object, in order
-    std::string text1Rest;         // what follows the first 255 bytes of a longer code-1 value
-    std::string lineRest;          // the same of the last line read by itself
-    SInt32 insertBudget = 0;       // symbol instances one INSERT may still place
+    Boolean lineTypeGiven = false;  // code 6 of the current object named a known line type
+    Boolean keepChunks = false;     // code-3 values are collected in order (MTEXT)
+    std::string chunks;             // the code-3 values of the object, in order
+    std::string text1Rest;          // what follows the first 255 bytes of a longer code-1 value
+    std::string lineRest;           // the same of the last line read by itself
+    std::vector<Float64> ourPoints; // x, y of our own extended data (a spline's frame)
+    Boolean inOurData = false;
+    SInt32 insertBudget = 0; // symbol instances one INSERT may still place
 
     // A name read by a reader that belongs to the next object (the section loop takes it first).
     Str255 pendingName = {};

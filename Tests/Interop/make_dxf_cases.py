@@ -1,18 +1,21 @@
 #!/usr/bin/python3
 """Writes, with ezdxf, one DXF file per version from R12 to R2018 holding what files from the real world
 carry: non-ASCII texts and layer names, aligned texts, points, and from R2000 on MTEXT with formatting
-codes and a long MTEXT (and ezdxf's plain text of it beside each file, "<file>.mtext", one paragraph a
-line), hatches bounded by polylines with bulges, holes and islands under each hatch style, splines by control points (clamped,
-non-uniform and rational), and from R2004 on a true colour. Beside each file, "<file>.splines" lists
-ezdxf's own evaluation of each spline: "<spline number> <x> <y>" per line. Read by
+codes, a long MTEXT, hatches bounded by polylines with bulges, holes and islands under each hatch style,
+splines by control points (clamped, non-uniform, rational, closed, unclamped, with a corner, of degree
+5, beside their fit points as CAD programs write them), and from R2004 on a true colour. Beside each
+file, "<file>.splines" lists ezdxf's own evaluation of each spline ("<spline number> <x> <y>" per
+line) and "<file>.mtext" ezdxf's plain text of the long MTEXT, one paragraph a line. Read by
 Tests/Exchange/DxfPeerFilesTest.cpp.
 
     /usr/bin/python3 Tests/Interop/make_dxf_cases.py <output folder>
 """
+import math
 import os
 import sys
 
 import ezdxf
+from ezdxf.math import BSpline, ConstructionArc, ConstructionEllipse
 from ezdxf.tools.text import plain_mtext
 
 VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
@@ -29,6 +32,24 @@ SPLINES = [
          weights=[1, 0.7071067811865476, 1, 1]),
     # degree 2, clamped uniform
     dict(points=[(300, 0), (310, 10), (320, 0), (330, 10)], degree=2, knots=None, weights=None),
+    # as CAD programs write a spline drawn through points: its control points and knots, and the fit
+    # points beside them
+    dict(fit=[(400, 0), (410, 10), (425, 5), (440, 20), (460, 0)]),
+    # closed and periodic
+    dict(closed=[(500, 0, 0), (520, 0, 0), (530, 15, 0), (515, 30, 0), (495, 20, 0)], degree=3),
+    # a corner: an inner knot as often as the degree
+    dict(points=[(600, 0), (605, 20), (615, 25), (620, 0), (640, 5), (650, 30), (660, 0)], degree=3,
+         knots=[0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2], weights=None),
+    # degree 5
+    dict(points=[(700, 0), (705, 30), (720, -20), (730, 40), (745, -5), (760, 20), (770, 0)], degree=5,
+         knots=None, weights=None),
+    # a hairpin in one span: the drawing's own spline, drawn finely enough
+    dict(points=[(800, 0), (800, 30), (802, 30), (802, 0)], degree=3, knots=None, weights=None),
+    # open and unclamped
+    dict(uniform=[(900, 0, 0), (903, 4, 0), (906, 3, 0), (909, 6, 0), (911, 2, 0), (906, 0, 0)], degree=3),
+    # an arc and an elliptic arc as rational splines
+    dict(arc=(1000, 0, 3, 30, 330)),
+    dict(ellipse=(1100, 0, 3, 0.7, 30, 330)),
 ]
 
 
@@ -78,12 +99,32 @@ def write(version, folder):
                                                 (x - size, size)], is_closed=True, flags=flags)
         with open(os.path.join(folder, version + ".dxf.splines"), "w") as out:
             for number, s in enumerate(SPLINES):
-                if s["weights"]:
+                if "fit" in s:
+                    spline = msp.add_cad_spline_control_frame(s["fit"])
+                    spline.fit_points = s["fit"]
+                elif "uniform" in s:
+                    spline = msp.add_spline()
+                    spline.set_uniform(s["uniform"], s["degree"])
+                elif "arc" in s:
+                    x, y, r, a, b = s["arc"]
+                    arc = ConstructionArc((x, y), r, a, b)
+                    spline = msp.add_spline()
+                    spline.apply_construction_tool(BSpline.from_arc(arc))
+                elif "ellipse" in s:
+                    x, y, a, ratio, start, end = s["ellipse"]
+                    e = ConstructionEllipse((x, y), (a, 0, 0), ratio=ratio, start_param=math.radians(start),
+                                            end_param=math.radians(end))
+                    spline = msp.add_spline()
+                    spline.apply_construction_tool(BSpline.from_ellipse(e))
+                elif "closed" in s:
+                    spline = msp.add_spline()
+                    spline.set_closed(s["closed"], s["degree"])
+                elif s["weights"]:
                     spline = msp.add_rational_spline(s["points"], s["weights"], degree=s["degree"],
                                                      knots=s["knots"])
                 else:
                     spline = msp.add_open_spline(s["points"], degree=s["degree"], knots=s["knots"])
-                for p in spline.construction_tool().approximate(400):
+                for p in spline.construction_tool().approximate(1000):
                     out.write("%d %.9f %.9f\n" % (number, p.x, p.y))
     if version not in ("R12", "R2000"):
         msp.add_line((0, -60), (10, -60), dxfattribs={"true_color": 0x123456, "color": 1})
