@@ -482,6 +482,27 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
     }
 }
 
+Boolean ReadDXFPair(DXFReaderContext& ctx, SInt32* code, Str255 value) {
+    Str255 codeLine;
+    value[0] = 0;
+    if (!ReadDxfLine(ctx, codeLine)) return false;
+    if (codeLine[0] == 0 && !ReadDxfLine(ctx, codeLine)) return false;
+    *code = ParseGroupCode(codeLine);
+    if (*code == 0) return true;
+    if (!ReadDxfLine(ctx, value, *code == 1)) return false;
+    if (*code == 999) AppendLogLine(ctx.doc, value);
+    return true;
+}
+
+Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, Boolean length) {
+    // The scan stops at the byte after the value.
+    UInt8 bytes[sizeof(Str255) + 1];
+    std::memcpy(bytes, value + 1, value[0]);
+    bytes[value[0]] = 0;
+    Float64 v = CheckedReal(ctx, code, DxfText{bytes, value[0]});
+    return length ? v * ctx.coordScale : v;
+}
+
 void SkipDxfObject(DXFReaderContext& ctx) {
     Str255 codeLine, value;
     while (ReadDxfLine(ctx, codeLine)) {

@@ -159,6 +159,12 @@ void CopyUtf8(const std::string& text, StringPtr dest, size_t capacity);
 // is then the name of the following object), false at the end of the file or, with a stop code,
 // after the stop code's pair.
 Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options = {});
+// The next pair of an object read pair by pair (code 999 logged); at a group code 0 the value, the
+// next object's name, is left to be read. False at the end of the file.
+Boolean ReadDXFPair(DXFReaderContext& ctx, SInt32* code, Str255 value);
+// A real value of such a pair as ReadDXFObject takes it: beyond 1e20 it reads 0, a value that is no
+// number marks the object (nonFinite); a length is multiplied by the coordinate scale.
+Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, Boolean length);
 // Drops the pairs up to the next group code 0.
 void SkipDxfObject(DXFReaderContext& ctx);
 // Drops an entity of a kind the drawing does not keep, and counts it. The first of each kind is

@@ -291,3 +291,56 @@ TEST_F(DxfPeerFilesTest, SplinesStayOnTheirTrueCurve) {
         DisposeDocumentRecords(imported);
     }
 }
+
+namespace {
+
+// A contour as points: an ellipse contour (centre and radii) by 720 of its points.
+std::vector<Float64> ContourXY(Handle h) {
+    const Float64* p = OutlinePoints(h);
+    SInt16 last = OutlineLastIndex(h);
+    if (last >= 0) return std::vector<Float64>(p, p + 2 * (last + 1));
+    std::vector<Float64> xy;
+    for (int i = 0; i <= 720; ++i)
+        xy.push_back(p[0] + p[2] * std::cos(i * M_PI / 360)),
+            xy.push_back(p[1] + p[3] * std::sin(i * M_PI / 360));
+    return xy;
+}
+
+} // namespace
+
+// Hatches told apart or bounded in every way ezdxf writes them (two on one boundary, one of two
+// external paths, associative ones, edges of elliptic arcs and splines, paths of one edge) each give
+// their areas, and every boundary lies where ezdxf puts it.
+TEST_F(DxfPeerFilesTest, EveryHatchBoundsItsAreasWhereItsPathsRun) {
+    for (int v = 1; v < int(std::size(kVersions)); ++v) {
+        SCOPED_TRACE(kVersions[v]);
+        std::string path = CasesFolder() + "/" + kVersions[v] + "-hatches.dxf";
+        std::ifstream in(path + ".paths");
+        size_t expected = 0;
+        in >> expected;
+        std::map<std::pair<int, int>, std::vector<Float64>> truth;
+        int hatch, index;
+        double x, y;
+        while (in >> hatch >> index >> x >> y)
+            truth[{hatch, index}].push_back(x), truth[{hatch, index}].push_back(y);
+        ASSERT_TRUE(ImportFile(path));
+        std::vector<AreaRecord*> areas = ListOf(doc->areaHead);
+        EXPECT_EQ(areas.size(), expected);
+        std::vector<std::vector<Float64>> ours, theirs;
+        for (AreaRecord* a : areas) {
+            ours.push_back(ContourXY(a->outline));
+            for (SInt16 k = 0; k <= a->lastHoleIndex; ++k)
+                ours.push_back(ContourXY(reinterpret_cast<Handle*>(*a->holes)[k]));
+        }
+        for (const auto& [key, xy] : truth)
+            theirs.push_back(xy);
+        // the shapes are 10 across; arcs are drawn as chords of the drawing's tolerance (0.05)
+        const double tolerance = 0.08;
+        for (const auto& [key, xy] : truth)
+            EXPECT_LE(FarthestFromLines(xy, ours), tolerance)
+                << "hatch " << key.first << " path " << key.second;
+        for (const std::vector<Float64>& xy : ours)
+            EXPECT_LE(FarthestFromLines(xy, theirs), tolerance) << xy[0] << "," << xy[1];
+        DisposeDocumentRecords(doc);
+    }
+}

@@ -15,6 +15,7 @@ import os
 import sys
 
 import ezdxf
+import ezdxf.path
 from ezdxf.math import BSpline, ConstructionArc, ConstructionEllipse
 from ezdxf.tools.text import plain_mtext
 
@@ -131,11 +132,78 @@ def write(version, folder):
     doc.saveas(os.path.join(folder, version + ".dxf"))
 
 
+def square(x, y, size):
+    return [(x, y), (x + size, y), (x + size, y + size), (x, y + size)]
+
+
+def write_hatches(version, folder):
+    """Hatches told apart or bounded in the ways files from elsewhere carry them, 10 units apart in x;
+    beside the file, "<file>.paths": ezdxf's own boundary paths of every hatch, "<hatch> <path> <x> <y>"
+    per point, and the count of areas they bound in the first line."""
+    doc = ezdxf.new(version)
+    msp = doc.modelspace()
+    areas = 0
+    # two hatches on one boundary, a solid fill and a pattern
+    for solid in (True, False):
+        h = msp.add_hatch(color=1)
+        if solid:
+            h.set_solid_fill()
+        else:
+            h.set_pattern_fill("ANSI31", scale=0.5)
+        h.paths.add_polyline_path(square(0, 0, 10), is_closed=True, flags=1)
+        areas += 1
+    # one hatch of two external paths apart, one with a hole
+    h = msp.add_hatch()
+    h.paths.add_polyline_path(square(20, 0, 10), is_closed=True, flags=1)
+    h.paths.add_polyline_path(square(40, 0, 10), is_closed=True, flags=1)
+    h.paths.add_polyline_path(square(43, 3, 4), is_closed=True, flags=0)
+    areas += 2
+    # associative: its boundary is an entity of the drawing too
+    lw = msp.add_lwpolyline(square(60, 0, 10), close=True)
+    h = msp.add_hatch()
+    h.associate(h.paths.add_polyline_path(square(60, 0, 10), is_closed=True, flags=1), [lw])
+    areas += 1
+    # a spline edge with its fit data, and a clockwise elliptic arc
+    h = msp.add_hatch()
+    e = h.paths.add_edge_path(flags=1)
+    e.add_line((80, 0), (90, 0))
+    # clockwise from (90, 0) to (90, 10), bulging in
+    e.add_ellipse((90, 5), major_axis=(0, 5), ratio=0.5, start_angle=0, end_angle=180, ccw=False)
+    e.add_line((90, 10), (80, 10))
+    e.add_spline(fit_points=[(80, 10), (78, 5), (80, 0)], control_points=[(80, 10), (76, 5), (80, 0)],
+                 knot_values=[0, 0, 0, 1, 1, 1], degree=2, start_tangent=(-1, -1), end_tangent=(1, -1))
+    areas += 1
+    # a whole turned ellipse, a closed spline and a circle, each a path of one edge
+    h = msp.add_hatch()
+    h.paths.add_edge_path(flags=1).add_ellipse((105, 5), major_axis=(5, 3), ratio=0.5)
+    h = msp.add_hatch()
+    h.paths.add_edge_path(flags=1).add_spline(
+        control_points=[(120, 0), (130, 0), (130, 10), (120, 10), (120, 0)], knot_values=[0, 0, 0, 0, 1, 2, 2, 2, 2],
+        degree=3)
+    h = msp.add_hatch()
+    h.paths.add_edge_path(flags=1).add_arc((145, 5), 5, 0, 360)
+    areas += 3
+    with open(os.path.join(folder, version + "-hatches.dxf.paths"), "w") as out:
+        out.write("%d\n" % areas)
+        for number, hatch in enumerate(msp.query("HATCH")):
+            for index, path in enumerate(ezdxf.path.from_hatch(hatch)):
+                points = list(path.flattening(0.005))
+                # straight stretches too, point by point
+                for a, b in zip(points, points[1:] + points[:1]):
+                    steps = max(1, int(a.distance(b) / 0.25))
+                    for i in range(steps):
+                        p = a.lerp(b, i / steps)
+                        out.write("%d %d %.9f %.9f\n" % (number, index, p.x, p.y))
+    doc.saveas(os.path.join(folder, version + "-hatches.dxf"))
+
+
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     for version in VERSIONS:
         write(version, folder)
+        if version != "R12":
+            write_hatches(version, folder)
 
 
 if __name__ == "__main__":
