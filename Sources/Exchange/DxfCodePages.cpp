@@ -436,6 +436,9 @@ std::string DecodeDXFText(const DXFCodePages& pages, std::string_view bytes) {
     return out;
 }
 
+// A tab of an MTEXT: the drawing's texts have no tab stops.
+constexpr const char* kMTextTab = "    ";
+
 std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
     std::string text = DXFBytesToUtf8(pages, bytes), out;
     for (size_t i = 0; i < text.size();) {
@@ -447,6 +450,28 @@ std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
         if (c == '%') {
             if (TakeControlCode(pages, text, i, out)) continue;
             out += c, ++i;
+            continue;
+        }
+        if (c == '^' && i + 1 < text.size()) {
+            // A control character in caret form ("^ " is the caret itself).
+            char next = text[i + 1];
+            if (next == ' ' || (next >= '@' && next <= '_')) {
+                i += 2;
+                if (next == ' ')
+                    out += '^';
+                else if (next == 'J' || (next == 'M' && text.compare(i, 2, "^J") != 0))
+                    out += '\n';
+                else if (next == 'I')
+                    out += kMTextTab;
+                else if (next != 'M')
+                    out += ' ';
+                continue;
+            }
+        }
+        if (UInt8(c) < 32 && c != '\n') {
+            // The text element has no control characters: a tab as its blanks, the others as one.
+            out += c == '\t' ? kMTextTab : " ";
+            ++i;
             continue;
         }
         if (c != '\\' || i + 1 >= text.size()) {

@@ -108,11 +108,13 @@ std::vector<Float64> StoredPoints(const PolylineRecord* p) {
     return xy;
 }
 
-// A polyline's vertices; vertex flags (one per vertex) only where given, and the curve type (75)
-// of a spline-fit polyline where it is above 0.
+// A polyline's vertices; vertex flags (one per vertex) only where given, the curve type (75) of a
+// spline-fit polyline where it is above 0, and the points of a spline's frame in extended data of our
+// own, where readers that draw every vertex do not take them for the curve.
 void WriteVertexList(DXFWriter& w, const PolylineRecord* p, const std::vector<Float64>& xs,
                      const std::vector<Float64>& ys, SInt16 flags, Boolean inBlock,
-                     const std::vector<SInt16>& vertexFlags = {}, SInt16 curveType = 0) {
+                     const std::vector<SInt16>& vertexFlags = {}, SInt16 curveType = 0,
+                     const std::vector<Float64>& frame = {}) {
     WriteDXFEntityHead(w, "POLYLINE", p->layer, p->lineType, PenColourCode(p->pen), p->penBlock.color,
                        inBlock);
     w.Int(66, 1);
@@ -120,17 +122,25 @@ void WriteVertexList(DXFWriter& w, const PolylineRecord* p, const std::vector<Fl
     w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
     if (flags >= 0) w.Int(70, flags);
     if (curveType > 0) w.Int(75, curveType);
+    if (!frame.empty()) {
+        w.Str(1001, kDXFApplicationName);
+        w.Str(1002, "{");
+        for (size_t i = 0; i + 1 < frame.size(); i += 2)
+            w.Real(1010, frame[i]), w.Real(1020, frame[i + 1]), w.Real(1030, 0.0);
+        w.Str(1002, "}");
+    }
     for (size_t i = 0; i < xs.size(); ++i) {
         WriteDXFEntityHead(w, "VERTEX", p->layer, 1, PenColourCode(p->pen), p->penBlock.color, inBlock);
         if (w.Subclasses()) w.Str(100, "AcDbVertex");
         w.Real(10, xs[i]), w.Real(20, ys[i]), w.Real(30, 0.0);
         if (i < vertexFlags.size()) w.Int(70, vertexFlags[i]);
     }
-    WriteDXFEntityHead(w, "SEQEND", -1, -1, kNoColour, RGBColor{0, 0, 0}, inBlock);
+    // The end of the vertices belongs to the polyline, on its layer.
+    WriteDXFEntityHead(w, "SEQEND", p->layer, -1, kNoColour, RGBColor{0, 0, 0}, inBlock);
 }
 
 // R12's vertex flags of smooth polylines.
-constexpr SInt16 kCurveFitExtra = 1, kSplineFitVertex = 8, kSplineFrame = 16;
+constexpr SInt16 kCurveFitExtra = 1, kSplineFitVertex = 8;
 constexpr SInt16 kPolylineCurveFit = 2, kPolylineSplineFit = 4;
 
 // A B-spline as the SPLINE entity of the flavours with subclass markers.
@@ -148,9 +158,9 @@ void WriteSpline(DXFWriter& w, const PolylineRecord* p, int degree, const std::v
 }
 
 // A spline (kind 1) or a curve (kind 2) in its true shape: as a SPLINE where the flavour has
-// subclass markers; else a spline as a spline-fit polyline (its drawn points, then its frame) and a
-// curve as a curve-fit polyline (its drawn points, those between its own points flagged as added).
-// False when the curve is too long for either form.
+// subclass markers; else a spline as a spline-fit polyline of its drawn points (its frame, where the
+// flavour has extended data, in ours) and a curve as a curve-fit polyline (its drawn points, those
+// between its own points flagged as added). False when the curve has too many points for a SPLINE.
 Boolean WriteSmoothPolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlock) {
     std::vector<Float64> xy = StoredPoints(p), drawn, controls, knots;
     size_t n = xy.size() / 2;
@@ -174,8 +184,9 @@ Boolean WriteSmoothPolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlo
             for (int r = 0; r < (i == 0 || i + 1 == parameters.size() ? degree + 1 : degree); ++r)
                 knots.push_back(parameters[i]);
     }
-    if (knots.size() > 32000 || drawn.size() / 2 + n > 32000) return false;
     if (w.Subclasses()) {
+        // Its counts are written as 16-bit numbers.
+        if (knots.size() > 32000 || controls.size() / 2 > 32000) return false;
         WriteSpline(w, p, degree, controls, knots, inBlock);
         return true;
     }
@@ -185,9 +196,8 @@ Boolean WriteSmoothPolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlo
         xs.push_back(drawn[i]), ys.push_back(drawn[i + 1]);
     if (p->kind == kPolylineSpline) {
         flags.assign(xs.size(), kSplineFitVertex);
-        for (size_t i = 0; i + 1 < xy.size(); i += 2)
-            xs.push_back(xy[i]), ys.push_back(xy[i + 1]), flags.push_back(kSplineFrame);
-        WriteVertexList(w, p, xs, ys, kPolylineSplineFit, inBlock, flags, SInt16(degree == 3 ? 6 : 5));
+        WriteVertexList(w, p, xs, ys, kPolylineSplineFit, inBlock, flags, SInt16(degree == 3 ? 6 : 5),
+                        w.flavour == 1 ? xy : std::vector<Float64>());
     } else {
         // The drawn points run through the curve's own points every so many steps.
         size_t pieces = std::max<size_t>(1, (controls.size() / 2 - 1) / size_t(degree));
@@ -201,7 +211,16 @@ Boolean WriteSmoothPolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlo
 
 void WritePolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlock) {
     std::vector<Float64> xy = StoredPoints(p);
-    if ((p->kind == kPolylineSpline || p->kind == kPolylineCurve) && WriteSmoothPolyline(w, p, inBlock)) {
+    bool smooth = p->kind == kPolylineSpline || p->kind == kPolylineCurve;
+    if (smooth && WriteSmoothPolyline(w, p, inBlock)) {
+        w.Step();
+    } else if (smooth) {
+        // Too long for a SPLINE: the points it is drawn through.
+        std::vector<Float64> drawn, xs, ys;
+        SmoothPolylinePoints(p, &drawn);
+        for (size_t i = 0; i + 1 < drawn.size(); i += 2)
+            xs.push_back(drawn[i]), ys.push_back(drawn[i + 1]);
+        WriteVertexList(w, p, xs, ys, 0, inBlock);
         w.Step();
     } else if (p->kind >= 0 && p->kind <= 9) {
         std::vector<Float64> xs, ys;

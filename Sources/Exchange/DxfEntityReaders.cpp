@@ -6,6 +6,7 @@
 
 #include "Model/ElementLists.h"
 #include "Other/MathPrimitives.h"
+#include "Other/NumberFormat.h"
 #include "Interface/ProgressWindow.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/MemoryManager.h"
@@ -26,6 +27,8 @@ constexpr SInt16 kGreyFill = 1;
 constexpr Float64 kSolidGrey = 21; // the last of the greys: full
 constexpr SInt16 kEntitiesLogText = 174;
 constexpr UInt16 kPointMark = 2; // the dot of the line-end marks
+// A spline's pieces meet smoothly where their directions differ by less than half a degree (cosine).
+constexpr Float64 kSmoothJoin = 0.99996192306;
 
 // The object's pairs; false when it was cut off by the end of the file or holds a value that is no
 // number: such an element is not made.
@@ -134,19 +137,54 @@ void BSplinePoint(const BSpline& b, int k, Float64 t, Float64* x, Float64* y) {
     *x = d[p][0] / w, *y = d[p][1] / w;
 }
 
+// Whether the curve turns a corner where span k begins: at an inner knot as often as the degree it
+// runs through one control point, leaving it along another line than it came in.
+bool CornerAtSpan(const BSpline& b, int k) {
+    int p = b.degree, m = 1;
+    while (k - m >= 0 && b.knots[size_t(k - m)] == b.knots[size_t(k)])
+        ++m;
+    if (m < p || k - m < 1 || k - m + 1 >= int(b.points.size() / 2)) return m >= p;
+    size_t j = size_t(k - m);
+    Float64 ax = b.points[2 * j] - b.points[2 * j - 2], ay = b.points[2 * j + 1] - b.points[2 * j - 1];
+    Float64 bx = b.points[2 * j + 2] - b.points[2 * j], by = b.points[2 * j + 3] - b.points[2 * j + 1];
+    Float64 la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (!(la > 0) || !(lb > 0)) return true;
+    return (ax * bx + ay * by) / (la * lb) < kSmoothJoin;
+}
+
 // Points along the curve, many to a knot span, every knot among them: the drawing's curve through
-// them stays on the B-spline.
-std::vector<Float64> BSplineSamples(const BSpline& b) {
-    constexpr int kPerSpan = 24, kMostPoints = 4000;
+// them stays on the B-spline. A corner ends one run of points and begins the next, as the drawing's
+// curve has none.
+std::vector<std::vector<Float64>> BSplineSamples(const BSpline& b) {
+    constexpr int kPerSpan = 24, kMostPoints = 4000, kLook = 8;
     int n = int(b.points.size() / 2), p = b.degree;
     int spans = 0;
+    Float64 minX = b.points[0], maxX = minX, minY = b.points[1], maxY = minY;
+    for (size_t i = 2; i + 1 < b.points.size(); i += 2) {
+        minX = std::min(minX, b.points[i]), maxX = std::max(maxX, b.points[i]);
+        minY = std::min(minY, b.points[i + 1]), maxY = std::max(maxY, b.points[i + 1]);
+    }
+    const Float64 sagitta = 5e-4 * std::hypot(maxX - minX, maxY - minY);
     for (int k = p; k < n; ++k)
         spans += b.knots[size_t(k + 1)] > b.knots[size_t(k)] ? 1 : 0;
-    int per = std::clamp(kMostPoints / std::max(spans, 1), 2, kPerSpan);
-    std::vector<Float64> xy;
+    int most = std::clamp(kMostPoints / std::max(spans, 1), 2, kPerSpan);
+    std::vector<std::vector<Float64>> runs(1);
     for (int k = p; k < n; ++k) {
         Float64 t0 = b.knots[size_t(k)], t1 = b.knots[size_t(k + 1)];
         if (!(t1 > t0)) continue;
+        if (!runs.back().empty() && CornerAtSpan(b, k))
+            runs.push_back({runs.back()[runs.back().size() - 2], runs.back().back()});
+        // As many points as keep their chords close to the span, the curve through them closer still:
+        // a gentle span (a piece of a curve read back) takes few.
+        Float64 look[2 * (kLook + 1)], bend = 0;
+        for (int s = 0; s <= kLook; ++s)
+            BSplinePoint(b, k, t0 + (t1 - t0) * s / kLook, &look[2 * s], &look[2 * s + 1]);
+        for (int s = 1; s < kLook; ++s)
+            bend = std::max(bend, std::hypot(look[2 * s - 2] - 2 * look[2 * s] + look[2 * s + 2],
+                                             look[2 * s - 1] - 2 * look[2 * s + 1] + look[2 * s + 3]));
+        Float64 wanted = sagitta > 0 ? std::ceil(kLook * std::sqrt(bend / 8 / sagitta)) : most;
+        int per = wanted >= most || !(wanted == wanted) ? most : std::max(2, int(wanted));
+        std::vector<Float64>& xy = runs.back();
         for (int s = xy.empty() ? 0 : 1; s <= per; ++s) {
             Float64 x = 0, y = 0;
             // The end of a span is taken from the span itself, so a knot of full multiplicity keeps its
@@ -155,11 +193,12 @@ std::vector<Float64> BSplineSamples(const BSpline& b) {
             xy.push_back(x), xy.push_back(y);
         }
     }
-    return xy;
+    return runs;
 }
 
-// A spline by its control points: the drawing's own spline when the knots are the ones it uses,
-// else the drawing's curve through points of the true B-spline. By fit points: the curve through them.
+// A spline by its control points, which define it whenever they are given: the drawing's own spline
+// when the knots are the ones it uses, else the drawing's curve through points of the true B-spline.
+// By fit points alone: the curve through them.
 void ReadSpline(DXFReaderContext& ctx) {
     DxfObjectOptions options;
     options.ratio40 = true; // knots
@@ -167,42 +206,43 @@ void ReadSpline(DXFReaderContext& ctx) {
     bool closed = (DxfInt(ctx, 70) & 1) != 0;
     SInt32 fit = std::min({DxfInt(ctx, 74), DxfCount(ctx, kDxf11), DxfCount(ctx, kDxf21)});
     SInt32 control = std::min({DxfInt(ctx, 73), DxfCount(ctx, kDxf10), DxfCount(ctx, kDxf20)});
-    if (fit < 1) {
-        BSpline b;
-        b.degree = DxfSeen(ctx, 71) ? DxfInt(ctx, 71) : 3;
+    BSpline b;
+    b.degree = DxfSeen(ctx, 71) ? DxfInt(ctx, 71) : 3;
+    for (SInt32 k = 0; k < control; ++k)
+        b.points.push_back(DxfAt(ctx, kDxf10, k)), b.points.push_back(DxfAt(ctx, kDxf20, k));
+    for (SInt32 k = 0; k < DxfCount(ctx, kDxf40); ++k)
+        b.knots.push_back(DxfAt(ctx, kDxf40, k));
+    if (DxfCount(ctx, kDxf41) == control)
         for (SInt32 k = 0; k < control; ++k)
-            b.points.push_back(DxfAt(ctx, kDxf10, k)), b.points.push_back(DxfAt(ctx, kDxf20, k));
-        for (SInt32 k = 0; k < DxfCount(ctx, kDxf40); ++k)
-            b.knots.push_back(DxfAt(ctx, kDxf40, k));
-        if (DxfCount(ctx, kDxf41) == control)
-            for (SInt32 k = 0; k < control; ++k)
-                b.weights.push_back(DxfAt(ctx, kDxf41, k));
-        bool weightsUsable = std::all_of(b.weights.begin(), b.weights.end(), [](Float64 w) { return w > 0; });
-        if (!weightsUsable) b.weights.clear();
-        bool knotsUsable = b.degree >= 1 && b.degree <= 15 && control > b.degree &&
-                           SInt32(b.knots.size()) == control + b.degree + 1 &&
-                           std::is_sorted(b.knots.begin(), b.knots.end()) &&
-                           b.knots[size_t(control)] > b.knots[size_t(b.degree)];
-        if (!knotsUsable) {
-            // Knots missing or broken: the clamped uniform ones of the control points.
-            AppendLogCString(ctx.doc, "DXF-in: SPLINE without usable knots read as a uniform spline");
-            b.degree = std::min<int>(3, control - 1);
-            b.knots.clear();
-        }
-        if (control >= 2 && (b.knots.empty() || ClampedUniform(b))) {
-            if (closed) b.points.push_back(b.points[0]), b.points.push_back(b.points[1]);
-            MakeDxfPolyline(ctx.doc, b.points, control == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
-            return;
-        }
-        if (control < 1 || !knotsUsable) return;
-        MakeDxfPolyline(ctx.doc, BSplineSamples(b), kPolylineCurve, 0, 0);
+            b.weights.push_back(DxfAt(ctx, kDxf41, k));
+    bool weightsUsable = std::all_of(b.weights.begin(), b.weights.end(), [](Float64 w) { return w > 0; });
+    if (!weightsUsable) b.weights.clear();
+    bool knotsUsable = b.degree >= 1 && b.degree <= 15 && control > b.degree &&
+                       SInt32(b.knots.size()) == control + b.degree + 1 &&
+                       std::is_sorted(b.knots.begin(), b.knots.end()) &&
+                       b.knots[size_t(control)] > b.knots[size_t(b.degree)];
+    if (fit >= 1 && !knotsUsable) {
+        std::vector<Float64> xy;
+        for (SInt32 k = 0; k < fit; ++k)
+            xy.push_back(DxfAt(ctx, kDxf11, k)), xy.push_back(DxfAt(ctx, kDxf21, k));
+        if (closed) xy.push_back(xy[0]), xy.push_back(xy[1]);
+        MakeDxfPolyline(ctx.doc, xy, kPolylineCurve, 0, 0);
         return;
     }
-    std::vector<Float64> xy;
-    for (SInt32 k = 0; k < fit; ++k)
-        xy.push_back(DxfAt(ctx, kDxf11, k)), xy.push_back(DxfAt(ctx, kDxf21, k));
-    if (closed) xy.push_back(xy[0]), xy.push_back(xy[1]);
-    MakeDxfPolyline(ctx.doc, xy, kPolylineCurve, 0, 0);
+    if (!knotsUsable && control >= 2) {
+        // Knots missing or broken: the clamped uniform ones of the control points.
+        AppendLogCString(ctx.doc, "DXF-in: SPLINE without usable knots read as a uniform spline");
+        b.degree = std::min<int>(3, control - 1);
+        b.knots.clear();
+    }
+    if (control >= 2 && (b.knots.empty() || ClampedUniform(b))) {
+        if (closed) b.points.push_back(b.points[0]), b.points.push_back(b.points[1]);
+        MakeDxfPolyline(ctx.doc, b.points, control == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
+        return;
+    }
+    if (control < 1 || !knotsUsable) return;
+    for (const std::vector<Float64>& run : BSplineSamples(b))
+        MakeDxfPolyline(ctx.doc, run, kPolylineCurve, 0, 0);
 }
 
 void ReadEllipse(DXFReaderContext& ctx) {
@@ -257,12 +297,14 @@ struct Vertex {
     SInt32 flags = 0;
 };
 
-// R12's smooth polylines: a spline-fit one (flag 4) by its frame (vertices flagged 16) where the
-// frame is a cubic, or a quadratic of three points, as the drawing's own spline does; else by its
-// fitted vertices (8). A curve-fit one (flag 2) by its own vertices, without those added by the
-// fitting (1), as the drawing's curve through them. False for other polylines.
-bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SInt32 flags, SInt32 curveType) {
-    std::vector<Float64> frame, fitted, own;
+// R12's smooth polylines: a spline-fit one (flag 4) by its frame (vertices flagged 16, or the points
+// of our own extended data) where the frame is a cubic, or a quadratic of three points, as the
+// drawing's own spline does; else by its fitted vertices (8). A curve-fit one (flag 2) by its own
+// vertices, without those added by the fitting (1), as the drawing's curve through them. False for
+// other polylines.
+bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SInt32 flags, SInt32 curveType,
+                        const std::vector<Float64>& ourFrame) {
+    std::vector<Float64> frame = ourFrame, fitted, own;
     for (const Vertex& p : v) {
         std::vector<Float64>& to = (p.flags & 16) ? frame : (p.flags & 8) ? fitted : own;
         if (!(p.flags & 16) && (p.flags & 1)) continue;
@@ -310,8 +352,11 @@ void MakeVertexElements(DXFReaderContext& ctx, const std::vector<Vertex>& v, boo
 // POLYLINE, its VERTEX objects and SEQEND. Any other object ends the vertices (a file that lost its
 // SEQEND) and is handed back to the section loop.
 void ReadPolyline(DXFReaderContext& ctx) {
-    if (!ReadWhole(ctx)) return;
+    DxfObjectOptions options;
+    options.ourPoints = true;
+    if (!ReadWhole(ctx, options)) return;
     SInt32 flags = DxfInt(ctx, 70), curveType = DxfInt(ctx, 75);
+    std::vector<Float64> ourFrame = ctx.ourPoints;
     bool closed = (flags & 1) != 0, curve = (flags & 4) != 0, failed = false;
     std::vector<Vertex> vertices;
     Str255 name;
@@ -345,7 +390,7 @@ void ReadPolyline(DXFReaderContext& ctx) {
         } catch (const std::bad_alloc&) {
         }
     }
-    if (!vertices.empty() && !MakeSmoothVertices(ctx, vertices, flags, curveType))
+    if (!vertices.empty() && !MakeSmoothVertices(ctx, vertices, flags, curveType, ourFrame))
         MakeVertexElements(ctx, vertices, curve);
 }
 
@@ -379,48 +424,163 @@ void ReadSolid(DXFReaderContext& ctx) {
     MakeDxfPolyline(ctx.doc, xy, kPolylineSegments, 0, 0);
 }
 
-// One boundary path of edges into the outline being built: lines and circular arcs; elliptic arcs
-// add nothing; a spline edge gives up the path (the edges after it cannot be told apart).
-bool BuildEdgePath(DXFReaderContext& ctx, bool* circle) {
-    DocWindowRecord* doc = ctx.doc;
-    DiscardOutline(doc);
-    *circle = false;
-    SInt32 edges = DxfCount(ctx, kDxf72);
-    if (edges < 1) return false;
-    SInt32 firstType = SInt32(DxfAt(ctx, kDxf72, 0));
-    if (edges == 1 && firstType != 2 && firstType != 4) return false;
-    SInt32 j = 0, m = 0, r = 0, a = 0, ccwIndex = 0;
-    auto has = [&](DxfArray array, SInt32 i) { return i < DxfCount(ctx, array); };
-    for (SInt32 k = 0; k < edges; ++k) {
-        SInt32 type = SInt32(DxfAt(ctx, kDxf72, k));
-        if (type == 1) {
-            if (has(kDxf10, j) && has(kDxf20, j))
-                AppendOutlinePoint(doc, DxfAt(ctx, kDxf10, j), DxfAt(ctx, kDxf20, j));
-            if (has(kDxf11, m) && has(kDxf21, m))
-                AppendOutlinePoint(doc, DxfAt(ctx, kDxf11, m), DxfAt(ctx, kDxf21, m));
-            ++j, ++m;
-        } else if (type == 2) {
-            if (!has(kDxf10, j) || !has(kDxf20, j) || !has(kDxf40, r)) return false;
-            Float64 cx = DxfAt(ctx, kDxf10, j), cy = DxfAt(ctx, kDxf20, j), radius = DxfAt(ctx, kDxf40, r);
-            bool ccw = has(kDxf73, ccwIndex) && DxfAt(ctx, kDxf73, ccwIndex) != 0;
-            Float64 s = has(kDxf50, a) ? DxfAt(ctx, kDxf50, a) : 0,
-                    e = has(kDxf51, a) ? DxfAt(ctx, kDxf51, a) : 360;
-            ++j, ++r, ++a, ++ccwIndex;
-            if (edges == 1) {
-                *circle = SetEllipseOutline(doc, cx, cy, radius, radius);
-                return *circle;
+// The group-code/value pairs of a HATCH from its boundary paths on, one at a time, with room to give
+// one pair back. Code 0 ends the object; its value, the next object's name, is left to be read.
+struct HatchPairs {
+    DXFReaderContext& ctx;
+    SInt32 code = 0;
+    Str255 value = {};
+    bool ok = true;
+    bool held = false;
+    SInt32 heldCode = 0;
+    Str255 heldValue = {};
+
+    void Next() {
+        if (held) {
+            held = false, code = heldCode;
+            std::memcpy(value, heldValue, size_t(heldValue[0]) + 1);
+            return;
+        }
+        ok = ok && ReadDXFPair(ctx, &code, value);
+        if (!ok) code = 0;
+    }
+    // Keeps this pair to be read next; the caller puts the pair before it back in its place.
+    void Hold() {
+        held = true, heldCode = code;
+        std::memcpy(heldValue, value, size_t(value[0]) + 1);
+    }
+    SInt32 Int() const { return SInt32(PStrToLong(value)); }
+    Float64 Real(bool length = true) { return DXFPairReal(ctx, code, value, length); }
+};
+
+// A boundary path as the file gives it: a polyline (vertices with bulges) or edges. An edge keeps
+// its first point (a centre) in x1/y1, its second (an end, a major axis) in x2/y2, a radius or ratio
+// of axes, and the angles of an arc.
+struct HatchEdge {
+    SInt32 type = 0; // 1 line, 2 circular arc, 3 elliptic arc, 4 spline
+    Float64 x1 = 0, y1 = 0, x2 = 0, y2 = 0, radius = 0, start = 0, end = 360;
+    bool ccw = true;
+    BSpline spline;
+    std::vector<Float64> fit;
+};
+struct HatchPath {
+    SInt32 flags = 0;
+    std::vector<Float64> xy, bulges; // a polyline path
+    std::vector<HatchEdge> edges;
+};
+
+// One edge from its type (code 72) on, up to the pair after it. Of a line, an arc or an elliptic arc
+// the first value of each code counts; a spline edge gives its degree, knots, control points with
+// their weights, and fit points.
+void ReadHatchEdge(HatchPairs& r, HatchEdge* e) {
+    e->type = r.Int();
+    r.Next();
+    if (e->type == 4) {
+        BSpline& b = e->spline;
+        bool rational = false, fitData = false;
+        while (r.ok) {
+            if (r.code == 94) {
+                b.degree = r.Int();
+            } else if (r.code == 73) {
+                rational = r.Int() != 0;
+            } else if (r.code == 40) {
+                b.knots.push_back(r.Real(false));
+            } else if (r.code == 10) {
+                b.points.push_back(r.Real()), b.points.push_back(0);
+            } else if (r.code == 20 && !b.points.empty()) {
+                b.points.back() = r.Real();
+            } else if (r.code == 42 && rational) {
+                b.weights.push_back(r.Real(false));
+            } else if (r.code == 11) {
+                e->fit.push_back(r.Real()), e->fit.push_back(0);
+            } else if (r.code == 21 && !e->fit.empty()) {
+                e->fit.back() = r.Real();
+            } else if (r.code == 97 && !fitData) {
+                // The count of fit points where fit data follow; else the path's count of source
+                // objects, which ends the edges.
+                Str255 count;
+                std::memcpy(count, r.value, size_t(r.value[0]) + 1);
+                r.Next();
+                fitData = r.code == 11 || r.code == 12 || r.code == 13 || r.code == 97;
+                if (fitData) continue;
+                r.Hold();
+                r.code = 97;
+                std::memcpy(r.value, count, size_t(count[0]) + 1);
+                return;
+            } else if (!(r.code == 74 || r.code == 95 || r.code == 96 || (r.code >= 12 && r.code <= 23))) {
+                return;
             }
-            if (!ccw) s = 360 - s, e = 360 - e;
-            Float64 sr = s * kDegreesToRadians, er = e * kDegreesToRadians;
-            AppendArcBetweenPoints(doc, cx, cy, radius, cx + radius * std::cos(sr),
-                                   cy + radius * std::sin(sr), cx + radius * std::cos(er),
-                                   cy + radius * std::sin(er), ccw);
-        } else if (type == 3) {
-            ++j, ++m, ++r, ++a, ++ccwIndex;
-        } else {
-            return false;
+            r.Next();
+        }
+        return;
+    }
+    bool first10 = true, first20 = true, first11 = true, first21 = true;
+    for (; r.ok; r.Next()) {
+        switch (r.code) {
+        case 10:
+            if (first10) e->x1 = r.Real(), first10 = false;
+            break;
+        case 20:
+            if (first20) e->y1 = r.Real(), first20 = false;
+            break;
+        case 11:
+            if (first11) e->x2 = r.Real(), first11 = false;
+            break;
+        case 21:
+            if (first21) e->y2 = r.Real(), first21 = false;
+            break;
+        case 40:
+            e->radius = r.Real(e->type != 3); // the ratio of the axes for an elliptic arc
+            break;
+        case 50:
+            e->start = r.Real(false);
+            break;
+        case 51:
+            e->end = r.Real(false);
+            break;
+        case 73:
+            e->ccw = r.Int() != 0;
+            break;
+        default:
+            return;
         }
     }
+}
+
+// One boundary path from its flags (code 92) on, up to the pair after it (the next path's 92, or what
+// follows the paths).
+HatchPath ReadHatchPath(HatchPairs& r) {
+    HatchPath path;
+    path.flags = r.Int();
+    r.Next();
+    if ((path.flags & 2) != 0) {
+        while (r.ok && (r.code == 72 || r.code == 73 || r.code == 93 || r.code == 10 || r.code == 20 ||
+                        r.code == 42)) {
+            if (r.code == 10) {
+                path.xy.push_back(r.Real()), path.xy.push_back(0), path.bulges.push_back(0);
+            } else if (r.code == 20 && !path.xy.empty()) {
+                path.xy.back() = r.Real();
+            } else if (r.code == 42 && !path.bulges.empty()) {
+                path.bulges.back() = r.Real(false);
+            }
+            r.Next();
+        }
+    } else {
+        if (r.code == 93) r.Next();
+        while (r.ok && r.code == 72) {
+            path.edges.emplace_back();
+            ReadHatchEdge(r, &path.edges.back());
+        }
+    }
+    // The entities the path was made from, where the hatch is associative.
+    if (r.code == 97) r.Next();
+    while (r.ok && r.code == 330)
+        r.Next();
+    return path;
+}
+
+// A closed outline of more than three points, its first point again at its end.
+bool CloseOutline(DocWindowRecord* doc) {
     SInt16 count = OutlinePointCount(doc);
     Handle outline = doc->drawing->toolInput.outlineBlock;
     if (count < 1 || outline == nullptr) return false;
@@ -429,38 +589,151 @@ bool BuildEdgePath(DXFReaderContext& ctx, bool* circle) {
     return OutlinePointCount(doc) > 3;
 }
 
-// A boundary path given as a polyline: its vertices (code 93 of them) with their bulges, closed
-// whether or not the path says so.
-bool BuildPolylinePath(DXFReaderContext& ctx) {
-    DocWindowRecord* doc = ctx.doc;
+// An elliptic arc by its centre, the end of its major axis (from the centre) and the ratio of its
+// axes, between two angles (degrees, from the major axis), as chord points.
+void AppendEllipticArc(DocWindowRecord* doc, const HatchEdge& e) {
+    Float64 mx = e.x2, my = e.y2, a = std::hypot(mx, my), ratio = e.radius;
+    if (!(a > 0) || !(ratio > 0)) return;
+    Float64 s = e.start, t = e.end;
+    if (!e.ccw) s = 360 - s, t = 360 - t; // clockwise arcs are given by their complements
+    auto param = [&](Float64 degrees) {
+        Float64 r = degrees * kDegreesToRadians;
+        return std::atan2(std::sin(r) / ratio, std::cos(r));
+    };
+    Float64 p0 = param(s), p1 = param(t);
+    // Both parameters lie in (-pi, pi]; equal ones give the whole ellipse.
+    Float64 sweep = e.ccw ? p1 - p0 : p0 - p1;
+    if (!(sweep > 0)) sweep += kTwoPi;
+    // In steps of the parameter the chords stand off the ellipse no further than off the circle of
+    // its major axis.
+    Float64 step = 0;
+    if (!ArcStepAngle(a, OutlineChordTolerance(doc), &step)) return;
+    int n = int(std::clamp(std::ceil(sweep / step), 4.0, 4096.0));
+    for (int i = 0; i <= n; ++i) {
+        Float64 u = p0 + (e.ccw ? 1 : -1) * sweep * i / n, c = std::cos(u), si = std::sin(u);
+        AppendOutlinePoint(doc, e.x1 + mx * c - my * ratio * si, e.y1 + my * c + mx * ratio * si);
+    }
+}
+
+// A spline edge by its control points where they make a B-spline (clamped uniform knots where its
+// own are unusable), else through its fit points.
+void AppendSplineEdge(DocWindowRecord* doc, HatchEdge e) {
+    BSpline& b = e.spline;
+    SInt32 control = SInt32(b.points.size() / 2);
+    if (b.weights.size() != size_t(control) ||
+        !std::all_of(b.weights.begin(), b.weights.end(), [](Float64 w) { return w > 0; }))
+        b.weights.clear();
+    bool knotsUsable = b.degree >= 1 && b.degree <= 15 && control > b.degree &&
+                       SInt32(b.knots.size()) == control + b.degree + 1 &&
+                       std::is_sorted(b.knots.begin(), b.knots.end()) &&
+                       b.knots[size_t(control)] > b.knots[size_t(b.degree)];
+    if (!knotsUsable && control >= 2) {
+        b.degree = std::min<int>(3, control - 1);
+        b.knots.clear();
+        for (int i = 0; i < control + b.degree + 1; ++i)
+            b.knots.push_back(std::clamp(Float64(i - b.degree), 0.0, Float64(control - b.degree)));
+        b.weights.clear();
+    }
+    if (control >= 2) {
+        for (const std::vector<Float64>& run : BSplineSamples(b))
+            for (size_t i = 0; i + 1 < run.size(); i += 2)
+                AppendOutlinePoint(doc, run[i], run[i + 1]);
+        return;
+    }
+    for (size_t i = 0; i + 1 < e.fit.size(); i += 2)
+        AppendOutlinePoint(doc, e.fit[i], e.fit[i + 1]);
+}
+
+// A path of edges into the outline being built. A single full circle is kept as a circle.
+bool BuildEdgePath(DocWindowRecord* doc, const HatchPath& path) {
     DiscardOutline(doc);
-    SInt32 n = std::min({DxfInt(ctx, 93), DxfCount(ctx, kDxf10), DxfCount(ctx, kDxf20)});
+    const std::vector<HatchEdge>& edges = path.edges;
+    if (edges.empty()) return false;
+    if (edges.size() == 1 && edges[0].type == 1) return false;
+    for (const HatchEdge& e : edges) {
+        if (e.type == 1) {
+            AppendOutlinePoint(doc, e.x1, e.y1);
+            AppendOutlinePoint(doc, e.x2, e.y2);
+        } else if (e.type == 2) {
+            if (edges.size() == 1) return SetEllipseOutline(doc, e.x1, e.y1, e.radius, e.radius);
+            Float64 s = e.start, t = e.end;
+            if (!e.ccw) s = 360 - s, t = 360 - t;
+            Float64 sr = s * kDegreesToRadians, tr = t * kDegreesToRadians;
+            AppendArcBetweenPoints(doc, e.x1, e.y1, e.radius, e.x1 + e.radius * std::cos(sr),
+                                   e.y1 + e.radius * std::sin(sr), e.x1 + e.radius * std::cos(tr),
+                                   e.y1 + e.radius * std::sin(tr), e.ccw);
+        } else if (e.type == 3) {
+            AppendEllipticArc(doc, e);
+        } else if (e.type == 4) {
+            AppendSplineEdge(doc, e);
+        }
+    }
+    return CloseOutline(doc);
+}
+
+// A polyline path: its vertices with their bulges, closed whether or not the path says so.
+bool BuildPolylinePath(DocWindowRecord* doc, const HatchPath& path) {
+    DiscardOutline(doc);
+    size_t n = path.xy.size() / 2;
     if (n < 2) return false;
     bool atLastEnd = false;
-    for (SInt32 i = 0; i < n; ++i) {
-        Float64 px = DxfAt(ctx, kDxf10, i), py = DxfAt(ctx, kDxf20, i);
-        SInt32 j = i + 1 == n ? 0 : i + 1;
-        Float64 qx = DxfAt(ctx, kDxf10, j), qy = DxfAt(ctx, kDxf20, j);
-        Float64 bulge = i < ctx.bulgeCount ? DxfAt(ctx, kDxf42, i) : 0;
+    for (size_t i = 0; i < n; ++i) {
+        Float64 px = path.xy[2 * i], py = path.xy[2 * i + 1];
+        size_t j = i + 1 == n ? 0 : i + 1;
+        Float64 qx = path.xy[2 * j], qy = path.xy[2 * j + 1], bulge = path.bulges[i];
         // An arc gives its own start and end; the next vertex is then on the outline already.
         if (!atLastEnd) AppendOutlinePoint(doc, px, py);
         Float64 cx = 0, cy = 0, r = 0;
         atLastEnd = bulge != 0 && BulgeCentre(px, py, qx, qy, bulge, &cx, &cy, &r) &&
                     AppendArcBetweenPoints(doc, cx, cy, r, px, py, qx, qy, bulge > 0);
     }
-    SInt16 count = OutlinePointCount(doc);
-    Handle outline = doc->drawing->toolInput.outlineBlock;
-    if (count < 1 || outline == nullptr) return false;
-    const Float64* p = OutlinePoints(outline);
-    if (p[2 * (count - 1)] != p[0] || p[2 * (count - 1) + 1] != p[1]) AppendOutlinePoint(doc, p[0], p[1]);
-    return OutlinePointCount(doc) > 3;
+    return CloseOutline(doc);
 }
 
-// Hatch boundaries made of edges or polylines. The outer boundary is the first external path (flag
-// bit 0), else the first outermost one (bit 4), else the first; the other paths are holes, filled by
-// parity, so an island in a hole is filled again. The style "outer" keeps the islands no deeper than
-// the outermost paths, the style "ignore" the external paths alone. A solid fill stays solid; a
-// pattern becomes single hatching at the angle of its first line.
+// A contour's first point, its box, and whether a point lies inside it (an ellipse contour by its
+// equation).
+void ContourPoint(Handle h, Float64* x, Float64* y) {
+    const Float64* p = OutlinePoints(h);
+    bool ellipse = OutlineLastIndex(h) < 0;
+    *x = ellipse ? p[0] + p[2] : p[0], *y = p[1];
+}
+void ContourBox(Handle h, Float64 box[4]) {
+    const Float64* p = OutlinePoints(h);
+    SInt16 last = OutlineLastIndex(h);
+    if (last < 0) {
+        box[0] = p[0] - std::fabs(p[2]), box[1] = p[1] - std::fabs(p[3]);
+        box[2] = p[0] + std::fabs(p[2]), box[3] = p[1] + std::fabs(p[3]);
+        return;
+    }
+    box[0] = box[2] = p[0], box[1] = box[3] = p[1];
+    for (SInt16 i = 1; i <= last; ++i) {
+        box[0] = std::min(box[0], p[2 * i]), box[2] = std::max(box[2], p[2 * i]);
+        box[1] = std::min(box[1], p[2 * i + 1]), box[3] = std::max(box[3], p[2 * i + 1]);
+    }
+}
+bool InsideContour(Handle h, Float64 x, Float64 y) {
+    const Float64* p = OutlinePoints(h);
+    SInt16 last = OutlineLastIndex(h);
+    if (last < 0) {
+        if (!(p[2] > 0) || !(p[3] > 0)) return false;
+        Float64 u = (x - p[0]) / p[2], v = (y - p[1]) / p[3];
+        return u * u + v * v < 1;
+    }
+    bool inside = false;
+    for (SInt16 i = 0, j = last; i <= last; j = i++) {
+        Float64 xi = p[2 * i], yi = p[2 * i + 1], xj = p[2 * j], yj = p[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    return inside;
+}
+
+// Hatch boundaries made of edges (lines, circular and elliptic arcs, splines) or polylines. The outer
+// boundary is the first external path (flag bit 0), else the first outermost one (bit 4), else the
+// first; an external path that lies outside every other external one bounds an area of its own. The
+// other paths are holes of the area whose boundary holds them, filled by parity, so an island in a hole
+// is filled again. The style "outer" keeps the islands no deeper than the outermost paths, the style
+// "ignore" the external paths alone. A solid fill stays solid; a pattern becomes single hatching at
+// the angle of its first line.
 void ReadHatch(DXFReaderContext& ctx) {
     DocWindowRecord* doc = ctx.doc;
     DxfObjectOptions options;
@@ -469,61 +742,95 @@ void ReadHatch(DXFReaderContext& ctx) {
         ++ctx.notRead["HATCH"];
         return;
     }
-    bool bad = ctx.nonFinite, solid = (DxfInt(ctx, 70) & 1) != 0;
+    bool solid = (DxfInt(ctx, 70) & 1) != 0;
     DocSettings* s = doc->settings;
     RGBColor colour = s->currentColor;
     SInt16 pen = s->currentPen;
-    EmptyOutlineContours(doc);
-    options.stopCode = 92;
-    options.vertexBulges = true;
-    bool more = !ReadDXFObject(ctx, options) && !ctx.atEOF;
-    std::vector<SInt32> pathFlags; // by contour
-    while (more) {
-        SInt32 flags = DxfInt(ctx, 92);
-        bool ended = ReadDXFObject(ctx, options);
-        more = !ended && !ctx.atEOF;
-        bad = bad || ctx.nonFinite || (!ended && ctx.atEOF);
-        bool circle = false;
-        bool built = (flags & 2) != 0 ? BuildPolylinePath(ctx) : BuildEdgePath(ctx, &circle);
-        if (!built) {
-            DiscardOutline(doc);
-            continue;
-        }
-        if (PushOutlineContour(doc)) pathFlags.push_back(flags);
+    HatchPairs r{ctx};
+    r.Next();
+    std::vector<HatchPath> paths;
+    while (r.ok && r.code == 92)
+        paths.push_back(ReadHatchPath(r));
+    // The style and the pattern follow the paths.
+    SInt32 style = 0;
+    Float64 angle = kHatchAngle;
+    bool angleGiven = false;
+    for (; r.ok && r.code != 0; r.Next()) {
+        if (r.code == 75) style = r.Int();
+        if (r.code == 53 && !angleGiven) angle = NormalizeAngle(r.Real(false)), angleGiven = true;
     }
-    // The style and pattern come after the paths, so the last read holds them.
-    Float64 angle = DxfSeen(ctx, 53) ? NormalizeAngle(X(ctx, 53)) : kHatchAngle;
+    bool bad = ctx.nonFinite || !r.ok;
+
     ToolInputState& t = doc->drawing->toolInput;
-    auto any = [&](SInt32 bits) {
-        return std::any_of(pathFlags.begin(), pathFlags.end(), [&](SInt32 f) { return (f & bits) != 0; });
+    EmptyOutlineContours(doc);
+    struct Outline {
+        Handle h;
+        SInt32 flags;
+        Float64 box[4]; // for a quick look before the exact one
     };
-    SInt32 style = DxfInt(ctx, 75), keep = 0;
-    if (style == 2 && any(1))
-        keep = 1;
-    else if (style == 1 && any(16))
-        keep = 1 | 16;
-    if (keep != 0) {
-        SInt16 kept = 0;
-        for (size_t i = 0; i < pathFlags.size(); ++i) {
-            if ((pathFlags[i] & keep) == 0) {
-                DisposeHandle(t.outlineContours[i]);
-                t.outlineContours[i] = nullptr;
-                continue;
-            }
-            std::swap(t.outlineContours[kept], t.outlineContours[i]);
-            pathFlags[size_t(kept++)] = pathFlags[i];
+    std::vector<Outline> outlines;
+    for (const HatchPath& path : paths) {
+        bool built = (path.flags & 2) != 0 ? BuildPolylinePath(doc, path) : BuildEdgePath(doc, path);
+        if (built) {
+            outlines.push_back({t.outlineBlock, path.flags, {}});
+            ContourBox(t.outlineBlock, outlines.back().box);
+            t.outlineBlock = nullptr;
         }
-        pathFlags.resize(size_t(kept));
-        t.outlineContourCount = kept;
+        DiscardOutline(doc);
     }
-    SInt16 external = -1, outermost = -1;
-    for (size_t i = pathFlags.size(); i-- > 0;) {
-        if ((pathFlags[i] & 1) != 0) external = SInt16(i);
-        if ((pathFlags[i] & 16) != 0) outermost = SInt16(i);
+    auto any = [&](SInt32 bits) {
+        return std::any_of(outlines.begin(), outlines.end(),
+                           [&](const Outline& o) { return (o.flags & bits) != 0; });
+    };
+    SInt32 keep = style == 2 && any(1) ? 1 : style == 1 && any(16) ? 1 | 16 : 0;
+    if (keep != 0) {
+        auto dropped = std::stable_partition(outlines.begin(), outlines.end(),
+                                             [&](const Outline& o) { return (o.flags & keep) != 0; });
+        for (auto o = dropped; o != outlines.end(); ++o)
+            DisposeHandle(o->h);
+        outlines.erase(dropped, outlines.end());
     }
-    SInt16 boundary = external >= 0 ? external : outermost >= 0 ? outermost : pathFlags.empty() ? -1 : 0;
-    if (!bad && boundary >= 0) {
-        std::swap(t.outlineContours[0], t.outlineContours[boundary]);
+    // The boundaries, each with the paths it holds.
+    auto inside = [](const Outline& o, Float64 x, Float64 y) {
+        return x >= o.box[0] && x <= o.box[2] && y >= o.box[1] && y <= o.box[3] && InsideContour(o.h, x, y);
+    };
+    std::vector<size_t> bounds;
+    auto insideExternal = [&](size_t i) {
+        Float64 x = 0, y = 0;
+        ContourPoint(outlines[i].h, &x, &y);
+        for (size_t k = 0; k < outlines.size(); ++k)
+            if (k != i && (outlines[k].flags & 1) != 0 && inside(outlines[k], x, y)) return true;
+        return false;
+    };
+    for (size_t i = 0; i < outlines.size(); ++i)
+        if ((outlines[i].flags & 1) != 0 && (bounds.empty() || !insideExternal(i))) bounds.push_back(i);
+    if (bounds.empty())
+        for (size_t i = 0; i < outlines.size() && bounds.empty(); ++i)
+            if ((outlines[i].flags & 16) != 0) bounds.push_back(i);
+    if (bounds.empty() && !outlines.empty()) bounds.push_back(0);
+    std::vector<std::vector<size_t>> members(bounds.size());
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        if (std::find(bounds.begin(), bounds.end(), i) != bounds.end()) continue;
+        Float64 x = 0, y = 0;
+        ContourPoint(outlines[i].h, &x, &y);
+        size_t to = 0;
+        for (size_t k = 0; k < bounds.size(); ++k)
+            if (inside(outlines[bounds[k]], x, y)) {
+                to = k;
+                break;
+            }
+        members[to].push_back(i);
+    }
+    auto push = [&](size_t i) {
+        t.outlineBlock = outlines[i].h;
+        if (PushOutlineContour(doc)) outlines[i].h = nullptr;
+        t.outlineBlock = nullptr;
+    };
+    for (size_t k = 0; k < bounds.size() && !bad; ++k) {
+        EmptyOutlineContours(doc);
+        push(bounds[k]);
+        for (size_t i : members[k])
+            push(i);
         s->currentColor = colour;
         s->currentPen = pen;
         SeekLastArea(doc);
@@ -531,9 +838,10 @@ void ReadHatch(DXFReaderContext& ctx) {
             CreateAreaElement(doc, kSolidGrey, 0, kGreyFill, false);
         else
             CreateAreaElement(doc, kHatchSpacing, angle, kSingleHatch, false);
-    } else if (!bad) {
-        ++ctx.notRead["HATCH"]; // no boundary the drawing can use
     }
+    if (!bad && bounds.empty()) ++ctx.notRead["HATCH"]; // no boundary the drawing can use
+    for (Outline& o : outlines)
+        DisposeHandle(o.h);
     EmptyOutlineContours(doc);
 }
 

@@ -162,6 +162,9 @@ void ClearObject(DXFReaderContext& ctx) {
     ctx.nonFinite = false;
     ctx.lineTypeGiven = false;
     ctx.chunks.clear();
+    if (!ctx.text1Rest.empty()) ctx.text1Rest.clear();
+    if (!ctx.ourPoints.empty()) ctx.ourPoints.clear();
+    ctx.inOurData = false;
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
 
@@ -224,7 +227,9 @@ Float64 ParseDxfReal(const DxfText& value) {
     return negative ? -v : v;
 }
 
-void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
+// A real value as the drawing takes it: 0 for a value beyond 1e20 (counted) and for one that is no
+// number (logged; the element is dropped).
+Float64 CheckedReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
     Float64 v = ParseDxfReal(value);
     if (!std::isfinite(v)) {
         // "nan", "inf" or a number beyond the doubles: never stored, and the element is dropped.
@@ -237,6 +242,11 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const D
         ++ctx.hugeValues;
         v = 0;
     }
+    return v;
+}
+
+void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
+    Float64 v = CheckedReal(ctx, code, value);
     if (ScaledCode(code, options)) v *= ctx.coordScale;
     Float64& slot = code == 230 ? ctx.reals[220] : ctx.reals[code - 10];
     if (code == 42 && options.vertexBulges && DxfSeen(ctx, 10)) {
@@ -252,6 +262,18 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const D
     SInt32 array = ArrayOfReal(code);
     if (array >= 0) Append(ctx, array, v);
     MarkSeen(ctx, code);
+}
+
+// The points of our own extended data (1010/1020 after 1001 with our name).
+void TakeOurPoint(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
+    if (code == 1001) {
+        ctx.inOurData = size_t(value.length) == std::strlen(kDXFApplicationName) &&
+                        std::memcmp(value.bytes, kDXFApplicationName, size_t(value.length)) == 0;
+    } else if (ctx.inOurData && code == 1010) {
+        ctx.ourPoints.push_back(CheckedReal(ctx, code, value) * ctx.coordScale), ctx.ourPoints.push_back(0);
+    } else if (ctx.inOurData && code == 1020 && !ctx.ourPoints.empty()) {
+        ctx.ourPoints.back() = CheckedReal(ctx, code, value) * ctx.coordScale;
+    }
 }
 
 void StoreInt(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
@@ -306,12 +328,15 @@ namespace {
     SInt32 used = 0;
     Boolean more = keepBlanks ? ReadTextLineRaw(ctx.fork, line, &used) : ReadTextLine(ctx.fork, line, &used);
     ctx.bytesRead += UInt32(used);
-    // The rest of an overlong line is no line of its own.
+    // The rest of an overlong line is no line of its own; a text value takes it from lineRest.
+    ctx.lineRest.clear();
     while (more && BufferedLineContinues()) {
         Str255 rest;
         used = 0;
         more = ReadTextLine(ctx.fork, rest, &used);
         ctx.bytesRead += UInt32(used);
+        if (ctx.lineRest.size() < kDxfLongestText)
+            ctx.lineRest.append(reinterpret_cast<const char*>(rest + 1), rest[0]);
     }
     if (!more || BufferedAtEOF()) ctx.atEOF = true;
     return more || line[0] > 0;
@@ -403,8 +428,9 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
         DxfValue kind = ValueKind(code);
         // The code line is named in the log after its value has been read.
         if (kind == DxfValue::unknown) ToPStr(codeText, codeLine);
-        // A text keeps its leading blanks.
-        if (!NextDxfText(ctx, &value, code == 1, valueLine)) return false;
+        // A text, and each chunk of an MTEXT, keeps its leading blanks.
+        bool chunk = code == 3 && ctx.keepChunks;
+        if (!NextDxfText(ctx, &value, code == 1 || chunk, valueLine)) return false;
         switch (kind) {
         case DxfValue::name: {
             // Names (codes 2 to 9) are decoded here; code 1 by the reader of the text.
@@ -413,12 +439,18 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             if (code >= 2 && !PlainAscii(slot))
                 CopyUtf8(DecodeDXFName(ctx.pages, TextBytes(value)), slot, 255);
             MarkSeen(ctx, code);
-            if (code == 6)
+            // Only a line read by itself can be longer than 255 bytes: its rest is in lineRest.
+            bool overlong = value.bytes == valueLine + 1 && !ctx.lineRest.empty();
+            if (code == 6) {
                 ApplyDXFLineType(ctx, slot);
-            else if (code == 8)
+            } else if (code == 8) {
                 ApplyDXFLayer(ctx, slot);
-            else if (code == 3 && ctx.keepChunks)
+            } else if (chunk) {
                 ctx.chunks.append(reinterpret_cast<const char*>(value.bytes), size_t(value.length));
+                if (overlong) ctx.chunks += ctx.lineRest;
+            } else if (code == 1 && (overlong || !ctx.text1Rest.empty())) {
+                ctx.text1Rest = overlong ? ctx.lineRest : std::string();
+            }
             break;
         }
         case DxfValue::real:
@@ -435,6 +467,7 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             AppendLogLine(ctx.doc, valueLine);
             break;
         case DxfValue::dropped:
+            if (options.ourPoints) TakeOurPoint(ctx, code, value);
             break;
         case DxfValue::unknown:
             LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +
@@ -447,6 +480,27 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
         code = GroupCodeOf(codeText.bytes, codeText.length);
         if (code == 0) return true;
     }
+}
+
+Boolean ReadDXFPair(DXFReaderContext& ctx, SInt32* code, Str255 value) {
+    Str255 codeLine;
+    value[0] = 0;
+    if (!ReadDxfLine(ctx, codeLine)) return false;
+    if (codeLine[0] == 0 && !ReadDxfLine(ctx, codeLine)) return false;
+    *code = ParseGroupCode(codeLine);
+    if (*code == 0) return true;
+    if (!ReadDxfLine(ctx, value, *code == 1)) return false;
+    if (*code == 999) AppendLogLine(ctx.doc, value);
+    return true;
+}
+
+Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, Boolean length) {
+    // The scan stops at the byte after the value.
+    UInt8 bytes[sizeof(Str255) + 1];
+    std::memcpy(bytes, value + 1, value[0]);
+    bytes[value[0]] = 0;
+    Float64 v = CheckedReal(ctx, code, DxfText{bytes, value[0]});
+    return length ? v * ctx.coordScale : v;
 }
 
 void SkipDxfObject(DXFReaderContext& ctx) {

@@ -19,6 +19,9 @@
 constexpr SInt32 kDxfArrayCapacity = 2048; // values kept of one repeated code in one object
 constexpr SInt16 kDxfMaxSeenCode = 2048;
 constexpr SInt32 kDxfLinesAhead = 256; // lines taken from the line reader's buffer at once
+// The longest text value kept whole: far beyond what any writer puts on one line (MTEXT chunks are
+// 250 characters, a TEXT at most 2049), short of what a hostile file could make us hold.
+constexpr size_t kDxfLongestText = 65536;
 
 // The codes whose repeated values are kept in order (vertices, hatch edges, spline points).
 enum DxfArray : SInt16 {
@@ -44,6 +47,8 @@ struct DxfObjectOptions {
     Boolean ratio40 = false;
     // Stop after the pair with this code has been stored (0: read to the end of the object).
     SInt16 stopCode = 0;
+    // The points of our own extended data are kept (ourPoints).
+    Boolean ourPoints = false;
 };
 
 // The LTYPE and LAYER tables as read, and the blocks with the inserts nested in them.
@@ -111,10 +116,14 @@ struct DXFReaderContext {
     std::unordered_map<std::string, size_t> layerIndex; // first layer of each name
     std::vector<DxfBlock> blocks;
     std::unordered_map<std::string, size_t> blockIndex;
-    Boolean lineTypeGiven = false; // code 6 of the current object named a known line type
-    Boolean keepChunks = false;    // code-3 values are collected in order (MTEXT)
-    std::string chunks;            // the code-3 values of the object, in order
-    SInt32 insertBudget = 0;       // symbol instances one INSERT may still place
+    Boolean lineTypeGiven = false;  // code 6 of the current object named a known line type
+    Boolean keepChunks = false;     // code-3 values are collected in order (MTEXT)
+    std::string chunks;             // the code-3 values of the object, in order
+    std::string text1Rest;          // what follows the first 255 bytes of a longer code-1 value
+    std::string lineRest;           // the same of the last line read by itself
+    std::vector<Float64> ourPoints; // x, y of our own extended data (a spline's frame)
+    Boolean inOurData = false;
+    SInt32 insertBudget = 0; // symbol instances one INSERT may still place
 
     // A name read by a reader that belongs to the next object (the section loop takes it first).
     Str255 pendingName = {};
@@ -150,6 +159,12 @@ void CopyUtf8(const std::string& text, StringPtr dest, size_t capacity);
 // is then the name of the following object), false at the end of the file or, with a stop code,
 // after the stop code's pair.
 Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options = {});
+// The next pair of an object read pair by pair (code 999 logged); at a group code 0 the value, the
+// next object's name, is left to be read. False at the end of the file.
+Boolean ReadDXFPair(DXFReaderContext& ctx, SInt32* code, Str255 value);
+// A real value of such a pair as ReadDXFObject takes it: beyond 1e20 it reads 0, a value that is no
+// number marks the object (nonFinite); a length is multiplied by the coordinate scale.
+Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, Boolean length);
 // Drops the pairs up to the next group code 0.
 void SkipDxfObject(DXFReaderContext& ctx);
 // Drops an entity of a kind the drawing does not keep, and counts it. The first of each kind is
@@ -161,6 +176,11 @@ void LogDxf(DXFReaderContext& ctx, const std::string& utf8);
 
 // Whole-number progress; false when the user cancelled with Command-period.
 Boolean UpdateImportProgress(DXFReaderContext& ctx);
+
+// The whole of the object's code-1 value, also beyond 255 bytes.
+inline std::string DxfText1(const DXFReaderContext& ctx) {
+    return PStrBytes(ctx.strings[0]) + ctx.text1Rest;
+}
 
 // Values of the object just read: the single value (the first given) and the repeated ones.
 inline Float64 DxfReal(const DXFReaderContext& ctx, SInt16 code) {

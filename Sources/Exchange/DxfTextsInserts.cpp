@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,32 +58,42 @@ std::vector<std::string> MTextParagraphs(DXFReaderContext& ctx, const std::strin
     return out;
 }
 
-// The lines packed into texts of at most 255 bytes, lines joined by the line-break character; a line
-// longer than that is cut between characters.
-std::vector<std::string> PackLines(const std::vector<std::string>& lines, char lineBreak) {
-    std::vector<std::string> texts;
-    std::string current;
-    bool has = false;
-    auto flush = [&] {
-        if (has) texts.push_back(current);
-        current.clear();
-        has = false;
-    };
-    for (std::string line : lines) {
-        while (line.size() > 255) {
-            size_t cut = 255;
+// The longest text of the drawing, in bytes of UTF-8.
+constexpr size_t kTextLimit = 255;
+
+// A line cut into pieces of at most 255 bytes: between words where it has blanks, else between
+// characters. The blank a cut falls on goes, the line breaks in its place.
+void CutBetweenWords(std::string_view line, std::vector<std::string>& pieces) {
+    while (line.size() > kTextLimit) {
+        size_t cut = line.rfind(' ', kTextLimit);
+        size_t resume = cut + 1;
+        if (cut == std::string_view::npos || cut == 0) {
+            cut = kTextLimit;
             while (cut > 0 && (UInt8(line[cut]) & 0xC0) == 0x80)
                 --cut;
-            flush();
-            texts.push_back(line.substr(0, cut));
-            line.erase(0, cut);
+            if (cut == 0) cut = kTextLimit; // no character starts there: not UTF-8
+            resume = cut;
         }
-        if (has && current.size() + 1 + line.size() > 255) flush();
-        if (has) current += lineBreak;
-        current += line;
-        has = true;
+        std::string piece(line.substr(0, cut));
+        TrimTrailingBlanks(piece);
+        pieces.push_back(piece);
+        line.remove_prefix(resume);
     }
-    flush();
+    pieces.emplace_back(line);
+}
+
+// The paragraphs as texts of at most 255 bytes: each paragraph a line of its own, a longer one cut
+// between words. Where the drawing has a line-break character, lines that fit share a text.
+std::vector<std::string> PackLines(const std::vector<std::string>& paragraphs, char lineBreak) {
+    std::vector<std::string> lines, texts;
+    for (const std::string& p : paragraphs)
+        CutBetweenWords(p, lines);
+    for (const std::string& line : lines) {
+        if (lineBreak != 0 && !texts.empty() && texts.back().size() + 1 + line.size() <= kTextLimit)
+            texts.back() += lineBreak + line;
+        else
+            texts.push_back(line);
+    }
     return texts;
 }
 
@@ -91,7 +102,7 @@ bool Same(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
 }
 
 struct SavedTextSettings {
-    Float64 height, angle, slant;
+    Float64 height, angle, slant, lineSpacing;
     SInt16 justification;
 };
 
@@ -136,11 +147,11 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
 
     std::string raw;
     if (UpperEquals(kind, "TEXT") || mtext) {
-        raw = PStrBytes(ctx.strings[0]);
+        raw = DxfText1(ctx);
     } else {
         SInt32 flags = DxfInt(ctx, 70);
         if (flags & 1) return nullptr; // an invisible attribute
-        raw = (flags & 8) || !(flags & 2) ? PStrBytes(ctx.strings[0]) : PStrBytes(ctx.strings[2]);
+        raw = (flags & 8) || !(flags & 2) ? DxfText1(ctx) : PStrBytes(ctx.strings[2]);
     }
 
     Float64 x = 0, y = 0, angle = X(ctx, 50), spanX = 0, spanY = 0;
@@ -154,8 +165,7 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
         SInt32 attach = DxfInt(ctx, 71);
         alignment = attach >= 1 && attach <= 9 ? SInt16(attach - 1) : 0;
         x = X(ctx, 10), y = X(ctx, 20);
-        char lineBreak = s->lineBreakChar != 0 ? char(s->lineBreakChar) : ' ';
-        texts = PackLines(MTextParagraphs(ctx, raw), lineBreak);
+        texts = PackLines(MTextParagraphs(ctx, raw), char(s->lineBreakChar));
     } else {
         std::string text = DecodeText(ctx, raw);
         TrimTrailingBlanks(text);
@@ -174,18 +184,42 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
         texts.pop_back();
     if (texts.empty()) return nullptr;
 
-    SavedTextSettings saved{s->textHeight, TextAngleSetting(s), TextSlantSetting(s), s->textJustification};
+    SavedTextSettings saved{s->textHeight, TextAngleSetting(s), TextSlantSetting(s),
+                            TextLineSpacingSetting(s), s->textJustification};
     if (X(ctx, 40) > 0) s->textHeight = X(ctx, 40);
     TextAngleSetting(s) = NormalizeAngle(angle);
     TextSlantSetting(s) = mtext ? 0.0 : X(ctx, 51);
     s->textJustification = alignment;
+    if (mtext) {
+        // An MTEXT's baselines stand 5/3 of its height apart, times its spacing factor.
+        Float64 factor = DxfSeen(ctx, 44) ? std::clamp(X(ctx, 44), 0.25, 4.0) : 1.0;
+        TextLineSpacingSetting(s) = std::max(0.0, s->textHeight * (5.0 / 3.0 * factor - 1.0));
+    }
     TextRecord* first = nullptr;
-    // The pieces of a long text stand one below the other.
+    // The pieces of a long text stand one below the other as the lines of one block, placed by the
+    // block's attachment: its top, middle or bottom at the insertion point.
     Float64 a = TextAngleSetting(s) * kDegreesToRadians;
-    Float64 downX = std::sin(a), downY = -std::cos(a);
-    Float64 step = s->textHeight + TextLineSpacingSetting(s);
+    Float64 upX = -std::sin(a), upY = std::cos(a);
+    Float64 height = s->textHeight, gap = TextLineSpacingSetting(s), pitch = height + gap;
+    auto linesOf = [&](const std::string& t) {
+        return 1 +
+               (s->lineBreakChar != 0 ? size_t(std::count(t.begin(), t.end(), char(s->lineBreakChar))) : 0);
+    };
+    auto rowDepth = [&](size_t lines) {
+        Float64 h = Float64(lines) * height + Float64(lines - 1) * gap;
+        SInt16 row = alignment / 3;
+        return row == 0 ? 0.0 : row == 1 ? h / 2 : h;
+    };
+    size_t allLines = 0, linesBefore = 0;
+    for (const std::string& t : texts)
+        allLines += linesOf(t);
+    Float64 top = rowDepth(allLines);
     for (const std::string& t : texts) {
-        TextRecord* made = MakeText(ctx, t, x, y);
+        size_t lines = linesOf(t);
+        Float64 up = top - Float64(linesBefore) * pitch - rowDepth(lines);
+        linesBefore += lines;
+        if (t.empty()) continue; // an empty line keeps its place
+        TextRecord* made = MakeText(ctx, t, x + upX * up, y + upY * up);
         if (!made) break;
         if (!first) first = made;
         Float64 width = std::hypot(made->corners[2] - made->corners[0], made->corners[3] - made->corners[1]);
@@ -195,13 +229,11 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
             made->textHeight *= std::hypot(spanX, spanY) / width;
             LayoutTextElement(made, doc, made->text);
         }
-        size_t lines =
-            1 + (s->lineBreakChar != 0 ? size_t(std::count(t.begin(), t.end(), char(s->lineBreakChar))) : 0);
-        x += downX * step * Float64(lines), y += downY * step * Float64(lines);
     }
     s->textHeight = saved.height;
     TextAngleSetting(s) = saved.angle;
     TextSlantSetting(s) = saved.slant;
+    TextLineSpacingSetting(s) = saved.lineSpacing;
     s->textJustification = saved.justification;
     return first;
 }

@@ -262,6 +262,10 @@ void WriteTables(DXFWriter& w, const std::vector<bool>& inUse) {
         WriteDimStyle(w);
         w.Str(0, "ENDTAB");
         w.Str(0, "TABLE"), w.Str(2, "VIEW"), w.Int(70, 0), w.Str(0, "ENDTAB");
+        // The name of our extended data, which readers want registered.
+        w.Str(0, "TABLE"), w.Str(2, "APPID"), w.Int(70, 1);
+        w.Str(0, "APPID"), w.Str(2, kDXFApplicationName), w.Int(70, 0);
+        w.Str(0, "ENDTAB");
     }
     w.EndSection();
 }

@@ -8,6 +8,9 @@
 
 #include <string>
 
+// The name our extended data goes under (the frame of a spline written as an R12 polyline).
+constexpr const char* kDXFApplicationName = "DRAFTWERK";
+
 // Writes the document to the file; 0 on success, else the error (nothing is left at the target but
 // what was there before). Invalid coordinates are set to 0 first: interactive asks before that
 // (alert 137, userCanceledErr when refused) when there are any, and shows errors in alerts; else

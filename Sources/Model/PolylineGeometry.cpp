@@ -12,6 +12,10 @@ namespace {
 
 // Segments per span between two points of a smooth kind.
 constexpr int kStepsPerSpan = 16;
+// How far a spline's chords may stand off it, as a part of its size, and how many times a span's
+// steps may be multiplied to keep them there.
+constexpr Float64 kSplineSagitta = 5e-4;
+constexpr int kMostSpanRefinement = 16;
 // More chords than this would only come from a damaged record.
 constexpr int kMaxEllipseChords = 4096;
 
@@ -33,31 +37,51 @@ Float64 Reduce(Float64 degrees) {
     return a < 0 ? a + 360.0 : a;
 }
 
-// Clamped uniform B-spline of degree min(3, n - 1) over the control points.
+// Clamped uniform B-spline of degree min(3, n - 1) over the control points. A span is drawn in 16
+// steps, or in more where its chords would stand further than a fraction of the spline's size from it.
 void BSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
     int degree = std::min(3, n - 1);
     int spans = n - degree;
     std::vector<Float64> knots(size_t(n + degree + 1));
     for (int i = 0; i < int(knots.size()); ++i)
         knots[size_t(i)] = std::clamp(Float64(i - degree), 0.0, Float64(spans));
-    std::vector<Float64> dx(size_t(degree + 1)), dy(size_t(degree + 1));
-    for (int span = 0; span < spans; ++span) {
-        int k = span + degree; // knots[k] <= t < knots[k + 1]
-        for (int s = (span == 0 ? 0 : 1); s <= kStepsPerSpan; ++s) {
-            Float64 t = span + Float64(s) / kStepsPerSpan;
-            for (int j = 0; j <= degree; ++j)
-                dx[size_t(j)] = p[2 * (j + k - degree)], dy[size_t(j)] = p[2 * (j + k - degree) + 1];
-            for (int r = 1; r <= degree; ++r)
-                for (int j = degree; j >= r; --j) {
-                    int i = j + k - degree;
-                    Float64 denom = knots[size_t(i + degree - r + 1)] - knots[size_t(i)];
-                    Float64 a = denom > 0 ? (t - knots[size_t(i)]) / denom : 0;
-                    dx[size_t(j)] = (1 - a) * dx[size_t(j - 1)] + a * dx[size_t(j)];
-                    dy[size_t(j)] = (1 - a) * dy[size_t(j - 1)] + a * dy[size_t(j)];
-                }
-            xy->push_back(dx[size_t(degree)]);
-            xy->push_back(dy[size_t(degree)]);
+    Float64 minX = p[0], maxX = p[0], minY = p[1], maxY = p[1];
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, p[2 * i]), maxX = std::max(maxX, p[2 * i]);
+        minY = std::min(minY, p[2 * i + 1]), maxY = std::max(maxY, p[2 * i + 1]);
+    }
+    const Float64 sagitta = kSplineSagitta * std::hypot(maxX - minX, maxY - minY);
+    std::vector<Float64> dx(size_t(degree + 1)), dy(size_t(degree + 1)), span;
+    auto at = [&](int k, Float64 t, std::vector<Float64>* out) {
+        for (int j = 0; j <= degree; ++j)
+            dx[size_t(j)] = p[2 * (j + k - degree)], dy[size_t(j)] = p[2 * (j + k - degree) + 1];
+        for (int r = 1; r <= degree; ++r)
+            for (int j = degree; j >= r; --j) {
+                int i = j + k - degree;
+                Float64 denom = knots[size_t(i + degree - r + 1)] - knots[size_t(i)];
+                Float64 a = denom > 0 ? (t - knots[size_t(i)]) / denom : 0;
+                dx[size_t(j)] = (1 - a) * dx[size_t(j - 1)] + a * dx[size_t(j)];
+                dy[size_t(j)] = (1 - a) * dy[size_t(j - 1)] + a * dy[size_t(j)];
+            }
+        out->push_back(dx[size_t(degree)]);
+        out->push_back(dy[size_t(degree)]);
+    };
+    for (int s = 0; s < spans; ++s) {
+        int k = s + degree; // knots[k] <= t < knots[k + 1]
+        int steps = kStepsPerSpan;
+        for (int pass = 0; pass < 2; ++pass) {
+            span.clear();
+            for (int i = 0; i <= steps; ++i)
+                at(k, s + Float64(i) / steps, &span);
+            // A chord stands off the curve by about an eighth of the second difference of its points.
+            Float64 bend = 0;
+            for (size_t i = 2; i + 3 < span.size(); i += 2)
+                bend = std::max(bend, std::hypot(span[i - 2] - 2 * span[i] + span[i + 2],
+                                                 span[i - 1] - 2 * span[i + 1] + span[i + 3]));
+            if (pass == 1 || !(bend / 8 > sagitta)) break;
+            steps *= int(std::min<Float64>(kMostSpanRefinement, std::ceil(std::sqrt(bend / 8 / sagitta))));
         }
+        xy->insert(xy->end(), span.begin() + (s == 0 ? 0 : 2), span.end());
     }
 }
 

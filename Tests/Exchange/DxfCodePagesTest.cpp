@@ -144,6 +144,10 @@ TEST(DxfCodePages, MTextFormattingLeavesThePlainText) {
         {"\\\\ \\{x\\}", "\\ {x}"},
         {"%%d\\U+00B0", "°°"},
         {"\\H2.5", ""}, // a code cut off by the end
+        // control characters in caret form: a tab as blanks, line ends as one break, "^ " the caret
+        {"Pos^INr", "Pos    Nr"},
+        {"a^Jb^M^Jc^Md", "a\nb\nc\nd"},
+        {"x^ 2 ^", "x^2 ^"},
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(DecodeDXFMText(pages, in), out) << in;

@@ -180,13 +180,18 @@ TEST_F(DxfReaderTest, AnnotationFixturesGiveLayersTextsInsertsAndDimensions) {
         EXPECT_NEAR(centred->y, 10, 1e-9);
         EXPECT_NEAR(centred->angle, 30, 1e-9);
         if (std::string(version) == "R2000") {
-            TextRecord* m =
-                Find(doc->textHead, [&](TextRecord* t) { return name(t->text).rfind("First", 0) == 0; });
+            // two paragraphs, two lines, the block's middle at (40, 30); the text runs upwards
+            TextRecord* m = Find(doc->textHead, [&](TextRecord* t) { return name(t->text) == "First line"; });
+            TextRecord* second =
+                Find(doc->textHead, [&](TextRecord* t) { return name(t->text) == "second line"; });
             ASSERT_NE(m, nullptr);
-            EXPECT_NE(name(m->text).find("second line"), std::string::npos);
+            ASSERT_NE(second, nullptr);
             EXPECT_EQ(m->justification, 4);
             EXPECT_NEAR(m->angle, 90, 1e-9);
             EXPECT_DOUBLE_EQ(m->textHeight, 2);
+            EXPECT_NEAR(second->x - m->x, 2 * 5.0 / 3.0, 1e-9);
+            EXPECT_NEAR((m->x + second->x) / 2, 40, 1e-9);
+            EXPECT_NEAR(m->y, 30, 1e-9);
         }
 
         SymbolInstanceRecord* inner = nullptr;

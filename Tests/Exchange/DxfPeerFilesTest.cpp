@@ -3,6 +3,8 @@
 // splines that stay on ezdxf's own evaluation of them.
 #include "DxfReaderTestSupport.h"
 
+#include "Exchange/DxfWriter.h"
+
 #include "GuiHarness.h"
 #include "Model/ElementRecords.h"
 #include "Model/PolylineGeometry.h"
@@ -52,6 +54,65 @@ class DxfPeerFilesTest : public DxfReaderTest {
     }
     static std::string Text(const TextRecord* t) {
         return std::string(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
+    }
+    // Every spline of the truth drawn within 0.1 % of its size of its true curve.
+    void ExpectSplinesOnTheirCurves(const std::map<int, std::vector<std::pair<double, double>>>& truth) {
+        for (const auto& [n, points] : truth) {
+            SCOPED_TRACE(n);
+            // The polyline that starts where the curve does, and those that go on from its end (a
+            // corner splits the curve).
+            std::vector<Float64> drawn;
+            for (std::pair<double, double> from = points[0];;) {
+                PolylineRecord* p = Find(doc->polylineHead, [&](PolylineRecord* e) {
+                    auto pts = PointsOf(e);
+                    return !pts.empty() &&
+                           std::hypot(pts[0].first - from.first, pts[0].second - from.second) < 1e-6;
+                });
+                if (p == nullptr) break;
+                std::vector<Float64> piece;
+                SmoothPolylinePoints(p, &piece);
+                drawn.insert(drawn.end(), piece.begin(), piece.end());
+                from = {piece[piece.size() - 2], piece.back()};
+                if (std::hypot(from.first - points.back().first, from.second - points.back().second) < 1e-6)
+                    break;
+            }
+            ASSERT_FALSE(drawn.empty());
+            double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+            for (auto [px, py] : points)
+                minX = std::min(minX, px), minY = std::min(minY, py), maxX = std::max(maxX, px),
+                maxY = std::max(maxY, py);
+            double tolerance = 0.001 * std::hypot(maxX - minX, maxY - minY), worst = 0;
+            // Every true point lies near the drawn curve, and every drawn point near the true one. Both
+            // run the same way: the nearest segment is looked for a little before the last one and as
+            // far after it as one point of the other line spans, and everywhere only if it is not there.
+            auto worstOf = [&](const std::vector<Float64>& from, const std::vector<Float64>& to) {
+                size_t near = 0, ahead = 64 + 4 * 2 * (to.size() / std::max<size_t>(from.size(), 1));
+                double most = 0;
+                for (size_t k = 0; k + 1 < from.size(); k += 2) {
+                    double px = from[k], py = from[k + 1];
+                    auto search = [&](size_t first, size_t last) {
+                        double best = 1e300;
+                        for (size_t i = first; i < last && i + 3 < to.size(); i += 2) {
+                            double ax = to[i], ay = to[i + 1], dx = to[i + 2] - ax, dy = to[i + 3] - ay;
+                            double len = dx * dx + dy * dy;
+                            double t =
+                                len > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len, 0.0, 1.0) : 0.0;
+                            double d = std::hypot(ax + t * dx - px, ay + t * dy - py);
+                            if (d < best) best = d, near = i;
+                        }
+                        return best;
+                    };
+                    double best = search(near > 16 ? near - 16 : 0, near + ahead);
+                    most = std::max(most, best <= tolerance ? best : search(0, to.size()));
+                }
+                return most;
+            };
+            std::vector<Float64> trueXY;
+            for (auto [px, py] : points)
+                trueXY.push_back(px), trueXY.push_back(py);
+            worst = std::max(worstOf(trueXY, drawn), worstOf(drawn, trueXY));
+            EXPECT_LE(worst, tolerance);
+        }
     }
 };
 bool DxfPeerFilesTest::made = false;
@@ -161,8 +222,45 @@ TEST_F(DxfPeerFilesTest, EveryVersionBringsWhatItHolds) {
     }
 }
 
+// A long MTEXT arrives whole and in order as ezdxf reads it: a text of the drawing per line, each
+// paragraph starting a line, a paragraph too long for one text cut between words, the lines one below
+// the other at the MTEXT's own spacing.
+TEST_F(DxfPeerFilesTest, LongMTextArrivesWholeLineByLine) {
+    const double pitch = 2.5 * 5.0 / 3.0 * 1.5; // height, single spacing, the MTEXT's factor
+    for (int v = 1; v < int(std::size(kVersions)); ++v) {
+        SCOPED_TRACE(kVersions[v]);
+        std::string path = CasesFolder() + "/" + kVersions[v] + ".dxf";
+        std::ifstream in(path + ".mtext");
+        std::vector<std::string> paragraphs;
+        for (std::string line; std::getline(in, line);)
+            paragraphs.push_back(line);
+        ASSERT_EQ(paragraphs.size(), 2u);
+        ASSERT_TRUE(ImportFile(path));
+        std::vector<TextRecord*> lines;
+        for (TextRecord* t : ListOf(doc->textHead))
+            if (t->y <= -100 + 1e-9 && t->y > -200) lines.push_back(t);
+        std::sort(lines.begin(), lines.end(), [](TextRecord* a, TextRecord* b) { return a->y > b->y; });
+        ASSERT_GE(lines.size(), 4u);
+        std::string joined, expected = paragraphs[0] + " " + paragraphs[1];
+        bool paragraphStartsLine = false;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            std::string text = Text(lines[k]);
+            EXPECT_LE(text.size(), 255u);
+            EXPECT_EQ(lines[k]->justification, 0);
+            EXPECT_NEAR(lines[k]->x, 0, 1e-9);
+            EXPECT_NEAR(lines[k]->y, -100 - pitch * double(k), 1e-9) << k;
+            paragraphStartsLine = paragraphStartsLine || text.rfind("Zweiter", 0) == 0;
+            joined += (k == 0 ? "" : " ") + text;
+        }
+        EXPECT_EQ(joined, expected);
+        EXPECT_TRUE(paragraphStartsLine);
+        DisposeDocumentRecords(doc);
+    }
+}
+
 // A spline given by control points, knots and weights is drawn within 0.1 % of its size of the
-// curve ezdxf evaluates from the same file.
+// curve ezdxf evaluates from the same file, and so it is again when our own export of it, as SPLINE and
+// as the polylines of R12, is read back.
 TEST_F(DxfPeerFilesTest, SplinesStayOnTheirTrueCurve) {
     for (int v = 1; v < int(std::size(kVersions)); ++v) {
         SCOPED_TRACE(kVersions[v]);
@@ -173,44 +271,76 @@ TEST_F(DxfPeerFilesTest, SplinesStayOnTheirTrueCurve) {
         double x, y;
         while (in >> number >> x >> y)
             truth[number].push_back({x, y});
-        ASSERT_EQ(truth.size(), 4u);
+        ASSERT_EQ(truth.size(), 12u);
         ASSERT_TRUE(ImportFile(path));
-        for (const auto& [n, points] : truth) {
-            SCOPED_TRACE(n);
-            const auto& first = points[0]; // clang 14 cannot capture a structured binding
-            PolylineRecord* p = Find(doc->polylineHead, [&](PolylineRecord* e) {
-                auto pts = PointsOf(e);
-                return !pts.empty() &&
-                       std::hypot(pts[0].first - first.first, pts[0].second - first.second) < 1e-6;
-            });
-            ASSERT_NE(p, nullptr);
-            std::vector<Float64> drawn;
-            SmoothPolylinePoints(p, &drawn);
-            double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-            for (auto [px, py] : points)
-                minX = std::min(minX, px), minY = std::min(minY, py), maxX = std::max(maxX, px),
-                maxY = std::max(maxY, py);
-            double tolerance = 0.001 * std::hypot(maxX - minX, maxY - minY), worst = 0;
-            // Every true point lies near the drawn curve, and every drawn point near the true one.
-            auto distanceTo = [](double px, double py, const std::vector<Float64>& xy) {
-                double best = 1e300;
-                for (size_t i = 0; i + 3 < xy.size(); i += 2) {
-                    double ax = xy[i], ay = xy[i + 1], bx = xy[i + 2], by = xy[i + 3];
-                    double dx = bx - ax, dy = by - ay, len = dx * dx + dy * dy;
-                    double t = len > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len, 0.0, 1.0) : 0.0;
-                    best = std::min(best, std::hypot(ax + t * dx - px, ay + t * dy - py));
-                }
-                return best;
-            };
-            std::vector<Float64> trueXY;
-            for (auto [px, py] : points)
-                trueXY.push_back(px), trueXY.push_back(py);
-            for (auto [px, py] : points)
-                worst = std::max(worst, distanceTo(px, py, drawn));
-            for (size_t i = 0; i + 1 < drawn.size(); i += 2)
-                worst = std::max(worst, distanceTo(drawn[i], drawn[i + 1], trueXY));
-            EXPECT_LE(worst, tolerance);
+        DocWindowRecord* imported = doc;
+        // flavours 0 and 3 write curves as 1 and 2 do
+        for (int flavour : {-1, 1, 2}) {
+            SCOPED_TRACE(flavour < 0 ? "as read" : "written in flavour " + std::to_string(flavour));
+            if (flavour >= 0) {
+                imported->settings->dxfFlavour = UInt16(flavour);
+                std::string out = CasesFolder() + "/written.dxf";
+                FSRef file;
+                ASSERT_EQ(FSMakeRef(out.c_str(), &file), noErr);
+                ASSERT_EQ(ExportDXF(imported, &file, false), noErr);
+                ASSERT_TRUE(ImportFile(out));
+            }
+            ExpectSplinesOnTheirCurves(truth);
+            if (doc != imported) DisposeDocumentRecords(doc);
         }
+        DisposeDocumentRecords(imported);
+    }
+}
+
+namespace {
+
+// A contour as points: an ellipse contour (centre and radii) by 720 of its points.
+std::vector<Float64> ContourXY(Handle h) {
+    const Float64* p = OutlinePoints(h);
+    SInt16 last = OutlineLastIndex(h);
+    if (last >= 0) return std::vector<Float64>(p, p + 2 * (last + 1));
+    std::vector<Float64> xy;
+    for (int i = 0; i <= 720; ++i)
+        xy.push_back(p[0] + p[2] * std::cos(i * M_PI / 360)),
+            xy.push_back(p[1] + p[3] * std::sin(i * M_PI / 360));
+    return xy;
+}
+
+} // namespace
+
+// Hatches told apart or bounded in every way ezdxf writes them (two on one boundary, one of two
+// external paths, associative ones, edges of elliptic arcs and splines, paths of one edge) each give
+// their areas, and every boundary lies where ezdxf puts it.
+TEST_F(DxfPeerFilesTest, EveryHatchBoundsItsAreasWhereItsPathsRun) {
+    for (int v = 1; v < int(std::size(kVersions)); ++v) {
+        SCOPED_TRACE(kVersions[v]);
+        std::string path = CasesFolder() + "/" + kVersions[v] + "-hatches.dxf";
+        std::ifstream in(path + ".paths");
+        size_t expected = 0;
+        in >> expected;
+        std::map<std::pair<int, int>, std::vector<Float64>> truth;
+        int hatch, index;
+        double x, y;
+        while (in >> hatch >> index >> x >> y)
+            truth[{hatch, index}].push_back(x), truth[{hatch, index}].push_back(y);
+        ASSERT_TRUE(ImportFile(path));
+        std::vector<AreaRecord*> areas = ListOf(doc->areaHead);
+        EXPECT_EQ(areas.size(), expected);
+        std::vector<std::vector<Float64>> ours, theirs;
+        for (AreaRecord* a : areas) {
+            ours.push_back(ContourXY(a->outline));
+            for (SInt16 k = 0; k <= a->lastHoleIndex; ++k)
+                ours.push_back(ContourXY(reinterpret_cast<Handle*>(*a->holes)[k]));
+        }
+        for (const auto& [key, xy] : truth)
+            theirs.push_back(xy);
+        // the shapes are 10 across; arcs are drawn as chords of the drawing's tolerance (0.05)
+        const double tolerance = 0.08;
+        for (const auto& [key, xy] : truth)
+            EXPECT_LE(FarthestFromLines(xy, ours), tolerance)
+                << "hatch " << key.first << " path " << key.second;
+        for (const std::vector<Float64>& xy : ours)
+            EXPECT_LE(FarthestFromLines(xy, theirs), tolerance) << xy[0] << "," << xy[1];
         DisposeDocumentRecords(doc);
     }
 }

@@ -88,24 +88,14 @@ std::vector<Float64> Stored(const PolylineRecord* p) {
 
 // The largest distance from a point of one drawn line to the other drawn line.
 double Apart(const std::vector<Float64>& a, const std::vector<Float64>& b) {
-    double worst = 0;
-    for (size_t i = 0; i + 1 < a.size(); i += 2) {
-        double best = 1e300;
-        for (size_t k = 0; k + 3 < b.size(); k += 2) {
-            double dx = b[k + 2] - b[k], dy = b[k + 3] - b[k + 1], len = dx * dx + dy * dy;
-            double t =
-                len > 0 ? std::clamp(((a[i] - b[k]) * dx + (a[i + 1] - b[k + 1]) * dy) / len, 0.0, 1.0) : 0;
-            best = std::min(best, std::hypot(b[k] + t * dx - a[i], b[k + 1] + t * dy - a[i + 1]));
-        }
-        worst = std::max(worst, best);
-    }
-    return worst;
+    return FarthestFromLines(a, {b});
 }
 
 } // namespace
 
 // Splines and curves go out in their true shape (SPLINE where the flavour has subclass markers,
-// spline-fit and curve-fit polylines otherwise) and come back as the same curve.
+// spline-fit and curve-fit polylines otherwise) and come back as the same curve; a spline keeps its
+// frame where the flavour has extended data to carry it.
 TEST_F(DxfReadBackTest, SplinesAndCurvesComeBackInTheirShape) {
     PolylineRecord* spline = AddPolyline(kPolylineSpline, {0, 0, 10, 20, 30, 20, 40, 0, 60, 10});
     PolylineRecord* curve = AddPolyline(kPolylineCurve, {100, 0, 110, 20, 130, 20, 140, 0, 160, 10});
@@ -120,11 +110,19 @@ TEST_F(DxfReadBackTest, SplinesAndCurvesComeBackInTheirShape) {
         ASSERT_NE(read, nullptr);
         std::vector<PolylineRecord*> polylines = All(read->polylineHead);
         ASSERT_EQ(polylines.size(), 2u);
-        EXPECT_EQ(polylines[0]->kind, kPolylineSpline);
-        std::vector<Float64> frame = Stored(polylines[0]), given = Stored(spline);
-        ASSERT_EQ(frame.size(), given.size());
-        for (size_t i = 0; i < frame.size(); ++i)
-            EXPECT_NEAR(frame[i], given[i], 1e-8);
+        if (flavour == 0) {
+            // No extended data for the frame: the curve through the points it was drawn through.
+            std::vector<Float64> drawn;
+            SmoothPolylinePoints(polylines[0], &drawn);
+            EXPECT_LT(Apart(splineDrawn, drawn), 0.06);
+            EXPECT_LT(Apart(drawn, splineDrawn), 0.06);
+        } else {
+            EXPECT_EQ(polylines[0]->kind, kPolylineSpline);
+            std::vector<Float64> frame = Stored(polylines[0]), given = Stored(spline);
+            ASSERT_EQ(frame.size(), given.size());
+            for (size_t i = 0; i < frame.size(); ++i)
+                EXPECT_NEAR(frame[i], given[i], 1e-8);
+        }
         std::vector<Float64> back;
         SmoothPolylinePoints(polylines[1], &back);
         // within 0.1 % of the curve's size (60), the chords of its drawing included

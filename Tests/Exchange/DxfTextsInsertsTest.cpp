@@ -175,8 +175,53 @@ TEST_F(DxfTextsInsertsTest, MTextTakesItsAttachmentRadiansAndEveryChunk) {
     EXPECT_EQ(std::count(all.begin(), all.end(), 'z'), 250);
     EXPECT_NE(all.find("END"), std::string::npos);
     EXPECT_NE(all.find("second"), std::string::npos);
-    EXPECT_NEAR(texts[0]->x, 5, 1e-9);
-    EXPECT_NEAR(texts[0]->y, 6, 1e-9);
+    // lines 5/3 of the height apart, below each other as the text runs (upwards: "below" is +x), the
+    // block's middle at the insertion point
+    for (size_t k = 0; k < texts.size(); ++k) {
+        EXPECT_NEAR(texts[k]->x - texts[0]->x, 2 * 5.0 / 3.0 * double(k), 1e-9);
+        EXPECT_NEAR(texts[k]->y, 6, 1e-9);
+    }
+    EXPECT_NEAR((texts.front()->x + texts.back()->x) / 2, 5, 1e-9);
+}
+
+// The paragraphs of an MTEXT stand as one block at its attachment: its top, middle or bottom line at
+// the insertion point; with the drawing's line-break character they share one text.
+TEST_F(DxfTextsInsertsTest, MTextParagraphsStandAsOneBlockAtTheirAttachment) {
+    const double pitch = 3 * 5.0 / 3.0 * 2; // height 3, spacing factor 2
+    const struct {
+        int attach;
+        double firstY; // of "One"; "Two" stands a pitch below
+    } cases[] = {{1, 10}, {4, 10 + pitch / 2}, {7, 10 + pitch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attach);
+        ASSERT_TRUE(Import(DxfEntities({{0, "MTEXT"},
+                                        {10, "4"},
+                                        {20, "10"},
+                                        {40, "3"},
+                                        {44, "2"},
+                                        {71, std::to_string(c.attach)},
+                                        {1, "One\\PTwo"}})));
+        std::vector<TextRecord*> texts = ListOf(doc->textHead);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(Name(texts[0]->text), "One");
+        EXPECT_NEAR(texts[0]->y, c.firstY, 1e-9);
+        EXPECT_NEAR(texts[1]->y, c.firstY - pitch, 1e-9);
+        EXPECT_NEAR(texts[1]->x, 4, 1e-9);
+        DisposeDocumentRecords(doc);
+    }
+    // New drawings that break lines at "|".
+    ASSERT_TRUE(Import(DxfEntities({})));
+    doc->settings->lineBreakChar = '|';
+    ASSERT_TRUE(SaveDocumentDefaults(doc));
+    DisposeDocumentRecords(doc);
+    bool imported = Import(DxfEntities({{0, "MTEXT"}, {10, "4"}, {20, "10"}, {40, "3"}, {1, "One\\PTwo"}}));
+    ResetDocumentDefaults();
+    ASSERT_TRUE(imported);
+    std::vector<TextRecord*> texts = ListOf(doc->textHead);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(Name(texts[0]->text), "One|Two");
+    EXPECT_NEAR(texts[0]->y, 10, 1e-9);
+    EXPECT_NEAR(texts[0]->lineSpacing, 3 * 2.0 / 3.0, 1e-9); // baselines 5/3 of the height apart
 }
 
 TEST_F(DxfTextsInsertsTest, InsertsPlaceTheirBlockAndItsNestedInserts) {

@@ -7,6 +7,7 @@
 #include "Files/PdfOutput.h"
 #include "Files/Preferences.h"
 #include "Model/ElementLists.h"
+#include "Model/PolylineGeometry.h"
 #include "Model/SpatialIndex.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
@@ -432,7 +433,8 @@ TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
         for (const DxfPair& p : ParseDxfPairs(raw))
             if (p.first == "0" && p.second != "SECTION" && p.second != "ENDSEC" && p.second != "TABLE" &&
                 p.second != "ENDTAB" && p.second != "BLOCK" && p.second != "ENDBLK" && p.second != "EOF" &&
-                p.second != "LTYPE" && p.second != "LAYER" && p.second != "STYLE" && p.second != "DIMSTYLE")
+                p.second != "LTYPE" && p.second != "LAYER" && p.second != "STYLE" && p.second != "DIMSTYLE" &&
+                p.second != "APPID")
                 ++written[path][p.second];
         ezdxfArgs += " --audit " + path;
         dxflibArgs += " " + path;
@@ -448,6 +450,49 @@ TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
         withoutVertices.erase("VERTEX"), withoutVertices.erase("SEQEND"), withoutEnd.erase("SEQEND");
         EXPECT_EQ(ez[path], withoutVertices);
         EXPECT_EQ(dl[path], withoutEnd);
+    }
+#endif
+}
+
+// ezdxf draws our splines and curves where we draw them, in every flavour (so an R12 spline-fit
+// polyline carries no frame of vertices off the curve), and finds each polyline's end on its layer.
+TEST_F(DxfWriterOutput, EzdxfDrawsSplinesAndCurvesWhereWeDo) {
+#if !defined(DW_PYTHON)
+    GTEST_SKIP() << "python3 not found";
+#else
+    if (std::system((std::string(DW_PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+    std::vector<std::vector<Float64>> ours(2);
+    SmoothPolylinePoints(AddPolyline(kPolylineSpline, {0, 0, 10, 20, 30, 20, 40, 0, 60, 10}), &ours[0]);
+    SmoothPolylinePoints(AddPolyline(kPolylineCurve, {100, 0, 110, 20, 130, 20, 140, 0, 160, 10}), &ours[1]);
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        std::string path = TestOutputPath("curves_" + std::to_string(flavour) + ".dxf");
+        std::ofstream(path, std::ios::binary) << ExportRaw(flavour);
+        FILE* pipe = popen((std::string(DW_PYTHON) + " " + DW_EZDXF_PATHS + " " + path).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::vector<std::vector<Float64>> theirs;
+        char buf[1 << 16];
+        std::string text;
+        while (std::fgets(buf, sizeof buf, pipe))
+            text += buf;
+        EXPECT_EQ(pclose(pipe), 0) << text;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::string kind, layer, end;
+            in >> kind >> layer >> end;
+            if (kind == "POLYLINE") EXPECT_EQ(end, layer);
+            theirs.emplace_back();
+            for (double v; in >> v;)
+                theirs.back().push_back(v);
+        }
+        ASSERT_EQ(theirs.size(), 2u);
+        // within 0.1 % of the curves' size (60)
+        for (const std::vector<Float64>& xy : theirs)
+            EXPECT_LT(FarthestFromLines(xy, ours), 0.06);
+        for (const std::vector<Float64>& xy : ours)
+            EXPECT_LT(FarthestFromLines(xy, theirs), 0.06);
     }
 #endif
 }

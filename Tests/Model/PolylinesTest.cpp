@@ -172,7 +172,8 @@ TEST_F(Polylines, EachKindExplodesIntoItsLinesAndArcs) {
     };
     std::vector<Case> cases = {
         {"segments", kPolylineSegments, {{0, 0}, {10, 0}, {10, 10}}, 0, 0, 0, 2, 0},
-        {"spline", kPolylineSpline, {{0, 0}, {10, 10}, {20, 0}, {30, 10}}, 0, 0, 0, 16, 0},
+        // one span, bent enough to take twice the 16 chords that keep a gentler span close
+        {"spline", kPolylineSpline, {{0, 0}, {10, 10}, {20, 0}, {30, 10}}, 0, 0, 0, 32, 0},
         {"curve", kPolylineCurve, {{0, 0}, {10, 10}, {20, 0}}, 0, 0, 0, 32, 0},
         {"circle", kPolylineEllipse, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 0, 360, 0, 0, 1},
         {"ellipse", kPolylineEllipse, {{0, 0}, {20, 0}, {20, 10}, {0, 10}}, 0, 360, 0, -1, 0},

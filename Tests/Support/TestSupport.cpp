@@ -5,7 +5,9 @@
 #include "Model/Streams.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,4 +165,22 @@ std::vector<unsigned char> NativeDataFork(DocWindowRecord* doc) {
     std::vector<unsigned char> bytes(data, data + size);
     CloseMemoryStream(out);
     return bytes;
+}
+
+double FarthestFromLines(const std::vector<double>& points, const std::vector<std::vector<double>>& lines) {
+    double worst = 0;
+    for (size_t k = 0; k + 1 < points.size(); k += 2) {
+        double px = points[k], py = points[k + 1], best = 1e300;
+        for (const std::vector<double>& xy : lines) {
+            if (xy.size() == 2) best = std::min(best, std::hypot(xy[0] - px, xy[1] - py));
+            for (size_t i = 0; i + 3 < xy.size(); i += 2) {
+                double ax = xy[i], ay = xy[i + 1], dx = xy[i + 2] - ax, dy = xy[i + 3] - ay;
+                double len = dx * dx + dy * dy;
+                double t = len > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / len, 0.0, 1.0) : 0.0;
+                best = std::min(best, std::hypot(ax + t * dx - px, ay + t * dy - py));
+            }
+        }
+        worst = std::max(worst, best);
+    }
+    return worst;
 }

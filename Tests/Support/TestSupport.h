@@ -62,3 +62,7 @@ std::string ToStd(const unsigned char* pstr);
 // The data fork the native writer makes of the document now, as bytes.
 struct DocWindowRecord;
 std::vector<unsigned char> NativeDataFork(DocWindowRecord* doc);
+
+// The largest distance from a point of `points` (x, y pairs) to the nearest of the lines through the
+// point lists `lines`: how far one drawing of a curve strays from another.
+double FarthestFromLines(const std::vector<double>& points, const std::vector<std::vector<double>>& lines);
