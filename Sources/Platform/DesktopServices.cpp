@@ -1,16 +1,26 @@
-// The desktop's services over Qt: QDesktopServices for opening, QNetworkAccessManager for downloads.
+// The desktop's services: its opener (xdg-open) for files, folders and addresses, QNetworkAccessManager
+// for downloads.
 #include "Platform/DesktopServices.h"
 
 #include "Platform/PlatformApp.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -18,14 +28,75 @@ namespace {
 
 DesktopLauncher gLauncher = nullptr;
 
+// How long the user waits for the opener's verdict. Most desktops' openers hand the item on and end
+// at once; a plain one runs the program it chose and ends with it, and is left to run after this.
+constexpr int kOpenerVerdictMs = 1500;
+int gOpenerVerdictMs = kOpenerVerdictMs;
+constexpr int kStillRunning = -1;
+
+// The desktop's opener (xdg-open) with one argument, in a session of its own so that what it starts
+// outlives the program. Its exit code says why it failed: 2 the item does not exist, 3 nothing
+// opens it (or a tool it needs is missing), others a failure.
+OSErr RunOpener(const QString& argument) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return kNoDesktopOpenerErr;
+    const QByteArray program = QFile::encodeName(opener), item = argument.toLocal8Bit();
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(item.constData()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return spawned == ENOENT ? kNoDesktopOpenerErr : kLaunchFailedErr;
+    // Reaped on a thread of its own however long it runs; the exit code comes back through `code`.
+    auto code = std::make_shared<std::atomic<int>>(kStillRunning);
+    try {
+        std::thread([pid, code] {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            code->store(WIFEXITED(status) ? WEXITSTATUS(status) : 128);
+        }).detach();
+    } catch (...) {
+        return noErr; // started; its verdict is lost, as with a detached start
+    }
+    QEventLoop loop;
+    QTimer poll, deadline;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (code->load() != kStillRunning) loop.quit();
+    });
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(10);
+    deadline.start(gOpenerVerdictMs);
+    // Only repainting meanwhile: no user input reaches the program while it waits.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    switch (code->load()) {
+    case kStillRunning:
+    case 0:
+        return noErr;
+    case 2:
+        return fnfErr;
+    case 3:
+        return kNoDesktopApplicationErr;
+    default:
+        return kLaunchFailedErr;
+    }
+}
+
 OSErr Launch(const QUrl& url) {
     // An address without a scheme is nothing to open, and one that begins with "-" would reach the
     // desktop's opener as an option.
     if (!url.isValid() || url.isEmpty() || url.isRelative()) return paramErr;
     if (gLauncher != nullptr) return gLauncher(url.toString(QUrl::FullyEncoded).toStdString());
     if (!PlatformHasApplication()) return kLaunchFailedErr;
-    if (!QDesktopServices::openUrl(url)) return kLaunchFailedErr;
-    return noErr;
+    return RunOpener(url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded));
 }
 
 } // namespace
@@ -42,6 +113,10 @@ OSErr OpenPathWithDesktop(const char* path) {
 
 void SetDesktopLauncherForTesting(DesktopLauncher launcher) {
     gLauncher = launcher;
+}
+
+void SetOpenerVerdictWaitForTesting(int milliseconds) {
+    gOpenerVerdictMs = milliseconds > 0 ? milliseconds : kOpenerVerdictMs;
 }
 
 OSErr DownloadURL(const char* url, UInt32 timeoutMs, size_t maxBytes, std::vector<UInt8>* bytes) {

@@ -20,6 +20,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -203,12 +205,24 @@ bool InRect(const Rect& r, Point p) {
     return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
 }
 
+// The desktop tests read what an alert says, which X does not tell: with DRAFTWERK_ALERT_LOG naming
+// a file, each alert adds a line there as it is shown, its id, a tab and its first text (UTF-8).
+void LogShownAlert(const AlertRecord& record) {
+    static const char* path = std::getenv("DRAFTWERK_ALERT_LOG");
+    if (path == nullptr || *path == 0) return;
+    if (FILE* f = std::fopen(path, "ab")) {
+        std::fprintf(f, "%d\t%s\n", int(record.alertId), MacRomanToUTF8(record.params[0]).c_str());
+        std::fclose(f);
+    }
+}
+
 void RecordAlert(SInt16 alertId, SInt16 icon) {
     AlertRecord record;
     record.alertId = alertId;
     record.icon = icon;
     for (int i = 0; i < 4; ++i)
         record.params[i] = PStrBytes(gParams[i]);
+    LogShownAlert(record);
     gRecordedAlerts.push_back(record);
 }
 

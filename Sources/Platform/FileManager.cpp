@@ -16,7 +16,10 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <climits>
 #include <dirent.h>
+#include <grp.h>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -412,6 +415,31 @@ OSErr CheckLinkChain(const std::string& path) {
     return noErr;
 }
 
+// Whether a group holds nobody but this user: the user's own primary group with no other member
+// listed. Where that cannot be told the group counts as others.
+bool OwnGroupAlone(gid_t gid) {
+    if (gid != getegid()) return false;
+    std::vector<char> buffer(16384);
+    struct passwd pw, *user = nullptr;
+    struct group gr, *found = nullptr;
+    if (getpwuid_r(geteuid(), &pw, buffer.data(), buffer.size() / 2, &user) != 0 || user == nullptr)
+        return false;
+    if (getgrgid_r(gid, &gr, buffer.data() + buffer.size() / 2, buffer.size() / 2, &found) != 0 ||
+        found == nullptr)
+        return false;
+    for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
+        if (std::strcmp(*member, user->pw_name) != 0) return false;
+    return true;
+}
+
+std::string GroupName(gid_t gid) {
+    std::vector<char> buffer(8192);
+    struct group gr, *found = nullptr;
+    if (getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
+        return found->gr_name;
+    return std::to_string(gid);
+}
+
 SInt64 LocalOffsetAt(SInt64 unixTime) {
     time_t t = time_t(unixTime);
     struct tm local;
@@ -714,6 +742,27 @@ OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved) {
             p = t;
     }
     return linkLoopErr;
+}
+
+std::string FSWhoElseMayChange(const char* path) {
+    char real[PATH_MAX];
+    if (path == nullptr || realpath(path, real) == nullptr)
+        return std::string(path != nullptr ? path : "") + " cannot be looked at: " + std::strerror(errno);
+    std::string p = real;
+    for (int level = 0;; ++level) {
+        struct stat st;
+        if (lstat(p.c_str(), &st) != 0) return p + " cannot be looked at: " + std::strerror(errno);
+        if (st.st_uid != geteuid() && st.st_uid != 0)
+            return p + " belongs to another user (" + std::to_string(st.st_uid) + ")";
+        // Above the file's own folder a sticky folder keeps others to their own entries.
+        const bool sticky = level >= 2 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
+        if ((st.st_mode & S_IWOTH) != 0 && !sticky) return p + " may be written by everyone";
+        if ((st.st_mode & S_IWGRP) != 0 && !sticky && !OwnGroupAlone(st.st_gid))
+            return p + " may be written by the group " + GroupName(st.st_gid);
+        if (p == "/") return {};
+        const size_t slash = p.rfind('/');
+        p = slash == 0 ? "/" : p.substr(0, slash);
+    }
 }
 
 OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to) {

@@ -106,6 +106,12 @@ OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved);
 // sticky folder that everyone may write, a link is followed only when it belongs to the one who
 // follows it or to the folder's owner. Anywhere else every link may be followed.
 Boolean FSMayFollowLink(UInt32 linkOwner, UInt32 folderMode, UInt32 folderOwner, UInt32 follower);
+// Why someone other than this user and root could change the file at path, or put another in its
+// place, in a sentence for the log; empty when nobody else can. The file and its folder count when
+// they belong to another user or when everyone or a group may write them (the user's own group of
+// one excepted); the folders above count the same way, except that one with the sticky bit may be
+// written by others, who cannot replace what is not theirs in it. Links are followed first.
+std::string FSWhoElseMayChange(const char* path);
 // Gives `to` the access mode of `from` (when `from` exists).
 OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to);
 

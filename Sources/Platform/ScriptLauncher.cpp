@@ -30,7 +30,7 @@ Boolean RunScriptFile(const std::string& path, const std::string& variable, cons
     return process.startDetached();
 }
 
-Boolean OpenWithDesktop(const std::string& path) {
-    if (gRecorder != nullptr) return gRecorder(0, path, std::string());
-    return OpenPathWithDesktop(path.c_str()) == noErr;
+OSErr OpenWithDesktop(const std::string& path) {
+    if (gRecorder != nullptr) return gRecorder(0, path, std::string()) ? OSErr(noErr) : kLaunchFailedErr;
+    return OpenPathWithDesktop(path.c_str());
 }

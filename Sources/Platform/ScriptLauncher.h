@@ -7,8 +7,10 @@
 
 #include <string>
 
+// False when the script could not be started.
 Boolean RunScriptFile(const std::string& path, const std::string& variable, const std::string& value);
-Boolean OpenWithDesktop(const std::string& path);
+// The desktop's verdict, as OpenPathWithDesktop gives it.
+OSErr OpenWithDesktop(const std::string& path);
 
 // kind 0 opens with the desktop, 1 runs; environment is "variable=value" for a run.
 using ScriptLauncherRecorder = Boolean (*)(int kind, const std::string& path, const std::string& environment);

@@ -6,6 +6,7 @@
 #include "Other/ZEZUdivari.h"
 #include "Platform/AppResources.h"
 #include "Platform/DesktopServices.h"
+#include "Platform/MacRoman.h"
 #include "Platform/NumberText.h"
 #include "Platform/PascalBytes.h"
 #include "Shell/MenuBar.h"
@@ -42,10 +43,37 @@ std::string WebAddress(SInt16 index) {
 }
 
 void Launch(const std::string& address) {
-    if (const OSErr err = LaunchURL(address.c_str()); err != noErr) ShowLaunchError(err);
+    if (const OSErr err = LaunchURL(address.c_str()); err != noErr) ReportOpenFailure(address, err);
 }
 
 } // namespace
+
+void ReportOpenFailure(const std::string& item, OSErr err) {
+    SInt16 message = 0;
+    switch (err) {
+    case kNoDesktopOpenerErr:
+        message = kNoOpenerMessage;
+        break;
+    case kNoDesktopApplicationErr:
+        message = kNoOpeningProgramMessage;
+        break;
+    case kLaunchFailedErr:
+        message = kOpenerFailedMessage;
+        break;
+    case fnfErr:
+        message = kOpenedItemMissingMessage;
+        break;
+    default:
+        ShowLaunchError(err);
+        return;
+    }
+    // A path longer than a message holds keeps its start and its end (the name).
+    std::string text = UTF8ToMacRoman(item);
+    if (text.size() > 255) text = text.substr(0, 100) + '\xC9' + text.substr(text.size() - 154);
+    Str255 shown;
+    CStrToPStr(shown, sizeof shown, text.c_str());
+    ShowErrorAlert(message, shown, err);
+}
 
 OSErr FindHelpItem(const char* name, FSRef* item) {
     Str255 localised;
@@ -66,8 +94,10 @@ void BringFinderToFront() {}
 void OpenHelpDocument(const char* name) {
     FSRef item;
     OSErr err = FindHelpItem(name, &item);
-    if (err == noErr) err = OpenInFinder(&item);
-    if (err != noErr) ShowLaunchError(err);
+    if (err != noErr)
+        ShowLaunchError(err);
+    else if ((err = OpenInFinder(&item)) != noErr)
+        ReportOpenFailure(item.path, err);
 }
 
 void OpenHelpFolder(const char* name) {
@@ -77,9 +107,12 @@ void OpenHelpFolder(const char* name) {
         FSFileInfo info{};
         if (FSGetFileInfo(&item, &info) != noErr || !info.isDirectory) err = dirNFErr;
     }
-    if (err == noErr) err = OpenInFinder(&item);
     if (err != noErr) {
         ShowLaunchError(err);
+        return;
+    }
+    if ((err = OpenInFinder(&item)) != noErr) {
+        ReportOpenFailure(item.path, err);
         return;
     }
     BringFinderToFront();

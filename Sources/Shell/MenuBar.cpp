@@ -23,6 +23,7 @@
 #include "Other/ZEZUdivari.h"
 #include "Interface/ModalDialogs.h"
 #include "Platform/Clipboard.h"
+#include "Platform/FileManager.h"
 #include "Tools/CommandField.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 #include <system_error>
 #include <sys/stat.h>
@@ -51,7 +53,6 @@ constexpr SInt16 kGeneralTexts = 5000;
 constexpr SInt16 kAppMenuTexts = 141;
 constexpr SInt16 kPreferencesItem = 3;
 constexpr SInt16 kOpenScriptsFolderText = 269;
-constexpr SInt16 kScriptsLevel = 4;
 constexpr SInt16 kEditTitleText = 272;
 constexpr SInt16 kSettingsTitleText = 273;
 
@@ -265,6 +266,7 @@ void AdjustMenus(DocWindowRecord* doc) {
     const DrawingRecord* d = doc != nullptr ? doc->drawing : nullptr;
     const DocSettings* s = doc != nullptr ? doc->settings : nullptr;
     Str255 text;
+    RefreshScriptsMenu();
 
     if (MenuRef file = MenuHandleOf(kFileMenu)) {
         bool recent = RecentFileCount() != 0;
@@ -382,7 +384,7 @@ void AdjustMenus(DocWindowRecord* doc) {
     DrawMenuBar();
 }
 
-Boolean GetSupportFolder(SInt16 domain, std::string* path, SInt16 level) {
+std::string SupportFolderPath(SInt16 domain, SInt16 level) {
     // The computer's folder is the first data folder of the system, the user's that of the user.
     fs::path base;
     if (domain == 0) {
@@ -398,10 +400,16 @@ Boolean GetSupportFolder(SInt16 domain, std::string* path, SInt16 level) {
         else if (home != nullptr)
             base = fs::path(home) / ".local" / "share";
         else
-            return false;
+            return {};
     }
     fs::path folder = base / "draftwerk";
     if (level == kScriptsLevel) folder /= "Scripts";
+    return folder.string();
+}
+
+Boolean GetSupportFolder(SInt16 domain, std::string* path, SInt16 level) {
+    const fs::path folder = SupportFolderPath(domain, level);
+    if (folder.empty()) return false;
     std::error_code error;
     // The computer's folder is the administrator's to make; the user's is made when missing.
     if (domain != 0) fs::create_directories(folder, error);
@@ -432,21 +440,41 @@ void ScanScriptsFolder() {
             struct stat info;
             bool executable = ::stat(entry.path().c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
             if (!executable && extension != ".txt" && extension != ".scpt") continue;
-            ScriptsList.push_back(ScriptEntry{UTF8ToMacRoman(name), entry.path().string()});
+            ScriptEntry script{UTF8ToMacRoman(name), entry.path().string(),
+                               FSWhoElseMayChange(entry.path().c_str())};
+            if (!script.refused.empty()) LogRefusedScript(script);
+            ScriptsList.push_back(std::move(script));
         }
     }
 }
 
 void BuildScriptsMenu() {
     MenuRef menu = MenuHandleOf(kScriptsMenu);
-    if (menu == nullptr || ScriptsList.empty()) return;
+    if (menu == nullptr) return;
+    if (const SInt16 count = CountMenuItems(menu); count > 1) DeleteMenuItems(menu, 2, UInt32(count - 1));
+    if (ScriptsList.empty()) return;
     const Str255 separator = {1, '-'};
     AppendMenu(menu, separator);
     for (const ScriptEntry& script : ScriptsList) {
         Str255 text;
         CStrToPStr(text, sizeof text, script.name.c_str());
         AppendMenuItemText(menu, text);
+        if (!script.refused.empty()) DisableMenuItem(menu, CountMenuItems(menu));
     }
+}
+
+void RefreshScriptsMenu() {
+    const std::vector<ScriptEntry> shown = ScriptsList;
+    ScanScriptsFolder();
+    if (ScriptsList != shown) BuildScriptsMenu();
+}
+
+void LogRefusedScript(const ScriptEntry& script) {
+    // Once a run: the folders are looked at again whenever a menu opens.
+    static std::set<std::string> told;
+    if (!told.insert(script.path + "\n" + script.refused).second) return;
+    std::fprintf(stderr, "Draftwerk: the script %s is not run: %s\n", script.path.c_str(),
+                 script.refused.c_str());
 }
 
 void DisposeCursors() {

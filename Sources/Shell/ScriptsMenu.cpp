@@ -1,7 +1,13 @@
+// The Scripts menu's commands: the computer's scripts folder, and the scripts, run or opened when
+// nobody but the user or root could have changed them.
 #include "Shell/ScriptsMenu.h"
 
+#include "Other/Alerts.h"
+#include "Other/ZEZUdivari.h"
+#include "Platform/FileManager.h"
 #include "Platform/ScriptBridge.h"
 #include "Platform/ScriptLauncher.h"
+#include "Shell/HelpMenu.h"
 #include "Shell/MenuBar.h"
 
 #include <sys/stat.h>
@@ -15,16 +21,32 @@ constexpr SInt16 kFirstScriptItem = 3;
 
 void ScriptsMenuCommand(SInt16 item) {
     if (item == kOpenScriptsFolderItem) {
+        // The computer's folder is the administrator's to make: where it is missing, say where it goes.
         std::string folder;
-        if (GetSupportFolder(0, &folder, 4)) OpenWithDesktop(folder);
+        if (!GetSupportFolder(0, &folder, kScriptsLevel)) {
+            ReportOpenFailure(SupportFolderPath(0, kScriptsLevel), fnfErr);
+        } else if (const OSErr err = OpenWithDesktop(folder); err != noErr) {
+            ReportOpenFailure(folder, err);
+        }
         return;
     }
     if (item < kFirstScriptItem || size_t(item - kFirstScriptItem) >= ScriptsList.size()) return;
-    const std::string& path = ScriptsList[size_t(item - kFirstScriptItem)].path;
+    ScriptEntry& script = ScriptsList[size_t(item - kFirstScriptItem)];
+    // Looked at again: it may have changed since the menu was made.
+    script.refused = FSWhoElseMayChange(script.path.c_str());
+    if (!script.refused.empty()) {
+        LogRefusedScript(script);
+        return;
+    }
     struct stat info;
-    const bool executable = ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
-    if (executable)
-        RunScriptFile(path, kScriptBridgeNameVariable, ScriptBridgeBusName());
-    else
-        OpenWithDesktop(path);
+    const bool executable = ::stat(script.path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+    if (executable) {
+        if (!RunScriptFile(script.path, kScriptBridgeNameVariable, ScriptBridgeBusName())) {
+            Str255 name;
+            CStrToPStr(name, sizeof name, script.name.c_str());
+            ShowErrorAlert(kScriptNotStartedMessage, name);
+        }
+    } else if (const OSErr err = OpenWithDesktop(script.path); err != noErr) {
+        ReportOpenFailure(script.path, err);
+    }
 }

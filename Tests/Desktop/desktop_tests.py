@@ -3873,6 +3873,38 @@ def scenario_object_info_palette(tier):
                                 lambda: object_info_palette(program, "Object Info"))
     choose_from_menu(program, doc, WINDOW_MENU, "Hide Object Info")
     program.wait_window("the palette hidden from the Window menu", lambda: not desk.geometry(shown))
+
+
+def scenario_opening_without_an_opener(tier):
+    """With no desktop opener on the PATH, Help > User's Guide and a text script put into the scripts
+    folder while the program runs each bring one alert that names the file and says why, which Return
+    closes; the script is in the Scripts menu without a restart."""
+    bare = os.path.join(tier.scratch, "no-opener-bin")
+    os.makedirs(bare, exist_ok=True)
+    alert_log = os.path.join(tier.scratch, "no-opener-alerts.log")
+    program = Program(tier, "no-opener", extra_env={"PATH": bare, "DRAFTWERK_ALERT_LOG": alert_log})
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+
+    def said():
+        if not os.path.exists(alert_log):
+            return []
+        with open(alert_log, encoding="utf-8") as f:
+            return [line.split("\t", 1)[1] for line in f.read().splitlines()]
+
+    why = '" could not be opened: no program for opening files is installed (xdg-open was not found).'
+    choose_from_menu(program, app, -1, "Draftwerk User's Guide")
+    dismiss_alert_with_return(program)
+    check(len(said()) == 1 and said()[0].endswith("/Users Guide.pdf" + why), f"the alert said {said()}")
+    scripts = os.path.join(program.env["XDG_DATA_HOME"], "draftwerk", "Scripts")
+    notes = os.path.join(scripts, "Notes.txt")
+    with open(notes, "w") as f:
+        f.write("notes\n")
+    choose_from_menu(program, app, -2, "Notes.txt")
+    dismiss_alert_with_return(program)
+    check(said()[1:] == ['"' + notes + why], f"the alert said {said()[1:]}")
+    program.wait_idle(0.5)
+    check(not program.alerts(), "another alert followed")
     program.quit()
 
 
@@ -4152,6 +4184,8 @@ SCENARIOS = [
     ("OI the object info palette: clear of the others, fields selected whole, a mistyped number refused, moved, "
      "under the tool palette, closed", scenario_object_info_palette, "all"),
     ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
+    ("SO help and a script without a desktop opener say what could not be opened", scenario_opening_without_an_opener,
+     False),
     ("SH splash, About, arranged windows and the colour palette", scenario_shell_periphery, False),
 ]
 

@@ -136,13 +136,44 @@ TEST_F(HelpTest, AMissingItemOrARefusedLaunchIsTold) {
     OpenHelpDocument("No Such Guide.pdf");
     // A document is no folder.
     OpenHelpFolder("Introduction.pdf");
-    gLaunchResult = kLaunchFailedErr;
-    Choose(139, 1);
-    ASSERT_EQ(RecordedAlerts().size(), 3u);
+    ASSERT_EQ(RecordedAlerts().size(), 2u);
     EXPECT_NE(RecordedAlerts()[0].params[0].find("-43"), std::string::npos) << RecordedAlerts()[0].params[0];
     EXPECT_NE(RecordedAlerts()[1].params[0].find("-120"), std::string::npos);
-    EXPECT_NE(RecordedAlerts()[2].params[0].find(std::to_string(kLaunchFailedErr)), std::string::npos);
-    EXPECT_EQ(gLaunched.size(), 1u);
+    // What the desktop could not open is named, with why: the guide, the samples folder, a web page.
+    struct Case {
+        OSErr err;
+        const char* why;
+    } cases[] = {{kNoDesktopOpenerErr, "no program for opening files is installed (xdg-open was not found)."},
+                 {kNoDesktopApplicationErr, "the desktop has no program for it."},
+                 {kLaunchFailedErr, "the desktop's opener reported a failure."},
+                 {fnfErr, "it does not exist."}};
+    for (const Case& c : cases) {
+        ClearRecordedAlerts();
+        gLaunchResult = c.err;
+        Choose(139, 1);
+        Choose(139, 3);
+        Choose(139, 8);
+        std::vector<std::string> texts;
+        for (const AlertRecord& alert : RecordedAlerts())
+            texts.push_back(alert.params[0]);
+        const std::string could = "\" could not be opened: " + std::string(c.why);
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{"\"" + Lproj() + "/Users Guide.pdf" + could,
+                                            "\"" + Lproj() + "/Samples" + could, "\"" + Address(2) + could}));
+    }
+    // The real desktop with no opener installed.
+    SetDesktopLauncherForTesting(nullptr);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path != nullptr ? path : "";
+    setenv("PATH", MakeTestFolder("no-opener").c_str(), 1);
+    ClearRecordedAlerts();
+    Choose(139, 1);
+    setenv("PATH", oldPath.c_str(), 1);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_EQ(RecordedAlerts()[0].params[0],
+              "\"" + Lproj() +
+                  "/Users Guide.pdf\" could not be opened: no program for opening files is installed "
+                  "(xdg-open was not found).");
 }
 
 // The help documents are made from docs/help by scripts/make-help.py: the ones in Resources are current.

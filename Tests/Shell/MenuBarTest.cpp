@@ -2,7 +2,10 @@
 // status bar and its help tags.
 #include "ShellTestSupport.h"
 
+#include "Platform/DialogManager.h"
+#include "Platform/ScriptLauncher.h"
 #include "Shell/MenuBar.h"
+#include "Shell/ScriptsMenu.h"
 #include "Tools/ToolDispatch.h"
 #include "Shell/MenuCommands.h"
 #include "Platform/Menus.h"
@@ -17,6 +20,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -115,6 +123,153 @@ TEST_F(ShellTest, TheScriptsMenuListsVisibleScriptFilesOfBothFolders) {
     EXPECT_EQ(ItemText(199, 1), "Open Scripts Folder");
     EXPECT_EQ(ItemText(199, SInt16(before + 3)), "run-me");
     fs::remove_all(fs::path(data) / "draftwerk");
+}
+
+namespace {
+
+struct Started {
+    int kind; // 0 opened with the desktop, 1 run
+    std::string path;
+};
+std::vector<Started> gStarted;
+Boolean RecordStart(int kind, const std::string& path, const std::string&) {
+    gStarted.push_back(Started{kind, path});
+    return true;
+}
+
+// The scripts folders of a test: the computer's in a folder of its own, the user's made anew.
+class ScriptsMenuTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        const char* dirs = std::getenv("XDG_DATA_DIRS");
+        oldDirs = dirs != nullptr ? dirs : "";
+        hadDirs = dirs != nullptr;
+        computer = MakeTestFolder("computer-data");
+        setenv("XDG_DATA_DIRS", (computer + ":/usr/share").c_str(), 1);
+        ASSERT_TRUE(GetSupportFolder(1, &user, kScriptsLevel));
+        fs::remove_all(user);
+        ASSERT_TRUE(GetSupportFolder(1, &user, kScriptsLevel));
+        gStarted.clear();
+        SetScriptLauncherRecorder(RecordStart);
+    }
+    void TearDown() override {
+        SetScriptLauncherRecorder(nullptr);
+        fs::remove_all(user);
+        if (hadDirs)
+            setenv("XDG_DATA_DIRS", oldDirs.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_DIRS");
+        ShellTest::TearDown();
+    }
+    std::string Script(const std::string& name, mode_t mode) {
+        const std::string path = user + "/" + name;
+        std::ofstream(path) << "#!/bin/sh\n";
+        chmod(path.c_str(), mode);
+        return path;
+    }
+    // The script items as the menu shows them when it opens: name and whether it can be chosen.
+    std::vector<std::pair<std::string, bool>> Shown() {
+        AdjustMenus(nullptr);
+        std::vector<std::pair<std::string, bool>> items;
+        for (SInt16 i = 3; i <= CountMenuItems(GetMenuHandle(kScriptsMenu)); ++i)
+            items.emplace_back(ItemText(kScriptsMenu, i), Enabled(kScriptsMenu, i));
+        return items;
+    }
+    std::string oldDirs, computer, user;
+    bool hadDirs = false;
+};
+
+} // namespace
+
+// Scripts put into the folder while the program runs are in the menu the next time it opens; those
+// that someone other than the user or root could have changed are dimmed and not run, each with one
+// log line that says why.
+TEST_F(ScriptsMenuTest, NewScriptsAppearAndOnlyThoseNobodyElseCanChangeRun) {
+    using Items = std::vector<std::pair<std::string, bool>>;
+    const std::string own = Script("a own.sh", 0755);
+    ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 3)) << "a script put in after the start is not in the menu";
+    RunLoop();
+    ASSERT_EQ(gStarted.size(), 1u);
+    EXPECT_EQ(gStarted[0].kind, 1);
+    EXPECT_EQ(gStarted[0].path, own);
+
+    testing::internal::CaptureStderr();
+    const std::string everyone = Script("b everyone.sh", 0757);
+    Script("c notes.txt", 0646);
+    const bool root = geteuid() == 0;
+    if (root) {
+        // Another user's script, and one a group of others may write.
+        chown(Script("d theirs.sh", 0755).c_str(), kOtherUserId, kOtherUserId);
+        chown(Script("e group.sh", 0775).c_str(), 0, kOtherUserId);
+    }
+    Items expected = {{"a own.sh", true}, {"b everyone.sh", false}, {"c notes.txt", false}};
+    if (root) expected.insert(expected.end(), {{"d theirs.sh", false}, {"e group.sh", false}});
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(Shown(), expected);
+    for (SInt16 item = 4; item < SInt16(3 + expected.size()); ++item)
+        EXPECT_FALSE(ChooseMenuItem(kScriptsMenu, item)) << item;
+    // A script that became writable by others after the menu opened is not run either.
+    chmod(own.c_str(), 0757);
+    ScriptsMenuCommand(3);
+    chmod(own.c_str(), 0755);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gStarted.size(), 1u);
+    auto count = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Draftwerk: the script " + everyone + " is not run: " + everyone +
+                    " may be written by everyone\n"),
+              1u)
+        << log;
+    EXPECT_EQ(count("Draftwerk: the script " + own + " is not run"), 1u) << log;
+    if (root) {
+        EXPECT_EQ(count("theirs.sh belongs to another user (1001)\n"), 1u) << log;
+        EXPECT_NE(log.find("group.sh may be written by the group "), std::string::npos) << log;
+    } else {
+        std::printf("note: not root, so no script can belong to another user here\n");
+    }
+    // The folder itself, open to everyone: nothing in it runs.
+    chmod(user.c_str(), 0777);
+    const Items shown = Shown();
+    chmod(user.c_str(), 0755);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_FALSE(shown[0].second);
+}
+
+// Without the desktop's opener, or with a scripts folder that is not there, the user is told which
+// folder or file could not be opened and why.
+TEST_F(ScriptsMenuTest, WhatCannotBeOpenedIsNamedWithTheReason) {
+    const std::string notes = Script("notes.txt", 0644);
+    SetScriptLauncherRecorder(nullptr);
+    const char* path = std::getenv("PATH");
+    const std::string oldPath = path != nullptr ? path : "";
+    setenv("PATH", MakeTestFolder("no-opener").c_str(), 1);
+    ClearRecordedAlerts();
+    // The computer's folder is the administrator's to make.
+    ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 1));
+    RunLoop();
+    fs::create_directories(computer + "/draftwerk/Scripts");
+    ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 1));
+    RunLoop();
+    ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 3));
+    RunLoop();
+    setenv("PATH", oldPath.c_str(), 1);
+    const std::string folder = computer + "/draftwerk/Scripts";
+    const std::vector<std::string> expected = {
+        "\"" + folder + "\" could not be opened: it does not exist.",
+        "\"" + folder +
+            "\" could not be opened: no program for opening files is installed (xdg-open was not found).",
+        "\"" + notes +
+            "\" could not be opened: no program for opening files is installed (xdg-open was not found).",
+    };
+    std::vector<std::string> texts;
+    for (const AlertRecord& alert : RecordedAlerts())
+        texts.push_back(alert.params[0]);
+    EXPECT_EQ(texts, expected);
 }
 
 TEST(ScaleText, RatiosOfScalesWithoutAMatchingPreset) {
