@@ -471,10 +471,16 @@ def new_document(program, before=None):
 
 def save_through_panel(program, path, keys="ctrl+shift+s"):
     """Save As with the path typed into the panel's name field; waits for the file and the panel to go."""
-    desk = program.desk
     if os.path.exists(path):
         os.remove(path)
-    desk.key(keys)
+    program.desk.key(keys)
+    name_in_save_panel(program, path)
+
+
+def name_in_save_panel(program, path):
+    """The Save panel that is opening given the path in its name field; waits for the file and the panel
+    to go."""
+    desk = program.desk
     panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
     wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
     desk.key("ctrl+a")
@@ -3708,12 +3714,7 @@ def scenario_info_window_lists_a_picked_text(tier):
     check(texts_of(dump(tier, drawing)) == [(30, 40)], "the text did not stay after Escape")
     path = os.path.join(tier.scratch, "Rows.TXT")
     choose_from_menu(program, doc, 1, "Save Element List as Text\u2026")
-    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
-    wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
-    desk.key("ctrl+a")
-    desk.type(path)
-    desk.key("Return")
-    program.wait_window(f"{path} to be written", lambda: os.path.exists(path) and not program.panels())
+    name_in_save_panel(program, path)
     with open(path, encoding="utf-8", newline="") as f:
         rows = f.read().split("\r")
     check("Kind\tText" in rows and "Name\tGate valve" in rows,
