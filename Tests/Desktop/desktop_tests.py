@@ -3874,6 +3874,7 @@ def scenario_object_info_palette(tier):
                                 lambda: object_info_palette(program, "Object Info"))
     choose_from_menu(program, doc, WINDOW_MENU, "Hide Object Info")
     program.wait_window("the palette hidden from the Window menu", lambda: not desk.geometry(shown))
+    program.quit()
 
 
 def scenario_opening_without_an_opener(tier):
