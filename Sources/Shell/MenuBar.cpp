@@ -282,8 +282,11 @@ void AdjustMenus(DocWindowRecord* doc) {
     Set(kFileMenu, 19, open && edit && HasFrames(doc));
     Set(kFileMenu, 24, edit);
 
-    for (SInt16 item = 1; item <= 5; ++item)
+    // Which of a dimension's option bits the third repair clears is not known: it stays dimmed
+    // rather than pretend to repair.
+    for (SInt16 item : {1, 2, 4, 5})
         Set(kRepairsMenu, item, open && edit);
+    Set(kRepairsMenu, 3, false);
     Set(kRepairsMenu, 6, open && edit && FilletCircleRecorded(doc));
     if (MenuRef repairs = MenuHandleOf(kRepairsMenu)) {
         SetItemCmd(repairs, 6, 'I');

@@ -55,6 +55,7 @@ TEST_F(RepairsAndImagesGuiTest, RepairingInvalidCoordinatesFromTheMenuBarUndoesF
     ASSERT_NE(line, nullptr);
     ConfirmQuestions();
 
+    EXPECT_FALSE(ChooseMenuItem(kRepairsMenu, 3)) << "a repair that does nothing is offered";
     ASSERT_TRUE(ChooseMenuItem(kRepairsMenu, 1));
     RunLoop();
     ASSERT_NE(doc->lineHead->next, nullptr);
