@@ -293,7 +293,8 @@ Boolean LibraryFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
         return false;
     }
     if (event->what != keyDown && event->what != autoKey) return false;
-    if (IsReturnOrEnterKey(event)) {
+    // The dialog has nothing to cancel: Escape and Command-period close it as Done does.
+    if (IsReturnOrEnterKey(event) || IsEscapeOrCmdPeriod(event)) {
         *itemHit = kDoneItem;
         FlashItem(dialog, kDoneItem);
         return true;

@@ -81,7 +81,8 @@ bool TakeChosenName() {
     return true;
 }
 
-// A double-click writes the used symbols' list; Return and Enter close; other keys move in the list.
+// A double-click writes the used symbols' list; Return, Enter, Escape and Command-period close; other
+// keys move in the list.
 // Afterwards the select button follows whether a row is chosen.
 Boolean UsageFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
     Boolean handled = false;
@@ -102,7 +103,7 @@ Boolean UsageFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
             handled = true;
         }
     } else if (event->what == keyDown || event->what == autoKey) {
-        if (IsReturnOrEnterKey(event)) {
+        if (IsReturnOrEnterKey(event) || IsEscapeOrCmdPeriod(event)) {
             FlashItem(dialog, kCloseItem);
             *itemHit = kCloseItem;
         } else {

@@ -25,6 +25,7 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor* in, RGBCo
     }
     if (!PlatformHasApplication() || PlatformIsOffscreen()) return false;
     QColorDialog dialog;
+    PlatformGiveDialogOwner(&dialog);
     if (prompt) dialog.setWindowTitle(PlatformStringFromMacRoman(prompt + 1, prompt[0]));
     if (in) dialog.setCurrentColor(QColor::fromRgba64(in->red, in->green, in->blue));
     if (where.h != 0 || where.v != 0) dialog.move(where.h, where.v);

@@ -325,6 +325,13 @@ UInt32 GetDblTime() {
     return UInt32(std::max(1, (ms * 60 + 999) / 1000));
 }
 
+UInt32 GetWheelScrollLines() {
+    int lines = 3; // Qt's own default, also without an application
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        lines = app->styleHints()->wheelScrollLines();
+    return UInt32(std::clamp(lines, 1, 100));
+}
+
 Boolean WaitNextEvent(EventMask mask, EventRecord* event, UInt32 sleepTicks, RgnHandle mouseRgn) {
     UInt32 start = TickCount();
     for (;;) {

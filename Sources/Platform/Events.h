@@ -268,7 +268,10 @@ void Delay(UInt32 ticks, UInt32* finalTicks);
 // double-click.
 UInt32 GetDblTime();
 
-// Mouse-wheel axes of window wheel handlers.
+// The lines the desktop scrolls for one notch of the wheel (at least 1).
+UInt32 GetWheelScrollLines();
+
+// Mouse-wheel axes of window wheel handlers: the delta counts notches.
 enum : UInt16 {
     kEventMouseWheelAxisX = 0,
     kEventMouseWheelAxisY = 1,

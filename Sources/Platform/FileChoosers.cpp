@@ -343,6 +343,7 @@ class NameFieldDialog : public QFileDialog {
 
 // Runs the dialog; offscreen a test's script answers it, else it counts as cancelled.
 int RunPanel(QFileDialog& dialog, PreviewArea* preview) {
+    PlatformGiveDialogOwner(&dialog);
     if (PlatformIsOffscreen()) {
         if (!gScript) return QDialog::Rejected;
         QTimer::singleShot(0, &dialog, [&dialog, preview] {

@@ -147,6 +147,10 @@ WindowRef PlatformKeyFocusWindow();
 Rect PlatformWindowMenuBarBounds(WindowRef window);
 // Every window, front to back.
 const std::vector<WindowRef>& PlatformWindowList();
+// A Qt dialog of its own (file panel, colour picker) opened while one of our dialogs or alerts is shown
+// belongs to the frontmost of them: the window manager keeps it above that dialog, which stays above
+// every other window, and places it over it.
+void PlatformGiveDialogOwner(QWidget* dialog);
 // The host changed the content bounds (user resize or window-manager move).
 void PlatformWindowBoundsChangedByUser(WindowRef window, const Rect& newBounds);
 // The user or the window manager made this window the active one.

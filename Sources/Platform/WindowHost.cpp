@@ -269,6 +269,19 @@ void HostKeepAbove(WindowHost* host, WindowHost* parent) {
     }
 }
 
+void PlatformGiveDialogOwner(QWidget* dialog) {
+    if (dialog == nullptr) return;
+    for (WindowRef w : PlatformWindowList()) {
+        const WindowClass cls = w->windowClass;
+        if (!w->visible || w->host == nullptr ||
+            (cls != kAlertWindowClass && cls != kMovableAlertWindowClass && cls != kModalWindowClass &&
+             cls != kMovableModalWindowClass))
+            continue;
+        dialog->setParent(w->host, dialog->windowFlags() | Qt::WindowStaysOnTopHint);
+        return;
+    }
+}
+
 void HostSetContentGeometry(WindowHost* host, const Rect& globalBounds) {
     if (host) host->SetContentGeometry(globalBounds);
 }

@@ -156,7 +156,7 @@ struct WindowEvent {
     WindowRef window;
     Rect previousBounds; // boundsChanged: global content bounds before and after
     Rect currentBounds;
-    UInt16 wheelAxis; // mouseWheel: kEventMouseWheelAxisX or Y, delta in lines, positive away
+    UInt16 wheelAxis; // mouseWheel: kEventMouseWheelAxisX or Y, delta in notches, positive away
     SInt32 wheelDelta;
     Point where; // mouseWheel: global mouse location
     UInt16 modifiers;

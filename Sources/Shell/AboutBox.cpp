@@ -4,6 +4,7 @@
 #include "Files/Preferences.h"
 #include "Interface/DialogItems.h"
 #include "Interface/ModalDialogs.h"
+#include "Other/Alerts.h"
 #include "Other/BundleFiles.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/AppResources.h"
@@ -91,6 +92,16 @@ void DrawTextInBox(const std::string& text, const Rect& box) {
 void InstallProcs(DialogRef dialog, std::initializer_list<std::pair<SInt16, UserItemProcPtr>> procs) {
     for (const auto& [item, proc] : procs)
         SetDialogItemProc(dialog, item, proc);
+}
+
+// The boxes only inform: Escape and Command-period close them as their first button does.
+Boolean InformingBoxFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
+    if ((event->what == keyDown || event->what == autoKey) && IsEscapeOrCmdPeriod(event)) {
+        *itemHit = 1;
+        FlashItem(dialog, 1);
+        return true;
+    }
+    return StandardDialogFilter(dialog, event, itemHit);
 }
 
 } // namespace
@@ -205,7 +216,7 @@ void CreditsDialog() {
         SetDialogItemProc(dialog, item, DrawCreditsText);
     SInt16 item = 0;
     do {
-        RunModalDialogStd(dialog, &item);
+        RunModalDialog(dialog, &item, InformingBoxFilter);
     } while (item != 1);
     CloseModalDialog(dialog, &DialogPositionTable[kCreditsSlot]);
     FlushEvents(mDownMask, 0);
@@ -217,7 +228,7 @@ void AboutBox() {
     InstallProcs(dialog, {{4, DrawSplashPicture}, {5, DrawVersionItem}, {8, DrawAboutText}});
     SInt16 item = 0;
     do {
-        RunModalDialogStd(dialog, &item);
+        RunModalDialog(dialog, &item, InformingBoxFilter);
     } while (item < 1 || item > 3);
     CloseModalDialog(dialog, &DialogPositionTable[kAboutSlot]);
     if (item == 2) OpenWebPage();

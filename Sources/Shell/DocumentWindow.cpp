@@ -31,6 +31,7 @@ namespace {
 constexpr SInt16 kTitleBarHeight = 22;
 constexpr SInt16 kVerticalBarTop = 75;
 constexpr SInt16 kVerticalBarTopAfterLayout = 74;
+constexpr SInt32 kWheelLinePixels = 16; // a line of the drawing scrolled by the wheel
 
 enum HandlerSlot { kBoundsHandler = 0, kActivationHandler = 1, kWheelHandler = 2 };
 
@@ -91,7 +92,8 @@ OSStatus WheelMoved(const WindowEvent* event, void* userData) {
             ZoomOutStep(doc, 4, true, local);
         return noErr;
     }
-    const SInt32 pixels = 2 * event->wheelDelta;
+    // A notch scrolls the lines the desktop scrolls in other programs, whatever the zoom.
+    const SInt32 pixels = event->wheelDelta * SInt32(GetWheelScrollLines()) * kWheelLinePixels;
     if (event->wheelAxis == kEventMouseWheelAxisY)
         d->view.originY += pixels * d->view.unitsPerPixel;
     else

@@ -244,6 +244,11 @@ class Desktop:
                 found.append((window, (x, y, width, height)))
         return found
 
+    def stacking(self):
+        """The managed windows from the bottom to the top, as the window manager stacks them."""
+        out = self.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
     def active(self):
         m = re.search(r"window id # (0x[0-9a-f]+)", self.x("xprop", "-root", "_NET_ACTIVE_WINDOW"))
         return int(m.group(1), 16) if m else None
@@ -1974,6 +1979,74 @@ def scenario_symbol_library(tier):
     check(views[0] == views[1], f"the two drawings show different views, {views}: the click is not comparable")
     instances = [tuple(float(v) for v in e[1:]) for e in dump(tier, placed_path) if e[0] == "instance"]
     check(instances == [clicked], f"the placed instances are {instances}, not one at the clicked {clicked}")
+    check(not program.alerts(), "an alert stayed")
+    program.quit()
+
+
+def panel_over_its_dialog(program, dialog, item, what):
+    """A click on the dialog's item (its rectangle in the resource) opens a file panel: it takes the keys
+    and the window manager stacks it above the dialog; Escape closes it and gives the dialog the keys."""
+    desk = program.desk
+    click_dialog_item(program, dialog, *item)
+    panel = program.wait_window(f"the panel of {what}", lambda: next((w for w in program.panels() if w != dialog),
+                                                                      None))
+    wait_for(f"the panel of {what} to take the keys", lambda: desk.active() == panel, 5)
+    program.wait_settled(panel, steady=0.3)
+    order = desk.stacking()
+    check(panel in order and dialog in order and order.index(panel) > order.index(dialog),
+          f"the panel of {what} opened underneath its dialog")
+    desk.key("Escape")
+    program.wait_window(f"the panel of {what} to close", lambda: panel not in dict(program.dialogs()), 5)
+    wait_for(f"the dialog to have the keys after {what}", lambda: desk.active() == dialog, 5)
+
+
+def close_by_escape(program, dialog, what):
+    program.desk.key("Escape")
+    program.wait_window(f"{what} to close on Escape", lambda: dialog not in dict(program.dialogs()), 5)
+
+
+def scenario_panels_over_dialogs(tier):
+    """The file panels of Symbol Usage (Save All…), Symbol Library (New…) and Formula Variables (Load…)
+    open above their dialogs; Escape closes each panel, then Symbol Usage, Symbol Library and the About
+    box; each of four drawings opened by File > Open comes to the front and keeps the keys."""
+    program = Program(tier, "panels-over")
+    desk = program.desk
+    doc = first_document(program)
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.6, 0.3))
+    draw_clicked_line(program, doc, (0.2, 0.5), (0.6, 0.5))
+    path = os.path.join(tier.scratch, "Plates.cadx")
+    save_through_panel(program, path)
+    make_symbol_and_save(program, doc, path, "Plate")
+
+    choose_from_menu(program, doc, 5, "Symbol Usage…")
+    usage = wait_dialog(program, "Symbol Usage")
+    panel_over_its_dialog(program, usage, (48, 236, 68, 344), "Save All…")
+    close_by_escape(program, usage, "Symbol Usage")
+
+    library, _ = library_dialog(program, doc)
+    panel_over_its_dialog(program, library, (316, 364, 336, 456), "New…")
+    close_by_escape(program, library, "Symbol Library")
+
+    choose_from_menu(program, doc, 2, "Formula Variables…")
+    variables = wait_dialog(program, "Formula Variables")
+    panel_over_its_dialog(program, variables, (164, 340, 184, 450), "Load…")
+    close_by_escape(program, variables, "Formula Variables")
+
+    choose_from_menu(program, doc, 0, "About Draftwerk…")
+    close_by_escape(program, wait_dialog(program, "About Draftwerk"), "the About box")
+    wait_for("the drawing to have the keys again", lambda: desk.active() == doc, 5)
+
+    for n in range(1, 5):
+        copy = os.path.join(tier.scratch, f"Opened{n}.cadx")
+        shutil.copyfile(path, copy)
+        before = program.documents()
+        open_through_panel(program, copy)
+        window = program.wait_new_document(before)
+        program.wait_idle(0.5)
+        mine = [w for w in desk.stacking() if w in program.documents()]
+        check(desk.active() == window and mine[-1] == window,
+              f"Opened{n}.cadx opened behind another drawing (stacking {mine}, active {desk.active()}, "
+              f"opened {window})")
     check(not program.alerts(), "an alert stayed")
     program.quit()
 
@@ -4143,6 +4216,8 @@ SCENARIOS = [
     ("SP symbol palette: a symbol placed by a click on its name, opened by a double click and written back",
      scenario_symbol_from_palette, False),
     ("SE a symbol opened from the Symbols menu, drawn in and written back", scenario_symbol_window, False),
+    ("PO panels over their dialogs, Escape closes dialogs, opened drawings in front", scenario_panels_over_dialogs,
+     "all"),
     ("Z keys given, saved and removed from the menus", scenario_keys_from_menu, False),
     ("AA layers moved and copied from the menu bar", scenario_layers_from_menu, False),
     ("AB the drawing scaled from a line", scenario_scale_drawing_from_line, False),

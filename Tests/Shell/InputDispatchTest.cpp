@@ -115,6 +115,30 @@ TEST_F(ShellTest, ScrollBarsAndZoomMoveTheView) {
     EXPECT_NEAR(d->view.originY, py + 10 * d->view.unitsPerPixel, 1e-9);
 }
 
+// A notch of the plain wheel scrolls as far as other programs of the desktop scroll, three lines (the
+// desktop's default) of 16 pixels, at every zoom: away from the user up the drawing.
+TEST_F(ShellTest, APlainWheelNotchScrollsTensOfPixelsAtEveryZoom) {
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    DrawingRecord* d = doc->drawing;
+    GeneralPrefs.wheelZoom = 0;
+    const Point mouse = DrawingPoint(doc, 100, 80);
+    const Float64 halfSize = 100.0 / (50.0 * 72.0 / 25.4); // 50 % zoom
+    for (Float64 scale : {halfSize, 0.01, 40.0}) {
+        d->view.unitsPerPixel = scale;
+        const Float64 x0 = d->view.originX, y0 = d->view.originY;
+        for (int notch = 0; notch < 10; ++notch)
+            QueueWheel(doc->window, mouse, 1);
+        RunLoop();
+        EXPECT_DOUBLE_EQ(d->view.unitsPerPixel, scale);
+        EXPECT_NEAR((d->view.originY - y0) / scale, 10 * 48.0, 1e-6) << scale;
+        EXPECT_DOUBLE_EQ(d->view.originX, x0);
+        QueueWheel(doc->window, mouse, 1, kEventMouseWheelAxisX);
+        RunLoop();
+        EXPECT_NEAR(std::abs(d->view.originX - x0) / scale, 48.0, 1e-6) << scale;
+    }
+}
+
 TEST_F(ShellTest, OptionDragZoomsToTheRectangleAndPreviousViewGoesBack) {
     DocWindowRecord* doc = NewFromMenu();
     ASSERT_NE(doc, nullptr);
