@@ -99,6 +99,8 @@ void CloseAllDocuments(Boolean quitting) {
 }
 
 void SaveAllDocuments() {
-    for (DocWindowRecord* doc = OpenDocumentList; doc != nullptr; doc = doc->next)
-        SaveDocumentForClose(doc);
+    // Symbol windows write back first, so that their parents are saved with the symbols.
+    for (bool symbols : {true, false})
+        for (DocWindowRecord* doc = OpenDocumentList; doc != nullptr; doc = doc->next)
+            if ((doc->drawing->symbolParent != nullptr) == symbols) SaveDocumentForClose(doc);
 }

@@ -9,6 +9,7 @@
 #include "Platform/Controls.h"
 #include "Model/DocumentRecords.h"
 #include "Shell/EventLoop.h"
+#include "Interface/WindowTitle.h"
 #include "Files/FileCommands.h"
 #include "Files/Preferences.h"
 #include "Other/MathPrimitives.h"
@@ -335,6 +336,13 @@ void UpdateScrollBars(DocWindowRecord* doc, SInt32 thumbX, SInt32 thumbY) {
 }
 
 Boolean SaveDocumentForClose(DocWindowRecord* doc) {
+    // A symbol window's drawing is saved into its parent, as closing it writes it back.
+    if (doc->drawing->symbolParent != nullptr) {
+        if (!doc->drawing->changed) return true;
+        if (!WriteBackSymbol(doc)) return false;
+        MarkDocumentClean(doc);
+        return true;
+    }
     if (doc->drawing->hasFile) return SaveDocument(doc, false, false, false, false, false);
     Boolean saved = false;
     SaveDocumentAs(doc, 1, 0, 0, 0, &saved, 0);

@@ -94,8 +94,9 @@ void FileCommand(DocWindowRecord* doc, SInt16 item) {
     case 10:
         if (doc == nullptr) break;
         DeselectAll(doc, false);
-        if (item == 8 && doc->drawing->hasFile) {
-            SaveDocument(doc, false, false, false, false, false);
+        // Save writes to the drawing's file, or a symbol window back into its parent.
+        if (item == 8 && (doc->drawing->hasFile || doc->drawing->symbolParent != nullptr)) {
+            SaveDocumentForClose(doc);
         } else {
             Boolean saved = false;
             SaveDocumentAs(doc, 1, 0, 0, 0, &saved, 0);

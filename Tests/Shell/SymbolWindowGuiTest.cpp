@@ -10,6 +10,7 @@
 #include "Model/Symbols.h"
 #include "Platform/DialogManager.h"
 #include "Platform/Events.h"
+#include "Platform/FileChoosers.h"
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
 #include "Tools/PendingCommands.h"
@@ -208,4 +209,44 @@ TEST_F(SymbolWindowGui, OneWindowPerSymbolAndQuittingClosesItFirst) {
     ASSERT_FALSE(RecordedAlerts().empty());
     EXPECT_EQ(RecordedAlerts()[0].alertId, kSymbolWriteBackAlert);
     parent = doc = nullptr;
+}
+
+// File > Save in a symbol window writes it back into its parent, as closing it does: no Save panel
+// proposes a drawing of its own, the instances show the change at once and closing afterwards asks
+// nothing. File > Save All writes symbol windows back too, before their parents are saved.
+TEST_F(SymbolWindowGui, SaveWritesTheSymbolBackWithoutAPanel) {
+    int panels = 0;
+    SetFilePanelResponders([&panels](OpenPanelRequest&, std::string*) { return ++panels, false; },
+                           [&panels](SavePanelRequest&, std::string*) { return ++panels, false; });
+    DocWindowRecord* window = OpenByMenu();
+    ASSERT_NE(window, nullptr);
+    DrawLine(0, 10, 40, 0);
+    constexpr SInt16 kFileMenu = 198, kSaveItem = 8, kSaveAllItem = 9;
+    ClearRecordedAlerts();
+    ASSERT_TRUE(ChooseMenuItem(kFileMenu, kSaveItem));
+    RunLoop();
+    EXPECT_EQ(panels, 0);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_FALSE(window->drawing->changed);
+    EXPECT_TRUE(parent->drawing->changed);
+    ASSERT_NE(Definition(), nullptr);
+    EXPECT_EQ(Count(Definition()->lineHead), 2);
+    for (SymbolInstanceRecord* s = parent->instanceHead->next; s != nullptr; s = s->next) {
+        EXPECT_EQ(s->definition, Definition());
+        EXPECT_NEAR(s->frame[2], 40, 1e-9);
+    }
+
+    doc = window;
+    DrawLine(0, 0, 60, 0);
+    ASSERT_TRUE(ChooseMenuItem(kFileMenu, kSaveAllItem));
+    RunLoop();
+    EXPECT_FALSE(window->drawing->changed);
+    EXPECT_EQ(Count(Definition()->lineHead), 3);
+    EXPECT_NEAR(Definition()->maxX, 60, 1e-9);
+    EXPECT_EQ(panels, 1); // the parent, never saved, asks where to go
+
+    CloseBoxAnswering(window, kSymbolKeepOpenItem);
+    EXPECT_FALSE(IsOpen(window));
+    EXPECT_TRUE(RecordedAlerts().empty());
+    SetFilePanelResponders(nullptr, nullptr);
 }
