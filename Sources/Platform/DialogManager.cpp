@@ -193,8 +193,12 @@ WindowRef NewDialogWindow(const Rect& bounds, const std::string& title, SInt16 k
                               : kind == kDocumentWindowKind || kind == kNoGrowDocumentKind
                                   ? kDocumentWindowClass
                                   : kModalWindowClass;
+    // Plain and shadowed dialogs (the splash, a passing message) carry no title bar or frame.
+    const WindowAttributes attributes = kind == kPlainDialogKind || kind == kShadowDialogKind
+                                            ? kWindowNoTitleBarAttribute
+                                            : kWindowNoAttributes;
     WindowRef window = nullptr;
-    if (CreateNewWindow(windowClass, kWindowNoAttributes, &bounds, &window) != noErr) return nullptr;
+    if (CreateNewWindow(windowClass, attributes, &bounds, &window) != noErr) return nullptr;
     Str255 t;
     BytesToPStr(title, t);
     SetWTitle(window, t);

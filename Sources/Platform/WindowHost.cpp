@@ -80,6 +80,8 @@ Qt::WindowFlags FlagsFor(WindowRef w) {
     case kMovableAlertWindowClass:
     case kModalWindowClass:
     case kMovableModalWindowClass:
+        if (w->attributes & kWindowNoTitleBarAttribute)
+            return Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
         return Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     case kPlainWindowClass:
         return Qt::Window | Qt::FramelessWindowHint;

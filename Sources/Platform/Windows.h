@@ -31,7 +31,7 @@ enum : WindowAttributes {
     kWindowSideTitlebarAttribute = 1u << 5,
     kWindowLiveResizeAttribute = 1u << 6,
     kWindowAsyncDragAttribute = 1u << 7,
-    kWindowNoTitleBarAttribute = 1u << 8, // no frame at all (a floating window's pop-up)
+    kWindowNoTitleBarAttribute = 1u << 8, // no frame at all (a pop-up palette, the splash)
     kWindowStandardDocumentAttributes = kWindowCloseBoxAttribute | kWindowFullZoomAttribute |
                                         kWindowCollapseBoxAttribute | kWindowResizableAttribute,
     kWindowStandardFloatingAttributes = kWindowCloseBoxAttribute | kWindowCollapseBoxAttribute,

@@ -4114,7 +4114,7 @@ def arranged_rects(width, height, n, mode):
 
 
 def scenario_shell_periphery(tier):
-    """The splash shows at start and goes by itself; the About box closes by a click on OK; Window
+    """The splash shows at start, without a frame, and goes by itself; the About box closes by a click on OK; Window
     items 1 to 4 put three drawings where the arrangement says (xwininfo); the colour palette is drawn
     with the system colours, and in pen mode a cell clicked changes nothing but says why."""
     program = Program(tier, "periphery", splash=True)
@@ -4124,7 +4124,9 @@ def scenario_shell_periphery(tier):
         # One look at each window's geometry: the splash may go between two.
         return next((w for w, p in program.windows() if (g := desk.geometry(w)) and g[2:] == (360, 256)), None)
 
-    program.wait_window("the splash", splash, timeout=10)
+    shown = program.wait_window("the splash", splash, timeout=10)
+    props = desk.props(shown)
+    check(props["extents"] in (None, (0, 0, 0, 0)), f"the splash has a window frame {props['extents']}")
     wait_for("the splash to go", lambda: splash() is None, 15)
     doc = first_document(program)
 
