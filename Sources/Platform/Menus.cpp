@@ -11,6 +11,7 @@
 #include "Platform/PlatformWindowInternal.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -106,6 +107,17 @@ QString DisplayText(const std::string& macRoman) {
     return QString::fromUtf8(MacRomanToUTF8(macRoman)).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// A mark as the menu shows it: the diamond of a changed document's item is the first such sign the
+// menu's font has (character 19 itself would show as an empty box); other marks are text.
+QString MarkText(unsigned char mark, const QFont& font) {
+    if (mark != diamondMark)
+        return QString::fromUtf8(MacRomanToUTF8(std::string(1, static_cast<char>(mark))));
+    const QFontMetrics metrics(font);
+    for (char32_t sign : {U'\u25C6', U'\u2666', U'\u2022', U'\u00B7'})
+        if (metrics.inFontUcs4(sign)) return QString::fromUcs4(&sign, 1);
+    return QStringLiteral("*");
+}
+
 QString KeyText(const MenuItemRecord& item) {
     if (item.key == 0 || item.key == hMenuCmd) return {};
     QString text;
@@ -152,8 +164,7 @@ void Rebuild(MenuRef menu) {
         }
         QString text = DisplayText(item.text);
         if (item.mark && item.mark != checkMark && !SubmenuOf(item))
-            text = QString::fromUtf8(MacRomanToUTF8(std::string(1, static_cast<char>(item.mark)))) +
-                   QLatin1Char(' ') + text;
+            text = MarkText(item.mark, q->font()) + QLatin1Char(' ') + text;
         QString keys = KeyText(item);
         if (!keys.isEmpty()) text += QLatin1Char('\t') + keys;
         QAction* action = nullptr;

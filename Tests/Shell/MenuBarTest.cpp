@@ -90,6 +90,9 @@ TEST_F(ShellTest, TheWindowMenuMarksTheFrontAndTheChangedDocuments) {
     EXPECT_EQ(mark, diamondMark);
     GetItemMark(GetMenuHandle(195), 26, &mark);
     EXPECT_EQ(mark, checkMark);
+    // The menu shows the diamond as a sign its font has, not as character 19 (an empty box).
+    EXPECT_EQ(MenuItemShownText(GetMenuHandle(195), 25).rfind("\u25C6 ", 0), 0u)
+        << MenuItemShownText(GetMenuHandle(195), 25);
 
     // Window item 25 brings the first document to the front.
     ASSERT_TRUE(ChooseMenuItem(195, 25));
