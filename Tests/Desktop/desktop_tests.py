@@ -2925,8 +2925,8 @@ def scenario_variables_and_selection_table(tier):
     desk.key("Return")
     program.wait_idle(0.3)
     # The field has the keys and LEN, added last, is the list's chosen row: the first click on A's row
-    # chooses A, which Delete then removes.
-    click_dialog_item(program, dialog, 48, 16, 64, 320)  # row 1 of the list
+    # (the second: every drawing's table starts with PI) chooses A, which Delete then removes.
+    click_dialog_item(program, dialog, 64, 16, 76, 320)  # row 2 of the list
     click_dialog_item(program, dialog, 104, 340, 124, 450)  # Delete
     click_dialog_item(program, dialog, 304, 370, 324, 450)  # OK
     program.wait_window("the variables dialog to close", lambda: not program.dialogs(), 5)
@@ -2939,7 +2939,7 @@ def scenario_variables_and_selection_table(tier):
     saved = dump(tier, path)
     check(lines_of(saved) == [(0.0, 0.0, 40.0, 10.0)], f"the typed line is {lines_of(saved)}")
     variables = [e for e in saved if e[0] == "variable"]
-    check(variables == [["variable", "LEN=40"]], f"the saved variables are {variables}")
+    check(variables == [["variable", "PI=3.141593"], ["variable", "LEN=40"]], f"the saved variables are {variables}")
 
     desk.key("Escape")
     program.wait_idle(0.3)

@@ -63,7 +63,8 @@ TEST_F(DialogPositionSlots, EachDialogKeepsItsPlaceInASlotOfItsOwn) {
         {"hole list export (198)", 49, [&] { HoleListExportOptionsDialog(doc); }},
         {"symbol rename (148)", -1,
          [] {
-             const unsigned char old[] = "\x04" "Bolt";
+             const unsigned char old[] = "\x04"
+                                         "Bolt";
              Str255 fresh;
              RenameSymbolDialog(old, fresh);
          }},

@@ -315,7 +315,8 @@ TEST_F(UpdateCheckTest, OnlyWebPagesAreOffered) {
                              "https:///etc/passwd",
                              "https://draftwerk.example@elsewhere.example/get",
                              "https://draftwerk.example/a b",
-                             "https://dr\xC3\xA4" "ftwerk.example/get"};
+                             "https://dr\xC3\xA4"
+                             "ftwerk.example/get"};
     for (const char* address : refused) {
         server.Set(200, std::string("8.0.0\nlinux-x64:") + address + "\n");
         QueueKey(kKeyCodeReturn, kReturnCharCode); // "Download", were it offered; else the alert's OK
