@@ -664,7 +664,7 @@ Boolean PlacePageWithMouse(DocWindowRecord* doc) {
     }
     constexpr SInt16 kMoveCursorId = 139;
     SetCursorById(kMoveCursorId);
-    if (!StillDown()) return false;
+    // A click let go at once places the page where it clicked, as a press let go there does.
     Float64 r[4];
     FollowPageWithMouse(doc, width, height, r);
     ShowFramesOverlay(doc);

@@ -183,7 +183,7 @@ TEST_F(FramesGui, MovePageMovesTheChosenFrameWithTheMouse) {
     EXPECT_DOUBLE_EQ(FrameAt(doc, 1)->rect[0], 0);
 }
 
-TEST_F(FramesGui, PlacePageMakesOnePageFramesWhereTheMouseLetsGo) {
+TEST_F(FramesGui, PlacePageMakesOnePageFramesWhereTheMouseLetsGoOrClicks) {
     doc->settings->printScale = 0.5;
     Post(kPagesMenu, 2);
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 173);
@@ -191,8 +191,13 @@ TEST_F(FramesGui, PlacePageMakesOnePageFramesWhereTheMouseLetsGo) {
         QueueDrag(doc->window, {WindowPoint(x - 10, 10), WindowPoint(x - 5, 15), WindowPoint(x, 20)});
         RunLoop();
     }
+    // A plain click places a page where it clicked.
+    QueueClick(doc->window, WindowPoint(200, 40));
+    RunLoop();
     EXPECT_EQ(doc->drawing->toolInput.pendingCommand, 173) << "stays pending";
-    ASSERT_EQ(CountFrames(doc), 2);
+    ASSERT_EQ(CountFrames(doc), 3);
+    EXPECT_DOUBLE_EQ(FrameAt(doc, 3)->rect[0], 200);
+    EXPECT_DOUBLE_EQ(FrameAt(doc, 3)->rect[1], 40);
     // The printable area of the default paper (A4, quarter-inch margins) at 1:2.
     const FrameRecord* f = FrameAt(doc, 1);
     EXPECT_EQ(f->kind, 1);
