@@ -202,6 +202,34 @@ void KeepOnMainScreen(PaletteId id) {
         SizeWindowIfChanged(window, width, height, true);
 }
 
+// A window's frame on the screen: its content with what the window manager puts around it.
+Rect FrameOf(const Rect& content, const Rect& extents) {
+    return Rect{SInt16(content.top - extents.top), SInt16(content.left - extents.left),
+                SInt16(content.bottom + extents.bottom), SInt16(content.right + extents.right)};
+}
+
+// Moves a palette, frame and all, inside the screen: a place remembered on a larger screen may lie
+// partly or wholly beyond this one.
+void MoveInsideScreen(PaletteId id) {
+    WindowRef window = PaletteWindowRef(id);
+    if (window == nullptr) return;
+    Rect area, content, extents;
+    GetDeviceBounds(GetMainDevice(), &area);
+    GetWindowContentBounds(window, &content);
+    GetFloatingWindowFrameExtents(&extents);
+    // Before any palette was framed the borders are guessed: leave room for a window manager's wider ones.
+    constexpr SInt16 kBorderAllowance = 6;
+    for (SInt16* border : {&extents.left, &extents.bottom, &extents.right})
+        *border = std::max(*border, kBorderAllowance);
+    const Rect frame = FrameOf(content, extents);
+    // Past the right or bottom edge first, so that a palette larger than the screen keeps its title bar.
+    SInt32 dh = std::min<SInt32>(0, area.right - frame.right),
+           dv = std::min<SInt32>(0, area.bottom - frame.bottom);
+    dh = std::max<SInt32>(dh, area.left - frame.left);
+    dv = std::max<SInt32>(dv, area.top - frame.top);
+    if (dh != 0 || dv != 0) MoveWindow(window, SInt16(content.left + dh), SInt16(content.top + dv), false);
+}
+
 PaletteState* ListPaletteState(PaletteId id) {
     GeneralPrefsRecord& g = GeneralPrefs;
     switch (id) {
@@ -252,15 +280,10 @@ template <PaletteId id> void RestorePalette(const PaletteState* state, DocWindow
         ShowPaletteWindow(id, resize, SInt16(state->width), SInt16(state->height), true, state->topLeft.h,
                           state->topLeft.v, state->shown != 0);
     }
+    MoveInsideScreen(id);
 }
 
 template <PaletteId id> constexpr PaletteHooks kHooks{CapturePalette<id>, RestorePalette<id>};
-
-// A window's frame on the screen: its content with what the window manager puts around it.
-Rect FrameOf(const Rect& content, const Rect& extents) {
-    return Rect{SInt16(content.top - extents.top), SInt16(content.left - extents.left),
-                SInt16(content.bottom + extents.bottom), SInt16(content.right + extents.right)};
-}
 
 // What a palette opened of itself must not cover: the other palettes shown, and the buttons beside the
 // front drawing's scroll bar.

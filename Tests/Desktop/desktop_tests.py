@@ -2753,6 +2753,34 @@ def scenario_palettes_come_back(tier):
     again.quit()
 
 
+def scenario_palettes_inside_the_screen(tier):
+    """Places remembered on a larger screen: the coordinate bar left with most of it past the screen's
+    right edge and the views window past its bottom come back wholly on the screen at the next start."""
+    program = Program(tier, "palettes-off")
+    desk = program.desk
+    doc = first_document(program)
+    show_palette_from_window_menu(program, doc, 21)  # views
+    shown = program.wait_window("three palettes", lambda: len(program.palettes()) == 3 and program.palettes())
+    program.wait_settled([w for w, _ in shown], steady=0.3)
+    bar = next(w for w, _ in shown if desk.geometry(w)[2] == 243)
+    views = next(w for w, p in shown if p["title"] == "Views")
+    for window, x, y in ((bar, desk.width - 42, 200), (views, 300, desk.height - 30)):
+        desk.x("xdotool", "windowmove", str(window), str(x), str(y), check_rc=True)
+        program.wait_window("the palette moved", lambda: abs(desk.geometry(window)[0] - x) < 40 and
+                            abs(desk.geometry(window)[1] - y) < 40)
+    program.wait_settled([bar, views], steady=0.3)
+    check(desk.geometry(bar)[0] + 243 > desk.width, f"the coordinate bar was not moved off: {desk.geometry(bar)}")
+    program.quit()
+
+    again = Program(tier, "palettes-off-again", again=program)
+    first_document(again)
+    after = again.wait_window("the palettes again", lambda: len(again.palettes()) == 3 and again.palettes())
+    again.wait_settled([w for w, _ in after], steady=0.5)
+    for window, props in after:
+        check_on_screen(desk, window, f"palette {props['title'] or desk.geometry(window)[2:]}")
+    again.quit()
+
+
 def status_strip(desk, window):
     """The document window's status strip from a screenshot: the rows from the grey line over it to the
     window's bottom, and the dark pixels of its number boxes (pen, width, layer, group, scale) by row
@@ -4236,6 +4264,7 @@ SCENARIOS = [
     ("AK palettes come back after a restart", scenario_palettes_come_back, False),
     ("AL palette clicks keep the keyboard with the drawing", scenario_palette_clicks_keep_the_keyboard, False),
     ("AU the coordinate bar and the tool palette apart", scenario_palettes_apart, "all"),
+    ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, "all"),
     ("AM the status bar's pop-ups and alert", scenario_status_bar_pop_ups, False),
     ("AN a saved view recalled from the Window menu", scenario_saved_view_recalled, False),
     ("AS the layer table and the visibility grid from the menu bar", scenario_layer_table_and_grid, False),
