@@ -3566,8 +3566,8 @@ def window_view_of(tier, path):
 
 def scenario_zoom_by_wheel_and_click(tier):
     """Ctrl+wheel turned away from the user zooms in, towards the user out, each about the pointer: the
-    drawing point under it stays. Ctrl+Alt+drag (openbox takes Alt+drag to move the window) zooms to
-    the rectangle dragged out from its centre."""
+    drawing point under it stays; the plain wheel scrolls tens of pixels a notch. Ctrl+Alt+drag (openbox
+    takes Alt+drag to move the window) zooms to the rectangle dragged out from its centre."""
     program = Program(tier, "zoom")
     program.wait_window("the application window", program.application_window)
     doc = new_document(program)
@@ -3607,6 +3607,16 @@ def scenario_zoom_by_wheel_and_click(tier):
     for h_kept, v_kept in fixed:
         check(abs(h_kept - column) <= 1.5 and abs(v_kept - fixed[0][1]) <= 1.5 and 0 < v_kept < h,
               f"the wheel did not zoom about the pointer at column {column}: points kept {fixed}")
+
+    # The plain wheel scrolls: two notches towards the user move the view down the drawing by tens of
+    # pixels a notch (the desktop's three lines of 16 pixels), and not sideways.
+    desk.x("xdotool", "click", "--repeat", "2", "5", check_rc=True)
+    program.wait_idle(0.3)
+    scrolled = saved_view()
+    down = (view[1] - scrolled[1]) / view[2]
+    check(scrolled[2] == view[2] and abs(scrolled[0] - view[0]) < 1e-9 and 2 * 20 <= down <= 2 * 100,
+          f"two notches of the plain wheel took the view from {view} to {scrolled}: {down:.1f} pixels")
+    view = scrolled
 
     # From the centre outward: half a width of 60 pixels fits 120 pixels of the old view to the window.
     cx, cy = int(0.5 * w), int(0.5 * h)
