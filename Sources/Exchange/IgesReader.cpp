@@ -2,6 +2,7 @@
 // directory and its index, parameter lists, placement through matrices and views, the directory
 // attributes, and the conversion passes of the import.
 #include "Exchange/ImportedDrawing.h"
+#include "Exchange/IgesEntityKinds.h"
 #include "Exchange/IgesReaderContext.h"
 #include "Exchange/IgesRecordLayout.h"
 
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -745,7 +747,11 @@ void ConvertEntities(IGESReader& r) {
                 ReadIGESCircularArc(r);
                 break;
             case 104:
-                ReadIGESConicArc(r);
+                // A conic that is no ellipse stays, to be listed and told.
+                if (!ReadIGESConicArc(r)) {
+                    StepIGESImportProgress(r);
+                    return;
+                }
                 break;
             case 106:
                 ReadIGESCopiousData(r);
@@ -936,21 +942,24 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     std::string logged;
     if (result.dropped > 0)
         logged = Counted(result.dropped, "entity", "entities") + " with unusable parameters";
-    if (result.listed > 0 && (IGESImportReport() || empty)) {
+    // Curves left out are always told, being ink the drawing lacks; other kinds when the import report
+    // is asked for, and always when nothing was drawn.
+    bool allKinds = IGESImportReport() || empty;
+    SInt32 told = 0;
+    std::vector<std::string> kinds;
+    for (const auto& [type, count] : result.listedTypes)
+        if (allKinds || IGESEntityIsCurve(type)) {
+            told += count;
+            kinds.push_back(IGESEntityKindCount(type, count));
+        }
+    if (told > 0) {
         constexpr size_t kMostTypes = 6;
         std::string types;
-        size_t shown = 0;
-        for (const auto& [type, count] : result.listedTypes) {
-            if (shown == kMostTypes) {
-                types += ", and " +
-                         Counted(SInt32(result.listedTypes.size() - kMostTypes), "more kind", "more kinds");
-                break;
-            }
-            types += (shown++ > 0 ? ", " : "") + (result.listed == 1 ? "" : std::to_string(count) + " of ") +
-                     "type " + std::to_string(type);
-        }
-        logged += (logged.empty() ? "" : " and ") +
-                  Counted(result.listed, "entity of a kind", "entities of kinds") +
+        for (size_t i = 0; i < kinds.size() && i < kMostTypes; ++i)
+            types += (i > 0 ? ", " : "") + kinds[i];
+        if (kinds.size() > kMostTypes)
+            types += ", and " + Counted(SInt32(kinds.size() - kMostTypes), "more kind", "more kinds");
+        logged += (logged.empty() ? "" : " and ") + Counted(told, "entity", "entities") +
                   " this program does not read (" + types + ")";
     }
     if (!logged.empty()) lost += (lost.empty() ? "" : "; ") + logged + ", listed in " + kDrawingLogPlace;

@@ -128,7 +128,8 @@ void ApplyIGESAttributes(IGESReader& r);
 // The conversions; each runs on the current entry.
 void ReadIGESLine(IGESReader& r);
 void ReadIGESCircularArc(IGESReader& r);
-void ReadIGESConicArc(IGESReader& r);
+// False for a conic that is no ellipse: it stays in the directory, listed and told as not read.
+bool ReadIGESConicArc(IGESReader& r);
 void ReadIGESCopiousData(IGESReader& r);
 void ReadIGESBSpline(IGESReader& r);
 void ReadIGESSectionedArea(IGESReader& r);

@@ -161,33 +161,56 @@ void ReadIGESCircularArc(IGESReader& r) {
     AppendArcAtCursor(r.doc, cx, cy, radius, a1, a2, false);
 }
 
-void ReadIGESConicArc(IGESReader& r) {
-    if (r.Current().form != 1) return;
+bool ReadIGESConicArc(IGESReader& r) {
+    // Form 0 (older writers) may hold an ellipse as well; hyperbolas and parabolas are not read.
+    SInt32 form = r.Current().form;
+    if (form != 0 && form != 1) return false;
     IGESParams p;
-    if (!Need(r, &p, 11)) return;
+    if (!Need(r, &p, 11)) return true;
     LoadIGESEntityMatrix(r);
     Placement v = ViewOf(r);
-    Float64 A = p.Real(0), C = p.Real(2), F = p.Real(5);
+    Float64 A = p.Real(0), B = p.Real(1), C = p.Real(2), D = p.Real(3), E = p.Real(4), F = p.Real(5);
     Float64 x1 = p.Real(7), y1 = p.Real(8), x2 = p.Real(9), y2 = p.Real(10);
-    if (!Usable(r, p, {A, C, F, x1, y1, x2, y2})) return;
-    Float64 a = std::sqrt(-F / A), b = std::sqrt(-F / C);
+    if (!Usable(r, p, {A, B, C, D, E, F, x1, y1, x2, y2})) return true;
+    Float64 det = 4 * A * C - B * B;
+    if (!(det > 0)) return false;
+    // An ellipse off its standard position: its centre, the turn of its axes and the constant there.
+    Float64 xc = (B * E - 2 * C * D) / det, yc = (B * D - 2 * A * E) / det;
+    Float64 phi = B == 0 ? 0.0 : 0.5 * std::atan2(B, A - C);
+    Float64 cp = std::cos(phi), sp = std::sin(phi);
+    Float64 Fc = F + (D * xc + E * yc) / 2;
+    Float64 Au = A * cp * cp + B * cp * sp + C * sp * sp, Cv = A * sp * sp - B * cp * sp + C * cp * cp;
+    Float64 a = std::sqrt(-Fc / Au), b = std::sqrt(-Fc / Cv);
     // Only a real ellipse: semi-axes that are finite and positive.
-    if (!(std::isfinite(a) && std::isfinite(b) && a > 0 && b > 0)) return;
+    if (!(std::isfinite(a) && std::isfinite(b) && a > 0 && b > 0)) {
+        r.Dropped(r.Current(), "an ellipse without points");
+        return true;
+    }
     Float64 ox, oy, theta;
     IGESAxisAngle(r, &ox, &oy, &theta);
     Float64 t = theta * M_PI / 180.0, c = std::cos(t), sn = std::sin(t);
     const Float64 corners[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
     std::vector<Float64> xy;
     for (const auto& k : corners) {
-        Float64 x = k[0] * c - k[1] * sn, y = k[0] * sn + k[1] * c;
+        Float64 u = xc + k[0] * cp - k[1] * sp, w = yc + k[0] * sp + k[1] * cp;
+        Float64 x = u * c - w * sn, y = u * sn + w * c;
         xy.push_back(((ox + x) * v.s + v.x0) * r.toMillimetres);
         xy.push_back(((oy + y) * v.s + v.y0) * r.toMillimetres);
     }
     for (Float64 z : xy)
-        if (!std::isfinite(z)) return;
+        if (!std::isfinite(z)) {
+            r.Dropped(r.Current(), "a value is no finite number");
+            return true;
+        }
+    // The ends as the ellipse's own angle, which is what the polyline runs by.
+    auto angle = [&](Float64 x, Float64 y) {
+        Float64 dx = x - xc, dy = y - yc;
+        return Direction(0, 0, (dx * cp + dy * sp) / a, (-dx * sp + dy * cp) / b);
+    };
     Float64 start = 0, end = 360;
-    if (!(x1 == x2 && y1 == y2)) start = Direction(0, 0, x1, y1), end = Direction(0, 0, x2, y2);
+    if (!(x1 == x2 && y1 == y2)) start = angle(x1, y1), end = angle(x2, y2);
     if (start < 360 && end <= 360) MakeDxfPolyline(r.doc, xy, 11, start, end);
+    return true;
 }
 
 void ReadIGESCopiousData(IGESReader& r) {
@@ -806,6 +829,7 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
         case 230: {
             bool attributes = m->type != 102 && m->type != 104;
             SInt16 status = 0;
+            bool unread = false;
             OnEntry(r, m, attributes, [&] {
                 switch (m->type) {
                 case 100:
@@ -815,7 +839,7 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
                     ReadIGESCompositeCurve(r, m);
                     break;
                 case 104:
-                    ReadIGESConicArc(r);
+                    unread = !ReadIGESConicArc(r);
                     break;
                 case 110:
                     ReadIGESLine(r);
@@ -846,6 +870,10 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
                 }
             });
             (void)status;
+            if (unread) {
+                ListMember(r, *m);
+                break;
+            }
             ++converted;
             ++r.processed;
             r.Remove(m);

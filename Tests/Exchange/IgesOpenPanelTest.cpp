@@ -107,8 +107,8 @@ TEST_F(IgesOpenPanelTest, WhatWasNotReadIsReportedAndGarbageOpensNothing) {
     auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0],
-              "Some parts of the file could not be imported: 1 entity of a kind this program does not "
-              "read (type 502), listed in the drawing's log (Edit > Text Editor\xC9).");
+              "Some parts of the file could not be imported: 1 entity this program does not read (1 "
+              "vertex list (502)), listed in the drawing's log (Edit > Text Editor\xC9).");
     // The menu item the message names is the one that shows the log.
     Str255 item;
     GetMenuItemText(GetMenuHandle(kEditMenu), kLogEditorItem, item);
@@ -157,7 +157,8 @@ TEST_F(IgesOpenPanelTest, AFileOfNothingDrawableSaysWhy) {
     } empties[] = {
         {"Solids.igs",
          {{502, "1,0."}, {502, "1,0."}, {186, "1,0"}},
-         "3 entities of kinds this program does not read (1 of type 186, 2 of type 502), listed in the "
+         "3 entities this program does not read (1 manifold solid (186), 2 vertex lists (502)), listed in "
+         "the "
          "drawing's "
          "log (Edit > Text Editor\xC9)"},
         {"Unusable.igs",

@@ -6,6 +6,7 @@
 #include "GuiHarness.h"
 #include "TestSupport.h"
 
+#include "Exchange/DxfWriter.h"
 #include "Exchange/IgesReader.h"
 #include "Files/FileCommands.h"
 #include "Files/OpenSaveDispatch.h"
@@ -252,6 +253,35 @@ TEST_F(IgesReaderTest, EntitiesBecomeElements) {
         EXPECT_EQ(Read(c.entities), c.want) << c.what << "\n" << LogOf(doc);
 }
 
+// Conic arcs: an ellipse in standard position, one of form 0 moved and turned off it, both read with
+// their ends where the file puts them; a hyperbola is not read but stays listed by its kind.
+TEST_F(IgesReaderTest, ConicArcsAreReadOrListed) {
+    EXPECT_EQ(Read({{104, "0.01,0.,0.04,0.,0.,-1.,0.,10.,0.,0.,5.", 1},
+                    {104,
+                     "0.0175,-0.025980762113533,0.0325,-0.440192378864668,-0.130384757729337,"
+                     "4.053847577293370,0.,17.5,14.330127018922195,11.339745962155613,5.",
+                     0},
+                    {104, "0.01,0.,-0.04,0.,0.,-1.,0.,10.,0.,-10.,0.", 2}}),
+              "P kind 11 points 4\nP kind 11 points 4\n")
+        << LogOf(doc);
+    const double ends[2][4] = {{10, 0, 0, 5}, {17.5, 14.330127, 11.339746, 5}};
+    int i = 0;
+    for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next, ++i) {
+        SCOPED_TRACE(i);
+        std::vector<Float64> xs, ys;
+        DXFEllipseVertices(reinterpret_cast<const Float64*>(*p->points), p->params[0], p->params[1], &xs,
+                           &ys);
+        ASSERT_GE(xs.size(), 2u);
+        EXPECT_NEAR(xs.front(), ends[i][0], 1e-6);
+        EXPECT_NEAR(ys.front(), ends[i][1], 1e-6);
+        EXPECT_NEAR(xs.back(), ends[i][2], 1e-6);
+        EXPECT_NEAR(ys.back(), ends[i][3], 1e-6);
+    }
+    EXPECT_EQ(result.listed, 1);
+    EXPECT_EQ(result.listedTypes, (std::map<SInt32, SInt32>{{104, 1}}));
+    EXPECT_NE(LogOf(doc).find("   5   104"), std::string::npos) << LogOf(doc);
+}
+
 TEST_F(IgesReaderTest, AnAreaKeepsItsBoundaryAndAskedDistance) {
     // A boundary written as a witness-line copious data stays the area's, not a set of lines; a line
     // distance that is no usable length takes the drawing's.
@@ -391,6 +421,51 @@ TEST_F(IgesReaderTest, BadInputIsRefusedPieceByPiece) {
     EXPECT_EQ(Read(file), "L 0.000,0.000 2.000,0.000\n");
     EXPECT_EQ(result.dropped, 1);
     EXPECT_NE(LogOf(doc).find("entity 110 at 1 dropped"), std::string::npos);
+}
+
+// Curves left out are told by their kinds whatever the report preference; other kinds only with it.
+TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
+    const std::vector<IgesTestEntity> curves = {
+        {110, "0.,0.,0.,10.,5.,0."},
+        {106, "2,2,0.,0.,0.,1.,1.,0.", 12},
+        {106, "2,2,0.,0.,0.,3.,1.,0.", 12},
+        {112, "3,1,2,0.,1.,0.,1.,0.,0.,0.,1.,0.,0.,0.,0.,0.,0.,0.,0."},
+        {406, "1,1", 15}};
+    const std::string log = ", listed in the drawing's log (Edit > Text Editor\xC9).";
+    const struct {
+        const char* what;
+        UInt32 report;
+        std::vector<IgesTestEntity> entities;
+        std::string alert; // none when empty
+    } cases[] = {
+        {"curves without the report", 0, curves,
+         "Some parts of the file could not be imported: 3 entities this program does not read (2 "
+         "copious-data curves (106), 1 parametric spline curve (112))" +
+             log},
+        {"everything with the report", 1, curves,
+         "Some parts of the file could not be imported: 4 entities this program does not read (2 "
+         "copious-data curves (106), 1 parametric spline curve (112), 1 property (406))" +
+             log},
+        {"no curve left out", 0, {{110, "0.,0.,0.,10.,5.,0."}, {406, "1,1", 15}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeneralPrefs.importOption22 = c.report;
+        std::string path = folder + "/curves.igs";
+        std::ofstream(path, std::ios::binary) << BuildIges(c.entities);
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        ClearRecordedAlerts();
+        DocWindowRecord* opened = nullptr;
+        ASSERT_TRUE(ImportIGES(&opened, &file));
+        EXPECT_EQ(Describe(opened), "L 0.000,0.000 10.000,5.000\n");
+        if (c.alert.empty()) {
+            EXPECT_TRUE(RecordedAlerts().empty());
+            continue;
+        }
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].params[0], c.alert);
+    }
 }
 
 TEST_F(IgesReaderTest, ImportFromTheOpenDispatch) {
