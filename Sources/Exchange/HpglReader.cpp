@@ -58,9 +58,9 @@ constexpr UInt16 kDeviceSettings[] = {
     Cmd('M', 'G'), Cmd('M', 'T'), Cmd('N', 'P'), Cmd('N', 'R'), Cmd('O', 'A'), Cmd('O', 'C'), Cmd('O', 'D'),
     Cmd('O', 'E'), Cmd('O', 'F'), Cmd('O', 'G'), Cmd('O', 'H'), Cmd('O', 'I'), Cmd('O', 'K'), Cmd('O', 'L'),
     Cmd('O', 'O'), Cmd('O', 'P'), Cmd('O', 'S'), Cmd('O', 'T'), Cmd('O', 'W'), Cmd('P', 'C'), Cmd('P', 'M'),
-    Cmd('P', 'P'), Cmd('P', 'S'), Cmd('P', 'W'), Cmd('Q', 'L'), Cmd('R', 'P'), Cmd('S', 'A'), Cmd('S', 'B'),
-    Cmd('S', 'D'), Cmd('S', 'G'), Cmd('S', 'S'), Cmd('S', 'V'), Cmd('T', 'D'), Cmd('T', 'R'), Cmd('V', 'A'),
-    Cmd('V', 'N'), Cmd('V', 'S'), Cmd('W', 'U')};
+    Cmd('P', 'P'), Cmd('P', 'S'), Cmd('Q', 'L'), Cmd('R', 'P'), Cmd('S', 'A'), Cmd('S', 'B'), Cmd('S', 'D'),
+    Cmd('S', 'G'), Cmd('S', 'S'), Cmd('S', 'V'), Cmd('T', 'D'), Cmd('T', 'R'), Cmd('V', 'A'), Cmd('V', 'N'),
+    Cmd('V', 'S'), Cmd('W', 'U')};
 // Commands that scale, turn or place the plotter's units: coordinates are read as plotter units all
 // the same.
 constexpr UInt16 kScaleCommands[] = {Cmd('I', 'P'), Cmd('I', 'R'), Cmd('R', 'O'), Cmd('S', 'C')};
@@ -524,10 +524,16 @@ struct Reader {
             break;
         }
         case Cmd('L', 'T'): {
-            Float64 n = HasNumber() ? std::fabs(std::trunc(Number())) : 0;
+            Float64 number = HasNumber() ? std::trunc(Number()) : 0, n = std::fabs(number);
             s->currentLineType = n >= 6 && n <= 8 ? 4 : n == 4 || n == 5 ? 3 : n == 3 ? 2 : n == 2 ? 6 : 1;
+            // An adaptive pattern, or one no style stands for, is drawn otherwise than plotted.
+            if (!badValue && (number < 0 || n > 8))
+                ++result->lineTypesApproximated["LT" + std::to_string(SInt64(number))];
             break;
         }
+        case Cmd('P', 'W'):
+            if (HasNumber()) ++result->widthsIgnored["PW"];
+            break;
         case Cmd('P', 'A'):
             absolute = true;
             Pairs(false);
@@ -617,6 +623,16 @@ std::string NotReadSummary(DocWindowRecord* doc, const HPGLReadResult& result) {
     if (!result.scaleIgnored.empty())
         parts.push_back("scale commands ignored (" + KindCounts(result.scaleIgnored, kMostKinds) +
                         "): coordinates are read as plotter units, 40 to the millimetre");
+    if (!result.widthsIgnored.empty()) {
+        parts.push_back("pen widths not kept (" + KindCounts(result.widthsIgnored, kMostKinds) +
+                        "): lines take the widths of the drawing's pens");
+        log(parts.back());
+    }
+    if (!result.lineTypesApproximated.empty()) {
+        parts.push_back("line types drawn with this program's own patterns (" +
+                        KindCounts(result.lineTypesApproximated, kMostKinds) + ")");
+        log(parts.back());
+    }
     if (result.truncated) {
         parts.push_back("the file ends inside a label or raster data");
         log(parts.back());

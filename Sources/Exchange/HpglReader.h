@@ -30,6 +30,8 @@ struct HPGLReadResult {
     // Commands skipped that would have drawn or placed something, by mnemonic ("CI" with the pen up
     // under its own name), and the scale commands ignored; settings of the device are not counted.
     std::map<std::string, SInt32> skipped, scaleIgnored;
+    // Pen widths set ("PW") and line types drawn otherwise than plotted (adaptive, or no style of ours).
+    std::map<std::string, SInt32> widthsIgnored, lineTypesApproximated;
 };
 // The command loop over the text into the document (the settings it changes are the document's).
 // progress shows the read position in the progress window and polls Command-period.

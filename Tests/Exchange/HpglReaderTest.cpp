@@ -257,8 +257,13 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
         {"moves.plt", "IN;SP1;PU400,400;PU800,0;",
          "The file \"moves.plt\" holds nothing that could be drawn: no line, arc, circle or label in it is "
          "drawn with a pen selected and down."},
-        {"device.plt", "BP;IN;PS1000,1000;VS10;NP8;PC1,255,0,0;PW0.3;WU0;CA33;SA;SI0.1,0.2;SP1;LBx\3;PG;",
+        {"device.plt", "BP;IN;PS1000,1000;VS10;NP8;PC1,255,0,0;PW;WU0;CA33;SA;SI0.1,0.2;SP1;LBx\3;PG;",
          nullptr},
+        // Widths and adaptive or unknown line types cost ink: told; a line type of ours with its own
+        // length passes.
+        {"ink.plt", "IN;SP1;PW0.5;LT-4,50,1;PD400,0;PW4.0,2;LT12;PD800,0;LT2,4;PD800,400;LT-4;PD0,0;",
+         "Some parts of the file could not be imported: pen widths not kept (PW 2): lines take the widths "
+         "of the drawing's pens; line types drawn with this program's own patterns (LT-4 2, LT12 1)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
