@@ -2,6 +2,7 @@
 // its handlers, the encoded polylines of "PE", and the import into a new document.
 #include "Exchange/ImportedDrawing.h"
 #include "Exchange/HpglReader.h"
+#include "Exchange/HpglCharacterSets.h"
 
 #include "Files/FileNames.h"
 #include "Files/OpenSaveDispatch.h"
@@ -94,6 +95,9 @@ struct Reader {
     bool progress;
     HPGLReadResult* result;
     Float64 textAngle = 0;
+    // The character sets of the labels: chosen, then selected by "SS" and "SA".
+    SInt32 standardSet = kHPGLSetUnknown, alternateSet = kHPGLSetUnknown;
+    bool alternate = false;
 
     bool Stopped() const { return result->outOfMemory || result->cancelled; }
 
@@ -360,25 +364,7 @@ struct Reader {
             textAngle = 0;
             return;
         }
-        // Texts are UTF-8: bytes that are not are taken as Latin-1.
-        std::string utf8;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            UInt8 c = UInt8(bytes[i]);
-            if (c < 0x80) {
-                if (c >= 32 || c == '\t') utf8 += char(c);
-                continue;
-            }
-            size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-            bool valid = len > 0 && i + len <= bytes.size();
-            for (size_t k = 1; valid && k < len; ++k)
-                valid = (UInt8(bytes[i + k]) & 0xC0) == 0x80;
-            if (valid) {
-                utf8 += bytes.substr(i, len);
-                i += len - 1;
-            } else {
-                utf8 += char(0xC0 | (c >> 6)), utf8 += char(0x80 | (c & 0x3F));
-            }
-        }
+        std::string utf8 = HPGLLabelToUTF8(bytes, alternate ? alternateSet : standardSet);
         // At most 255 bytes, never a character cut in two.
         size_t cut = std::min<size_t>(utf8.size(), 255);
         while (cut > 0 && cut < utf8.size() && (UInt8(utf8[cut]) & 0xC0) == 0x80)
@@ -397,7 +383,23 @@ struct Reader {
         textAngle = 0;
     }
 
+    // The set of "CS" or "CA", or of the symbol-set kind of "SD" or "AD" (a font defined without one
+    // has the default, Roman-8).
+    SInt32 FontSet(bool definition) {
+        if (!definition) return HasNumber() ? SInt32(std::clamp(Number(), -1.0, 1e6)) : 0;
+        SInt32 set = kHPGLRoman8;
+        while (HasNumber()) {
+            Float64 kind = Number();
+            if (!HasNumber()) break;
+            Float64 value = Number();
+            if (kind == 1) set = SInt32(std::clamp(value, -1.0, 1e6));
+        }
+        return set;
+    }
+
     void Defaults() {
+        standardSet = alternateSet = kHPGLSetUnknown;
+        alternate = false;
         s->currentPen = 1;
         s->currentLineType = 1;
         s->textJustification = 6;
@@ -531,6 +533,20 @@ struct Reader {
                 ++result->lineTypesApproximated["LT" + std::to_string(SInt64(number))];
             break;
         }
+        case Cmd('C', 'S'):
+        case Cmd('S', 'D'):
+            standardSet = FontSet(mnemonic == Cmd('S', 'D'));
+            break;
+        case Cmd('C', 'A'):
+        case Cmd('A', 'D'):
+            alternateSet = FontSet(mnemonic == Cmd('A', 'D'));
+            break;
+        case Cmd('S', 'S'):
+            alternate = false;
+            break;
+        case Cmd('S', 'A'):
+            alternate = true;
+            break;
         case Cmd('P', 'W'):
             if (HasNumber()) ++result->widthsIgnored["PW"];
             break;

@@ -2,6 +2,7 @@
 // drawing calls while the plot pass runs (clipping, emulated line types, arcs, ellipses, labels), and
 // the eight pen passes of an export.
 #include "Exchange/HpglWriter.h"
+#include "Exchange/HpglCharacterSets.h"
 
 #include "Files/OpenSaveDispatch.h"
 #include "Files/SafeWrite.h"
@@ -565,7 +566,8 @@ void HPGLWriter::PlotText(DocWindowRecord*, Float64 x, Float64 y, ConstStr255Par
     }
     if (!penSelected_) SelectPen();
     if (standard_) {
-        Write("CA33");
+        // Roman-8, the set plotters and their viewers draw an 8-bit label in.
+        Write("CA" + std::to_string(kHPGLRoman8));
         EndCommand();
     } else {
         Write("LO1");
@@ -595,8 +597,10 @@ void HPGLWriter::PlotText(DocWindowRecord*, Float64 x, Float64 y, ConstStr255Par
     WriteY(y);
     EndCommand();
     std::string label = "LB";
-    for (int i = 1; i <= text[0]; ++i)
-        if (text[i] != 127 || !standard_) label += char(text[i]);
+    std::string bytes = HPGLRoman8FromUTF8(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    // The terminator inside a text would end the label and make the rest commands.
+    for (char c : bytes)
+        if (c != '\3' && (c != 127 || !standard_)) label += c;
     label += '\3';
     Write(label);
     EndCommand();

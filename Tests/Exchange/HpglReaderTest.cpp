@@ -61,6 +61,15 @@ class HpglReaderTest : public HpglDrawingTest {
                           &result);
         return Describe(doc);
     }
+    // The drawing exported to a file of that name and imported again; null when either failed.
+    DocWindowRecord* ReadBack(const std::string& name) {
+        FSRef file;
+        DocWindowRecord* back = nullptr;
+        if (FSMakeRef((folder + "/" + name).c_str(), &file) != noErr ||
+            ExportHPGL(doc, &file, false) != noErr || !ImportHPGL(&back, &file))
+            return nullptr;
+        return back;
+    }
 };
 
 TEST_F(HpglReaderTest, CommandsOfTheTable) {
@@ -283,6 +292,47 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
     }
 }
 
+// Label bytes are read in the set the file's commands choose and select; without one, as UTF-8 where
+// they are, else as ISO 8859-1 (which is also how our own older plots read back).
+TEST_F(HpglReaderTest, LabelsReadInTheSetTheFileChooses) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"SP1;CA277;SA;LBMa\336e \3226\3;", "Ma\u00DFe \u00D86"},
+        {"SP1;CS277;LB31\xB3\3;", "31\u00B0"},
+        {"SP1;CS14;LBMa\337e \3306\3;", "Ma\u00DFe \u00D86"},
+        {"SP1;AD1,14;SA;LB\xB0\3;SS;LB\xC3\xA4\3;", "\u00B0\n\u00E4"},
+        {"SP1;LO1;AD39;SA;LB\xB3\3;", "\u00B0"}, // a font defined without its set: Roman-8
+        {"SP1;CA33;SA;LB\xC3\x9F\3;", "\u00DF"}, // UTF-8 of our older plots
+        {"SP1;LBMa\337e\3;", "Ma\u00DFe"},
+        {"SP1;CS277;DF;LB\xB3\3;", "\u00B3"}, // "DF" forgets the set
+        {"SP1;CS277;LBa\x85\tb\1\3;", "a\tb"},
+    };
+    for (const auto& [file, want] : cases) {
+        SCOPED_TRACE(file);
+        Read(file);
+        std::string texts;
+        for (TextRecord* t = doc->textHead->next; t; t = t->next)
+            texts += (texts.empty() ? "" : "\n") + ToStd(t->text);
+        EXPECT_EQ(texts, want);
+    }
+}
+
+// Texts with the characters of a drawing go out and come back alike in both dialects; those Roman-8
+// lacks come back as their stand-ins.
+TEST_F(HpglReaderTest, LabelsReadBackAsWritten) {
+    for (SInt16 dialect : {0, 1}) {
+        SCOPED_TRACE(dialect);
+        Fresh();
+        HPGLDialect(doc->settings) = dialect;
+        const Float64 area[4] = {0, 0, 200, 200};
+        std::copy(area, area + 4, doc->settings->hpglArea);
+        Text("Ma\u00DFe \u00D86 31\u00B0 \u00B1\u00B5 m\u00B2", 30, 150, 5);
+        DocWindowRecord* back = ReadBack("labels.hpgl");
+        ASSERT_NE(back, nullptr);
+        ASSERT_NE(back->textHead->next, nullptr);
+        EXPECT_EQ(ToStd(back->textHead->next->text), "Ma\u00DFe \u00D86 31\u00B0 \u00B1\u00B5 m2");
+    }
+}
+
 // Every element of an imported plot lies on layer 1, also after "DF" and "IN" set the defaults again.
 TEST_F(HpglReaderTest, ImportedElementsLieOnLayerOne) {
     std::string path = folder + "/layers.plt";
@@ -314,12 +364,8 @@ TEST_F(HpglReaderTest, OwnOutputReadsBackMovedByTheAreaCorner) {
     Arc(100, 100, 20, 0, 360, 1, 2);
     Arc(150, 100, 15, 30, 200, 1, 2);
     Text("Plan", 30, 150, 5);
-    std::string path = folder + "/own.hpgl";
-    FSRef file;
-    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
-    ASSERT_EQ(ExportHPGL(doc, &file, false), noErr);
-    DocWindowRecord* back = nullptr;
-    ASSERT_TRUE(ImportHPGL(&back, &file));
+    DocWindowRecord* back = ReadBack("own.hpgl");
+    ASSERT_NE(back, nullptr);
     const double tolerance = 1.0 / 40;
     std::vector<LineRecord*> lines;
     for (LineRecord* l = back->lineHead->next; l; l = l->next)

@@ -169,7 +169,7 @@ TEST_F(HpglWriterTest, EveryScenePlotsAsItsExpectedFile) {
 std::string CheckVocabulary(const std::string& text, bool alternative, const std::string& init,
                             const std::string& last) {
     static const std::regex kCommand(
-        R"(^(PU|PD|PA-?\d+,-?\d+|SP[1-8]|AA-?\d+,-?\d+,-?\d+\.\d{3},\d+|LT[1-8]?|CA33|LO1|AD39|SA|SI-?\d+\.\d{3},-?\d+\.\d{3}|DI-?\d+\.\d{4},-?\d+\.\d{4}))");
+        R"(^(PU|PD|PA-?\d+,-?\d+|SP[1-8]|AA-?\d+,-?\d+,-?\d+\.\d{3},\d+|LT[1-8]?|CA277|LO1|AD39|SA|SI-?\d+\.\d{3},-?\d+\.\d{3}|DI-?\d+\.\d{4},-?\d+\.\d{4}))");
     if (text.compare(0, init.size(), init) != 0) return "not the first string first";
     std::string tail = "PU;SP0;" + last;
     if (text.size() < init.size() + tail.size() ||
@@ -184,7 +184,7 @@ std::string CheckVocabulary(const std::string& text, bool alternative, const std
             continue;
         }
         if (body.compare(at, 2, "LB") == 0) {
-            if (setUp != (alternative ? "LO1AD39SA" : "CA33SA")) return "label without its set-up: " + setUp;
+            if (setUp != (alternative ? "LO1AD39SA" : "CA277SA")) return "label without its set-up: " + setUp;
             size_t etx = body.find('\3', at);
             if (etx == std::string::npos) return "label without ETX";
             at = etx + 1;
@@ -195,7 +195,7 @@ std::string CheckVocabulary(const std::string& text, bool alternative, const std
             if (!std::regex_search(rest, m, kCommand))
                 return "unknown command at " + std::to_string(at) + ": " + rest;
             std::string c = m.str();
-            if (c == "CA33" || c == "LO1")
+            if (c == "CA277" || c == "LO1")
                 setUp = c;
             else if (c == "AD39" || c == "SA")
                 setUp += c;
@@ -589,6 +589,48 @@ TEST_F(HpglWriterTest, NothingBeyondThePlottersReachIsMoved) {
                 EXPECT_TRUE(found) << "label moved: " << x << "," << y;
             }
         }
+}
+
+// Labels go out in Roman-8, the set the standard dialect designates: what it lacks becomes a stand-in
+// that reads alike, and a terminator inside a text cannot end its label early.
+TEST_F(HpglWriterTest, LabelsAreWrittenInRoman8) {
+    const struct {
+        const char* text;
+        const char* label;
+    } cases[] = {
+        {"Ma\u00DFe \u00D86 31\u00B0 \u00B10.1", "LBMa\336e \3226 31\263 \3760.1\3;"},
+        {"\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC \u00B5m \u00BD", "LB\xD8\xDA\xDB\xCC\xCE\xCF \xF3m \xF8\3;"},
+        {"m\u00B2 2\u00D7M6 5\u20AC \u2300 8 \u0141\u00F3d\u017A \u2013 \u4E2D",
+         "LBm2 2xM6 5EUR \322 8 L\306dz - ?\3;"},
+        {"a\3b", "LBab\3;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Fresh();
+        Text(c.text, 20, 20);
+        std::string written = Export();
+        EXPECT_NE(written.find("CA277;SA;"), std::string::npos);
+        EXPECT_NE(written.find(c.label), std::string::npos) << written;
+    }
+}
+
+// hp2xx draws a glyph for each of these characters as we write them; it drew nothing for their
+// UTF-8 bytes.
+TEST_F(HpglWriterTest, Hp2xxDrawsTheLabelsCharacters) {
+    if (!HaveHp2xx()) GTEST_SKIP() << "hp2xx not installed";
+    auto strokes = [&](const char* text) {
+        Fresh();
+        Text(text, 20, 20);
+        Export("label.hpgl");
+        Hp2xxRun run = RunHp2xx(folder + "/label.hpgl", folder);
+        std::smatch m;
+        static const std::regex kInternal(R"(Internal command\(s\):\s+(\d+))");
+        return std::regex_search(run.output, m, kInternal) ? std::stoi(m[1].str()) : -1;
+    };
+    int blank = strokes("x");
+    ASSERT_GT(blank, 0);
+    for (const char* text : {"x\u00DF", "x\u00D8", "x\u00B0", "x\u00E4"})
+        EXPECT_GT(strokes(text), blank) << text;
 }
 
 TEST_F(HpglWriterTest, PensInOrderEachSelectedOnceBeforeItsFirstElement) {
