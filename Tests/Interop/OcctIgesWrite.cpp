@@ -1,6 +1,7 @@
 // Writes IGES files through Open CASCADE's IGES writer, for the reader's tests: lines, a circle and
-// arcs (one turned, so the writer gives it a transformation matrix), in millimetres and in inches.
-// Usage: occt_iges_write <folder>; writes lines-mm.igs, lines-inch.igs and matrices-mm.igs there.
+// arcs (one turned, so the writer gives it a transformation matrix), in millimetres and in inches, and
+// conic arcs (two elliptic, one parabolic).
+// Usage: occt_iges_write <folder>; writes lines-mm.igs, lines-inch.igs, matrices-mm.igs and conics-mm.igs.
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
@@ -14,6 +15,8 @@
 #include <TopoDS_Edge.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gp_Parab.hxx>
 #include <gp_Pnt.hxx>
 
 #include <cmath>
@@ -34,6 +37,25 @@ TopoDS_Edge Arc(double cx, double cy, double r, double a, double b, double turn 
     gp_Circ circle(axis, r);
     if (b - a >= 360) return BRepBuilderAPI_MakeEdge(circle);
     return BRepBuilderAPI_MakeEdge(circle, (a - turn) * M_PI / 180, (b - turn) * M_PI / 180);
+}
+
+// An ellipse arc from parameter a to b (degrees) with the semi-axes along its own x axis turned by turn.
+TopoDS_Edge EllipseArc(double cx, double cy, double major, double minor, double a, double b, double turn) {
+    double t = turn * M_PI / 180;
+    gp_Ax2 axis(gp_Pnt(cx, cy, 0), gp_Dir(0, 0, 1), gp_Dir(std::cos(t), std::sin(t), 0));
+    return BRepBuilderAPI_MakeEdge(gp_Elips(axis, major, minor), a * M_PI / 180, b * M_PI / 180);
+}
+
+bool WriteConics(const std::string& path) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetCVal("write.iges.unit", "MM");
+    IGESControl_Writer writer("MM", 0);
+    writer.AddShape(EllipseArc(100, 50, 20, 10, 0, 120, 30));
+    writer.AddShape(EllipseArc(0, 100, 15, 5, 200, 340, 0));
+    gp_Ax2 axis(gp_Pnt(-50, 0, 0), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+    writer.AddShape(BRepBuilderAPI_MakeEdge(gp_Parab(axis, 5), -10, 10));
+    writer.ComputeModel();
+    return writer.Write(path.c_str());
 }
 
 bool Write(const std::string& path, const char* unit, bool turned) {
@@ -58,6 +80,6 @@ int main(int argc, char** argv) {
     std::string folder = argv[1];
     bool ok = Write(folder + "/lines-mm.igs", "MM", false) &&
               Write(folder + "/lines-inch.igs", "IN", false) &&
-              Write(folder + "/matrices-mm.igs", "MM", true);
+              Write(folder + "/matrices-mm.igs", "MM", true) && WriteConics(folder + "/conics-mm.igs");
     return ok ? 0 : 1;
 }
