@@ -11,6 +11,7 @@
 #include "Model/Symbols.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/MacRoman.h"
+#include "View/DimensionGeometry.h"
 #include "View/TextElements.h"
 
 #include <algorithm>
@@ -275,6 +276,23 @@ void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, F
 
 namespace {
 
+// The text of a dimension moved so that its middle, as drawn, stands on the point the file gives
+// for it. The text point of the kinds that turn their text is not a plain offset of the middle: a
+// few steps close in.
+void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float64 y) {
+    for (int step = 0; step < 4; ++step) {
+        DimGeometry g;
+        if (!DimensionGeometry(d, doc->settings, &g)) return;
+        Float64 mx = (d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + g.textX - d->textX;
+        Float64 my = (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + g.textY - d->textY;
+        Float64 dx = x - mx, dy = y - my;
+        if (!(std::hypot(dx, dy) > 1e-9)) return;
+        Float64 tx = 0, ty = 0;
+        DimensionTextPoint(doc->settings, d, &tx, &ty);
+        PlaceDimensionText(doc, d, tx + dx, ty + dy);
+    }
+}
+
 LineRecord LineOf(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     LineRecord l{};
     l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
@@ -434,5 +452,10 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     std::memcpy(s->dimPrefix, savedPrefix, sizeof savedPrefix);
     std::memcpy(s->dimSuffix, savedSuffix, sizeof savedSuffix);
     if (made == nullptr) KeepDimensionBlock(ctx);
+    // Where the file says its text stands: a horizontal or vertical text stays centred on its line,
+    // which its height would otherwise move.
+    if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical && DxfSeen(ctx, 11) &&
+        DxfSeen(ctx, 21))
+        PlaceTextMiddle(doc, made, x11, y11);
     return made;
 }
