@@ -303,6 +303,8 @@ enum class Layout { none, model, paper };
 
 Layout LayoutBlock(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    // R12 writers name them with "$".
+    if (!name.empty() && name[0] == '$') name[0] = '*';
     if (name == "*MODEL_SPACE") return Layout::model;
     return name.rfind("*PAPER_SPACE", 0) == 0 ? Layout::paper : Layout::none;
 }

@@ -22,21 +22,6 @@ DxfCodePairs Header(const char* version) {
     return Section("HEADER", {{9, "$ACADVER"}, {1, version}});
 }
 
-// The texts of the alerts shown.
-std::vector<std::string> AlertTexts() {
-    std::vector<std::string> texts;
-    for (const AlertRecord& a : RecordedAlerts())
-        texts.push_back(a.params[0]);
-    return texts;
-}
-
-std::vector<std::string> SymbolNames(DocWindowRecord* doc) {
-    std::vector<std::string> names;
-    for (SymbolDefRecord* d : ListOf(doc->symbolDefHead))
-        names.emplace_back(reinterpret_cast<const char*>(d->name + 1), d->name[0]);
-    return names;
-}
-
 } // namespace
 
 // Paper space in both forms, entities marked 67 and the blocks of further layouts, is counted and not

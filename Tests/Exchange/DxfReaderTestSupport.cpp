@@ -108,3 +108,17 @@ std::vector<std::pair<double, double>> PointsOf(const PolylineRecord* p) {
         v.push_back({xy[2 * i], xy[2 * i + 1]});
     return v;
 }
+
+std::vector<std::string> AlertTexts() {
+    std::vector<std::string> texts;
+    for (const AlertRecord& a : RecordedAlerts())
+        texts.push_back(a.params[0]);
+    return texts;
+}
+
+std::vector<std::string> SymbolNames(DocWindowRecord* doc) {
+    std::vector<std::string> names;
+    for (SymbolDefRecord* d : ListOf(doc->symbolDefHead))
+        names.emplace_back(reinterpret_cast<const char*>(d->name + 1), d->name[0]);
+    return names;
+}

@@ -49,3 +49,6 @@ template <class T> std::vector<T*> ListOf(T* head) {
 }
 
 std::vector<std::pair<double, double>> PointsOf(const PolylineRecord* p);
+// The texts of the alerts shown so far, and the names of the drawing's symbols in list order.
+std::vector<std::string> AlertTexts();
+std::vector<std::string> SymbolNames(DocWindowRecord* doc);
