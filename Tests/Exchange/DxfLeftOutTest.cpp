@@ -92,6 +92,24 @@ TEST_F(DxfReaderTest, LongPolylinesAndSplinesKeepEveryVertex) {
     EXPECT_TRUE(RecordedAlerts().empty());
 }
 
+// More points than one polyline of the drawing holds go on in a second that starts where the first
+// ends.
+TEST_F(DxfReaderTest, ACurveBeyondWhatOnePolylineHoldsGoesOnInTheNext) {
+    DxfCodePairs fit = {{0, "SPLINE"}, {70, "8"}, {71, "3"}, {74, "33000"}};
+    for (int i = 0; i < 33000; ++i) {
+        fit.push_back({11, std::to_string(i)});
+        fit.push_back({21, std::to_string(i % 3)});
+    }
+    ASSERT_TRUE(Import(DxfEntities(fit)));
+    std::vector<PolylineRecord*> pieces = ListOf(doc->polylineHead);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0]->pointCount, kMaxTempPoints);
+    EXPECT_EQ(pieces[1]->pointCount, 33000 - kMaxTempPoints + 1);
+    EXPECT_EQ(PointsOf(pieces[1]).front(), PointsOf(pieces[0]).back());
+    EXPECT_EQ(PointsOf(pieces[1]).back().first, 32999);
+    EXPECT_TRUE(RecordedAlerts().empty());
+}
+
 // A DIMENSION the drawing cannot rebuild (an ordinate of 0, a radius of 0, a diameter's text on its
 // centre) keeps its block's lines and text, one without a block is
 // lost; both are named, and no tool's alert is shown.
