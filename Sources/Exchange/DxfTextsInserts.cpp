@@ -400,9 +400,10 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             else if (x13 != x14)
                 made = horizontal();
         } else if (!Same(x13, y13, x14, y14)) {
-            // Measured along the angle: points across it measure nothing.
+            // Measured along the angle: points across it measure nothing (but rounding).
             Float64 a = angle * kDegreesToRadians, ux = std::cos(a), uy = std::sin(a), n = std::hypot(ux, uy);
-            if (std::fabs((x14 - x13) * (ux / n) + (y14 - y13) * (uy / n)) > 0)
+            Float64 along = std::fabs((x14 - x13) * (ux / n) + (y14 - y13) * (uy / n));
+            if (along > 1e-9 * PointDistance(x13, y13, x14, y14))
                 made = CreateAlignedDimension(doc, x13, y13, x14, y14, ux, uy, x11, y11, given, nullptr,
                                               nullptr);
         }

@@ -110,9 +110,9 @@ TEST_F(DxfReaderTest, ACurveBeyondWhatOnePolylineHoldsGoesOnInTheNext) {
     EXPECT_TRUE(RecordedAlerts().empty());
 }
 
-// A DIMENSION the drawing cannot rebuild (an ordinate of 0, a radius of 0, a diameter's text on its
-// centre) keeps its block's lines and text, one without a block is
-// lost; both are named, and no tool's alert is shown.
+// A DIMENSION the drawing cannot rebuild (an ordinate of 0, a radius of 0, points across a rotated
+// dimension's angle, a diameter's text on its centre) keeps its block's lines and text, one without a block
+// is lost; both are named, and no tool's alert is shown.
 TEST_F(DxfReaderTest, DimensionsThatCannotBeRebuiltKeepTheirBlocks) {
     auto dim = [](const char* block, const DxfCodePairs& rest) {
         return DxfCodePairs{{0, "DIMENSION"}, {2, block}} + rest;
@@ -122,20 +122,21 @@ TEST_F(DxfReaderTest, DimensionsThatCannotBeRebuiltKeepTheirBlocks) {
     DxfCodePairs entities =
         dim("*D1", {{70, "6"}, {10, "0"}, {20, "0"}, {13, "0"}, {23, "5"}, {14, "0"}, {24, "9"}}) +
         dim("*D2", {{70, "4"}, {10, "3"}, {20, "3"}, {15, "3"}, {25, "3"}, {11, "5"}, {21, "5"}}) +
+        dim("*D2", {{70, "0"}, {50, "45"}, {13, "0"}, {23, "0"}, {14, "10"}, {24, "-10"}}) +
         dim("*D3", {{70, "3"}, {10, "-10"}, {20, "0"}, {15, "10"}, {25, "0"}, {11, "0"}, {21, "0"}}) +
         dim("*D9", {{70, "6"}, {10, "0"}, {20, "0"}, {13, "0"}, {23, "5"}, {14, "0"}, {24, "9"}}) +
         dim("*D3", {{70, "1"}, {13, "0"}, {23, "0"}, {14, "40"}, {24, "0"}});
     ASSERT_TRUE(Import(File({Section("BLOCKS", blocks), Section("ENTITIES", entities)})));
     EXPECT_EQ(ListOf(doc->dimensionHead).size(), 1u);
     std::vector<SymbolInstanceRecord*> placed = ListOf(doc->instanceHead);
-    ASSERT_EQ(placed.size(), 3u);
+    ASSERT_EQ(placed.size(), 4u);
     for (SymbolInstanceRecord* i : placed) {
         EXPECT_EQ(i->x, 0);
         EXPECT_EQ(ListOf(i->definition->textHead).size(), 1u);
     }
     EXPECT_EQ(Messages(), std::vector<int>{43});
     ASSERT_EQ(AlertTexts().size(), 1u);
-    EXPECT_NE(AlertTexts()[0].find("3 dimensions kept as their lines and texts, not as dimensions"),
+    EXPECT_NE(AlertTexts()[0].find("4 dimensions kept as their lines and texts, not as dimensions"),
               std::string::npos)
         << AlertTexts()[0];
     EXPECT_NE(AlertTexts()[0].find("1 dimension with nothing to draw"), std::string::npos) << AlertTexts()[0];
