@@ -1,6 +1,6 @@
 // The DXF sections before the entities: the header variables the drawing takes, the line-type and
 // layer tables (which give the elements their layer, pen, line style and colour), the blocks as
-// symbol definitions, and the removal of dimension blocks that nothing places.
+// symbol definitions (layouts apart), and the removal of anonymous blocks that nothing places.
 #include "Exchange/DxfReaderContext.h"
 
 #include "Files/Preferences.h"
