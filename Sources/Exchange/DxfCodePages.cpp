@@ -246,11 +246,52 @@ bool TakeControlCode(const DXFCodePages& pages, std::string_view s, size_t& i, s
     return false;
 }
 
-// The value of an MTEXT formatting code up to its ";" (or the end), i past it.
-std::string_view CodeValue(std::string_view s, size_t& i) {
-    size_t end = s.find(';', i);
-    std::string_view v = s.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i);
-    i = end == std::string_view::npos ? s.size() : end + 1;
+// Where an MTEXT formatting code's value ends: its ";", unless the group, the line or (but in a
+// stacked fraction) the next code ends first. npos for a code left without its ";".
+size_t CodeEnd(std::string_view s, size_t i, bool backslashEnds) {
+    for (size_t k = i; k < s.size(); ++k) {
+        char c = s[k];
+        if (c == ';') return k;
+        if (c == '}' || c == '{' || c == '\n' || (c == '\\' && backslashEnds)) break;
+    }
+    return std::string_view::npos;
+}
+
+// A number at i (sign, digits, point), and the "x" of a factor where it takes one; its length.
+size_t NumberLength(std::string_view s, size_t i, bool factor) {
+    size_t k = i;
+    if (k < s.size() && (s[k] == '-' || s[k] == '+')) ++k;
+    while (k < s.size() && (std::isdigit(UInt8(s[k])) || s[k] == '.'))
+        ++k;
+    if (factor && k < s.size() && s[k] == 'x') ++k;
+    return k - i;
+}
+
+// The value of an MTEXT formatting code, i past it. A code without its ";" drops only itself (a
+// numeric code its number), never the text after it.
+std::string_view CodeValue(std::string_view s, size_t& i, char code) {
+    bool numeric = std::strchr("ACcHWQT", code) != nullptr, factor = code == 'H' || code == 'W';
+    size_t end = CodeEnd(s, i, code != 'S');
+    if (end != std::string_view::npos && numeric && NumberLength(s, i, factor) != end - i)
+        end = std::string_view::npos; // a ";" further on belongs to the text
+    if (end != std::string_view::npos && code == 'p' &&
+        s.substr(i, end - i).find_first_not_of("xiltqrcjd0123456789.,-* ") != std::string_view::npos)
+        end = std::string_view::npos;
+    if (end != std::string_view::npos) {
+        std::string_view v = s.substr(i, end - i);
+        i = end + 1;
+        return v;
+    }
+    size_t length = 0;
+    if (numeric) {
+        length = NumberLength(s, i, factor);
+    } else if (code == 'S') {
+        // A stacked fraction runs to the end of its group.
+        size_t stop = s.find_first_of("}\n", i);
+        length = (stop == std::string_view::npos ? s.size() : stop) - i;
+    }
+    std::string_view v = s.substr(i, length);
+    i += length;
     return v;
 }
 
@@ -504,7 +545,7 @@ std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
             break; // line switches
         case 'S': {
             // A stacked fraction, tolerance or ratio: shown as a/b.
-            std::string_view v = CodeValue(text, i);
+            std::string_view v = CodeValue(text, i, code);
             size_t split = v.find_first_of("^/#");
             std::string stacked(v);
             if (split != std::string_view::npos) {
@@ -526,7 +567,7 @@ std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
         case 'Q':
         case 'T':
         case 'p':
-            CodeValue(text, i); // formatting that the element does not keep
+            CodeValue(text, i, code); // formatting that the element does not keep
             break;
         default:
             out += code;

@@ -307,6 +307,14 @@ void WriteSolid(DXFWriter& w, const Float64 t[6], UInt16 colour, const RGBColor&
         w.Real(30 + k, 0.0);
 }
 
+// The middle of the text where the drawing shows it: its frame's centre, moved as the drawn geometry
+// moves the text.
+void TextMiddle(const DimensionRecord* d, const DimGeometry& g, Float64* x, Float64* y) {
+    Float64 dx = g.textX - d->textX, dy = g.textY - d->textY;
+    *x = (d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + dx;
+    *y = (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + dy;
+}
+
 void WriteBlockText(DXFWriter& w, const DimensionRecord* d, Float64 x, Float64 y, Float64 angle, Float64 cx,
                     Float64 cy) {
     UInt16 colour = PenColourCode(d->pen);
@@ -351,10 +359,8 @@ void WriteDimensionGeometry(DXFWriter& w, const DimensionRecord* d) {
         else if (g.terminatorKind[i] == 2)
             WriteLine(w, t[2], t[3], t[4], t[5], 0, -1, colour, rgb, true);
     }
-    // The text is centred on its frame.
-    Float64 dx = g.textX - d->textX, dy = g.textY - d->textY;
-    Float64 cx = (d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + dx;
-    Float64 cy = (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + dy;
+    Float64 cx = 0, cy = 0;
+    TextMiddle(d, g, &cx, &cy);
     WriteBlockText(w, d, g.textX, g.textY, g.textAngle, cx, cy);
     WritePoint(w, r.p1x, r.p1y, colour, rgb), WritePoint(w, r.p2x, r.p2y, colour, rgb);
     if (copy.kind == kDimAngle) WritePoint(w, d->auxX, d->auxY, colour, rgb);
@@ -373,8 +379,10 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
     if (w.Subclasses()) w.Str(100, "AcDbDimension");
     w.Str(2, "*D" + std::to_string(w.dimensionBlocks++));
     if (w.flavour == 1) w.Str(3, "Standard");
-    Float64 tx = kind == kDimPointLine ? (r.d1x + r.lx) / 2 : (r.d1x + r.d2x) / 2;
-    Float64 ty = kind == kDimPointLine ? (r.d1y + r.ly) / 2 : (r.d1y + r.d2y) / 2;
+    // Readers place the text by this point: where the drawing shows it, not the line's middle, which
+    // radius, diameter and angle texts stand away from.
+    Float64 tx = 0, ty = 0;
+    TextMiddle(d, g, &tx, &ty);
     auto point = [&](int code, Float64 x, Float64 y) { w.Real(code, x), w.Real(code + 10, y); };
     // The common part first, under its own subclass where the flavour has them, then the kind's.
     auto head = [&](Float64 x, Float64 y, SInt16 flags, const char* subclass) {

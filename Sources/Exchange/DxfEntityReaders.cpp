@@ -30,10 +30,10 @@ constexpr UInt16 kPointMark = 2; // the dot of the line-end marks
 // A spline's pieces meet smoothly where their directions differ by less than half a degree (cosine).
 constexpr Float64 kSmoothJoin = 0.99996192306;
 
-// The object's pairs; false when it was cut off by the end of the file or holds a value that is no
-// number: such an element is not made.
+// The object's pairs; false when it was cut off by the end of the file, holds a value that is no
+// number or lies in paper space: such an element is not made.
 bool ReadWhole(DXFReaderContext& ctx, const DxfObjectOptions& options = {}) {
-    return ReadDXFObject(ctx, options) && !ctx.nonFinite;
+    return ReadDXFObject(ctx, options) && !ctx.nonFinite && !DxfPaperSpaceEntity(ctx);
 }
 
 Float64 X(const DXFReaderContext& ctx, SInt16 code) {
@@ -354,7 +354,9 @@ void MakeVertexElements(DXFReaderContext& ctx, const std::vector<Vertex>& v, boo
 void ReadPolyline(DXFReaderContext& ctx) {
     DxfObjectOptions options;
     options.ourPoints = true;
-    if (!ReadWhole(ctx, options)) return;
+    if (!ReadDXFObject(ctx, options) || ctx.nonFinite) return;
+    // The vertices of a polyline of paper space are read past all the same.
+    bool paper = DxfPaperSpaceEntity(ctx);
     SInt32 flags = DxfInt(ctx, 70), curveType = DxfInt(ctx, 75);
     std::vector<Float64> ourFrame = ctx.ourPoints;
     bool closed = (flags & 1) != 0, curve = (flags & 4) != 0, failed = false;
@@ -362,7 +364,7 @@ void ReadPolyline(DXFReaderContext& ctx) {
     Str255 name;
     while (!ctx.atEOF && ReadDxfLine(ctx, name)) {
         if (UpperEquals(name, "VERTEX")) {
-            bool whole = ReadWhole(ctx);
+            bool whole = ReadDXFObject(ctx) && !ctx.nonFinite;
             curve = (DxfInt(ctx, 70) & 8) != 0;
             if (!whole || failed) continue;
             Vertex p{X(ctx, 10), X(ctx, 20), X(ctx, 42), DxfInt(ctx, 70)};
@@ -383,6 +385,7 @@ void ReadPolyline(DXFReaderContext& ctx) {
             break;
         }
     }
+    if (paper) return;
     if (closed && !vertices.empty() && !failed) {
         Vertex first = vertices.front();
         try {
@@ -742,6 +745,10 @@ void ReadHatch(DXFReaderContext& ctx) {
         ++ctx.notRead["HATCH"];
         return;
     }
+    if (DxfPaperSpaceEntity(ctx)) {
+        SkipDxfObject(ctx);
+        return;
+    }
     bool solid = (DxfInt(ctx, 70) & 1) != 0;
     DocSettings* s = doc->settings;
     RGBColor colour = s->currentColor;
@@ -892,6 +899,11 @@ Boolean ReadDXFGeometricEntity(DXFReaderContext& ctx, ConstStr255Param name) {
 }
 
 Boolean ReadDXFEntities(DXFReaderContext& ctx) {
+    struct InEntities {
+        DXFReaderContext& ctx;
+        explicit InEntities(DXFReaderContext& c) : ctx(c) { ctx.readingEntities = true; }
+        ~InEntities() { ctx.readingEntities = false; }
+    } inEntities(ctx);
     DocWindowRecord* doc = ctx.doc;
     SetProgressText4(reinterpret_cast<const UInt8*>("\010ENTITIES"));
     Str255 text;

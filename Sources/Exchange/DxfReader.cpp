@@ -28,6 +28,7 @@
 #include "View/TextElements.h"
 #include "View/ZoomExtents.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -129,9 +130,26 @@ SInt32 ArrayOfReal(SInt32 code) {
     }
 }
 
+// Room for entry i of a repeated code's array; false (the object counted once) when it would pass
+// the most kept or memory runs out.
+bool RoomFor(DXFReaderContext& ctx, SInt32 array, SInt32 i) {
+    std::vector<Float64>& a = ctx.arrays[array];
+    if (size_t(i) < a.size()) return true;
+    if (i < kDxfMostArrayValues) {
+        try {
+            a.resize(std::min(std::max(a.size() * 2, size_t(i) + 1), size_t(kDxfMostArrayValues)));
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!ctx.valuesCut) ++ctx.cutObjects;
+    ctx.valuesCut = true;
+    return false;
+}
+
 void Append(DXFReaderContext& ctx, SInt32 array, Float64 value) {
     SInt32& n = ctx.counts[array];
-    if (n < kDxfArrayCapacity) ctx.arrays[array][size_t(n++)] = value;
+    if (RoomFor(ctx, array, n)) ctx.arrays[array][size_t(n++)] = value;
 }
 
 void MarkSeen(DXFReaderContext& ctx, SInt32 code) {
@@ -157,8 +175,9 @@ void ClearObject(DXFReaderContext& ctx) {
     ctx.seenCount = 0;
     std::memset(ctx.counts, 0, sizeof ctx.counts);
     if (ctx.bulgeCount > 0)
-        std::memset(ctx.arrays[kDxf42].get(), 0, size_t(ctx.bulgeCount) * sizeof(Float64));
+        std::memset(ctx.arrays[kDxf42].data(), 0, size_t(ctx.bulgeCount) * sizeof(Float64));
     ctx.bulgeCount = 0;
+    ctx.valuesCut = false;
     ctx.nonFinite = false;
     ctx.lineTypeGiven = false;
     ctx.chunks.clear();
@@ -252,7 +271,7 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const D
     if (code == 42 && options.vertexBulges && DxfSeen(ctx, 10)) {
         // The bulge of the vertex it follows; vertices without one keep 0.
         SInt32 vertex = ctx.counts[kDxf10] - 1;
-        if (vertex >= 0 && vertex < kDxfArrayCapacity) {
+        if (vertex >= 0 && RoomFor(ctx, kDxf42, vertex)) {
             ctx.arrays[kDxf42][size_t(vertex)] = v;
             if (vertex + 1 > ctx.bulgeCount) ctx.bulgeCount = vertex + 1;
         }
@@ -312,9 +331,11 @@ void StoreTrueColour(DXFReaderContext& ctx, const DxfText& value) {
 } // namespace
 
 Boolean AllocateDxfContext(DXFReaderContext& ctx) {
-    for (auto& a : ctx.arrays) {
-        a.reset(new (std::nothrow) Float64[size_t(kDxfArrayCapacity)]());
-        if (!a) return false;
+    try {
+        for (auto& a : ctx.arrays)
+            a.assign(size_t(kDxfArrayCapacity), 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
     ctx.seen.reset(new (std::nothrow) UInt8[size_t(kDxfMaxSeenCode) + 1]());
     ctx.seenList.reset(new (std::nothrow) SInt16[size_t(kDxfMaxSeenCode) + 1]());
@@ -513,8 +534,24 @@ void SkipDxfObject(DXFReaderContext& ctx) {
     }
 }
 
+Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx) {
+    if (!ctx.readingEntities || DxfInt(ctx, 67) == 0) return false;
+    ++ctx.paperSpaceObjects;
+    return true;
+}
+
 void SkipNotReadEntity(DXFReaderContext& ctx, ConstStr255Param name) {
-    SkipDxfObject(ctx);
+    // An entity of paper space is counted with paper space; a viewport, which only frames model
+    // space, not at all.
+    bool paper = false;
+    SInt32 code = 0;
+    Str255 value;
+    while (ReadDXFPair(ctx, &code, value) && code != 0)
+        if (code == 67 && ctx.readingEntities) paper = PStrToLong(value) != 0;
+    if (paper) {
+        if (!UpperEquals(name, "VIEWPORT")) ++ctx.paperSpaceObjects;
+        return;
+    }
     std::string kind = PStrBytes(name);
     for (char& c : kind)
         c = char(std::toupper(UInt8(c)));
@@ -631,6 +668,20 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
         LogDxf(ctx, "DXF-in: not imported: " + what + " " + std::to_string(count));
         summary += (summary.empty() ? "" : ", ") + what + " " + std::to_string(count);
     };
+    // What a sentence says better than a kind and a count.
+    auto say = [&](SInt32 count, const char* one, const char* many) {
+        if (count <= 0) return;
+        std::string what = Counted(count, one, many);
+        LogDxf(ctx, "DXF-in: not imported: " + what);
+        summary += (summary.empty() ? "" : ", ") + what;
+    };
+    say(ctx.paperSpaceObjects, "element of paper-space layouts", "elements of paper-space layouts");
+    say(ctx.dimensionsAsBlocks, "dimension kept as its lines and text, not as a dimension",
+        "dimensions kept as their lines and texts, not as dimensions");
+    say(ctx.dimensionsLost, "dimension with nothing to draw", "dimensions with nothing to draw");
+    const std::string most = std::to_string(kDxfMostArrayValues);
+    say(ctx.cutObjects, ("entity with more than " + most + " points, cut there").c_str(),
+        ("entities with more than " + most + " points, cut there").c_str());
     for (const auto& [kind, count] : ctx.notRead)
         add(kind, count);
     add("elements with values that are no numbers", ctx.nonFiniteObjects);
@@ -734,14 +785,13 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     ShowImportedDrawing(doc, file);
 
-    const Str255 empty = {0};
     if (end == FileEnd::endOfFile) {
         AppendLogCString(doc, "DXF-in: the file ends before its end mark");
         ShowErrorAlert(kDxfMsgTruncated, name);
     }
+    // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);
-    ShowNotRead(kDxfMsgIgnoredParts, lost);
-    if (ctx->acadVersion >= 1015) ShowErrorAlert(kDxfMsgNewerVersion, empty);
+    ShowNotRead(ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
     return true;
 }
 

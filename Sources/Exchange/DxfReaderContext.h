@@ -16,7 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
-constexpr SInt32 kDxfArrayCapacity = 2048; // values kept of one repeated code in one object
+constexpr SInt32 kDxfArrayCapacity = 2048; // values of one repeated code room is first made for
+// The most values of one repeated code kept in one object: far beyond any real polyline or spline,
+// short of what a hostile file could make us hold. What lies beyond is counted, never dropped unsaid.
+constexpr SInt32 kDxfMostArrayValues = 1 << 20;
 constexpr SInt16 kDxfMaxSeenCode = 2048;
 constexpr SInt32 kDxfLinesAhead = 256; // lines taken from the line reader's buffer at once
 // The longest text value kept whole: far beyond what any writer puts on one line (MTEXT chunks are
@@ -87,7 +90,10 @@ struct DXFReaderContext {
     // elements dropped for values that are no numbers, values beyond 1e20 read as 0.
     std::map<std::string, SInt32> notRead;
     SInt32 nonFiniteObjects = 0, hugeValues = 0;
-    Boolean atEOF = false; // the file has no more lines
+    SInt32 cutObjects = 0;                             // entities with more vertices or points than are kept
+    SInt32 paperSpaceObjects = 0;                      // entities of paper-space layouts, not drawn
+    SInt32 dimensionsAsBlocks = 0, dimensionsLost = 0; // DIMENSIONs not rebuilt as dimensions
+    Boolean atEOF = false;                             // the file has no more lines
     // Lines taken from the reader's buffer and not yet read; the last of them may end the file.
     TextLineSpan lines[kDxfLinesAhead];
     const TextLineSpan* nextLine = nullptr;
@@ -98,11 +104,12 @@ struct DXFReaderContext {
     RGBColor palette[256] = {}; // the DXF colour numbers; entry 0 stays black
 
     // The object just read.
-    Str255 strings[9] = {};  // codes 1 to 9
-    SInt32 ints[159] = {};   // codes 62 to 220
-    Float64 reals[221] = {}; // codes 10 to 58 (slot code - 10) and 230 (slot 220)
-    std::unique_ptr<Float64[]> arrays[kDxfArrayCount];
+    Str255 strings[9] = {};                      // codes 1 to 9
+    SInt32 ints[159] = {};                       // codes 62 to 220
+    Float64 reals[221] = {};                     // codes 10 to 58 (slot code - 10) and 230 (slot 220)
+    std::vector<Float64> arrays[kDxfArrayCount]; // grown as an object needs, never shrunk
     SInt32 counts[kDxfArrayCount] = {};
+    Boolean valuesCut = false;     // a repeated code of this object gave more values than are kept
     std::unique_ptr<UInt8[]> seen; // kDxfMaxSeenCode + 1 flags
     std::unique_ptr<SInt16[]> seenList;
     SInt32 seenCount = 0;
@@ -123,7 +130,9 @@ struct DXFReaderContext {
     std::string lineRest;           // the same of the last line read by itself
     std::vector<Float64> ourPoints; // x, y of our own extended data (a spline's frame)
     Boolean inOurData = false;
-    SInt32 insertBudget = 0; // symbol instances one INSERT may still place
+    SInt32 insertBudget = 0;         // symbol instances one INSERT may still place
+    Boolean readingEntities = false; // in the ENTITIES section, where code 67 marks paper space
+    std::string unbuiltDimension;    // the block of a DIMENSION in a block that was no dimension
 
     // A name read by a reader that belongs to the next object (the section loop takes it first).
     Str255 pendingName = {};
@@ -165,6 +174,9 @@ Boolean ReadDXFPair(DXFReaderContext& ctx, SInt32* code, Str255 value);
 // A real value of such a pair as ReadDXFObject takes it: beyond 1e20 it reads 0, a value that is no
 // number marks the object (nonFinite); a length is multiplied by the coordinate scale.
 Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, Boolean length);
+// Whether the entity just read lies in a paper-space layout (code 67 in the ENTITIES section): such
+// an entity is counted and not drawn.
+Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx);
 // Drops the pairs up to the next group code 0.
 void SkipDxfObject(DXFReaderContext& ctx);
 // Drops an entity of a kind the drawing does not keep, and counts it. The first of each kind is
@@ -211,7 +223,7 @@ void ReadDXFHeader(DXFReaderContext& ctx);
 void ReadDXFTables(DXFReaderContext& ctx);
 // The BLOCKS section: each block becomes a symbol definition; false when cancelled.
 Boolean ReadDXFBlocks(DXFReaderContext& ctx);
-// Symbol definitions of dimension blocks ("*D...") that no instance places are removed.
+// Symbol definitions of anonymous blocks ("*D...", "*X...") that no instance places are removed.
 void RemoveUnusedDimBlocks(DocWindowRecord* doc);
 // A name for a new symbol definition: at most 19 characters, unlike every definition's name.
 void MakeUniqueSymbolName(DocWindowRecord* doc, ConstStr255Param name, Str255 unique);
@@ -222,7 +234,8 @@ void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name);
 void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name);
 
 // Texts, inserts and dimensions. The text made (null when none) and the dimension made (null when
-// the creator made none).
+// the creator made none; its block is then placed instead in the entities, and named in
+// unbuiltDimension inside a block).
 TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind);
 void ReadDXFInsert(DXFReaderContext& ctx);
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,

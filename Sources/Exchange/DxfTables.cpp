@@ -1,6 +1,6 @@
 // The DXF sections before the entities: the header variables the drawing takes, the line-type and
 // layer tables (which give the elements their layer, pen, line style and colour), the blocks as
-// symbol definitions, and the removal of dimension blocks that nothing places.
+// symbol definitions (layouts apart), and the removal of anonymous blocks that nothing places.
 #include "Exchange/DxfReaderContext.h"
 
 #include "Files/Preferences.h"
@@ -298,6 +298,23 @@ void MoveDimensionIntoBlock(DXFReaderContext& ctx, DimensionRecord* d, SymbolDef
     ResetCursors(ctx.doc);
 }
 
+// The blocks that hold a layout's entities rather than a symbol.
+enum class Layout { none, model, paper };
+
+Layout LayoutBlock(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), ::toupper);
+    // R12 writers name them with "$".
+    if (!name.empty() && name[0] == '$') name[0] = '*';
+    if (name == "*MODEL_SPACE") return Layout::model;
+    return name.rfind("*PAPER_SPACE", 0) == 0 ? Layout::paper : Layout::none;
+}
+
+// An entity of its own on a sheet: not the vertices and end of a polyline or of attributes, nor the
+// viewport that only frames model space.
+bool DrawnEntity(ConstStr255Param name) {
+    return !UpperEquals(name, "VERTEX") && !UpperEquals(name, "SEQEND") && !UpperEquals(name, "VIEWPORT");
+}
+
 } // namespace
 
 SInt16 ClassifyDXFLineType(const std::string& d) {
@@ -472,6 +489,7 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
     bool started = false;
     Float64 bx = 0, by = 0;
     size_t block = 0;
+    Layout layout = Layout::none;
     auto next = [&](Str255 line) {
         if (ctx.hasPending) {
             std::memcpy(line, ctx.pendingName, size_t(ctx.pendingName[0]) + 1);
@@ -489,6 +507,13 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
         if (UpperEquals(name, "BLOCK")) {
             def = nullptr;
             bool ended = ReadDXFObject(ctx);
+            // The layouts are no symbols: model space is read from the entities, paper space is
+            // counted, not drawn.
+            layout = LayoutBlock(PStrBytes(ctx.strings[1]));
+            if (layout != Layout::none) {
+                if (!ended) break;
+                continue;
+            }
             SymbolDefRecord* made = nullptr;
             if (!NewSymbolDefElement(&made)) {
                 goOn = false;
@@ -518,7 +543,9 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
         if (UpperEquals(name, "ENDBLK")) {
             SkipDxfObject(ctx);
             def = nullptr;
+            layout = Layout::none;
         } else if (def == nullptr) {
+            if (layout == Layout::paper && DrawnEntity(name)) ++ctx.paperSpaceObjects;
             SkipDxfObject(ctx);
         } else if (UpperEquals(name, "INSERT") ||
                    (UpperEquals(name, "DIMENSION") && GeneralPrefs.importDimensions == 0)) {
@@ -537,8 +564,13 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             }
             if (!n.name.empty()) ctx.blocks[block].inserts.push_back(std::move(n));
         } else if (UpperEquals(name, "DIMENSION")) {
-            if (DimensionRecord* d = ReadDXFDimension(ctx))
+            if (DimensionRecord* d = ReadDXFDimension(ctx)) {
                 MoveDimensionIntoBlock(ctx, d, def, &started, bx, by);
+            } else if (!ctx.unbuiltDimension.empty()) {
+                DxfNestedInsert n;
+                n.name = ctx.unbuiltDimension, n.x = -bx, n.y = -by;
+                ctx.blocks[block].inserts.push_back(std::move(n));
+            }
         } else if (UpperEquals(name, "TEXT") || UpperEquals(name, "MTEXT") || UpperEquals(name, "ATTDEF") ||
                    UpperEquals(name, "ATTRIB")) {
             TextRecord* last = nullptr;
@@ -567,11 +599,13 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
 void RemoveUnusedDimBlocks(DocWindowRecord* doc) {
     SymbolDefRecord* prev = doc->symbolDefHead;
     while (SymbolDefRecord* d = prev->next) {
-        bool dimension = d->name[0] >= 2 && d->name[1] == '*' && (d->name[2] == 'D' || d->name[2] == 'd');
+        // Anonymous blocks (dimensions, hatches, groups) are parts of what places them, no symbols
+        // of their own.
+        bool anonymous = d->name[0] >= 1 && d->name[1] == '*';
         bool used = false;
         for (SymbolInstanceRecord* i = doc->instanceHead->next; i && !used; i = i->next)
             used = i->definition == d;
-        if (dimension && !used) {
+        if (anonymous && !used) {
             prev->next = d->next;
             d->next = nullptr;
             DisposeSymbolDefinition(doc, d);

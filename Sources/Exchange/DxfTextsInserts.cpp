@@ -11,6 +11,7 @@
 #include "Model/Symbols.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/MacRoman.h"
+#include "View/DimensionGeometry.h"
 #include "View/TextElements.h"
 
 #include <algorithm>
@@ -141,7 +142,7 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
     ctx.keepChunks = mtext;
     bool whole = ReadDXFObject(ctx);
     ctx.keepChunks = false;
-    if (!whole || ctx.nonFinite) return nullptr;
+    if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return nullptr;
     DocWindowRecord* doc = ctx.doc;
     DocSettings* s = doc->settings;
 
@@ -240,7 +241,7 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
 
 void ReadDXFInsert(DXFReaderContext& ctx) {
     bool whole = ReadDXFObject(ctx);
-    if (!whole || ctx.nonFinite) return;
+    if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return;
     Float64 sx = X(ctx, 41) == 0 ? 1.0 : X(ctx, 41);
     Float64 sy = X(ctx, 42) == 0 ? sx : X(ctx, 42);
     ctx.insertBudget = kInsertBudget;
@@ -275,6 +276,23 @@ void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, F
 
 namespace {
 
+// The text of a dimension moved so that its middle, as drawn, stands on the point the file gives
+// for it. The text point of the kinds that turn their text is not a plain offset of the middle: a
+// few steps close in.
+void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float64 y) {
+    for (int step = 0; step < 4; ++step) {
+        DimGeometry g;
+        if (!DimensionGeometry(d, doc->settings, &g)) return;
+        Float64 mx = (d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + g.textX - d->textX;
+        Float64 my = (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + g.textY - d->textY;
+        Float64 dx = x - mx, dy = y - my;
+        if (!(std::hypot(dx, dy) > 1e-9)) return;
+        Float64 tx = 0, ty = 0;
+        DimensionTextPoint(doc->settings, d, &tx, &ty);
+        PlaceDimensionText(doc, d, tx + dx, ty + dy);
+    }
+}
+
 LineRecord LineOf(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     LineRecord l{};
     l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
@@ -289,9 +307,37 @@ ArcRecord CircleOf(Float64 cx, Float64 cy, Float64 r, Float64 start, Float64 end
 
 } // namespace
 
+// A DIMENSION that is no dimension of the drawing keeps what its block draws (lines, arrows, text),
+// and is counted: placed at once in the entities, left to the block reader inside a block.
+void KeepDimensionBlock(DXFReaderContext& ctx) {
+    std::string name = PStrBytes(ctx.strings[1]);
+    auto found = ctx.blockIndex.find(name);
+    bool drawn = false;
+    if (found != ctx.blockIndex.end()) {
+        const DxfBlock& block = ctx.blocks[found->second];
+        const SymbolDefRecord* def = block.definition;
+        drawn = !block.inserts.empty() ||
+                (def && (def->lineHead->next || def->arcHead->next || def->textHead->next ||
+                         def->dimensionHead->next || def->polylineHead->next || def->areaHead->next));
+    }
+    // Inside a block, the dimension's block may still follow.
+    if (name.empty() || (ctx.readingEntities && !drawn)) {
+        ++ctx.dimensionsLost;
+        return;
+    }
+    ++ctx.dimensionsAsBlocks;
+    if (!ctx.readingEntities) {
+        ctx.unbuiltDimension = name;
+        return;
+    }
+    ctx.insertBudget = kInsertBudget;
+    InsertDXFBlock(ctx, name, 0, 0, 0, 1, 1, 0);
+}
+
 DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
+    ctx.unbuiltDimension.clear();
     bool whole = ReadDXFObject(ctx);
-    if (!whole || ctx.nonFinite) return nullptr;
+    if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return nullptr;
     if (GeneralPrefs.importDimensions == 0) {
         ctx.insertBudget = kInsertBudget;
         InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), 0, 0, 0, 1, 1, 0);
@@ -329,9 +375,16 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     auto vertical = [&] {
         return CreateVerticalDimension(doc, x13, y13, x14, y14, x10, y11, given, nullptr, nullptr);
     };
+    // Each creator is called only where it makes a dimension: what it would refuse (a length of 0,
+    // a position on the centre) it would tell in a tool's alert, which an import never shows.
     auto betweenLines = [&](const LineRecord& a, const LineRecord& b) -> DimensionRecord* {
         double ix = 0, iy = 0;
+        if (Same(a.x1, a.y1, a.x2, a.y2) || Same(b.x1, b.y1, b.x2, b.y2)) return nullptr;
         if (!IntersectLines(a.x1, a.y1, a.x2, a.y2, b.x1, b.y1, b.x2, b.y2, ix, iy)) return nullptr;
+        if (!std::isfinite(ix) || !std::isfinite(iy)) return nullptr;
+        Float64 between = NormalizeAngle(DirectionDegrees(a.x1, a.y1, a.x2, a.y2) -
+                                         DirectionDegrees(b.x1, b.y1, b.x2, b.y2));
+        if (between == 0 || between == 180) return nullptr;
         return CreateLineAngleDimension(doc, &a, &b, nullptr, x11, y11, given, nullptr, nullptr);
     };
     switch (type) {
@@ -347,9 +400,12 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             else if (x13 != x14)
                 made = horizontal();
         } else if (!Same(x13, y13, x14, y14)) {
-            Float64 a = angle * kDegreesToRadians;
-            made = CreateAlignedDimension(doc, x13, y13, x14, y14, std::cos(a), std::sin(a), x11, y11, given,
-                                          nullptr, nullptr);
+            // Measured along the angle: points across it measure nothing (but rounding).
+            Float64 a = angle * kDegreesToRadians, ux = std::cos(a), uy = std::sin(a), n = std::hypot(ux, uy);
+            Float64 along = std::fabs((x14 - x13) * (ux / n) + (y14 - y13) * (uy / n));
+            if (along > 1e-9 * PointDistance(x13, y13, x14, y14))
+                made = CreateAlignedDimension(doc, x13, y13, x14, y14, ux, uy, x11, y11, given, nullptr,
+                                              nullptr);
         }
         break;
     case 1:
@@ -367,15 +423,16 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     case 3: {
         Float64 cx = (x10 + x15) / 2, cy = (y10 + y15) / 2, r = PointDistance(cx, cy, x10, y10);
         ArcRecord circle = CircleOf(cx, cy, r, 0, 360);
-        if (r > 0) made = CreateDiameterDimension(doc, &circle, x11, y11, given, nullptr, nullptr);
+        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy))
+            made = CreateDiameterDimension(doc, &circle, x11, y11, given, nullptr, nullptr);
         break;
     }
     case 4: {
         Float64 r = PointDistance(x10, y10, x15, y15), dir = DirectionDegrees(x10, y10, x15, y15);
         ArcRecord circle = CircleOf(x10, y10, r, NormalizeAngle(dir - 5), NormalizeAngle(dir + 5));
-        if (r > 0)
-            made = CreateRadiusDimension(doc, &circle, (x10 + x15) / 2, (y10 + y15) / 2, given, nullptr,
-                                         nullptr);
+        Float64 px = (x10 + x15) / 2, py = (y10 + y15) / 2;
+        if (r > 0 && std::isfinite(r) && !Same(px, py, x10, y10))
+            made = CreateRadiusDimension(doc, &circle, px, py, given, nullptr, nullptr);
         break;
     }
     case 5:
@@ -383,7 +440,10 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         break;
     case 6: {
         LineRecord line = x13 == x14 ? LineOf(x10, y10, x10, y14) : LineOf(x10, y10, x14, y10);
-        if (!Same(line.x1, line.y1, line.x2, line.y2))
+        // An ordinate of 0 (the point on the datum) is no distance the drawing can dimension.
+        Float64 lx = line.x2 - line.x1, ly = line.y2 - line.y1, n = std::hypot(lx, ly);
+        Float64 distance = n > 0 ? std::fabs((x13 - line.x1) * ly - (y13 - line.y1) * lx) / n : 0;
+        if (distance > 0 && std::isfinite(distance))
             made = CreatePointLineDimension(doc, &line, x13, y13, given, nullptr, nullptr);
         break;
     }
@@ -392,5 +452,11 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     }
     std::memcpy(s->dimPrefix, savedPrefix, sizeof savedPrefix);
     std::memcpy(s->dimSuffix, savedSuffix, sizeof savedSuffix);
+    if (made == nullptr) KeepDimensionBlock(ctx);
+    // Where the file says its text stands: a horizontal or vertical text stays centred on its line,
+    // which its height would otherwise move.
+    if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical && DxfSeen(ctx, 11) &&
+        DxfSeen(ctx, 21))
+        PlaceTextMiddle(doc, made, x11, y11);
     return made;
 }

@@ -109,6 +109,27 @@ SInt32 CountElements(const DocWindowRecord* doc) {
     return n;
 }
 
+// The header speaks in the drawing's own unit, as its coordinates do: the gap between a dimension's
+// line and its text, and the sheet, which is the PDF page where one is set, else the extents.
+Float64 DimensionGap(const DXFWriter& w) {
+    Float64 gap = w.doc->settings->dimLineOffset;
+    return std::isfinite(gap) && gap > 0 ? gap : 1.0;
+}
+
+void PaperSize(const DXFWriter& w, const Float64 extents[4], Float64 paper[2]) {
+    const Float64* page = w.doc->settings->pdfArea;
+    const Float64 sizes[2][2] = {{page[2] - page[0], page[3] - page[1]},
+                                 {extents[2] - extents[0], extents[3] - extents[1]}};
+    for (const auto& size : sizes) {
+        Float64 x = std::fabs(size[0]), y = std::fabs(size[1]);
+        if (std::isfinite(x) && std::isfinite(y) && x > 0 && y > 0) {
+            paper[0] = x, paper[1] = y;
+            return;
+        }
+    }
+    paper[0] = 210.0, paper[1] = 297.0; // nothing drawn: an upright A4 sheet
+}
+
 void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
     w.Section("HEADER");
     // Flavours 2 and 3 carry subclass markers, which readers take only from R2000 on: they declare
@@ -145,7 +166,7 @@ void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
     intVar("$DIMSOXD", 0), intVar("$DIMSAH", 0), strVar("$DIMBLK1", 1, ""), strVar("$DIMBLK2", 1, "");
     if (w.flavour == 1) {
         strVar("$DIMSTYLE", 2, "*UNNAMED"), intVar("$DIMCLRD", 0), intVar("$DIMCLRE", 0);
-        intVar("$DIMCLRT", 0), realVar("$DIMTFAC", 1.0), realVar("$DIMGAP", 0.09);
+        intVar("$DIMCLRT", 0), realVar("$DIMTFAC", 1.0), realVar("$DIMGAP", DimensionGap(w));
     }
 
     intVar("$LUNITS", 2), intVar("$LUPREC", 2);
@@ -165,8 +186,10 @@ void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
         w.Int(5, 0);
     if (w.flavour == 1) {
         intVar("$TILEMODE", 1), intVar("$MAXACTVP", 16);
+        Float64 paper[2];
+        PaperSize(w, extents, paper);
         w.Str(9, "$PLIMMIN"), w.Real(10, 0.0), w.Real(20, 0.0);
-        w.Str(9, "$PLIMMAX"), w.Real(10, 12.0), w.Real(20, 9.0);
+        w.Str(9, "$PLIMMAX"), w.Real(10, paper[0]), w.Real(20, paper[1]);
         intVar("$UNITMODE", 0), intVar("$VISRETAIN", 0), intVar("$PLINEGEN", 0), intVar("$TREEDEPTH", 0);
         strVar("$DWGCODEPAGE", 3, kCodePageNames[w.codePage]);
     }
@@ -177,10 +200,11 @@ void WriteDimStyle(DXFWriter& w) {
     w.Str(0, "DIMSTYLE"), w.Str(2, "Standard"), w.Int(70, 0);
     for (int code = 3; code <= 7; ++code)
         w.Str(code, "");
+    const double gap = DimensionGap(w);
     const std::pair<int, double> reals[] = {{40, 1.0},  {41, 3.5},  {42, 0.1},   {43, 0.0},  {44, 0.0},
                                             {45, 0.0},  {46, 0.0},  {47, 0.0},   {48, 0.0},  {140, 3.5},
                                             {141, 1.5}, {142, 0.0}, {143, 25.4}, {144, 1.0}, {145, 0.0},
-                                            {146, 1.0}, {147, 0.09}};
+                                            {146, 1.0}, {147, gap}};
     for (auto [code, v] : reals)
         w.Real(code, v);
     const std::pair<int, SInt16> ints[] = {{71, 0},  {72, 0},  {73, 0},  {74, 0},  {75, 0},  {76, 0},

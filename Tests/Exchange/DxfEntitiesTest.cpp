@@ -140,7 +140,7 @@ TEST_F(DxfReaderTest, LightWeightPolylinesBecomeLinesAndBulgeArcs) {
     EXPECT_EQ(ListOf(doc->lineHead).size(), 2u);
 }
 
-TEST_F(DxfReaderTest, ALightWeightPolylineKeepsItsFirst2048Vertices) {
+TEST_F(DxfReaderTest, ALightWeightPolylineKeepsEveryVertex) {
     DxfCodePairs pairs = {{0, "LWPOLYLINE"}, {90, "3000"}, {70, "0"}};
     for (int i = 0; i < 3000; ++i) {
         pairs.push_back({10, std::to_string(i)});
@@ -148,8 +148,8 @@ TEST_F(DxfReaderTest, ALightWeightPolylineKeepsItsFirst2048Vertices) {
     }
     ASSERT_TRUE(Import(DxfEntities(pairs)));
     auto lines = ListOf(doc->lineHead);
-    ASSERT_EQ(lines.size(), 2047u);
-    EXPECT_EQ(lines.back()->x2, 2047);
+    ASSERT_EQ(lines.size(), 2999u);
+    EXPECT_EQ(lines.back()->x2, 2999);
 }
 
 TEST_F(DxfReaderTest, OldStylePolylinesWithTheirVertices) {

@@ -150,7 +150,8 @@ TEST_F(DxfReaderTest, AnR2000FileOfAnotherProgram) {
     EXPECT_EQ(areas[1]->lastHoleIndex, -1);
     EXPECT_EQ(areas[1]->penBlock.color.blue, 65535);
 
-    EXPECT_EQ(Messages(), (std::vector<int>{43, 59}));
+    // what was left out, in one alert that names the newer version
+    EXPECT_EQ(Messages(), (std::vector<int>{59}));
 }
 
 // Layers with their line types, texts, blocks with a nested insert, and dimensions, in both versions.

@@ -8,6 +8,7 @@
 #include "GuiHarness.h"
 #include "Model/ElementRecords.h"
 #include "Model/PolylineGeometry.h"
+#include "Platform/DialogManager.h"
 #include "TestSupport.h"
 
 #include <algorithm>
@@ -34,7 +35,10 @@ class DxfPeerFilesTest : public DxfReaderTest {
 #if defined(DW_PYTHON)
         std::string command = std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
                               "/../Interop/make_dxf_cases.py " + CasesFolder() + " 2>&1";
-        made = std::system(command.c_str()) == 0;
+        made = std::system(command.c_str()) == 0 &&
+               std::system((std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
+                            "/../Interop/make_dxf_left_out_cases.py " + CasesFolder() + " 2>&1")
+                               .c_str()) == 0;
 #endif
     }
     // Texts are measured, which takes the application.
@@ -343,4 +347,53 @@ TEST_F(DxfPeerFilesTest, EveryHatchBoundsItsAreasWhereItsPathsRun) {
             EXPECT_LE(FarthestFromLines(xy, theirs), tolerance) << xy[0] << "," << xy[1];
         DisposeDocumentRecords(doc);
     }
+}
+
+// Another program's files: the sheets of its layouts are named, not drawn over the plan; long curves
+// keep every point; a colour code without its end keeps the text after it; a whole file says nothing.
+TEST_F(DxfPeerFilesTest, FilesOfAnotherProgramKeepOrNameEverything) {
+    const struct {
+        const char* file;
+        const char* said; // in the one alert, or null for none
+    } papers[] = {{"paper-R12.dxf", "4 elements of paper-space layouts"},
+                  {"paper-R2010.dxf", "6 elements of paper-space layouts"}};
+    for (const auto& c : papers) {
+        SCOPED_TRACE(c.file);
+        ClearRecordedAlerts();
+        ASSERT_TRUE(ImportFile(CasesFolder() + "/" + c.file));
+        ASSERT_EQ(ListOf(doc->lineHead).size(), 1u);
+        EXPECT_EQ(ListOf(doc->lineHead)[0]->x2, 100);
+        EXPECT_EQ(ListOf(doc->arcHead).size(), 1u);
+        EXPECT_TRUE(ListOf(doc->textHead).empty());
+        EXPECT_TRUE(SymbolNames(doc).empty());
+        ASSERT_EQ(AlertTexts().size(), 1u);
+        EXPECT_NE(AlertTexts()[0].find(c.said), std::string::npos) << AlertTexts()[0];
+    }
+
+    ClearRecordedAlerts();
+    ASSERT_TRUE(ImportFile(CasesFolder() + "/long-R2010.dxf"));
+    EXPECT_EQ(ListOf(doc->lineHead).size(), 2999u);
+    size_t points = 0;
+    for (PolylineRecord* p : ListOf(doc->polylineHead))
+        points += size_t(p->pointCount);
+    EXPECT_EQ(points, 3072u);
+    EXPECT_TRUE(RecordedAlerts().empty());
+
+    ClearRecordedAlerts();
+    ASSERT_TRUE(ImportFile(CasesFolder() + "/mtext-R2010.dxf"));
+    ASSERT_EQ(ListOf(doc->textHead).size(), 1u);
+    TextRecord* t = ListOf(doc->textHead)[0];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(t->text + 1), t->text[0]), "red and text after it");
+
+    ClearRecordedAlerts();
+    ASSERT_TRUE(ImportFile(CasesFolder() + "/whole-R2010.dxf"));
+    EXPECT_EQ(ListOf(doc->dimensionHead).size(), 2u);
+    EXPECT_EQ(ListOf(doc->instanceHead).size(), 1u);
+    EXPECT_EQ(ListOf(doc->areaHead).size(), 1u);
+    // the file's own blocks (its arrowheads among them), none of the layouts or dimensions
+    std::vector<std::string> names = SymbolNames(doc);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Bolt"), 1);
+    for (const std::string& name : names)
+        EXPECT_TRUE(name[0] != '*' && name[0] != '$') << name;
+    EXPECT_TRUE(RecordedAlerts().empty()) << AlertTexts()[0];
 }

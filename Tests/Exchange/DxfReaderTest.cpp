@@ -144,7 +144,7 @@ TEST_F(DxfReaderTest, AnOverlongValueLineKeepsThePairsInStep) {
     EXPECT_EQ(ListOf(doc->lineHead)[0]->y2, 4);
 }
 
-TEST_F(DxfReaderTest, SectionsOtherThanEntitiesArePassedOverAndANewerVersionIsNoted) {
+TEST_F(DxfReaderTest, SectionsOtherThanEntitiesArePassedOverAndANewerVersionAloneSaysNothing) {
     DxfCodePairs pairs = {{0, "SECTION"}, {2, "HEADER"},  {9, "$ACADVER"}, {1, "AC1018"}, {9, "$X"},
                           {1, "LINE"},    {0, "ENDSEC"},  {0, "SECTION"},  {2, "BLOCKS"}, {0, "BLOCK"},
                           {2, "B"},       {0, "LINE"},    {10, "7"},       {0, "ENDBLK"}, {0, "ENDSEC"},
@@ -155,7 +155,7 @@ TEST_F(DxfReaderTest, SectionsOtherThanEntitiesArePassedOverAndANewerVersionIsNo
     auto lines = ListOf(doc->lineHead);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->x1, 1);
-    EXPECT_EQ(Messages(), std::vector<int>{59});
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(DxfReaderTest, CommandPeriodStopsTheReadAndKeepsWhatWasRead) {

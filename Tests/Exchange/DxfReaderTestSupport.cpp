@@ -25,6 +25,27 @@ std::string DxfEntities(const DxfCodePairs& pairs) {
     return DxfText(all);
 }
 
+DxfCodePairs operator+(DxfCodePairs a, const DxfCodePairs& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+DxfCodePairs Section(const char* name, const DxfCodePairs& body) {
+    return DxfCodePairs{{0, "SECTION"}, {2, name}} + body + DxfCodePairs{{0, "ENDSEC"}};
+}
+
+DxfCodePairs Block(const std::string& name, const DxfCodePairs& body, double bx, double by) {
+    return DxfCodePairs{{0, "BLOCK"}, {2, name}, {10, std::to_string(bx)}, {20, std::to_string(by)}} + body +
+           DxfCodePairs{{0, "ENDBLK"}};
+}
+
+std::string File(std::initializer_list<DxfCodePairs> sections) {
+    DxfCodePairs all;
+    for (const DxfCodePairs& s : sections)
+        all = all + s;
+    return DxfText(all + DxfCodePairs{{0, "EOF"}});
+}
+
 void DxfReaderTest::SetUp() {
     gDocumentHooks = DocumentHooks{};
     ClearRecordedAlerts();
@@ -86,4 +107,18 @@ std::vector<std::pair<double, double>> PointsOf(const PolylineRecord* p) {
     for (SInt16 i = 0; xy != nullptr && i < p->pointCount; ++i)
         v.push_back({xy[2 * i], xy[2 * i + 1]});
     return v;
+}
+
+std::vector<std::string> AlertTexts() {
+    std::vector<std::string> texts;
+    for (const AlertRecord& a : RecordedAlerts())
+        texts.push_back(a.params[0]);
+    return texts;
+}
+
+std::vector<std::string> SymbolNames(DocWindowRecord* doc) {
+    std::vector<std::string> names;
+    for (SymbolDefRecord* d : ListOf(doc->symbolDefHead))
+        names.emplace_back(reinterpret_cast<const char*>(d->name + 1), d->name[0]);
+    return names;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,12 @@ using DxfCodePairs = std::vector<std::pair<int, std::string>>;
 std::string DxfText(const DxfCodePairs& pairs);
 // An ENTITIES section holding the pairs, and the end mark.
 std::string DxfEntities(const DxfCodePairs& pairs);
+// Files of several sections: the pairs one after the other, a section of its name round a body, a
+// block with its base point, the sections and the end mark as text.
+DxfCodePairs operator+(DxfCodePairs a, const DxfCodePairs& b);
+DxfCodePairs Section(const char* name, const DxfCodePairs& body);
+DxfCodePairs Block(const std::string& name, const DxfCodePairs& body, double bx = 0, double by = 0);
+std::string File(std::initializer_list<DxfCodePairs> sections);
 
 class DxfReaderTest : public ::testing::Test {
   protected:
@@ -42,3 +49,6 @@ template <class T> std::vector<T*> ListOf(T* head) {
 }
 
 std::vector<std::pair<double, double>> PointsOf(const PolylineRecord* p);
+// The texts of the alerts shown so far, and the names of the drawing's symbols in list order.
+std::vector<std::string> AlertTexts();
+std::vector<std::string> SymbolNames(DocWindowRecord* doc);

@@ -8,6 +8,7 @@
 #include "Exchange/DxfWriter.h"
 #include "Model/NewDocument.h"
 #include "Model/Symbols.h"
+#include "View/DimensionGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,36 @@ TEST_F(DxfRoundTripTest, TextsInsertsAndDimensionsComeBackByFlavour) {
             EXPECT_NE(Name(d->name).rfind("*D", 0), 0u) << Name(d->name);
         DisposeDocumentRecords(read);
     }
+}
+
+// Read back, a dimension's text stands where it was drawn: its middle, where the file says. (A
+// point-line dimension comes back as the ordinate the file holds, with its own text place.)
+TEST_F(DxfRoundTripTest, DimensionTextsComeBackWhereTheyWereDrawn) {
+    auto middles = [](DocWindowRecord* d) {
+        std::vector<std::pair<SInt16, std::pair<double, double>>> out;
+        for (DimensionRecord* e : Elements(d->dimensionHead)) {
+            DimGeometry g;
+            DimensionGeometry(e, d->settings, &g);
+            out.push_back({e->kind,
+                           {(e->textX + e->frame[0] + e->frame[2] + e->frame[4]) / 4 + g.textX - e->textX,
+                            (e->textY + e->frame[1] + e->frame[3] + e->frame[5]) / 4 + g.textY - e->textY}});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ASSERT_EQ(BuildEveryDimensionKind(), 7);
+    auto before = middles(doc);
+    DocWindowRecord* read = ReadBack(2);
+    ASSERT_NE(read, nullptr);
+    auto after = middles(read);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        SCOPED_TRACE(after[i].first);
+        if (after[i].first == kDimPointLine) continue;
+        EXPECT_NEAR(after[i].second.first, before[i].second.first, 1e-4);
+        EXPECT_NEAR(after[i].second.second, before[i].second.second, 1e-4);
+    }
+    DisposeDocumentRecords(read);
 }
 
 } // namespace

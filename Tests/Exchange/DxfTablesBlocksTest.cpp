@@ -17,21 +17,6 @@
 
 namespace {
 
-DxfCodePairs Section(const char* name, const DxfCodePairs& body) {
-    DxfCodePairs all = {{0, "SECTION"}, {2, name}};
-    all.insert(all.end(), body.begin(), body.end());
-    all.push_back({0, "ENDSEC"});
-    return all;
-}
-
-std::string File(std::initializer_list<DxfCodePairs> sections) {
-    DxfCodePairs all;
-    for (const DxfCodePairs& s : sections)
-        all.insert(all.end(), s.begin(), s.end());
-    all.push_back({0, "EOF"});
-    return DxfText(all);
-}
-
 DxfCodePairs Table(const char* name, const DxfCodePairs& entries) {
     DxfCodePairs all = {{0, "TABLE"}, {2, name}, {70, "1"}};
     all.insert(all.end(), entries.begin(), entries.end());
@@ -46,11 +31,6 @@ DxfCodePairs Line(double x1, double y1, double x2, double y2, const char* layer 
             {20, std::to_string(y1)},
             {11, std::to_string(x2)},
             {21, std::to_string(y2)}};
-}
-
-DxfCodePairs operator+(DxfCodePairs a, const DxfCodePairs& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 std::string Name(ConstStr255Param s) {

@@ -16,27 +16,6 @@
 
 namespace {
 
-DxfCodePairs operator+(DxfCodePairs a, const DxfCodePairs& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-DxfCodePairs Section(const char* name, const DxfCodePairs& body) {
-    return DxfCodePairs{{0, "SECTION"}, {2, name}} + body + DxfCodePairs{{0, "ENDSEC"}};
-}
-
-std::string File(std::initializer_list<DxfCodePairs> sections) {
-    DxfCodePairs all;
-    for (const DxfCodePairs& s : sections)
-        all = all + s;
-    return DxfText(all + DxfCodePairs{{0, "EOF"}});
-}
-
-DxfCodePairs Block(const std::string& name, const DxfCodePairs& body, double bx = 0, double by = 0) {
-    return DxfCodePairs{{0, "BLOCK"}, {2, name}, {10, std::to_string(bx)}, {20, std::to_string(by)}} + body +
-           DxfCodePairs{{0, "ENDBLK"}};
-}
-
 DxfCodePairs Insert(const std::string& name, double x, double y, double angle = 0, double sx = 0,
                     double sy = 0) {
     DxfCodePairs p = {{0, "INSERT"}, {2, name}, {10, std::to_string(x)}, {20, std::to_string(y)}};
@@ -182,6 +161,33 @@ TEST_F(DxfTextsInsertsTest, MTextTakesItsAttachmentRadiansAndEveryChunk) {
         EXPECT_NEAR(texts[k]->y, 6, 1e-9);
     }
     EXPECT_NEAR((texts.front()->x + texts.back()->x) / 2, 5, 1e-9);
+}
+
+// A formatting code left without its ";" drops itself, never the text after it; a ";" further on is
+// the text's own.
+TEST_F(DxfTextsInsertsTest, MTextCodesWithoutTheirEndKeepTheTextAfterThem) {
+    const struct {
+        const char* raw;
+        const char* text;
+    } cases[] = {
+        {"{\\C1text} after", "text after"},
+        {"\\H2.5xBig and small", "Big and small"},
+        {"{\\C1;red} and {\\H2x;big}", "red and big"},
+        {"\\C1Note; see below", "Note; see below"},
+        {"{\\fArial|b1;Bold} {\\fArial plain}", "Bold Arial plain"},
+        {"{\\S1/2} inch", "1/2 inch"},
+        {"\\pxqc;Centred", "Centred"},
+        {"\\pxqc Centred; left", "xqc Centred; left"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        ASSERT_TRUE(Import(DxfEntities({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, c.raw}})));
+        std::vector<TextRecord*> texts = ListOf(doc->textHead);
+        EXPECT_EQ(texts.size(), 1u);
+        if (!texts.empty()) EXPECT_EQ(Name(texts[0]->text), c.text);
+        DisposeDocumentRecords(doc);
+        doc = nullptr;
+    }
 }
 
 // The paragraphs of an MTEXT stand as one block at its attachment: its top, middle or bottom line at

@@ -11,6 +11,7 @@
 #include "Model/SpatialIndex.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
+#include "View/DimensionGeometry.h"
 #include "View/ElementDrawing.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,19 @@ TEST(DxfValues, EllipseTurnsByItsBoxAndNeverGivesNaN) {
 }
 
 class DxfWriterTest : public DxfDrawingTest {};
+
+// The middle of each dimension's text where the drawing shows it: its frame's centre, moved with the
+// text as the drawn geometry moves it.
+std::vector<std::pair<double, double>> DrawnTextMiddles(DocWindowRecord* doc) {
+    std::vector<std::pair<double, double>> middles;
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next) {
+        DimGeometry g;
+        EXPECT_TRUE(DimensionGeometry(d, doc->settings, &g));
+        middles.push_back({(d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + g.textX - d->textX,
+                           (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + g.textY - d->textY});
+    }
+    return middles;
+}
 
 TEST_F(DxfWriterTest, EmptyDrawingHasEverySectionAndTheFixedLayersInEachFlavour) {
     for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
@@ -295,6 +309,50 @@ TEST_F(DxfWriterTest, DimensionsOfEveryKindCarryTheirDrawnGeometry) {
     EXPECT_EQ(e.ValueAfter(first, "1"), "40");
 }
 
+// Each DIMENSION's text point is the middle of its text as the drawing shows it, which its block's
+// TEXT centres on too: a radius, diameter or angle text stands away from its line's middle.
+TEST_F(DxfWriterTest, DimensionTextPointsAreWhereTheTextIsDrawn) {
+    ASSERT_EQ(BuildEveryDimensionKind(), 7);
+    std::vector<std::pair<double, double>> middles = DrawnTextMiddles(doc);
+    WrittenPairs p = ExportPairs(1);
+    WrittenPairs e = p.From(p.Find("2", "ENTITIES"));
+    std::vector<std::string> xs = e.ValuesAfter("0", "DIMENSION", "11"),
+                             ys = e.ValuesAfter("0", "DIMENSION", "21");
+    ASSERT_EQ(xs.size(), middles.size());
+    for (size_t i = 0; i < xs.size(); ++i) {
+        SCOPED_TRACE(i);
+        size_t block = p.Find("2", "*D" + std::to_string(i));
+        ASSERT_NE(block, WrittenPairs::npos);
+        size_t text = p.From(block).Find("0", "TEXT");
+        // the drawn text of the ordinate block stands where that block has always put it
+        if (i != 6) {
+            EXPECT_NEAR(std::stod(xs[i]), std::stod(p.From(block).ValueAfter(text, "11")), 1e-6);
+            EXPECT_NEAR(std::stod(ys[i]), std::stod(p.From(block).ValueAfter(text, "21")), 1e-6);
+        }
+        EXPECT_NEAR(std::stod(xs[i]), middles[i].first, 1e-6);
+        EXPECT_NEAR(std::stod(ys[i]), middles[i].second, 1e-6);
+    }
+}
+
+// The R12 header's sheet and dimension gap are the drawing's own, in millimetres as its coordinates:
+// the PDF page where one is set, else the extents; the gap between a dimension's line and text.
+TEST_F(DxfWriterTest, TheR12HeaderGivesThisDrawingsSheetAndGap) {
+    AddLine(doc, 10, 20, 110, 70);
+    doc->settings->dimLineOffset = 1.5;
+    auto sheet = [&] {
+        WrittenPairs p = ExportPairs(1);
+        size_t at = p.Find("9", "$PLIMMAX");
+        return std::make_pair(p.ValueAfter(at, "10"), p.ValueAfter(at, "20"));
+    };
+    EXPECT_EQ(sheet(), std::make_pair(std::string("100.0"), std::string("50.0")));
+    const Float64 page[4] = {0, 0, 420, 297};
+    std::copy(page, page + 4, doc->settings->pdfArea);
+    EXPECT_EQ(sheet(), std::make_pair(std::string("420.0"), std::string("297.0")));
+    WrittenPairs p = ExportPairs(1);
+    EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMGAP"), "40"), "1.5");
+    EXPECT_EQ(p.ValueAfter(p.Find("0", "DIMSTYLE"), "147"), "1.5");
+}
+
 TEST_F(DxfWriterTest, FailedWriteLeavesNoFileAndKeepsTheOldOne) {
     BuildEveryKind();
     std::string path = folder + "/kept.DXF";
@@ -343,7 +401,7 @@ TEST_F(DxfWriterTest, GermanLocaleStillWritesPoints) {
     std::setlocale(LC_ALL, keptLocale.c_str());
     EXPECT_NE(raw.find("\r\n25.0\r\n"), std::string::npos);
     EXPECT_EQ(raw.find("25,0"), std::string::npos);
-    EXPECT_NE(raw.find("\r\n0.09\r\n"), std::string::npos);
+    EXPECT_NE(raw.find("\r\n25.4\r\n"), std::string::npos);
 }
 
 // The user is asked only when something would be repaired; a refusal writes nothing, changes
@@ -450,6 +508,39 @@ TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
         withoutVertices.erase("VERTEX"), withoutVertices.erase("SEQEND"), withoutEnd.erase("SEQEND");
         EXPECT_EQ(ez[path], withoutVertices);
         EXPECT_EQ(dl[path], withoutEnd);
+    }
+#endif
+}
+
+// ezdxf finds each dimension's text where we draw it, in the flavours of R12 and R2000.
+TEST_F(DxfWriterOutput, EzdxfFindsDimensionTextsWhereWeDrawThem) {
+#if !defined(DW_PYTHON)
+    GTEST_SKIP() << "python3 not found";
+#else
+    if (std::system((std::string(DW_PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+    ASSERT_EQ(BuildEveryDimensionKind(), 7);
+    std::vector<std::pair<double, double>> ours = DrawnTextMiddles(doc);
+    for (UInt16 flavour : {1, 2}) {
+        SCOPED_TRACE(flavour);
+        std::string path = TestOutputPath("dimtexts_" + std::to_string(flavour) + ".dxf");
+        std::ofstream(path, std::ios::binary) << ExportRaw(flavour);
+        std::string command = std::string(DW_PYTHON) +
+                              " -c 'import ezdxf,sys\nfor d in ezdxf.readfile(sys.argv[1]).modelspace()"
+                              ".query(\"DIMENSION\"): print(d.dxf.text_midpoint.x, d.dxf.text_midpoint.y)' " +
+                              path;
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::vector<std::pair<double, double>> theirs;
+        double x = 0, y = 0;
+        while (std::fscanf(pipe, "%lf %lf", &x, &y) == 2)
+            theirs.push_back({x, y});
+        EXPECT_EQ(pclose(pipe), 0);
+        ASSERT_EQ(theirs.size(), ours.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_NEAR(theirs[i].first, ours[i].first, 1e-6) << i;
+            EXPECT_NEAR(theirs[i].second, ours[i].second, 1e-6) << i;
+        }
     }
 #endif
 }
