@@ -2,8 +2,9 @@
 // does, and Print to File through the print dialog) under the same faults: a full disk at any byte (injected,
 // and a real one on a small tmpfs), a failed flush or close, a read-only folder, a folder in the file's
 // place, links planted where temporary files go, modes, a link as the target, and what killed writers left
-// behind. Whatever fails, the old file stays byte for byte and the user is told; nothing else is left in the
-// folder.
+// behind; and what other users of the machine do in a shared folder (a folder swapped mid-write, planted
+// sidecars and links at backup names, their own files where the user writes). Whatever fails, the old file
+// stays byte for byte and the user is told; nothing else is left in the folder.
 #include "FilesFixture.h"
 #include "TestSupport.h"
 
