@@ -184,6 +184,8 @@ void LogUnreadResources(DocWindowRecord* doc, const FSRef* file, OSErr err) {
         line += " is not a file";
     else if (err == mapReadErr)
         line += " is damaged";
+    else if (err == othersFileErr)
+        line += " belongs to another user and is not the drawing's";
     else
         line += " could not be read (error " + std::to_string(err) + ")";
     line += ", so page settings, header and footer texts and selection tables are missing";
@@ -255,9 +257,27 @@ void SetSaveStepHook(SaveStepHook hook) {
 }
 
 OSErr MakeBackupFile(const FSRef* file, const std::string& name) {
-    FSRef backup;
-    OSErr err = FSMakeRef((Folder(file->path) + "/" + BackupFileName(name)).c_str(), &backup);
-    if (err == noErr) err = FSRenameReplacing(file, &backup);
+    FSHeldFolder held;
+    OSErr err = FSHoldFileFolder(file, &held);
+    if (err != noErr) return err;
+    const std::string wanted = BackupFileName(name);
+    auto numbered = [&wanted](int n) {
+        const size_t dot = wanted.size() - 4; // before ".BAK" or ".bak"
+        return n == 1 ? wanted : wanted.substr(0, dot) + " " + std::to_string(n) + wanted.substr(dot);
+    };
+    // What another user put at the backup's name (or its sidecar's) in a shared folder may be beyond
+    // this user's reach: the backup then goes to the next free name, never over theirs.
+    err = othersFileErr;
+    for (int n = 1; n <= 20 && err != noErr; ++n) {
+        const std::string leaf = numbered(n);
+        FSRef backup;
+        if (FSCheckWriteOver(&held, leaf, true) != noErr ||
+            FSCheckWriteOver(&held, "._" + leaf, true) != noErr ||
+            FSHeldChildRef(&held, leaf, &backup) != noErr)
+            continue;
+        err = n == 1 ? FSRenameReplacing(file, &backup) : FSRenameNoReplace(file, &backup);
+        if (err != noErr && err != dupFNErr) break;
+    }
     return err;
 }
 
@@ -356,15 +376,17 @@ namespace {
 // The file a save writes: beside an existing drawing a new temporary file (the drawing itself is never
 // deleted or written over), else the drawing's own new file.
 OSErr CreateFileToWrite(const FSRef& target, bool safe, Boolean stationery, const std::string& savedAs,
-                        bool sidecar, UInt32 ticks, FSRef* written) {
+                        bool sidecar, FSRef* written) {
     *written = target;
     OSErr err = noErr;
     if (safe) {
-        // A name that is taken, by anything (a link that leads nowhere too), is passed over.
-        for (int tries = 0; tries < 1000; ++tries, ++ticks) {
-            err = FSMakeRef((Folder(target.path) + "/" + TempSaveFileName(ticks)).c_str(), written);
+        // Numbered at random, not by the clock, so that nobody can take the names first; a name that
+        // is taken, by anything (a link that leads nowhere too), is passed over.
+        for (int tries = 0; tries < 100; ++tries) {
+            err = FSMakeRef((Folder(target.path) + "/" + TempSaveFileName(FSUnguessableNumber())).c_str(),
+                            written);
             if (err == noErr) err = CreateDrawingFile(written, stationery, savedAs, sidecar);
-            if (err != dupFNErr && err != linkLoopErr) break;
+            if (err != dupFNErr && err != linkLoopErr && err != othersFileErr) break;
         }
         if (err == noErr) FSCopyAccessMode(&target, written);
         return err;
@@ -391,12 +413,14 @@ void NoteSaveInDocument(DocWindowRecord* doc, Boolean markClean, Boolean station
 // The disk side of a save: what it writes to, given here, and what the writing thread finds, which
 // this thread reads only once that thread is idle.
 struct DiskSide {
+    // The target's folder, held from the plan on: every file of the save is made, renamed and
+    // exchanged in it, through target and folder, which name it by its descriptor.
+    FSHeldFolder held;
     FSRef target{}, folder{};
     OSErr folderErr = noErr;
     bool safe = false, sidecar = false, keepBackup = false;
     Boolean stationery = false;
     std::string savedAs;
-    UInt32 ticks = 0;
 
     SInt32 folderLock = -1;
     FSRef written{};
@@ -409,6 +433,8 @@ struct DiskSide {
     Boolean holdsOld = false;
     // Set here when the save is given up; the writing thread then removes what it wrote.
     std::atomic<bool> givenUp{false};
+
+    bool backupLost = false; // a backup was wanted and none could be kept
 
     void Note(OSErr e) {
         if (e != noErr && err == noErr) err = e;
@@ -424,8 +450,7 @@ void CreateOnDisk(DiskSide& d) {
     RecoverInterruptedSaves(&d.folder);
     // The folder's lock is held while the temporary file lies there.
     FSLockFolder(&d.folder, false, &d.folderLock);
-    d.createErr =
-        CreateFileToWrite(d.target, d.safe, d.stationery, d.savedAs, d.sidecar, d.ticks, &d.written);
+    d.createErr = CreateFileToWrite(d.target, d.safe, d.stationery, d.savedAs, d.sidecar, &d.written);
     if (d.createErr != noErr) return;
     d.created = true;
     // The file was made by this save a moment ago: a link in its place now was planted there.
@@ -487,8 +512,8 @@ void FinishOnDisk(DiskSide& d, WriteBehind& work, std::vector<ResourceEntry>& re
             if (damagedSidecar) KeepDamagedSidecar(&d.written, &d.target);
             FSSyncFolder(&d.folder);
             // The temporary file now holds the old contents.
-            if (!d.keepBackup || MakeBackupFile(&d.written, Leaf(d.target.path)) != noErr)
-                FSDeleteObjectFreeingLater(&d.written);
+            if (d.keepBackup && MakeBackupFile(&d.written, Leaf(d.target.path)) != noErr) d.backupLost = true;
+            if (!d.keepBackup || d.backupLost) FSDeleteObjectFreeingLater(&d.written);
             if (StopAt(SaveStep::backupMade)) d.stopped = true;
         }
     }
@@ -512,12 +537,20 @@ void UnlockOnDisk(DiskSide& d) {
 // Where a save goes, found before anything is written: false (and the user told) when it cannot.
 bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSide* d) {
     // A symbolic link stays a link: the file it names is the one written, unless another user put
-    // the link in a shared folder.
-    if (OSErr err = FSResolveLinks(&doc->drawing->file, &d->target); err == linkRefusedErr) {
-        ShowOSErrorAlert(err);
+    // the link in a shared folder. The folder is walked once and held: nothing swapped on its path
+    // later can send the save elsewhere. In a shared folder another user's file is not taken over,
+    // and their file or link at the sidecar's name is replaced only where this user may.
+    OSErr heldErr = FSHoldFileFolder(&doc->drawing->file, &d->held);
+    if (heldErr == noErr) heldErr = FSHeldChildRef(&d->held, d->held.leaf, &d->target);
+    if (heldErr == noErr) heldErr = FSCheckWriteOver(&d->held, d->held.leaf, false);
+    if (heldErr == noErr && SidecarNameFits(d->held.leaf.c_str()))
+        heldErr = FSCheckWriteOver(&d->held, "._" + d->held.leaf, true);
+    if (heldErr == linkRefusedErr || heldErr == othersFileErr) {
+        ShowOSErrorAlert(heldErr);
         RequestRedraw(doc);
         return false;
-    } else if (err != noErr) {
+    } else if (heldErr != noErr) {
+        FSReleaseFolder(&d->held);
         d->target = doc->drawing->file;
     }
     bool exists = FSRefExists(&d->target);
@@ -541,13 +574,13 @@ bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     }
     // A file that exists is exchanged with the new contents only once they are complete and on disk.
     d->safe = exists;
-    d->folderErr = FSMakeRef(Folder(d->target.path).c_str(), &d->folder);
+    d->folderErr = d->held.fd >= 0 ? OSErr(noErr) : FSMakeRef(Folder(d->target.path).c_str(), &d->folder);
+    if (d->held.fd >= 0) d->folder = d->held.folder;
     // A name of 254 or 255 bytes leaves no room for "._" before it: such a drawing has no sidecar.
     d->sidecar = SidecarNameFits(d->target.path);
     d->savedAs = Leaf(d->target.path);
     d->stationery = stationery;
     d->keepBackup = doc->settings->keepBackup;
-    d->ticks = TickCount();
     return true;
 }
 
@@ -721,6 +754,7 @@ bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
         return false;
     }
     if (!disk.sidecar) ShowErrorAlert(kMsgResourcesNotSaved, d->documentName);
+    if (disk.backupLost) ShowErrorAlert(kMsgNoBackupKept, d->documentName);
     if (Handle picture = run.TakePicture()) {
         DisposeHandle(d->previewPicture);
         d->previewPicture = picture;

@@ -53,10 +53,11 @@ OSErr ReadWholeFile(const char* path, std::vector<UInt8>* out) {
 }
 
 // Missing sidecars read as empty contents; damaged ones too (they are replaced when written), and
-// so does a folder or another thing of the sidecar's name that is not a file.
+// so does a folder or another thing of the sidecar's name that is not a file, and one another user
+// put there.
 OSErr ReadOrEmpty(const FSRef* file, AppleDoubleContents* contents) {
     OSErr err = ReadSidecar(file, contents);
-    if (err == fnfErr || err == paramErr || err == notAFileErr) {
+    if (err == fnfErr || err == paramErr || err == notAFileErr || err == othersFileErr) {
         *contents = AppleDoubleContents{};
         return noErr;
     }
@@ -175,31 +176,42 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     OSErr err = FSResolveLinks(link, &file);
     if (err != noErr) return err;
     if (!SidecarNameFits(file.path)) return fnfErr; // such a name cannot have one
+    const std::string sidecar = SidecarPath(file.path);
+    // Only the file's owner (or root) makes its sidecar: one of anybody else's was put there, in a
+    // shared folder, to pass for the drawing's own.
+    struct stat own, beside;
+    if (lstat(sidecar.c_str(), &beside) == 0 && stat(file.path, &own) == 0 && beside.st_uid != own.st_uid &&
+        beside.st_uid != 0)
+        return othersFileErr;
     std::vector<UInt8> bytes;
-    err = ReadWholeFile(SidecarPath(file.path).c_str(), &bytes);
+    err = ReadWholeFile(sidecar.c_str(), &bytes);
     if (err != noErr) return err;
     return ParseAppleDouble(bytes.data(), bytes.size(), out);
 }
 
 OSErr WriteSidecar(const FSRef* link, const AppleDoubleContents& contents) {
-    FSRef file;
-    OSErr err = FSResolveLinks(link, &file);
+    // The file's folder is held for the whole write, so the sidecar lands beside the file whatever is
+    // swapped on the path meanwhile.
+    FSHeldFolder held;
+    OSErr err = FSHoldFileFolder(link, &held);
     if (err != noErr) return err;
-    if (!SidecarNameFits(file.path)) return bdNamErr;
-    FSRef target, temp;
-    err = FSMakeRef(SidecarPath(file.path).c_str(), &target);
+    const std::string name = "._" + held.leaf;
+    if (!SidecarNameFits(held.leaf.c_str())) return bdNamErr;
+    // A sidecar another user put there is replaced where this user may, else the reason is told.
+    err = FSCheckWriteOver(&held, name, true);
     if (err != noErr) return err;
     // The sidecar holds what the file holds (the preview, header and footer texts): it is readable
     // by whom the file is.
+    FSRef temp;
     FSIORefNum fork = 0;
-    err = FSCreateTempBeside(&target, &file, &temp, &fork);
+    err = FSCreateTempIn(&held, name, &temp, &fork);
     if (err != noErr) return err;
     std::vector<UInt8> bytes = BuildAppleDouble(contents);
     err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
     OSErr flushErr = FSFlushFork(fork);
     OSErr closeErr = FSCloseFork(fork);
     if (err == noErr) err = flushErr != noErr ? flushErr : closeErr;
-    if (err == noErr && std::rename(temp.path, target.path) != 0) err = OSErrFromErrno(errno);
+    if (err == noErr) err = FSRenameInFolder(&held, &temp, name);
     if (err != noErr) unlink(temp.path);
     return err;
 }

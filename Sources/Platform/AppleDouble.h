@@ -52,7 +52,8 @@ Boolean SidecarNameFits(const char* path);
 // ".tmp", the writer's process id, "-", a counter); the process id comes back in pid.
 Boolean IsSidecarTempName(const std::string& name, SInt32* pid);
 
-// The sidecar of a file: fnfErr when there is none; a damaged one reads as none (paramErr).
+// The sidecar of a file: fnfErr when there is none; a damaged one reads as none (paramErr); one that
+// belongs to neither the file's owner nor root is not the file's (othersFileErr).
 OSErr ReadSidecar(const FSRef* file, AppleDoubleContents* out);
 // Writes the whole sidecar through a temporary file that replaces it, synced to disk.
 OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents);

@@ -4,6 +4,7 @@
 
 #include "Platform/AppleDouble.h"
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <deque>
@@ -24,6 +25,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -128,6 +130,8 @@ bool SplitWriterName(const std::string& name, const char* marker, SInt32* pid, s
 }
 
 constexpr size_t kTempRandomDigits = 12;
+// How a held folder (FSHoldFileFolder) is named: through its descriptor.
+constexpr char kHeldFolderPrefix[] = "/proc/self/fd/";
 
 OSErr CopyPath(const std::string& path, FSRef* ref) {
     if (path.empty() || path.size() >= kFSRefPathCapacity) return bdNamErr;
@@ -363,29 +367,46 @@ int TakeLeftoverLock(const std::string& folder) {
     return fd;
 }
 
+// Where the name of a held folder ends in a path through it; 0 for any other path.
+size_t HeldFolderEnd(const std::string& path) {
+    const size_t prefix = sizeof kHeldFolderPrefix - 1;
+    if (path.compare(0, prefix, kHeldFolderPrefix) != 0) return 0;
+    return std::min(path.find('/', prefix), path.size());
+}
+
+// The parts of a path in reverse, the first one last, to be popped as a walk goes.
+void PushParts(const std::string& p, std::vector<std::string>* rest) {
+    std::vector<std::string> parts;
+    for (size_t from = 0; from <= p.size();) {
+        size_t slash = p.find('/', from);
+        if (slash == std::string::npos) slash = p.size();
+        if (slash > from) parts.push_back(p.substr(from, slash - from));
+        from = slash + 1;
+    }
+    rest->insert(rest->end(), parts.rbegin(), parts.rend());
+}
+
 // Walks a path as the system does, following every link on the way (in the folders above the leaf
 // too), and refuses one that may not be followed: resolving links ourselves must not skip the rule
 // the system keeps for its own walks, which a machine may also have switched off. A part that does
 // not exist ends the walk: nothing beyond it is followed.
 OSErr CheckLinkChain(const std::string& path) {
     std::vector<std::string> rest; // the parts still to walk, the next one last
-    auto push = [&rest](const std::string& p) {
-        std::vector<std::string> parts;
-        for (size_t from = 0; from <= p.size();) {
-            size_t slash = p.find('/', from);
-            if (slash == std::string::npos) slash = p.size();
-            if (slash > from) parts.push_back(p.substr(from, slash - from));
-            from = slash + 1;
-        }
-        rest.insert(rest.end(), parts.rbegin(), parts.rend());
-    };
+    auto push = [&rest](const std::string& p) { PushParts(p, &rest); };
     std::string walked; // free of links; empty for the root
-    if (path.empty() || path[0] != '/') {
-        char here[4096];
-        if (getcwd(here, sizeof here) == nullptr) return OSErrFromErrno(errno);
-        push(here);
+    if (const size_t end = HeldFolderEnd(path); end > 0) {
+        // A held folder (FSHoldFileFolder): the system goes through the descriptor, which was walked
+        // under the rule when it was opened; its path now is no way the system takes.
+        walked = path.substr(0, end);
+        push(path.substr(end));
+    } else {
+        if (path.empty() || path[0] != '/') {
+            char here[4096];
+            if (getcwd(here, sizeof here) == nullptr) return OSErrFromErrno(errno);
+            push(here);
+        }
+        push(path);
     }
-    push(path);
     int links = 0;
     while (!rest.empty()) {
         const std::string part = std::move(rest.back());
@@ -415,8 +436,104 @@ OSErr CheckLinkChain(const std::string& path) {
     return noErr;
 }
 
-// Whether a group holds nobody but this user: the user's own primary group with no other member
-// listed. Where that cannot be told the group counts as others.
+// A link met in the folder held by dir, when the rule lets it be followed: its target's parts go on
+// the walk, which starts again at the root for an absolute one.
+OSErr FollowLinkAt(int* dir, const std::string& name, const struct stat& link, int* links,
+                   std::vector<std::string>* rest) {
+    if (++*links > 40) return linkLoopErr;
+    struct stat folder;
+    if (fstat(*dir, &folder) != 0) return OSErrFromErrno(errno);
+    if (!FSMayFollowLink(link.st_uid, folder.st_mode, folder.st_uid, geteuid())) return linkRefusedErr;
+    std::vector<char> target(size_t(link.st_size > 0 ? link.st_size : 1024) + 1);
+    const ssize_t n = readlinkat(*dir, name.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return OSErrFromErrno(errno);
+    if (n == 0) return bdNamErr;
+    if (target[0] == '/') {
+        int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root < 0) return OSErrFromErrno(errno);
+        close(*dir);
+        *dir = root;
+    }
+    PushParts(std::string(target.data(), size_t(n)), rest);
+    return noErr;
+}
+
+// Walks to the folder of a file by descriptors: each folder opened at the one before without
+// following a link, each link met checked on the folder that holds it and followed by hand, the
+// leaf too when it is a link. The folder's descriptor (O_PATH) and the file's name in it.
+OSErr WalkToFolder(const std::string& path, int* folderFd, std::string* leaf) {
+    *folderFd = -1;
+    std::vector<std::string> rest;
+    std::string start = "/";
+    if (const size_t end = HeldFolderEnd(path); end > 0) {
+        // Inside a folder already held: from its descriptor on, never by its path.
+        start = path.substr(0, end);
+        PushParts(path.substr(end), &rest);
+    } else {
+        if (path.empty() || path[0] != '/') {
+            char here[4096];
+            if (getcwd(here, sizeof here) == nullptr) return OSErrFromErrno(errno);
+            PushParts(here, &rest);
+        }
+        PushParts(path, &rest);
+    }
+    int dir = open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return OSErrFromErrno(errno);
+    int links = 0;
+    OSErr err = noErr;
+    while (err == noErr) {
+        if (rest.empty()) {
+            err = bdNamErr; // the path names a folder, not a file in one
+            break;
+        }
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part == ".") continue;
+        struct stat st;
+        const bool exists = fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (exists && S_ISLNK(st.st_mode)) {
+            err = FollowLinkAt(&dir, part, st, &links, &rest);
+            continue;
+        }
+        if (rest.empty()) {
+            if (part == "..") {
+                err = bdNamErr;
+                break;
+            }
+            *folderFd = dir;
+            *leaf = part;
+            return noErr;
+        }
+        const int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // Swapped for a link since it was looked at: looked at again.
+            if (errno == ELOOP || errno == ENOTDIR) {
+                if (fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+                    err = FollowLinkAt(&dir, part, st, &links, &rest);
+                    continue;
+                }
+            }
+            err = OSErrFromErrno(errno);
+            break;
+        }
+        close(dir);
+        dir = next;
+    }
+    close(dir);
+    return err;
+}
+
+// Whether a file in a shared folder (sticky, and others may write it) belongs to someone who is
+// neither this user nor the folder's owner: the system's rule for protected files, which keeps even
+// root from writing over it there.
+bool OthersFileInSharedFolder(const struct stat& folder, const struct stat& file) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+    return shared && file.st_uid != geteuid() && file.st_uid != folder.st_uid;
+}
+
+// Whether a group holds nobody but this user (and root): the user's own primary group with no other
+// member listed, and no other account that has it as its primary group (members the group file does
+// not list). Where that cannot be told the group counts as others.
 bool OwnGroupAlone(gid_t gid) {
     if (gid != getegid()) return false;
     std::vector<char> buffer(16384);
@@ -428,7 +545,45 @@ bool OwnGroupAlone(gid_t gid) {
         found == nullptr)
         return false;
     for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
-        if (std::strcmp(*member, user->pw_name) != 0) return false;
+        if (std::strcmp(*member, user->pw_name) != 0 && std::strcmp(*member, "root") != 0) return false;
+    std::vector<char> entryBuffer(16384);
+    struct passwd entry, *next = nullptr;
+    bool alone = true;
+    setpwent();
+    while (getpwent_r(&entry, entryBuffer.data(), entryBuffer.size(), &next) == 0 && next != nullptr)
+        if (next->pw_gid == gid && next->pw_uid != geteuid() && next->pw_uid != 0) {
+            alone = false;
+            break;
+        }
+    endpwent();
+    return alone;
+}
+
+// The named users and groups that a file's access control list lets write it (the mask applied),
+// and whether its owning group may write (the group bits of the mode show the mask then). False when
+// the file has no such list.
+struct AclWriters {
+    std::vector<uid_t> users;
+    std::vector<gid_t> groups;
+    bool owningGroup = false;
+};
+bool ReadAclWriters(const std::string& path, AclWriters* out) {
+    constexpr UInt16 kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kWrite = 0x02;
+    UInt8 bytes[4 + 8 * 512];
+    const ssize_t n = lgetxattr(path.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
+    if (n < 4) return false;
+    auto le16 = [&bytes](size_t at) { return UInt16(bytes[at] | bytes[at + 1] << 8); };
+    auto le32 = [&le16](size_t at) { return UInt32(le16(at) | UInt32(le16(at + 2)) << 16); };
+    bool maskWrites = true;
+    for (size_t at = 4; at + 8 <= size_t(n); at += 8)
+        if (le16(at) == kMask) maskWrites = (le16(at + 2) & kWrite) != 0;
+    for (size_t at = 4; at + 8 <= size_t(n); at += 8) {
+        const bool writes = (le16(at + 2) & kWrite) != 0 && maskWrites;
+        if (!writes) continue;
+        if (le16(at) == kUser) out->users.push_back(uid_t(le32(at + 4)));
+        if (le16(at) == kGroup) out->groups.push_back(gid_t(le32(at + 4)));
+        if (le16(at) == kGroupObj) out->owningGroup = true;
+    }
     return true;
 }
 
@@ -757,8 +912,19 @@ std::string FSWhoElseMayChange(const char* path) {
         // Above the file's own folder a sticky folder keeps others to their own entries.
         const bool sticky = level >= 2 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
         if ((st.st_mode & S_IWOTH) != 0 && !sticky) return p + " may be written by everyone";
-        if ((st.st_mode & S_IWGRP) != 0 && !sticky && !OwnGroupAlone(st.st_gid))
+        AclWriters acl;
+        const bool hasAcl = !S_ISLNK(st.st_mode) && ReadAclWriters(p, &acl);
+        const bool groupWrites = hasAcl ? acl.owningGroup : (st.st_mode & S_IWGRP) != 0;
+        if (groupWrites && !sticky && !OwnGroupAlone(st.st_gid))
             return p + " may be written by the group " + GroupName(st.st_gid);
+        for (uid_t uid : sticky ? std::vector<uid_t>{} : acl.users)
+            if (uid != geteuid() && uid != 0)
+                return p + " may be written by another user (" + std::to_string(uid) +
+                       ") through its access control list";
+        for (gid_t gid : sticky ? std::vector<gid_t>{} : acl.groups)
+            if (!OwnGroupAlone(gid))
+                return p + " may be written by the group " + GroupName(gid) +
+                       " through its access control list";
         if (p == "/") return {};
         const size_t slash = p.rfind('/');
         p = slash == 0 ? "/" : p.substr(0, slash);
@@ -1059,39 +1225,132 @@ OSErr FSCreateTempFile(const char* prefix, FSRef* file) {
     return CopyPath(buf.data(), file);
 }
 
-OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum) {
+namespace {
+
+// A new temporary file beside `leaf` in the folder dir holds (AT_FDCWD: folder is a path), opened
+// for writing; refFolder is how its reference names the folder. The mode and group of modeFrom.
+OSErr CreateTempAt(int dir, const std::string& refFolder, const std::string& leaf,
+                   const struct stat* modeFrom, FSRef* temp, FSIORefNum* refNum) {
     *refNum = 0;
-    if (!target->path[0]) return bdNamErr;
     if (!ForkSlotFree()) return tmfoErr;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string path = FSPathWithSuffix(target->path, ".tmp" + std::to_string(getpid()) + "-" +
-                                                              RandomHex(kTempRandomDigits));
+        const std::string name =
+            FSPathWithSuffix(leaf, ".tmp" + std::to_string(getpid()) + "-" + RandomHex(kTempRandomDigits));
         FSRef made;
-        if (OSErr err = CopyPath(path, &made); err != noErr) return err;
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (OSErr err = CopyPath(refFolder + "/" + name, &made); err != noErr) return err;
+        const std::string opened = dir == AT_FDCWD ? std::string(made.path) : name;
+        int fd = openat(dir, opened.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return OSErrFromErrno(errno);
-        struct stat st;
-        if (stat(modeFrom ? modeFrom->path : target->path, &st) == 0) {
+        if (modeFrom != nullptr) {
             // The group where the user may give it; the mode always (the file is ours).
-            if (fchown(fd, uid_t(-1), st.st_gid) != 0) errno = 0;
-            if (fchmod(fd, st.st_mode & 07777) != 0) {
+            if (fchown(fd, uid_t(-1), modeFrom->st_gid) != 0) errno = 0;
+            if (fchmod(fd, modeFrom->st_mode & 07777) != 0) {
                 OSErr err = OSErrFromErrno(errno);
                 close(fd);
-                unlink(path.c_str());
+                unlinkat(dir, opened.c_str(), 0);
                 return err;
             }
         }
         *refNum = AddFork(fd, fsWrPerm, made);
         if (*refNum == 0) {
             close(fd);
-            unlink(path.c_str());
+            unlinkat(dir, opened.c_str(), 0);
             return tmfoErr;
         }
         *temp = made;
         return noErr;
     }
     return dupFNErr;
+}
+
+} // namespace
+
+OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum) {
+    *refNum = 0;
+    if (!target->path[0]) return bdNamErr;
+    const std::string path = target->path;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    struct stat st;
+    const bool hasMode = stat(modeFrom ? modeFrom->path : target->path, &st) == 0;
+    return CreateTempAt(AT_FDCWD, folder, path.substr(slash + 1), hasMode ? &st : nullptr, temp, refNum);
+}
+
+OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held) {
+    FSReleaseFolder(held);
+    if (!file->path[0]) return bdNamErr;
+    int fd = -1;
+    std::string leaf;
+    OSErr err = WalkToFolder(file->path, &fd, &leaf);
+    if (err == noErr) err = CopyPath(kHeldFolderPrefix + std::to_string(fd), &held->folder);
+    if (err != noErr) {
+        if (fd >= 0) close(fd);
+        return err;
+    }
+    held->fd = fd;
+    held->leaf = leaf;
+    return noErr;
+}
+
+void FSReleaseFolder(FSHeldFolder* held) {
+    if (held->fd >= 0) close(held->fd);
+    held->fd = -1;
+    held->leaf.clear();
+    held->folder = FSRef{};
+}
+
+OSErr FSHeldChildRef(const FSHeldFolder* held, const std::string& name, FSRef* ref) {
+    if (held->fd < 0) return rfNumErr;
+    return FSMakeChildRef(&held->folder, name.c_str(), ref);
+}
+
+OSErr FSCheckWriteOver(const FSHeldFolder* held, const std::string& name, Boolean onlyRemoved) {
+    struct stat folder, file;
+    if (held->fd < 0) return rfNumErr;
+    if (fstatat(held->fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return noErr;
+    if (fstat(held->fd, &folder) != 0) return OSErrFromErrno(errno);
+    if (onlyRemoved) {
+        // Only the sticky bit stands in the way of removing it, which root is not held to.
+        const bool sticky = (folder.st_mode & S_ISVTX) != 0;
+        const bool stuck = sticky && geteuid() != 0 && file.st_uid != geteuid() && folder.st_uid != geteuid();
+        return stuck ? othersFileErr : OSErr(noErr);
+    }
+    if (S_ISLNK(file.st_mode) ? !FSMayFollowLink(file.st_uid, folder.st_mode, folder.st_uid, geteuid())
+                              : OthersFileInSharedFolder(folder, file))
+        return othersFileErr;
+    return noErr;
+}
+
+OSErr FSCreateTempIn(const FSHeldFolder* held, const std::string& beside, FSRef* temp, FSIORefNum* refNum) {
+    *refNum = 0;
+    if (held->fd < 0) return rfNumErr;
+    struct stat st;
+    const bool hasMode = fstatat(held->fd, held->leaf.c_str(), &st, 0) == 0;
+    return CreateTempAt(held->fd, held->folder.path, beside, hasMode ? &st : nullptr, temp, refNum);
+}
+
+OSErr FSRenameInFolder(const FSHeldFolder* held, const FSRef* from, const std::string& to) {
+    if (held->fd < 0) return rfNumErr;
+    const std::string name = FSRefLeafName(from);
+    if (renameat(held->fd, name.c_str(), held->fd, to.c_str()) != 0) return OSErrFromErrno(errno);
+    // What stood at the new name had its sidecar: it goes with it, as FSRenameReplacing has it.
+    if (to.compare(0, 2, "._") != 0) unlinkat(held->fd, SidecarPath(to.c_str()).c_str(), 0);
+    return noErr;
+}
+
+OSErr FSSyncHeldFolder(const FSHeldFolder* held) {
+    if (held->fd < 0) return rfNumErr;
+    // The held descriptor only finds names; syncing needs one opened for reading, of the same folder.
+    int fd = openat(held->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return OSErrFromErrno(errno);
+    OSErr err = fsync(fd) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
+    close(fd);
+    return err;
+}
+
+UInt32 FSUnguessableNumber() {
+    return UInt32(std::strtoul(RandomHex(8).c_str(), nullptr, 16));
 }
 
 Boolean IsTempBesideName(const std::string& name, SInt32* pid) {

@@ -18,6 +18,8 @@ constexpr OSErr diffVolErr = -1303;
 constexpr OSErr linkLoopErr = -1320;
 // A link that another user put in a shared folder, which is not followed (our number too).
 constexpr OSErr linkRefusedErr = -1321;
+// A file or link of another user in a shared folder stands where this user would write (our number).
+constexpr OSErr othersFileErr = -1322;
 
 // A file or folder by its UTF-8 path. Plain bytes, so records may embed and memcpy it; the path is
 // NUL-terminated and an empty path refers to nothing.
@@ -108,9 +110,11 @@ OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved);
 Boolean FSMayFollowLink(UInt32 linkOwner, UInt32 folderMode, UInt32 folderOwner, UInt32 follower);
 // Why someone other than this user and root could change the file at path, or put another in its
 // place, in a sentence for the log; empty when nobody else can. The file and its folder count when
-// they belong to another user or when everyone or a group may write them (the user's own group of
-// one excepted); the folders above count the same way, except that one with the sticky bit may be
-// written by others, who cannot replace what is not theirs in it. Links are followed first.
+// they belong to another user or when everyone, a group or (by an access control list) another
+// user may write them; the user's own group counts only while nobody else is in it, by the group
+// file or as their primary group. The folders above count the same way, except that one with the
+// sticky bit may be written by others, who cannot replace what is not theirs in it. Links are
+// followed first.
 std::string FSWhoElseMayChange(const char* path);
 // Gives `to` the access mode of `from` (when `from` exists).
 OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to);
@@ -120,6 +124,42 @@ OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to);
 // a symbolic link, and opened for writing: nobody can plant a link or a file there first. It takes
 // the access mode and group of modeFrom (target when null) when that exists, else the umask's mode.
 OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum);
+// A file's folder held by a descriptor. Walked once from the root, folder by folder, each opened
+// without following a link; each link met, in a folder or in the leaf (followed to the file it
+// names), is checked by the link rule on the folder actually holding it. Work done through the held
+// folder stays in it, whatever is swapped on the path meanwhile: `folder` names it through the
+// descriptor (/proc/self/fd/N) for the calls that take paths.
+// The descriptor goes with it, or earlier by FSReleaseFolder.
+struct FSHeldFolder;
+void FSReleaseFolder(FSHeldFolder* held);
+struct FSHeldFolder {
+    SInt32 fd = -1;
+    std::string leaf; // the file's name in the folder
+    FSRef folder{};
+    FSHeldFolder() = default;
+    FSHeldFolder(const FSHeldFolder&) = delete;
+    FSHeldFolder& operator=(const FSHeldFolder&) = delete;
+    ~FSHeldFolder() { FSReleaseFolder(this); }
+};
+OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held);
+// A name in the held folder, by a path through its descriptor.
+OSErr FSHeldChildRef(const FSHeldFolder* held, const std::string& name, FSRef* ref);
+// othersFileErr when writing at that name of the held folder would write over, or through, what
+// another user put in a shared folder (sticky, others may write): a file of someone who is neither
+// this user nor the folder's owner, as the system's protected files rule has it (root too), or a
+// link the link rule would not follow. With onlyRemoved what stands there is only to be replaced
+// (a stray sidecar, an old backup): othersFileErr only when the sticky bit keeps this user from it.
+OSErr FSCheckWriteOver(const FSHeldFolder* held, const std::string& name, Boolean onlyRemoved);
+// FSCreateTempBeside in the held folder, beside the name given, with the mode and group of the
+// held file (when it exists).
+OSErr FSCreateTempIn(const FSHeldFolder* held, const std::string& beside, FSRef* temp, FSIORefNum* refNum);
+// Renames a file of the held folder (a reference from FSHeldChildRef or FSCreateTempIn) over the
+// name `to` in it; the sidecar of what stood there goes (unless `to` is a sidecar itself).
+OSErr FSRenameInFolder(const FSHeldFolder* held, const FSRef* from, const std::string& to);
+OSErr FSSyncHeldFolder(const FSHeldFolder* held);
+// A number nobody can guess beforehand, for names others must not be able to take first.
+UInt32 FSUnguessableNumber();
+
 // Whether a name is one FSCreateTempBeside gives, or one the exchange's copy fallback gives the
 // second name of a file ("<leaf>.old<pid>-<n>"); the writer's process id comes back in pid.
 Boolean IsTempBesideName(const std::string& name, SInt32* pid);

@@ -2,8 +2,9 @@
 // does, and Print to File through the print dialog) under the same faults: a full disk at any byte (injected,
 // and a real one on a small tmpfs), a failed flush or close, a read-only folder, a folder in the file's
 // place, links planted where temporary files go, modes, a link as the target, and what killed writers left
-// behind. Whatever fails, the old file stays byte for byte and the user is told; nothing else is left in the
-// folder.
+// behind; and what other users of the machine do in a shared folder (a folder swapped mid-write, planted
+// sidecars and links at backup names, their own files where the user writes). Whatever fails, the old file
+// stays byte for byte and the user is told; nothing else is left in the folder.
 #include "FilesFixture.h"
 #include "TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include "Files/NativeDocument.h"
 #include "Files/OpenSaveDispatch.h"
 #include "Files/PdfOutput.h"
+#include "Files/SafeWrite.h"
 #include "Files/FileCommands.h"
 #include "Files/Printing.h"
 #include "Model/ElementLists.h"
@@ -25,6 +27,8 @@
 #include "Platform/FileManager.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -34,7 +38,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -633,4 +639,341 @@ TEST_F(WriterSafetyTest, ADamagedSidecarIsToldAndKeptThroughTheNextSave) {
     back = nullptr;
     ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
     EXPECT_TRUE(ErrorTexts().empty());
+}
+
+namespace {
+
+// A second and a third person on the machine: the one who plants, and a user whose files root could
+// reach past the sticky bit.
+constexpr unsigned kPlanter = kOtherUserId, kVictim = kOtherUserId + 1;
+
+// For as long as it lives the whole process acts as that user (effective user and group, no other
+// groups), as the system checks them; root takes its rights back at the end. Only root can.
+class AsUser {
+  public:
+    explicit AsUser(unsigned uid) {
+        ok_ = geteuid() == 0 && setgroups(0, nullptr) == 0 && setegid(uid) == 0 && seteuid(uid) == 0;
+    }
+    ~AsUser() {
+        const gid_t rootGroup = 0;
+        if (seteuid(0) != 0 || setegid(0) != 0 || setgroups(1, &rootGroup) != 0) std::abort();
+    }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_ = false;
+};
+
+// A folder like /tmp for these users: sticky, everyone may write, root's; inside a folder they can
+// all reach (the test run's own folder is private).
+class SharedFolderTest : public WriterSafetyTest {
+  public:
+    void SetUp() override {
+        WriterSafetyTest::SetUp();
+        if (geteuid() != 0) GTEST_SKIP() << "not root: no other user can act here";
+        char pattern[] = "/tmp/draftwerk-shared-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        area = pattern;
+        chmod(area.c_str(), 0755);
+        shared = area + "/shared";
+        ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    }
+    void TearDown() override {
+        SetSafeWriteHook(nullptr);
+        SetSaveStepHook(nullptr);
+        std::error_code ec;
+        if (!area.empty()) std::filesystem::remove_all(area, ec);
+        WriterSafetyTest::TearDown();
+    }
+    // A private folder of the user's (root) holding its 0600 file.
+    std::string Private(const std::string& name, const std::string& leaf) {
+        const std::string folder = area + "/" + name;
+        mkdir(folder.c_str(), 0700);
+        WriteFileBytes(folder + "/" + leaf, {'m', 'i', 'n', 'e'});
+        chmod((folder + "/" + leaf).c_str(), 0600);
+        return folder;
+    }
+    void ExpectUntouched(const std::string& folder, const std::string& leaf) {
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{leaf});
+        EXPECT_EQ(ReadFileBytes(folder + "/" + leaf), (std::vector<UInt8>{'m', 'i', 'n', 'e'}));
+        EXPECT_EQ(ModeOf(folder + "/" + leaf), 0600u);
+    }
+    std::string area, shared;
+};
+
+// What the hooks swap: the planter's folder in the shared one, for a link to the user's private one.
+struct Swap {
+    std::string folder, moved, to;
+    int done = 0;
+} gSwap;
+
+void SwapFolderForLink() {
+    AsUser planter(kPlanter);
+    if (planter.ok() && rename(gSwap.folder.c_str(), gSwap.moved.c_str()) == 0 &&
+        symlink(gSwap.to.c_str(), gSwap.folder.c_str()) == 0)
+        ++gSwap.done;
+}
+
+} // namespace
+
+// The planter swaps their folder in the shared folder for a link to the user's private folder at the
+// worst moments of a write: once its folder is found, and once the new contents are on disk, before
+// they replace the file (for the native save: after the data fork, after the resources). Every
+// writer stays in the folder it found; the user's private file and folder are untouched.
+TEST_F(SharedFolderTest, AFolderSwappedForALinkMidWriteCannotSendTheFileElsewhere) {
+    for (const Writer& w : kWriters)
+        for (int moment = 0; moment < 2; ++moment) {
+            SCOPED_TRACE(std::string(w.name) + ", moment " + std::to_string(moment));
+            const std::string tag = std::string(w.name) + std::to_string(moment);
+            const std::string priv = Private("private-" + tag, w.leaf);
+            gSwap = Swap{shared + "/theirs-" + tag, shared + "/moved-" + tag, priv};
+            {
+                AsUser planter(kPlanter);
+                ASSERT_TRUE(planter.ok());
+                ASSERT_EQ(mkdir(gSwap.folder.c_str(), 0777), 0);
+                chmod(gSwap.folder.c_str(), 0777);
+            }
+            if (w.format == kSaveNative) {
+                static int at;
+                at = moment;
+                SetSaveStepHook([](SaveStep step) {
+                    if (step == (at == 0 ? SaveStep::dataWritten : SaveStep::resourcesWritten))
+                        SwapFolderForLink();
+                    return Boolean(false);
+                });
+            } else {
+                static SafeWriteStep at;
+                at = moment == 0 ? SafeWriteStep::folderHeld : SafeWriteStep::written;
+                SetSafeWriteHook([](SafeWriteStep step, const FSRef*) {
+                    if (step == at) SwapFolderForLink();
+                });
+            }
+            ClearRecordedAlerts();
+            SaveAs(Drawing(20), w, gSwap.folder + "/" + w.leaf);
+            SetSafeWriteHook(nullptr);
+            SetSaveStepHook(nullptr);
+            EXPECT_EQ(gSwap.done, 1);
+            EXPECT_TRUE(ErrorTexts().empty()) << ErrorTexts().front();
+            ExpectUntouched(priv, w.leaf);
+            EXPECT_TRUE(Whole(w, gSwap.moved + "/" + w.leaf));
+            while (OpenDocumentList != nullptr)
+                DisposeDocumentRecords(OpenDocumentList);
+        }
+}
+
+// The same swap as a race, as another user would run it: a child of the planter swaps the folder and
+// back as fast as it can while the user exports again and again, for a bounded time.
+TEST_F(SharedFolderTest, AFolderSwappedInARaceCannotSendTheFileElsewhere) {
+    const Writer& w = kWriters[1]; // DXF
+    const std::string priv = Private("private-race", w.leaf);
+    const std::string theirs = shared + "/theirs", link = shared + "/link";
+    {
+        AsUser planter(kPlanter);
+        ASSERT_TRUE(planter.ok());
+        ASSERT_EQ(mkdir(theirs.c_str(), 0777), 0);
+        chmod(theirs.c_str(), 0777);
+        ASSERT_EQ(symlink(priv.c_str(), link.c_str()), 0);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kPlanter) != 0 || setuid(kPlanter) != 0) _exit(2);
+        // The folder and the link trade places, over and over.
+        for (;;) {
+            renameat2(AT_FDCWD, theirs.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+        }
+    }
+    ASSERT_GT(child, 0);
+    DocWindowRecord* doc = Drawing(5);
+    for (int i = 0; i < 150; ++i)
+        SaveAs(doc, w, theirs + "/" + w.leaf);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ExpectUntouched(priv, w.leaf);
+}
+
+// A sidecar beside the user's drawing that belongs to neither the drawing's owner nor root is not the
+// drawing's: opening ignores it with one line in the log, and the save replaces it; where the sticky
+// bit keeps the user from it, the save says why and leaves the drawing as it was.
+TEST_F(SharedFolderTest, APlantedSidecarIsNotTheDrawings) {
+    // The planted sidecar: that of another drawing, with a footer text of its own.
+    DocWindowRecord* other = Drawing(3);
+    PStrBuf planted = PStr("PLANTED");
+    std::memcpy(other->drawing->headerFooter.texts[0], planted.bytes, planted.bytes[0] + 1);
+    other->drawing->file = RefFor(area + "/other.cadx");
+    ASSERT_TRUE(SaveDocument(other, true, false, false, false, false));
+    const std::vector<UInt8> plantedBytes = ReadFileBytes(area + "/._other.cadx");
+
+    for (unsigned user : {0u, kVictim}) {
+        SCOPED_TRACE(user);
+        const std::string path = shared + "/plan" + std::to_string(user) + ".cadx";
+        const std::string sidecar = SidecarPath(path.c_str());
+        std::vector<UInt8> oldData;
+        {
+            std::unique_ptr<AsUser> as(user != 0 ? new AsUser(user) : nullptr);
+            DocWindowRecord* doc = Drawing(10);
+            doc->drawing->file = RefFor(path);
+            ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+            ASSERT_EQ(unlink(sidecar.c_str()), 0); // copied without it, say
+            oldData = ReadFileBytes(path);
+        }
+        {
+            AsUser planter(kPlanter);
+            WriteFileBytes(sidecar, plantedBytes);
+        }
+        std::unique_ptr<AsUser> as(user != 0 ? new AsUser(user) : nullptr);
+        FSRef ref = RefFor(path);
+        DocWindowRecord* doc = nullptr;
+        ClearRecordedAlerts();
+        ASSERT_TRUE(OpenDocument(&doc, &ref, false, -1, 0, 0));
+        EXPECT_EQ(ToStd(doc->drawing->headerFooter.texts[0]), "");
+        const std::string log = DocumentLog(doc);
+        EXPECT_EQ(log.find("belongs to another user"), log.rfind("belongs to another user")) << log;
+        EXPECT_NE(log.find("._plan" + std::to_string(user) + ".cadx belongs to another user"),
+                  std::string::npos)
+            << log;
+        MarkDocumentChanged(doc);
+        const bool saved = SaveDocument(doc, false, false, false, false, false);
+        struct stat st {};
+        lstat(sidecar.c_str(), &st);
+        if (user == 0) {
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(st.st_uid, 0u);
+            DocWindowRecord* back = nullptr;
+            ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+            EXPECT_EQ(DocumentLog(back).find("another user"), std::string::npos);
+        } else {
+            EXPECT_FALSE(saved);
+            std::vector<std::string> texts = ErrorTexts();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts.back().find("another user put in a shared folder"), std::string::npos)
+                << texts.back();
+            EXPECT_EQ(st.st_uid, kPlanter);
+            EXPECT_EQ(ReadFileBytes(path), oldData);
+        }
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
+}
+
+// Nobody can stop a save or drop its backup unseen: thousands of links at the names a clock would
+// give its temporary file, links at the backup's names (the backup goes to a free name, or the user
+// is told that none could be kept), a link at the sidecar's name (named as another user's).
+TEST_F(SharedFolderTest, OtherUsersCannotStopASaveOrDropItsBackup) {
+    // Where the planted links lead: a file of root's, which the user cannot reach, but root could.
+    const std::string victim = Private("private-backup", "victim") + "/victim";
+    const std::vector<UInt8> mine = {'m', 'i', 'n', 'e'};
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>(const std::string& leaf)> planted;
+        const char* kept; // where the previous version is found, or null for none
+        const char* told; // what the user is told, or null for nothing
+    } cases[] = {
+        {"links at 3001 clock-numbered names",
+         [](const std::string&) {
+             std::vector<std::string> names;
+             for (UInt32 tick = TickCount(); names.size() < 3001; ++tick)
+                 names.push_back(TempSaveFileName(tick));
+             return names;
+         },
+         ".BAK", nullptr},
+        {"links at the backup and its sidecar",
+         [](const std::string& leaf) {
+             return std::vector<std::string>{leaf + ".BAK", "._" + leaf + ".BAK"};
+         },
+         " 2.BAK", nullptr},
+        {"links at every backup name",
+         [](const std::string& leaf) {
+             std::vector<std::string> names = {leaf + ".BAK"};
+             for (int n = 2; n <= 20; ++n)
+                 names.push_back(leaf + " " + std::to_string(n) + ".BAK");
+             return names;
+         },
+         nullptr, "no backup of its previous version could be kept"},
+        {"a link at the sidecar",
+         [](const std::string& leaf) { return std::vector<std::string>{"._" + leaf}; }, nullptr,
+         "another user put in a shared folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string leaf = "Plan" + std::to_string(&c - cases) + ".cadx", path = shared + "/" + leaf;
+        AsUser user(kVictim);
+        ASSERT_TRUE(user.ok());
+        DocWindowRecord* doc = Drawing(10);
+        doc->settings->keepBackup = true;
+        doc->drawing->file = RefFor(path);
+        ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+        const std::vector<UInt8> oldData = ReadFileBytes(path);
+        const std::vector<std::string> planted = c.planted(leaf);
+        for (const std::string& name : planted)
+            unlink((shared + "/" + name).c_str()); // the user's own sidecar too: theirs takes its place
+        const pid_t child = fork();
+        if (child == 0) {
+            // The child of the user (who is root underneath) becomes the planter.
+            if (seteuid(0) != 0 || setgroups(0, nullptr) != 0 || setgid(kPlanter) != 0 ||
+                setuid(kPlanter) != 0)
+                _exit(2);
+            for (const std::string& name : planted)
+                if (symlink(victim.c_str(), (shared + "/" + name).c_str()) != 0) _exit(1);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ClearRecordedAlerts();
+        SeekLastLine(doc);
+        AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+        const bool saved = SaveDocument(doc, false, false, false, false, false);
+        std::vector<std::string> texts = ErrorTexts();
+        if (c.told == nullptr) {
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(texts.empty()) << texts.front();
+        } else {
+            ASSERT_FALSE(texts.empty());
+            EXPECT_NE(texts.back().find(c.told), std::string::npos) << texts.back();
+        }
+        if (c.kept != nullptr) {
+            const std::string backup = shared + "/" + leaf + c.kept;
+            EXPECT_EQ(ReadFileBytes(backup), oldData);
+            EXPECT_FALSE(IsLink(backup));
+        }
+        if (!saved) {
+            EXPECT_EQ(ReadFileBytes(path), oldData);
+        }
+        for (const std::string& name : planted)
+            EXPECT_TRUE(IsLink(shared + "/" + name)) << name;
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
+    EXPECT_EQ(ReadFileBytes(victim), mine);
+}
+
+// Root writing over another user's file in a shared folder would hand the drawing to them (owner and
+// mode copied) or leave it open to everyone: it is refused, as the system's protected files rule does.
+TEST_F(SharedFolderTest, RootDoesNotTakeOverAnotherUsersFileInASharedFolder) {
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const std::string path = shared + "/" + w.leaf;
+        {
+            AsUser planter(kPlanter);
+            ASSERT_TRUE(planter.ok());
+            WriteFileBytes(path, {'t', 'h', 'e', 'i', 'r', 's'});
+            chmod(path.c_str(), 0666);
+        }
+        ClearRecordedAlerts();
+        SaveAs(Drawing(10), w, path);
+        std::vector<std::string> texts = ErrorTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("another user put in a shared folder"), std::string::npos) << texts[0];
+        EXPECT_EQ(ReadFileBytes(path), (std::vector<UInt8>{'t', 'h', 'e', 'i', 'r', 's'}));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kPlanter);
+        EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{w.leaf});
+        unlink(path.c_str());
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
 }
