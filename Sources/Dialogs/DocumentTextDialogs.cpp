@@ -232,7 +232,7 @@ SInt16 FontSizeMenu(SInt16 size, SInt16 font) {
         Str255 text;
         NumToString(size, text);
         const Str255 separator = {1, '-'};
-        InsertMenuItemText(menu, separator, 0);
+        InsertMenuItem(menu, separator, 0);
         InsertMenuItemText(menu, text, 0);
     }
     // Our fonts are outline fonts: every size of an installed font is a real face.

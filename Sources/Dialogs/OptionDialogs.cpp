@@ -69,7 +69,6 @@ enum : SInt16 {
     kPrefWheelZoom = 20,
     kPrefSingleColumn = 21,
     kPrefDrawingsOnly = 22,
-    kPrefOption1678 = 23,
     kPrefFullPaths = 24,
 };
 
@@ -109,7 +108,6 @@ std::vector<PrefSwitch> PrefSwitches() {
         {kPrefWheelZoom, nullptr, offsetof(GeneralPrefsRecord, wheelZoom)},
         {kPrefSingleColumn, nullptr, offsetof(GeneralPrefsRecord, toolPaletteSingleColumn)},
         {kPrefDrawingsOnly, nullptr, offsetof(GeneralPrefsRecord, nativeOnlyInOpen)},
-        {kPrefOption1678, nullptr, offsetof(GeneralPrefsRecord, option1678)},
         {kPrefFullPaths, nullptr, offsetof(GeneralPrefsRecord, recentFullPaths)},
     };
 }

@@ -102,7 +102,7 @@ void UpdateHistory(DialogRef dialog, SInt16 popupItem, SInt16 threshold, Matches
     } else {
         Str255 text;
         valueText(text);
-        InsertMenuItemText(menu, kSeparator, 0);
+        InsertMenuItem(menu, kSeparator, 0);
         InsertMenuItemText(menu, text, 0);
         if (c) SetControlValue(c, 1);
     }

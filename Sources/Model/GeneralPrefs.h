@@ -74,7 +74,7 @@ struct GeneralPrefsRecord {
     UInt32 autoUpdateCheck;         // 1666
     UInt32 lastUpdateCheck;         // 1670
     UInt32 toolPaletteSingleColumn; // 1674
-    UInt32 option1678;              // 1678: preferences item 23, kept for the user
+    UInt32 option1678;              // 1678: a switch nothing reads, kept as stored
     UInt32 recentFullPaths;         // 1682
     Point coordBarTopLeft;          // 1686
     UInt32 roundLineCaps;           // 1690

@@ -594,7 +594,7 @@ void CreateUndoJournal(DocWindowRecord* doc) {
     if (d->undo.undoSteps == nullptr)
         d->undo.undoSteps = static_cast<UInt32*>(std::calloc(kUndoStepCapacity, sizeof(UInt32)));
     char prefix[64];
-    std::snprintf(prefix, sizeof prefix, "Tempor\xC3\xA4re Undodatei%u", unsigned(TickCount()));
+    std::snprintf(prefix, sizeof prefix, "Temporary Undo File %u-", unsigned(TickCount()));
     FSIORefNum fork = 0;
     OSErr err = d->undo.undoFileRef != nullptr && d->undo.undoSteps != nullptr ? noErr : memFullErr;
     if (err == noErr) err = FSCreateTempFile(prefix, d->undo.undoFileRef);

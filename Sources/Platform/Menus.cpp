@@ -39,6 +39,8 @@ struct MenuItemRecord {
     UInt8 style = 0;
     UInt8 modifiers = 0;
     UInt32 attributes = 0;
+    // Only a "-" read as a metacharacter makes a separator: a name set as text never does.
+    bool separator = false;
 };
 
 } // namespace
@@ -85,7 +87,7 @@ MenuID SubmenuOf(const MenuItemRecord& item) {
 }
 
 bool IsSeparator(const MenuItemRecord& item) {
-    return !item.text.empty() && item.text[0] == '-';
+    return item.separator;
 }
 
 bool Inserted(MenuRef menu) {
@@ -324,6 +326,7 @@ MenuItemRecord ParseItem(const std::string& data) {
         } else
             item.text += c;
     }
+    item.separator = !item.text.empty() && item.text[0] == '-';
     return item;
 }
 
@@ -398,6 +401,7 @@ MenuRef GetMenu(SInt16 resourceId) {
         item.command = d.command;
         item.style = d.style;
         item.modifiers = d.modifiers;
+        item.separator = !d.text.empty() && d.text[0] == '-';
         m->items.push_back(item);
     }
     return m;
@@ -528,6 +532,7 @@ void AppendResMenu(MenuRef menu, ResType type) {
 void SetMenuItemText(MenuRef menu, SInt16 item, ConstStr255Param text) {
     if (MenuItemRecord* i = ItemOf(menu, item)) {
         i->text = PStrBytes(text);
+        i->separator = false;
         Touch(menu);
     }
 }

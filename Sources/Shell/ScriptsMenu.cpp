@@ -1,4 +1,4 @@
-// The Scripts menu's commands: the computer's scripts folder, and the scripts, run or opened when
+// The Scripts menu's commands: the user's scripts folder, and the scripts, run or opened when
 // nobody but the user or root could have changed them.
 #include "Shell/ScriptsMenu.h"
 
@@ -21,10 +21,11 @@ constexpr SInt16 kFirstScriptItem = 3;
 
 void ScriptsMenuCommand(SInt16 item) {
     if (item == kOpenScriptsFolderItem) {
-        // The computer's folder is the administrator's to make: where it is missing, say where it goes.
+        // The user's own folder, made when missing: the user can put scripts there, while the
+        // computer's folder is the administrator's and mostly does not exist.
         std::string folder;
-        if (!GetSupportFolder(0, &folder, kScriptsLevel)) {
-            ReportOpenFailure(SupportFolderPath(0, kScriptsLevel), fnfErr);
+        if (!GetSupportFolder(1, &folder, kScriptsLevel)) {
+            ReportOpenFailure(SupportFolderPath(1, kScriptsLevel), fnfErr);
         } else if (const OSErr err = OpenWithDesktop(folder); err != noErr) {
             ReportOpenFailure(folder, err);
         }

@@ -34,6 +34,9 @@
 namespace {
 
 constexpr SInt16 kTooManyValuesMessage = 190; // list 128
+constexpr SInt16 kTextFullMessage = 197;      // list 128
+// What a text element holds, in UTF-8: the field takes no more.
+constexpr size_t kLongestFieldText = 255;
 constexpr SInt16 kLiveSnapWordItem = 175;
 constexpr SInt16 kLiveSnapReplacementItem = 176;
 constexpr SInt16 kProposedAnswerItem = 188;
@@ -63,16 +66,19 @@ void DeleteSelection(CommandFieldRecord* f) {
     f->selEnd = f->selStart;
 }
 
-void InsertTextAtCaret(CommandFieldRecord* f, const unsigned char* chars, SInt16 count) {
+// False when not all of the characters found room.
+bool InsertTextAtCaret(CommandFieldRecord* f, const unsigned char* chars, SInt16 count) {
     DeleteSelection(f);
     SInt16 room = SInt16(255 - f->text[0]);
+    const bool whole = count <= room;
     if (count > room) count = room;
-    if (count <= 0) return;
+    if (count <= 0) return whole;
     std::memmove(f->text + 1 + f->selStart + count, f->text + 1 + f->selStart,
                  size_t(f->text[0] - f->selStart));
     std::memcpy(f->text + 1 + f->selStart, chars, size_t(count));
     f->text[0] = UInt8(f->text[0] + count);
     f->selStart = f->selEnd = SInt16(f->selStart + count);
+    return whole;
 }
 
 bool IsWordChar(unsigned char c) {
@@ -149,6 +155,71 @@ void SyncToObject(CommandFieldRecord* f) {
     if (!HasTextObject(f)) return;
     SetTextObjectText(f->textObject, f->textFrame, f->text + 1, f->text[0], 0);
     SetTextObjectSelection(f->textObject, f->textFrame, f->selStart, f->selEnd);
+}
+
+// The field as it was before an input, to be put back when the input makes the text too long.
+struct FieldBefore {
+    std::string utf8;
+    SInt32 objectStart = 0, objectEnd = 0;
+    Str255 text;
+    SInt16 selStart = 0, selEnd = 0;
+};
+
+FieldBefore KeepField(CommandFieldRecord* f) {
+    SyncFromObject(f);
+    FieldBefore b;
+    if (HasTextObject(f)) {
+        b.utf8 = GetTextObjectUTF8Text(f->textObject);
+        GetTextObjectSelection(f->textObject, &b.objectStart, &b.objectEnd);
+    }
+    AssignStr255(b.text, f->text);
+    b.selStart = f->selStart;
+    b.selEnd = f->selEnd;
+    return b;
+}
+
+// The field already told that it is full: further keys only beep until something fits again.
+const CommandFieldRecord* gToldFull = nullptr;
+
+void TellTextFull(const CommandFieldRecord* f) {
+    if (gToldFull == f) {
+        SysBeep(1);
+        return;
+    }
+    gToldFull = f;
+    ShowErrorStr128(kTextFullMessage);
+}
+
+// An input that left the text longer than an element holds (or that found no room) is taken back
+// whole, and the user is told: nothing typed or pasted is dropped without a word.
+void TakeBackOverlong(CommandFieldRecord* f, const FieldBefore& before, bool fitted) {
+    const size_t size =
+        HasTextObject(f) ? GetTextObjectUTF8Text(f->textObject).size() : PStrToUTF8(f->text).size();
+    if (fitted && size <= kLongestFieldText) {
+        if (gToldFull == f) gToldFull = nullptr;
+        return;
+    }
+    if (HasTextObject(f)) {
+        SetTextObjectUTF8Text(f->textObject, before.utf8);
+        SetTextObjectSelection(f->textObject, f->textFrame, before.objectStart, before.objectEnd);
+        SyncFromObject(f);
+    } else {
+        AssignStr255(f->text, before.text);
+        f->selStart = before.selStart;
+        f->selEnd = before.selEnd;
+    }
+    TellTextFull(f);
+}
+
+// Bytes of UTF-8 before the character at a UTF-16 position (what the text object counts in).
+size_t UTF8OffsetOf(const std::string& utf8, SInt32 units) {
+    size_t at = 0;
+    for (SInt32 n = 0; at < utf8.size() && n < units;) {
+        const UInt8 lead = UInt8(utf8[at]);
+        n += lead >= 0xF0 ? 2 : 1;
+        at += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    return std::min(at, utf8.size());
 }
 
 void SetFieldText(CommandFieldRecord* f, ConstStr255Param text) {
@@ -479,11 +550,13 @@ void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, con
             break;
         }
         if (accept) {
-            if (HasTextObject(f)) {
+            const FieldBefore before = KeepField(f);
+            bool fitted = true;
+            if (HasTextObject(f))
                 KeyToObject(f, kFieldKeyChar, c);
-            } else {
-                InsertTextAtCaret(f, &c, 1);
-            }
+            else
+                fitted = InsertTextAtCaret(f, &c, 1);
+            TakeBackOverlong(f, before, fitted);
             RedrawField(doc);
         }
         return;
@@ -647,8 +720,8 @@ void ResetPortFont(DocWindowRecord* doc) {
     TextFont(0);
 }
 
-// The Edit menu on the field. The field keeps its text in the system encoding, one byte a character,
-// so a pasted text is cut to the room left at a character boundary whatever it held.
+// The Edit menu on the field. A pasted text is cut to the room left at a character boundary, and the
+// user told when it was.
 void CommandFieldCut(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
@@ -672,19 +745,27 @@ void CommandFieldPaste(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open || !ScrapHasText()) return;
     SyncFromObject(f);
-    // Four bytes at most a character: enough for a full field.
-    std::string text = GetScrapTextUTF8(4 * 255);
+    // More than a full field can take, so that a cut is seen and told.
+    std::string text = GetScrapTextUTF8(4 * 255 + 4);
     // One line: a pasted text ends at its first line break.
     text = text.substr(0, text.find_first_of("\r\n"));
+    bool whole = true;
     if (HasTextObject(f)) {
-        // The object keeps what the system encoding lacks, for texts; 255 bytes as a text holds.
-        TextObjectInsertUTF8(f->textObject, text, 255);
+        // The object keeps what the system encoding lacks, for texts; as much as a text holds.
+        const std::string before = GetTextObjectUTF8Text(f->textObject);
+        SInt32 start = 0, end = 0;
+        GetTextObjectSelection(f->textObject, &start, &end);
+        const size_t kept = before.size() - (UTF8OffsetOf(before, end) - UTF8OffsetOf(before, start));
+        whole = kept + text.size() <= kLongestFieldText;
+        TextObjectInsertUTF8(f->textObject, text, Size(kLongestFieldText));
         SyncFromObject(f);
     } else {
         std::string chars = UTF8ToMacRoman(text);
-        InsertTextAtCaret(f, reinterpret_cast<const unsigned char*>(chars.data()),
-                          SInt16(std::min<size_t>(chars.size(), 255)));
+        whole = InsertTextAtCaret(f, reinterpret_cast<const unsigned char*>(chars.data()),
+                                  SInt16(std::min<size_t>(chars.size(), 255))) &&
+                chars.size() <= 255;
     }
+    if (!whole) TellTextFull(f);
     RedrawField(doc);
 }
 

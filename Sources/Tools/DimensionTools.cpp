@@ -16,6 +16,7 @@
 #include "Other/Alerts.h"
 #include "Other/NumberFormat.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/MacRoman.h"
 #include "Tools/StatusArea.h"
 #include "Tools/CommandField.h"
 #include "Tools/Picking.h"
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -683,9 +685,11 @@ void FinishDimensionStep(DocWindowRecord* doc) {
     LastDimension(doc, &last);
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (last == nullptr || last == doc->dimensionHead || last->text[0] == 0 || f == nullptr) return;
-    Str255 prompt, part;
+    Str255 prompt, part, shown;
     GetAppString(kLastTextLead, prompt);
-    AppendPStr(prompt, sizeof(Str255), last->text);
+    // The dimension keeps its text in UTF-8; the prompt is in the system encoding.
+    UTF8ToPStr(std::string_view(reinterpret_cast<const char*>(last->text + 1), last->text[0]), shown, 255);
+    AppendPStr(prompt, sizeof(Str255), shown);
     GetAppString(kLastTextTail, part);
     AppendPStr(prompt, sizeof(Str255), part);
     AppendPStr(prompt, sizeof(Str255), f->prompt); // as far as it fits

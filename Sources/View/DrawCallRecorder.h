@@ -10,7 +10,8 @@
 
 enum class DrawCallKind : UInt8 {
     line,       // v: x1, y1, x2, y2 (a solid stroke)
-    styledLine, // v: x1, y1, x2, y2 after the clip; phase: distance into the dash pattern at x1, y1
+    styledLine, // v: x1, y1, x2, y2 after the clip, the first dash's length; phase: distance into the
+                // dash pattern at x1, y1
     polyline,   // points: the chords of an arc too big to stroke whole; phase as above
     arc,        // v: cx, cy, radius, start, end (degrees, counter-clockwise)
     triangle,   // v: x1, y1, x2, y2, x3, y3

@@ -26,13 +26,33 @@ Float64 Component(UInt16 c) {
     return (c >> 8) / 255.0;
 }
 
-void SetStrokeStyle(CGContextRef ctx, const RGBColor& rgb, Float64 width, SInt16 dashStyle) {
+// A stroke shorter than its pattern would show solid, whatever its line type: the pattern shrinks so
+// that the stroke holds it once, with the first dash again at the far end. A stroke too short for gaps
+// of twice the pen's width (room for its caps) stays as it was. strokeLength 0: as it is.
+void FitDashesToStroke(Float64 lengths[6], int n, Float64 width, Float64 strokeLength) {
+    if (n <= 0 || !(strokeLength > 0)) return;
+    Float64 period = 0, gap = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        period += lengths[i];
+        if (i % 2 == 1) gap = std::min(gap, lengths[i]);
+    }
+    const Float64 wanted = period + lengths[0];
+    if (!(wanted > strokeLength)) return;
+    const Float64 k = strokeLength / wanted;
+    if (k * gap < 2 * width) return;
+    for (int i = 0; i < n; ++i)
+        lengths[i] *= k;
+}
+
+void SetStrokeStyle(CGContextRef ctx, const RGBColor& rgb, Float64 width, SInt16 dashStyle,
+                    Float64 strokeLength = 0) {
     CGContextSetRGBStrokeColor(ctx, Component(rgb.red), Component(rgb.green), Component(rgb.blue), 1.0);
     CGContextSetLineWidth(ctx, width);
     CGContextSetLineJoin(ctx, kCGLineJoinRound);
     CGContextSetLineCap(ctx, GeneralPrefs.roundLineCaps == 1 ? kCGLineCapRound : kCGLineCapButt);
     Float64 lengths[6];
     int n = DashLengthsForStyle(dashStyle, width, lengths);
+    FitDashesToStroke(lengths, n, width, strokeLength);
     CGContextSetLineDash(ctx, 0, n ? lengths : nullptr, size_t(n));
 }
 
@@ -377,7 +397,9 @@ void StrokeArcCG(CGContextRef ctx, Float64 cx, Float64 cy, Float64 r, Float64 st
         BatchArcChords(ctx, cx, cy, r, startAngle, endAngle, rgb, width);
         return;
     }
-    SetStrokeStyle(ctx, rgb, width, dashStyle);
+    Float64 sweep = std::fabs(endAngle - startAngle);
+    if (sweep == 0 || sweep > 360) sweep = 360;
+    SetStrokeStyle(ctx, rgb, width, dashStyle, r * sweep * kDegreesToRadians);
     CGContextBeginPath(ctx);
     CGContextAddArc(ctx, Float32(cx), Float32(cy), Float32(r), startAngle * kDegreesToRadians,
                     endAngle * kDegreesToRadians, 0);
@@ -492,11 +514,14 @@ void AddDash(Float64 x1, Float64 y1, Float64 x2, Float64 y2, void* user) {
     ++path->dashes;
 }
 
-// Strokes the stretches of a styled line as one path, dashed by our own stepping.
-void StrokeDashed(CGContextRef ctx, DocWindowRecord* doc, const Float64* xy, int pointCount, Float64 phase) {
+// Strokes the stretches of a styled line as one path, dashed by our own stepping; strokeLength is the
+// whole stroke's, of which these stretches may be a part.
+void StrokeDashed(CGContextRef ctx, DocWindowRecord* doc, const Float64* xy, int pointCount, Float64 phase,
+                  Float64 strokeLength) {
     DrawingRecord* d = doc->drawing;
     Float64 lengths[6];
     int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
+    FitDashesToStroke(lengths, n, d->output.penWidth, strokeLength);
     if (StrokeBatching(ctx)) {
         DashPath batch{ctx, 0, &d->output.penColor, d->output.penWidth};
         for (int i = 0; i + 1 < pointCount; ++i)
@@ -540,12 +565,16 @@ void DrawStyledLine(CGContextRef ctx, DocWindowRecord* doc, Float64 x1, Float64 
         DrawCall call =
             MakeCall(DrawCallKind::styledLine, d->output.penColor, d->output.penWidth, d->output.lineMode);
         call.v[0] = ax, call.v[1] = ay, call.v[2] = bx, call.v[3] = by;
+        Float64 lengths[6];
+        const int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
+        FitDashesToStroke(lengths, n, d->output.penWidth, std::hypot(x2 - x1, y2 - y1));
+        call.v[4] = n > 0 ? lengths[0] : 0;
         call.phase = phase;
         ReportDrawCall(call);
     }
     if (!ctx) return;
     Float64 xy[4] = {ax, ay, bx, by};
-    StrokeDashed(ctx, doc, xy, 2, phase);
+    StrokeDashed(ctx, doc, xy, 2, phase, std::hypot(x2 - x1, y2 - y1));
 }
 
 void DrawStyledPolyline(CGContextRef ctx, DocWindowRecord* doc, const Float64* xy, int pointCount,
@@ -560,7 +589,12 @@ void DrawStyledPolyline(CGContextRef ctx, DocWindowRecord* doc, const Float64* x
         ReportDrawCall(call);
     }
     if (!ctx) return;
-    StrokeDashed(ctx, doc, xy, pointCount, phase);
+    // A pattern running on from a phase belongs to a longer stroke: only a stroke of its own is fitted.
+    Float64 length = 0;
+    if (phase == 0)
+        for (int i = 0; i + 1 < pointCount; ++i)
+            length += std::hypot(xy[2 * i + 2] - xy[2 * i], xy[2 * i + 3] - xy[2 * i + 1]);
+    StrokeDashed(ctx, doc, xy, pointCount, phase, length);
 }
 
 OSStatus BeginWindowCG(CGContextRef* slot, WindowRef window) {

@@ -4226,6 +4226,73 @@ def scenario_shell_periphery(tier):
     program.quit()
 
 
+def scenario_names_that_begin_with_menu_signs(tier):
+    """Names are item texts: a drawing saved as "-rf.cadx" is in the Window menu and comes to the front
+    when chosen there; a script named "-dash.sh" is in the Scripts menu and runs when chosen; Open
+    Scripts Folder opens the user's own scripts folder."""
+    bin_folder = os.path.join(tier.scratch, "names-bin")
+    os.makedirs(bin_folder, exist_ok=True)
+    opened = os.path.join(tier.scratch, "names-opened.txt")
+    opener = os.path.join(bin_folder, "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f'#!/bin/sh\necho "$1" >> "{opened}"\n')
+    os.chmod(opener, 0o755)
+    program = Program(tier, "menu-names", extra_env={"PATH": bin_folder + os.pathsep + os.environ["PATH"]})
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    scripts = os.path.join(program.env["XDG_DATA_HOME"], "draftwerk", "Scripts")
+    choose_from_menu(program, app, -2, "Open Scripts Folder")
+    wait_for("the opener to be given the scripts folder", lambda: os.path.exists(opened), 10)
+    with open(opened) as f:
+        check(f.read().splitlines() == [scripts], f"the opener was given {open(opened).read()!r}, not {scripts}")
+    check(os.path.isdir(scripts), "the user's scripts folder was not made")
+    ran = os.path.join(tier.scratch, "dash-ran")
+    script = os.path.join(scripts, "-dash.sh")
+    with open(script, "w") as f:
+        f.write(f'#!/bin/sh\ntouch "{ran}"\n')
+    os.chmod(script, 0o755)
+    choose_from_menu(program, app, -2, "-dash.sh")
+    wait_for("the script -dash.sh to run", lambda: os.path.exists(ran), 10)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    save_through_panel(program, os.path.join(tier.scratch, "-rf.cadx"))
+    second = new_document(program)
+    program.wait_settled(second, steady=0.5)
+    wait_for("the new drawing to take the keys", lambda: program.desk.active() == second, 5)
+    choose_from_menu(program, second, WINDOW_MENU, lambda text: text in ("-rf.cadx", "-rf"))
+    wait_for("the drawing -rf.cadx to come to the front", lambda: program.desk.active() == doc, 5)
+    check(not program.alerts(), "an alert came")
+    program.quit()
+
+
+def scenario_a_full_text_says_so(tier):
+    """A text typed beyond what a text holds: the field stops at 255 bytes and an alert says so; Return
+    closes it, the keys go back to the field, and the text made holds what was typed up to the limit."""
+    program = Program(tier, "full-text")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    choose_tool(program, doc, 3, 0)  # Texts: text at a point
+    type_point(program, "30,40")
+    program.wait_idle(0.3)
+    typed = "".join(chr(ord("a") + i % 26) for i in range(256))
+    program.desk.type(typed)
+    dismiss_alert_with_return(program)
+    program.wait_idle(0.3)
+    check(not program.alerts(), "another alert followed")
+    wait_for("the drawing to take the keys again", lambda: program.desk.active() == doc, 5)
+    program.desk.key("BackSpace")
+    program.desk.type("Z")
+    program.desk.key("Return")
+    program.wait_idle(0.3)
+    path = os.path.join(tier.scratch, "Full text.cadx")
+    save_through_panel(program, path)
+    texts = [bytes.fromhex(e[1]) if len(e) > 1 else b"" for e in dump(tier, path, "--texts") if e[0] == "text-utf8"]
+    expected = (typed[:254] + "Z").encode()
+    check(texts == [expected], f"the saved drawing holds the texts {texts}, not the first 254 letters and Z")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("B windows settle", scenario_windows_settle, True),
@@ -4305,6 +4372,9 @@ SCENARIOS = [
     ("SO help and a script without a desktop opener say what could not be opened", scenario_opening_without_an_opener,
      False),
     ("SH splash, About, arranged windows and the colour palette", scenario_shell_periphery, False),
+    ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
+     scenario_names_that_begin_with_menu_signs, False),
+    ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
 ]
 
 

@@ -6,6 +6,8 @@
 #include "Dialogs/OptionDialogs.h"
 #include "Files/Preferences.h"
 #include "Model/ElementRecords.h"
+#include "Platform/AppResources.h"
+#include "Platform/QuickDraw.h"
 #include "Platform/PreferencesStore.h"
 #include "Shell/MenuBar.h"
 
@@ -166,6 +168,11 @@ TEST_F(ShellTest, PreferencesFromTheApplicationMenuKeepDefaultsButtonsDimmedWith
     DisposeDocumentWindow(doc);
     RunLoop();
     const UInt32 wheel = GeneralPrefs.wheelZoom;
+    // The switch of item 23 does nothing: the dialog does not show it, and keeps it as stored.
+    GeneralPrefs.option1678 = 1;
+    const ItemListDesc* items = FindItemListResource(2171);
+    ASSERT_TRUE(items != nullptr && items->items.size() >= 23);
+    EXPECT_TRUE(EmptyRect(&items->items[22].rect));
     ASSERT_TRUE(ChooseDialogFromMenu(kAppleMenu, 3));
     // The dialog comes by the event the menu sends: its first click only brings it to the front.
     QueueItemClick(kPreferencesDialog, 10, 25);
@@ -176,6 +183,7 @@ TEST_F(ShellTest, PreferencesFromTheApplicationMenuKeepDefaultsButtonsDimmedWith
     QueueReturn();
     RunLoop();
     EXPECT_EQ(+GeneralPrefs.wheelZoom, wheel ? 0u : 1u);
+    EXPECT_EQ(+GeneralPrefs.option1678, 1u);
     EXPECT_TRUE(DefaultsStored());
     // Read again as at the next start.
     GeneralPrefs.wheelZoom = wheel;

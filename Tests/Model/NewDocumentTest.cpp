@@ -84,7 +84,7 @@ TEST_F(NewDocuments, ANewDocumentHasTheFactoryDefaults) {
     FSRef folder;
     ASSERT_EQ(GetPrivateTempFolder(&folder), noErr);
     std::string journal = doc->drawing->undo.undoFileRef->path;
-    EXPECT_EQ(journal.rfind(std::string(folder.path) + "/", 0), 0u) << journal;
+    EXPECT_EQ(journal.rfind(std::string(folder.path) + "/Temporary Undo File ", 0), 0u) << journal;
     EXPECT_TRUE(FSRefExists(doc->drawing->undo.undoFileRef));
     DisposeDocumentRecords(doc);
     EXPECT_FALSE(std::filesystem::exists(journal));

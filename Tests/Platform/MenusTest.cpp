@@ -154,3 +154,23 @@ TEST_F(MenusTest, KeyEventsMatchTheItemsModifiers) {
     e.modifiers = cmdKey;
     EXPECT_EQ(MenuEvent(&e), 0u);
 }
+
+// Names of drawings and scripts are item texts: a leading metacharacter in one stays a character.
+TEST_F(MenusTest, NamesSetAsTextAreNeverSeparators) {
+    EnsureTestApplication();
+    const SInt16 first = SInt16(CountMenuItems(edit) + 1);
+    AppendMenuItemText(edit, PStr("-rf.cadx"));
+    InsertMenuItemText(edit, PStr("-"), CountMenuItems(edit));
+    AppendMenu(edit, PStr("x"));
+    SetMenuItemText(edit, SInt16(first + 2), PStr("-dash.sh"));
+    AppendMenu(edit, PStr("(-")); // the metacharacter form still makes one
+    for (SInt16 item : {first, SInt16(first + 1), SInt16(first + 2)}) {
+        EXPECT_NE(MenuItemShownText(edit, item), "") << item;
+        EXPECT_TRUE(ChooseMenuItem(901, item)) << item;
+        EXPECT_EQ(MenuSelect(Point{0, 0}), (901 << 16) | item);
+    }
+    EXPECT_EQ(MenuItemShownText(edit, first), "-rf.cadx");
+    EXPECT_EQ(MenuItemShownText(edit, SInt16(first + 2)), "-dash.sh");
+    EXPECT_FALSE(ChooseMenuItem(901, SInt16(first + 3)));
+    EXPECT_FALSE(ChooseMenuItem(900, 4)); // the resource-style "-" of the fixture
+}

@@ -243,8 +243,21 @@ TEST_F(ScriptsMenuTest, NewScriptsAppearAndOnlyThoseNobodyElseCanChangeRun) {
     EXPECT_FALSE(shown[0].second);
 }
 
-// Without the desktop's opener, or with a scripts folder that is not there, the user is told which
-// folder or file could not be opened and why.
+// Open Scripts Folder opens the user's own folder, made when missing (the computer's folder does not
+// exist here).
+TEST_F(ScriptsMenuTest, OpenScriptsFolderOpensTheUsersFolderMadeWhenMissing) {
+    fs::remove_all(user);
+    ClearRecordedAlerts();
+    ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 1));
+    RunLoop();
+    ASSERT_EQ(gStarted.size(), 1u);
+    EXPECT_EQ(gStarted[0].kind, 0);
+    EXPECT_EQ(gStarted[0].path, user);
+    EXPECT_TRUE(fs::is_directory(user));
+    EXPECT_TRUE(RecordedAlerts().empty());
+}
+
+// Without the desktop's opener the user is told which folder or file could not be opened and why.
 TEST_F(ScriptsMenuTest, WhatCannotBeOpenedIsNamedWithTheReason) {
     const std::string notes = Script("notes.txt", 0644);
     SetScriptLauncherRecorder(nullptr);
@@ -252,18 +265,13 @@ TEST_F(ScriptsMenuTest, WhatCannotBeOpenedIsNamedWithTheReason) {
     const std::string oldPath = path != nullptr ? path : "";
     setenv("PATH", MakeTestFolder("no-opener").c_str(), 1);
     ClearRecordedAlerts();
-    // The computer's folder is the administrator's to make.
-    ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 1));
-    RunLoop();
-    fs::create_directories(computer + "/draftwerk/Scripts");
     ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 1));
     RunLoop();
     ASSERT_TRUE(ChooseMenuItem(kScriptsMenu, 3));
     RunLoop();
     setenv("PATH", oldPath.c_str(), 1);
-    const std::string folder = computer + "/draftwerk/Scripts";
+    const std::string folder = user;
     const std::vector<std::string> expected = {
-        "\"" + folder + "\" could not be opened: it does not exist.",
         "\"" + folder +
             "\" could not be opened: no program for opening files is installed (xdg-open was not found).",
         "\"" + notes +

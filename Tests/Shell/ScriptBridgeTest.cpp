@@ -378,17 +378,13 @@ TEST_F(ShellTest, TheScriptsMenuRunsExecutableScriptsAndOpensTheRest) {
     SetScriptLauncherRecorder(nullptr);
     std::remove(runnable.c_str());
     std::remove(text.c_str());
-    // The computer's folder opens when the administrator has made it.
-    std::string computers;
-    const Boolean hasComputers = GetSupportFolder(0, &computers, 4);
-    ASSERT_EQ(gLaunches.size(), hasComputers ? 3u : 2u);
+    ASSERT_EQ(gLaunches.size(), 3u);
     EXPECT_EQ(gLaunches[0].kind, 1);
     EXPECT_EQ(gLaunches[0].path, runnable);
     EXPECT_EQ(gLaunches[0].environment, std::string(kScriptBridgeNameVariable) + "=" + ScriptBridgeBusName());
     EXPECT_EQ(gLaunches[1].kind, 0);
     EXPECT_EQ(gLaunches[1].path, text);
-    if (hasComputers) {
-        EXPECT_EQ(gLaunches[2].kind, 0);
-        EXPECT_EQ(gLaunches[2].path, computers);
-    }
+    // Open Scripts Folder: the user's own.
+    EXPECT_EQ(gLaunches[2].kind, 0);
+    EXPECT_EQ(gLaunches[2].path, folder);
 }

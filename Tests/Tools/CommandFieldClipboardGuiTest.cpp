@@ -52,14 +52,24 @@ TEST_F(CommandFieldClipboard, PastedCoordinatesPlaceAPoint) {
     EXPECT_DOUBLE_EQ(line->y2, 40);
 }
 
-TEST_F(CommandFieldClipboard, APastedTextIsCutToTheFieldsRoomAtACharacterBoundary) {
+TEST_F(CommandFieldClipboard, APastedTextIsCutToTheFieldsRoomAtACharacterBoundaryAndSaysSo) {
     Type(std::string(251, '1'));
     ASSERT_EQ(FieldText().size(), 251u);
     PutClipboard("é⌀é"); // two, three and two bytes in UTF-8
+    ClearRecordedAlerts();
     ASSERT_TRUE(Choose(6));
+    EXPECT_EQ(RecordedAlerts().size(), 1u);
     // 255 bytes of UTF-8 hold the first é only: ⌀ would not fit whole.
     EXPECT_EQ(GetTextObjectUTF8Text(CommandFieldOf(doc)->textObject), std::string(251, '1') + "é");
     EXPECT_EQ(FieldText(), std::string(251, '1') + "\x8E"); // é in the system encoding
+
+    // A paste over a selection counts the room the selection leaves.
+    ASSERT_TRUE(Choose(9)); // select all
+    PutClipboard(std::string(255, '2'));
+    ClearRecordedAlerts();
+    ASSERT_TRUE(Choose(6));
+    EXPECT_EQ(FieldText(), std::string(255, '2'));
+    EXPECT_TRUE(RecordedAlerts().empty());
 }
 
 TEST_F(CommandFieldClipboard, CutAndCopyPutTheSelectionOnTheClipboard) {

@@ -336,6 +336,22 @@ TEST_F(DimensionToolsGui, TheTextStepSplitsAtTheCommaAndThePromptShowsTheText) {
     EXPECT_EQ(Text(LastDim()->text), "abcdefghi\xC3\x98"
                                      "40");
     EXPECT_EQ(Text(doc->settings->dimPrefix), full);
+    // The prompt is in the system encoding: the sign shows as the dimension shows it.
+    CommandFieldPrompt(doc, prompt);
+    EXPECT_EQ(Text(prompt).rfind(Text(lead) + "abcdefghi\xAF"
+                                              "40",
+                                 0),
+              0u)
+        << Text(prompt);
+
+    // An angle's degree sign alike; a sign the system encoding lacks shows as "?".
+    const std::string degrees = "31\xC2\xB0 \xE2\x8C\x80";
+    DimensionRecord* last = LastDim();
+    last->text[0] = UInt8(degrees.size());
+    std::memcpy(last->text + 1, degrees.data(), degrees.size());
+    FinishDimensionStep(doc);
+    CommandFieldPrompt(doc, prompt);
+    EXPECT_EQ(Text(prompt).rfind(Text(lead) + "31\xA1 ?", 0), 0u) << Text(prompt);
 }
 
 // A dimension of no length is refused with its message and leaves no step behind: Undo then takes

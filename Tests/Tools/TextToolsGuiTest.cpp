@@ -3,6 +3,7 @@
 // mouse, and undo and redo of every change through the Edit menu.
 #include "ToolGuiFixture.h"
 
+#include "Platform/AppResources.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/QuickDraw.h"
 #include "Tools/CommandField.h"
@@ -202,20 +203,36 @@ TEST_F(TextToolsGui, MoveATextOrItsSecondPoint) {
 }
 
 // More than 255 bytes typed: the text keeps whole characters only.
-TEST_F(TextToolsGui, ALongTypedTextIsCutAtACharacterBoundary) {
+// The field stops at what a text holds (255 bytes of UTF-8, never a character split) and says so
+// once; after a deletion it takes keys again, and says so again when full once more.
+TEST_F(TextToolsGui, ALongTypedTextStopsAtWhatATextHoldsAndSaysSo) {
     ChooseTextTool(0);
     ClickAt(10, 10);
+    SetAlertResponder([](const AlertRecord&) { return SInt16(1); });
+    ClearRecordedAlerts();
     std::string typed;
     for (int i = 0; i < 200; ++i)
         typed += "\x8E"; // é as typed, two bytes in the text
-    Type(typed);
+    QueueTypedText(typed);
+    RunLoop();
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    Str255 full;
+    GetIndString(full, 128, 197);
+    EXPECT_EQ(RecordedAlerts()[0].params[0], std::string(reinterpret_cast<const char*>(full + 1), full[0]));
+    EXPECT_EQ(CommandFieldUTF8Text(doc).size(), 254u);
+    Key(kKeyCodeDelete, kBackspaceCharCode);
+    Type("ab\x8E");
+    EXPECT_EQ(RecordedAlerts().size(), 2u) << "the é after ab found no room";
     ASSERT_EQ(Texts(), 1);
     const TextRecord* t = LastText();
-    EXPECT_EQ(t->text[0], 254);
-    for (int i = 1; i <= t->text[0]; i += 2) {
+    ASSERT_EQ(t->text[0], 254);
+    for (int i = 1; i < 252; i += 2) {
         ASSERT_EQ(t->text[i], 0xC3) << i;
         ASSERT_EQ(t->text[i + 1], 0xA9) << i;
     }
+    EXPECT_EQ(t->text[253], 'a');
+    EXPECT_EQ(t->text[254], 'b');
+    SetAlertResponder(nullptr);
 }
 
 // Tool 7 on a framed box: a corner within 10 pixels follows a drag while the opposite corner stays;

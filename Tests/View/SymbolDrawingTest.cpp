@@ -207,3 +207,49 @@ TEST_F(SymbolPreview, FitsTheSquareAndSurvivesDegenerateExtents) {
     }
     EXPECT_GT(CountInk(), 0);
 }
+
+// A centre cross in an instance is shorter than its dash-dot pattern at the drawing's zoom and on
+// paper: it keeps its dashes, the pattern fitted to it with a dash at each end, where a long line's
+// pattern stays as it was.
+TEST_F(ViewWindowTest, AnInstancesShortLinesShowTheirLineTypeOnScreenAndInPrint) {
+    InstallSymbolDrawingHook();
+    for (int i = 0; i < 2; ++i) {
+        LineRecord* l = i == 0 ? AppendTestLine(doc, -30, 0, 30, 0) : AppendTestLine(doc, 0, -30, 0, 30);
+        l->lineType = 3;
+        l->penBlock.penWidth100 = 200; // two pixels at a millimetre a pixel
+        l->selected = 1;
+    }
+    SymbolDefRecord* def = DefinitionOfAll(doc, "Centre");
+    ASSERT_NE(CreateSymbolInstance(doc, 50, 50, 0, 1, 1, def), nullptr);
+    LineRecord* plain = AppendTestLine(doc, 20, 90, 170, 90);
+    plain->lineType = 3;
+    plain->penBlock.penWidth100 = 200;
+    {
+        DrawRecorder rec;
+        RedrawWindow(doc);
+        const std::vector<DrawCall> styled = rec.Of(DrawCallKind::styledLine);
+        ASSERT_EQ(styled.size(), 3u);
+        EXPECT_NEAR(styled[0].v[4], 42, 1e-9);                    // the long line's, as it was
+        EXPECT_NEAR(styled[1].v[4], 60.0 / (72 + 42) * 42, 1e-9); // the instance's, fitted
+    }
+    // Across the instance's horizontal line (row 50): dash, gap, dot, gap, dash.
+    int gaps = 0;
+    bool ink = false;
+    for (SInt16 h = 20; h <= 80; ++h) {
+        const bool now = !IsBackground(h, 50);
+        if (ink && !now) ++gaps;
+        ink = now;
+    }
+    EXPECT_EQ(gaps, 2) << "the instance's line is not dash-dot on screen";
+
+    // On paper at a point a millimetre, the pens three points wide: a first dash of 63 points would
+    // cover the 60-point line.
+    DrawRecorder rec;
+    {
+        PrintPage page(doc, 300, 1.5);
+        EXPECT_TRUE(DrawDrawingWithProgress(doc, 0, 100));
+    }
+    const std::vector<DrawCall> styled = rec.Of(DrawCallKind::styledLine);
+    ASSERT_EQ(styled.size(), 3u);
+    EXPECT_NEAR(styled[1].v[4], 60.0 / (57 * 3) * 21 * 3, 1e-9);
+}
