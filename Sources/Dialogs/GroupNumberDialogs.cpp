@@ -25,6 +25,9 @@ namespace {
 
 constexpr SInt16 kClose = 1, kSelect = 2, kListItem = 3, kDissolve = 4;
 constexpr UInt8 kKeyCodeEnter = 0x4C;
+// The change-warning dialog's limits and the STR# 128 messages that name them.
+constexpr SInt32 kLeastSteps = 20, kMostSteps = 999;
+constexpr SInt16 kStepsMessage = 251, kMinutesMessage = 252;
 
 struct TagState {
     ListHandle list = nullptr;
@@ -97,11 +100,17 @@ Boolean TagNumberDialogFilter(DialogRef dialog, EventRecord* event, SInt16* item
     return handled;
 }
 
-SInt16 ClampedNumber(DialogRef dialog, SInt16 item, SInt16 low, SInt16 high) {
+// A whole number within the field's limits; otherwise the message that names them is shown, the
+// field's text selected, and false.
+bool NumberWithin(DialogRef dialog, SInt16 item, SInt32 low, SInt32 high, SInt16 message, UInt16* out) {
     SInt32 value = 0;
-    if (!GetItemInteger(dialog, item, &value)) value = low;
-    value = SInt16(value);
-    return SInt16(std::clamp<SInt32>(value, low, high));
+    if (GetItemInteger(dialog, item, &value) && value >= low && value <= high) {
+        *out = UInt16(value);
+        return true;
+    }
+    ShowErrorStr128(message);
+    SelectItemText(dialog, item);
+    return false;
 }
 
 } // namespace
@@ -191,17 +200,23 @@ void ChangeWarningDialog(DocWindowRecord* doc) {
     SetCheckBox(dialog, 12, s->flag268);
     SelectItemText(dialog, 4);
     SInt16 item = 0;
+    UInt16 warn = 0, steps = 0, minutes = 0;
     for (;;) {
         RunModalDialogStd(dialog, &item);
+        // A number outside the limits is refused, not changed into one the user did not type.
+        if (item == 1 && !(NumberWithin(dialog, 4, kLeastSteps, kMostSteps, kStepsMessage, &warn) &&
+                           NumberWithin(dialog, 6, kLeastSteps, kMostSteps, kStepsMessage, &steps) &&
+                           NumberWithin(dialog, 10, 1, 32767, kMinutesMessage, &minutes)))
+            continue;
         if (item == 1 || item == 2) break;
         if (item == 8 || item == 9 || item == 12) ToggleCheckBox(dialog, item);
     }
     if (item == 1) {
         MarkDocumentDirty(doc);
-        s->undoWarnSteps = UInt16(ClampedNumber(dialog, 4, 20, 999));
-        s->undoWarnSteps2 = UInt16(ClampedNumber(dialog, 6, 20, 999));
+        s->undoWarnSteps = warn;
+        s->undoWarnSteps2 = steps;
         s->autoSaveBySteps = GetCheckBox(dialog, 9);
-        s->autoSaveMinutes = UInt16(ClampedNumber(dialog, 10, 1, 32767));
+        s->autoSaveMinutes = minutes;
         s->autoSaveOn = GetCheckBox(dialog, 8);
         s->flag268 = GetCheckBox(dialog, 12);
     }

@@ -711,6 +711,12 @@ std::string PStr(ConstStr255Param s) {
 } // namespace
 
 OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
+    SInt32 leftOut = 0;
+    return ExportHPGL(doc, file, showErrors, &leftOut);
+}
+
+OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors, SInt32* leftOut) {
+    *leftOut = 0;
     if (!doc || !file || !doc->settings) return paramErr;
     DocSettings* s = doc->settings;
     for (SInt16* f : {&HPGLDashFactor(s), &HPGLLongDashFactor(s), &HPGLThirdDashFactor(s)})
@@ -752,10 +758,11 @@ OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors) {
     if (err != noErr && showErrors) ShowOSErrorAlert(err);
     // Written, without what the plotter cannot reach: the user learns how much and what to change.
     if (err == noErr && showErrors && !cut.empty()) ShowBeyondReach(cut.size(), reach, scaleThatFits);
+    if (err == noErr) *leftOut = SInt32(cut.size());
     return err;
 }
 
 void RegisterHPGLExport() {
-    RegisterExporter(kSaveHPGL, ExportHPGL);
+    RegisterExporter(kSaveHPGL, static_cast<FormatExporter>(ExportHPGL));
     RegisterExportOptions(kSaveHPGL, [](DocWindowRecord* doc) { gDialogHooks.hpglSettings(doc); });
 }

@@ -123,6 +123,8 @@ class HPGLWriter : public PlotReceiver {
 // Writes the plot area to the file; 0 on success, else the error (the old file stays). showErrors
 // shows a failure in an alert (Save As); the scripted save only gets it back.
 OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors);
+// The same, counting in leftOut the elements left out in part or whole beyond the plotter's reach.
+OSErr ExportHPGL(DocWindowRecord* doc, const FSRef* file, Boolean showErrors, SInt32* leftOut);
 // Registers the writer for the HPGL save format and dialog 158 with the save panel.
 void RegisterHPGLExport();
 // The number as the plotter file writes it: rounded, halves away from zero.

@@ -30,6 +30,7 @@ enum : SInt16 {
     kMsgRenameFailed = 93,
     kMsgDamagedResources = 97,
     kMsgCopyOverOwnFile = 130,
+    kMsgExtensionOfOtherFormat = 180,
     kMsgNoBackupKept = 181,
 };
 

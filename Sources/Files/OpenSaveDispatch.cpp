@@ -81,6 +81,12 @@ bool IsNativeExtension(const std::string& upper) {
     return upper == "ZAZ" || upper == "CADX";
 }
 
+void ShowNameRefused(SInt16 message, const std::string& name) {
+    Str255 text;
+    UTF8ToPStr(name, text, 255);
+    ShowErrorAlert(message, text);
+}
+
 // A format no reader was registered for is refused with a message naming the file.
 Boolean Import(SInt16 format, DocWindowRecord** slot, const FSRef* file) {
     auto it = Importers().find(format);
@@ -387,6 +393,17 @@ std::string SetExportExtension(const DocWindowRecord* doc, const std::string& na
     return result;
 }
 
+SInt16 FormatNamedByExtension(const std::string& name) {
+    const std::string ext = GetUpperExtension(name);
+    if (IsNativeExtension(ext)) return kSaveNative;
+    if (ext == "DXF") return kSaveDXF;
+    if (ext == "HPGL" || ext == "HPG" || ext == "PLT") return kSaveHPGL;
+    if (ext == "PDF") return kSavePDF;
+    if (ext == "IGS" || ext == "IGES") return kSaveIGES;
+    if (ext == "FIX") return kSaveHoleList;
+    return 0;
+}
+
 Boolean IsDrawingOwnFile(const DocWindowRecord* doc, const FSRef* file) {
     const DrawingRecord* d = doc->drawing;
     if (!d->hasFile || d->file.path[0] == 0 || file->path[0] == 0) return false;
@@ -428,7 +445,8 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
         request.formats.push_back(Text(kSavePanelTexts, SInt16(2 + f)));
         request.formatEnabled.push_back(SaveFormatAvailable(doc, f));
     }
-    SInt16 format = SInt16(s->saveFormat);
+    // Save As starts with the drawing's own format; a copy with the format written last.
+    SInt16 format = copy ? SInt16(s->saveFormat) : SInt16(kSaveNative);
     if (!SaveFormatAvailable(doc, format)) format = kSaveNative;
     request.format = format;
     request.extensionTitle = Text(kSavePanelTexts, 1);
@@ -463,10 +481,28 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
         const std::string& base = !freed->first.empty() && name == freed->first ? freed->second : name;
         return proposeFor(folder, SetExportExtension(doc, base, f), f);
     };
-    request.accepts = [doc, wouldReplace](const std::string& path, SInt16 f, std::string* instead) {
-        const size_t slash = path.rfind('/');
-        const std::string folder = path.substr(0, slash), name = path.substr(slash + 1);
-        if (!wouldReplace(folder, name, f)) return true;
+    request.accepts = [doc, wouldReplace, withFormats](std::string* path, SInt16* f, bool append,
+                                                       std::string* instead) {
+        const size_t slash = path->rfind('/');
+        const std::string folder = path->substr(0, slash);
+        std::string name = path->substr(slash + 1);
+        // A name whose extension names another format takes that format, where it can be written;
+        // else the file would hold one format under another's name, and not open again.
+        const SInt16 named = FormatNamedByExtension(name);
+        if (named != 0 && named != (*f == kSaveStationery ? SInt16(kSaveNative) : *f)) {
+            if (!withFormats || !SaveFormatAvailable(doc, named)) {
+                ShowNameRefused(kMsgExtensionOfOtherFormat, name);
+                *instead = name;
+                return false;
+            }
+            *f = named;
+        }
+        if (withFormats && append && named == 0) {
+            doc->settings->appendExtension = 1;
+            name = SetExportExtension(doc, name, *f);
+        }
+        *path = folder + "/" + name;
+        if (!wouldReplace(folder, name, *f)) return true;
         ShowCopyRefused(doc);
         *instead = FreeCopyName(folder, name);
         return false;

@@ -94,5 +94,7 @@ Boolean ChooseSaveFile(FSRef* file, ConstStr255Param prompt, ConstStr255Param pr
 
 // The format's extension in place of a known one, when the document's extension box is on.
 std::string SetExportExtension(const DocWindowRecord* doc, const std::string& name, SInt16 format);
+// The save format the name's extension names (native for a drawing's), 0 for none.
+SInt16 FormatNamedByExtension(const std::string& name);
 // Whether the Open panel lists the file: Finder type among the four, and the extras of the rules.
 Boolean OpenPanelListsFile(const std::string& path, const OSType types[4], Boolean nativeOnly);

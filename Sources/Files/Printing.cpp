@@ -26,6 +26,7 @@
 #include <climits>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 PMPrintSession gPrintSession = nullptr;
 
@@ -133,10 +134,23 @@ Boolean ComputePageTiles(const FrameRecord* frame, PageTiles* out) {
         !std::isfinite(y1 * sy))
         return false;
     if (x1 == x0 && y1 == y0) return false; // nothing to print
+    const Float64 fw = (x1 - x0) * sx, fh = (y1 - y0) * sy;
     Float64 left = x0 * sx, bottom = y0 * sy;
-    if (pw > (x1 - x0) * sx) left -= (pw - (x1 - x0) * sx) / 2; // centred on the sheet
-    if (ph > (y1 - y0) * sy) bottom -= (ph - (y1 - y0) * sy) / 2;
+    if (pw > fw) left -= (pw - fw) / 2; // centred on the sheet
+    if (ph > fh) bottom -= (ph - fh) / 2;
     SInt64 columns = TileCount(left, x1 * sx, pw), rows = TileCount(bottom, y1 * sy, ph);
+    // A frame larger than the printable area but not than the paper (a frame of the sheet's own
+    // size) lies on one sheet as it would on the paper; the margins clip what falls into them.
+    const Rect& paper = frame->paperRect;
+    const Float64 paperWidth = paper.right - paper.left, paperHeight = paper.bottom - paper.top;
+    if (fw > pw && paperWidth >= pw && fw <= paperWidth + 1) {
+        left = x0 * sx - ((paperWidth - fw) / 2 - (r.left - paper.left));
+        columns = 1;
+    }
+    if (fh > ph && paperHeight >= ph && fh <= paperHeight + 1) {
+        bottom = y0 * sy - ((paperHeight - fh) / 2 - (paper.bottom - r.bottom));
+        rows = 1;
+    }
     if (columns == 0 || rows == 0) return false;
     SInt64 pages = columns * rows;
     if (pages > kMaxPrintPages) pages = kMaxPrintPages + 1;
@@ -505,8 +519,26 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
                   fx1 = std::max(laid.rect[0], laid.rect[2]) * sx;
     const Float64 fy0 = std::min(laid.rect[1], laid.rect[3]) * sy,
                   fy1 = std::max(laid.rect[1], laid.rect[3]) * sy;
+    // What of the frame a tile holds, on the device.
+    auto tilePart = [&](SInt32 p, Float64 part[4], Float64* left, Float64* bottom) {
+        TileCorner(tiles, p, left, bottom);
+        part[0] = std::max(*left, fx0), part[1] = std::max(*bottom, fy0);
+        part[2] = std::min(*left + pw, fx1), part[3] = std::min(*bottom + ph, fy1);
+    };
+    // A sheet on which nothing would be drawn is not sent; a frame with nothing in it at all still
+    // prints its first sheet, as asked.
+    std::vector<SInt32> sent;
+    const SInt32 first = std::max<SInt32>(1, jobSetup.firstPage), last = std::min(n, jobSetup.lastPage);
+    for (SInt32 p = first; p <= last; ++p) {
+        Float64 part[4], left, bottom;
+        tilePart(p, part, &left, &bottom);
+        if (part[2] >= part[0] && part[3] >= part[1] &&
+            ElementsShownIn(doc, part[0] / sx, part[1] / sy, part[2] / sx, part[3] / sy))
+            sent.push_back(p);
+    }
+    if (sent.empty()) sent.push_back(first);
     result = RunPrintJob(page, jobSetup, [&] {
-        for (SInt32 p = std::max<SInt32>(1, jobSetup.firstPage); p <= std::min(n, jobSetup.lastPage); ++p) {
+        for (const SInt32 p : sent) {
             BytesToPStr(StringItem(5000, 110) + std::to_string(p) + StringItem(5000, 111) +
                             std::to_string(n) + StringItem(5000, 112),
                         text);
@@ -520,11 +552,10 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
                     CGContextRotateCTM(ctx, std::numbers::pi / 2);
                 }
                 CGContextTranslateCTM(ctx, area.left, sheetHeight - area.bottom);
-                Float64 left, bottom;
-                TileCorner(tiles, p, &left, &bottom);
-                // What of the frame this tile holds; the output starts at its corner.
-                const Float64 l = std::max(left, fx0), b = std::max(bottom, fy0);
-                const Float64 r = std::min(left + pw, fx1), t = std::min(bottom + ph, fy1);
+                // The output starts at the corner of what of the frame this tile holds.
+                Float64 part[4], left, bottom;
+                tilePart(p, part, &left, &bottom);
+                const Float64 l = part[0], b = part[1], r = part[2], t = part[3];
                 CGContextSaveGState(ctx);
                 CGContextTranslateCTM(ctx, l - left, b - bottom);
                 CGContextClipToRect(ctx, CGRectMake(0, 0, std::max(0.0, r - l), std::max(0.0, t - b)));

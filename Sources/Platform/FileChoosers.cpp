@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -323,19 +324,22 @@ void ShowName(QFileDialog& dialog, QLineEdit* nameEdit, const std::string& name)
 class NameFieldDialog : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
-    std::function<bool(const std::string& path, std::string* instead)> accepts;
+    std::function<bool(std::string* path, std::string* instead)> accepts;
 
     void accept() override {
         DropSelectionOtherThanName(*this);
         const QStringList files = selectedFiles();
         auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (accepts && !files.isEmpty() && nameEdit != nullptr && !QFileInfo(files.first()).isDir()) {
-            std::string instead;
-            if (!accepts(QFileInfo(files.first()).absoluteFilePath().toStdString(), &instead)) {
+            const std::string asked = QFileInfo(files.first()).absoluteFilePath().toStdString();
+            std::string path = asked, instead;
+            if (!accepts(&path, &instead)) {
                 ShowName(*this, nameEdit, instead);
                 nameEdit->setFocus();
                 return;
             }
+            // The file written is the one the field names, also for the question whether to replace it.
+            if (path != asked) ShowName(*this, nameEdit, QFileInfo(Q(path)).fileName().toStdString());
         }
         QFileDialog::accept();
     }
@@ -438,8 +442,16 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
     dialog.selectFile(Q(request.proposedName));
     auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (request.accepts)
-        dialog.accepts = [&request](const std::string& path, std::string* instead) {
-            return request.accepts(path, request.format, instead);
+        dialog.accepts = [&request, &dialog](std::string* path, std::string* instead) {
+            const SInt16 asked = request.format;
+            if (!request.accepts(path, &request.format, request.appendExtension, instead)) return false;
+            auto* formats = dialog.findChild<QComboBox*>(QStringLiteral("formatPopUp"));
+            if (request.format != asked && formats != nullptr) {
+                // The pop-up shows the format the name chose; the name stays as it is.
+                const QSignalBlocker quiet(formats);
+                formats->setCurrentIndex(request.format - 1);
+            }
+            return true;
         };
     if (request.withFormats) {
         auto* area = new QWidget(&dialog);

@@ -45,9 +45,10 @@ struct SavePanelRequest {
     std::function<std::string(const std::string& folder, const std::string& name, SInt16 format, bool append)>
         renameFor;
     // Whether Save may answer with the file (an absolute path) in the format, asked before the panel's
-    // question whether to replace it. When not, the user has been told why and the panel stays open,
-    // its name field showing `instead`.
-    std::function<bool(const std::string& path, SInt16 format, std::string* instead)> accepts;
+    // question whether to replace it. It may change the path (an extension added) and the format (the
+    // one the name's extension names); the panel then shows both. When not, the user has been told
+    // why and the panel stays open, its name field showing `instead`.
+    std::function<bool(std::string* path, SInt16* format, bool append, std::string* instead)> accepts;
 };
 
 // Runs the panel; true with the chosen file's path (absolute, UTF-8). The option fields of the

@@ -10,6 +10,7 @@
 #include "View/ContentPasses.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/DialogManager.h"
+#include "Model/DocumentHooks.h"
 #include "Model/DocumentRecords.h"
 #include "Shell/DocumentServices.h"
 #include "Shell/DocumentWindow.h"
@@ -52,6 +53,7 @@ constexpr SInt16 kUndoLimitAlert = 138;
 constexpr SInt16 kUndo999Alert = 141;
 constexpr SInt16 kMarkerGroup = 11;
 constexpr SInt16 kMarkerTool = 7;
+constexpr SInt16 kNotAutoSavedMessage = 250;
 
 // Counts down from 3 every pass; the start-up action runs when it reaches 0.
 int gPassCountdown = 3;
@@ -158,8 +160,8 @@ void ResetForAutoSave(DocWindowRecord* doc) {
     if (!shown) d->view.redrawPending = 0;
 }
 
-// An auto-save that is due: a drawing without a file asks for one as a save does; with a file it runs
-// over the passes to come. The first start deselects and resets the tool as a save does, starts
+// An auto-save that is due: a drawing without a file is not saved and the user is told; with a file
+// it runs over the passes to come. The first start deselects and resets the tool as a save does, starts
 // again after a change do not.
 void AutoSaveDue(DocWindowRecord* doc, bool bySteps, bool timed) {
     if (gAutoSaveRun.doc != nullptr) {
@@ -167,8 +169,12 @@ void AutoSaveDue(DocWindowRecord* doc, bool bySteps, bool timed) {
         return;
     }
     if (!doc->drawing->hasFile) {
+        // No panel opens by itself: it would take the keys typed meanwhile as the file's name. The
+        // drawing, its selection and the tool's input stay as they are; the status line says why
+        // nothing was saved, again when the next save falls due.
         gAutoSaveRun = AutoSaveRun{doc, bySteps, timed};
-        EndAutoSaveRun(SaveDocumentNow(doc, true) ? AutoSaveState::saved : AutoSaveState::failed);
+        gDocumentHooks.showStatusMessage(doc, kNotAutoSavedMessage, true);
+        EndAutoSaveRun(AutoSaveState::failed);
         return;
     }
     if (AutoSavingDocument() != nullptr) return;

@@ -5,6 +5,7 @@
 #include "Files/NativeDocument.h"
 #include "Files/NativeFile.h"
 #include "Files/OpenSaveDispatch.h"
+#include "Exchange/HpglWriter.h"
 #include "Files/PdfOutput.h"
 #include "Interface/WindowTitle.h"
 #include "Model/DocumentRecords.h"
@@ -885,12 +886,18 @@ SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 f
         const FormatExporter exporter = RegisteredExporter(saveFormat);
         if (exporter == nullptr) return -1;
         if (saveFormat == kSavePDF && !PDFAreaUsable(doc->settings->pdfArea)) return errScriptNoPDFArea;
-        const OSErr err = exporter(doc, file, false);
+        // Without its area an HPGL file would be an empty plot; Save As does not offer it either.
+        if (saveFormat == kSaveHPGL && !SaveFormatAvailable(doc, kSaveHPGL)) return errScriptNoHPGLArea;
+        SInt32 leftOut = 0;
+        const OSErr err = exporter == static_cast<FormatExporter>(ExportHPGL)
+                              ? ExportHPGL(doc, file, false, &leftOut)
+                              : exporter(doc, file, false);
         // What the writer says decides: a message recorded on the way (the repaired coordinates of
         // a DXF export) is no failure once the file is written, and one that wrote nothing answers
         // its own error.
         command.End(noErr);
-        return err;
+        // Written, but not all of it: the script hears so, as the user would.
+        return err == noErr && leftOut > 0 ? errScriptBeyondReach : err;
     }
     DrawingRecord* d = doc->drawing;
     const FSRef keptFile = d->file;

@@ -23,6 +23,8 @@ constexpr OSErr errScriptCannotSet = -10003;     // a property that cannot be se
 constexpr OSErr errScriptIndexTooLarge = -10007; // an index beyond the windows
 constexpr OSErr errScriptNoPDFArea = -10110;     // a PDF save of a drawing without a PDF area
 constexpr OSErr errScriptOwnFile = -10111;       // a copy or an export over the drawing's own file
+constexpr OSErr errScriptNoHPGLArea = -10112;    // an HPGL save of a drawing without an HPGL area
+constexpr OSErr errScriptBeyondReach = -10113;   // an HPGL file written without what the plotter cannot reach
 
 // Installs the handlers, the object accessors and the coercions (from the loop's start-up).
 OSErr InstallAppleEventHandlers();
@@ -54,9 +56,11 @@ SInt16 CloseFrontDocumentFromScript(DocWindowRecord* doc, Boolean save);
 // Writes the document in the format ("veve", ".dxf", ".hpg", ".igs", "PDF ") to the file, asking
 // nobody anything (a DXF export repairs invalid coordinates as it would after the user's yes). Only
 // a native save without keepOld makes the file the document's own; exports are always copies, and
-// no copy goes over the drawing's own file. 0 when the file is written, else why nothing was: -1
-// for another format code, errScriptOwnFile, errScriptNoPDFArea, the writer's error (userCanceledErr
-// after Command-period), or for a native save the error its message recorded, else -35.
+// no copy goes over the drawing's own file. 0 when the file is written whole, errScriptBeyondReach
+// for an HPGL file written without elements beyond the plotter's reach, else why nothing was: -1 for
+// another format code, errScriptOwnFile, errScriptNoPDFArea, errScriptNoHPGLArea, the writer's error
+// (userCanceledErr after Command-period), or for a native save the error its message recorded, else
+// -35.
 SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 format, Boolean keepOld);
 
 // A window specifier by index or by name, as a reply carries it.

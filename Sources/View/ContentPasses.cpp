@@ -2,6 +2,8 @@
 #include "View/ContentPasses.h"
 #include "View/DimensionDrawing.h"
 #include "View/ElementDrawing.h"
+#include "View/RasterImages.h"
+#include "Model/PolylineGeometry.h"
 #include "Interface/ProgressWindow.h"
 #include "View/ScrollGrid.h"
 #include "Model/SharedUtilities.h"
@@ -125,14 +127,21 @@ void DrawDimensionIfShown(DocWindowRecord* doc, DimensionRecord* e) {
     if (Visible(e->layer, box)) gViewHooks.drawDimension(doc, e);
 }
 
-void DrawSymbolInstanceIfShown(DocWindowRecord* doc, SymbolInstanceRecord* e) {
-    Float64 box[4] = {e->x, e->y, e->x, e->y};
+// The box of an instance's placed frame and its insertion point.
+void InstanceBox(const SymbolInstanceRecord* e, Float64 box[4]) {
+    box[0] = box[2] = e->x;
+    box[1] = box[3] = e->y;
     for (int i = 0; i < 4; ++i) {
         box[0] = std::min(box[0], e->x + e->frame[2 * i]);
         box[2] = std::max(box[2], e->x + e->frame[2 * i]);
         box[1] = std::min(box[1], e->y + e->frame[2 * i + 1]);
         box[3] = std::max(box[3], e->y + e->frame[2 * i + 1]);
     }
+}
+
+void DrawSymbolInstanceIfShown(DocWindowRecord* doc, SymbolInstanceRecord* e) {
+    Float64 box[4];
+    InstanceBox(e, box);
     if (Visible(e->layer, box)) gViewHooks.drawSymbolInstance(doc, e);
 }
 
@@ -568,6 +577,75 @@ void SetOutputTransform(DocWindowRecord* doc, CGContext* ctx, Float64 left, Floa
 
 void ClearOutputTransform(DocWindowRecord* doc) {
     SetOutputTransform(doc, nullptr, 0, 0, 0, 0, 0, 0, 0);
+}
+
+namespace {
+
+template <class T, class Meets> bool AnyInView(DocWindowRecord* doc, SInt16 kind, T* first, Meets meets) {
+    IndexWalk<T> walk(doc, kind, first, gView.minX, gView.minY, gView.maxX, gView.maxY);
+    for (T* e = walk.First(); e; e = walk.Next(e))
+        if (meets(e)) return true;
+    return false;
+}
+
+template <class T, class Meets> bool AnyInList(T* first, Meets meets) {
+    for (T* e = first; e; e = e->next)
+        if (meets(e)) return true;
+    return false;
+}
+
+} // namespace
+
+Boolean ElementsShownIn(DocWindowRecord* doc, Float64 minX, Float64 minY, Float64 maxX, Float64 maxY) {
+    gView = PassView{minX, minY, maxX, maxY, doc->layerVisible};
+    for (SInt16 i = 0; i < doc->imageCount && i < kMaxImages; ++i) {
+        Float64 box[4];
+        if (doc->images[i].pixels != nullptr && RasterImageRect(&doc->images[i], box) &&
+            box[2] >= gView.minX && box[0] <= gView.maxX && box[3] >= gView.minY && box[1] <= gView.maxY)
+            return true;
+    }
+    if (AnyInView(doc, kLineElement, doc->lineHead->next, [&](LineRecord* e) {
+            if (e->flags & (kLineOpenStart | kLineOpenEnd)) return LayerShown(e->layer);
+            Float64 box[4];
+            LineElementBox(e, box);
+            return Visible(e->layer, box);
+        }))
+        return true;
+    if (AnyInView(doc, kArcElement, doc->arcHead->next, [&](ArcRecord* e) {
+            Float64 box[4];
+            ArcElementBox(e, box);
+            return Visible(e->layer, box);
+        }))
+        return true;
+    if (AnyInView(doc, kTextElement, doc->textHead->next, [&](TextRecord* e) {
+            Float64 box[4];
+            TextElementBox(e, box);
+            return Visible(e->layer, box);
+        }))
+        return true;
+    if (Installed(gViewHooks.drawArea) &&
+        AnyInView(doc, kAreaElement, doc->areaHead->next, [&](AreaRecord* e) {
+            const Float64 box[4] = {e->minX, e->minY, e->maxX, e->maxY};
+            return Visible(e->layer, box);
+        }))
+        return true;
+    if (Installed(gViewHooks.drawPolyline) && AnyInList(doc->polylineHead->next, [&](PolylineRecord* e) {
+            Float64 box[4];
+            return PolylineBox(e, box) && Visible(e->layer, box);
+        }))
+        return true;
+    if (Installed(gViewHooks.drawDimension) && AnyInList(doc->dimensionHead->next, [&](DimensionRecord* e) {
+            Float64 box[4];
+            DimensionElementBox(e, doc->settings, box);
+            return Visible(e->layer, box);
+        }))
+        return true;
+    return Installed(gViewHooks.drawSymbolInstance) &&
+           AnyInList(doc->instanceHead->next, [&](SymbolInstanceRecord* e) {
+               Float64 box[4];
+               InstanceBox(e, box);
+               return Visible(e->layer, box);
+           });
 }
 
 namespace {

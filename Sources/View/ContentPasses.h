@@ -71,6 +71,9 @@ Boolean DrawViewContentFrom(DocWindowRecord* doc, ContentPassCursor* cursor, lon
 void SetOutputTransform(DocWindowRecord* doc, CGContext* ctx, Float64 left, Float64 bottom, Float64 right,
                         Float64 top, Float64 scaleX, Float64 scaleY, Float64 penScale);
 void ClearOutputTransform(DocWindowRecord* doc);
+// Whether the element pass would draw anything in the world rectangle: an element of a shown layer
+// whose box meets it (a line running on meets it wherever it points, as the pass takes it).
+Boolean ElementsShownIn(DocWindowRecord* doc, Float64 minX, Float64 minY, Float64 maxX, Float64 maxY);
 // The element pass into the output context, moving an open progress window from firstPercent to
 // lastPercent and watching for Command-period. False when cancelled.
 Boolean DrawDrawingWithProgress(DocWindowRecord* doc, SInt16 firstPercent, SInt16 lastPercent);

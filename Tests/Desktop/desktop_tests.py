@@ -3280,6 +3280,118 @@ def choose_panel_format(program, panel, index, count, keys, below=0):
     program.wait_idle(0.3)
 
 
+def scenario_save_as_starts_native(tier):
+    """After a DXF export by Save As, Save As starts again with the drawing's own type: Return saves
+    plan.cadx as a drawing (after the panel's question), plan.DXF stays as it was. A name typed with
+    the drawing's extension while DXF is chosen in the pop-up takes the drawing's type: typed.cadx is a
+    drawing that opens, not DXF text under its name."""
+    program = Program(tier, "save-as-native")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    folder = os.path.join(tier.scratch, "native")
+    os.mkdir(folder)
+    native, dxf, typed = (os.path.join(folder, leaf) for leaf in ("plan.cadx", "plan.DXF", "typed.cadx"))
+    save_through_panel(program, native)
+    check(len(lines_of(dump(tier, native))) == 1, "plan.cadx does not hold the line")
+
+    desk.key("ctrl+shift+s")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    program.wait_settled(panel, steady=0.5)
+    choose_panel_format(program, panel, 2, 7, ("Home", "Down", "Down"))
+    desk.key("Return")
+    program.wait_window("plan.DXF to be written", lambda: os.path.exists(dxf) and not program.panels())
+    program.wait_idle(0.5)
+    exported = open(dxf, "rb").read()
+    check(b"SECTION" in exported[:200], f"plan.DXF begins with {exported[:40]!r}")
+
+    written = os.stat(native).st_mtime_ns
+    desk.key("ctrl+shift+s")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    program.wait_settled(panel, steady=0.5)
+    desk.key("Return")
+    question = program.wait_window("the question whether to replace plan.cadx",
+                                   lambda: next((w for w in program.panels() if w != panel), None))
+    wait_for("the question to take the keys", lambda: desk.active() == question, 5)
+    desk.key("y")
+    program.wait_window("plan.cadx to be written again",
+                        lambda: os.stat(native).st_mtime_ns != written and not program.panels())
+    program.wait_idle(0.5)
+    check(len(lines_of(dump(tier, native))) == 1, "Save As did not write plan.cadx as a drawing")
+    check(open(dxf, "rb").read() == exported, "Save As wrote plan.DXF again")
+
+    desk.key("ctrl+shift+s")
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    program.wait_settled(panel, steady=0.5)
+    choose_panel_format(program, panel, 2, 7, ("Home", "Down", "Down"))
+    desk.key("alt+n", "ctrl+a")
+    desk.type(typed)
+    desk.key("Return")
+    program.wait_window("typed.cadx to be written", lambda: os.path.exists(typed) and not program.panels())
+    program.wait_idle(0.5)
+    check(not program.alerts(), "an alert came")
+    check(len(lines_of(dump(tier, typed))) == 1, "typed.cadx is not a drawing holding the line")
+    check(desk.props(doc)["title"] == "typed.cadx", f"the window is {desk.props(doc)['title']!r}")
+    program.quit()
+
+
+def scenario_auto_save_takes_no_keys(tier):
+    """Edit > Change Warnings refuses 5 steps for the auto-save in an alert and keeps the dialog; 20
+    steps and the switch are taken. Twenty lines are typed into a drawing without a file, and the
+    coordinates of the next line right after the twentieth, while the auto-save falls due: no panel
+    opens, nothing is lost, and the drawing saved afterwards holds all 21 lines."""
+    program = Program(tier, "auto-save-keys")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    choose_from_menu(program, doc, 2, "Change Warnings…")
+    warnings = wait_dialog(program, "Change Warnings")
+    click_dialog_item(program, warnings, 50, 16, 68, 290)  # 9: save automatically after
+    click_dialog_item(program, warnings, 52, 300, 68, 360)  # 6: the steps
+    desk.key("ctrl+a")
+    desk.type("5")
+    desk.key("Return")
+    alert = program.wait_window("the alert refusing 5 steps", lambda: (program.alerts() or [None])[0])
+    wait_for("the alert to take the keys", lambda: desk.active() == alert, 5)
+    desk.key("Return")
+    program.wait_window("the alert to close", lambda: not program.alerts(), 5)
+    check(warnings in dict(program.dialogs()), "the dialog closed with 5 steps")
+    wait_for("the dialog to have the keys again", lambda: desk.active() == warnings, 5)
+    click_dialog_item(program, warnings, 52, 300, 68, 360)
+    desk.key("ctrl+a")
+    desk.type("20")
+    desk.key("Return")
+    program.wait_window("the dialog to close", lambda: warnings not in dict(program.dialogs()), 5)
+    wait_for("the drawing to have the keys again", lambda: desk.active() == doc, 5)
+    choose_tool(program, doc, 0, 0)  # Lines: two points
+    for i in range(19):
+        type_point(program, f"{10 * i},0")
+        type_point(program, f"{10 * i},50")
+    program.wait_idle(0.5)
+    type_point(program, "300,0")
+    desk.type("300,50")
+    # The twentieth line and, at once, the next one's coordinates.
+    desk.key("Return")
+    desk.type("600,5")
+    desk.key("Return")
+    desk.type("700,5")
+    desk.key("Return")
+    program.wait_idle(1.0)
+    check(not program.panels(), "a panel opened by itself")
+    check(not program.alerts(), "an alert came")
+    path = os.path.join(tier.scratch, "Typed.cadx")
+    save_through_panel(program, path)
+    lines = lines_of(dump(tier, path))
+    check(len(lines) == 21, f"the saved drawing has {len(lines)} lines, not 21")
+    check((600.0, 5.0, 700.0, 5.0) in lines, f"the line typed while the auto-save fell due is missing: {lines[-3:]}")
+    program.quit()
+
+
 def scenario_save_as_in_another_format(tier):
     """A drawing saved as road1.cadx (a PDF area laid) is written again by Save As and by File > Export >
     Save a Copy As in DXF and in PDF, the format chosen in the panel's pop-up by a click and by keys,
@@ -4360,6 +4472,10 @@ SCENARIOS = [
     ("ZB Save As and Save a Copy As in another format keep the drawing's file", scenario_save_as_in_another_format,
      False),
     ("ZC Save a Copy As never replaces the drawing's own file", scenario_copy_never_replaces_own_file, False),
+    ("ZD Save As starts with the drawing's type and takes a drawing's extension typed", scenario_save_as_starts_native,
+     False),
+    ("ZE an auto-save falling due while coordinates are typed takes no keys", scenario_auto_save_takes_no_keys,
+     False),
     ("HL hole lists saved with dialog 198, STL and CNO lists opened from the Open panel",
      scenario_hole_and_point_lists, False),
     ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,

@@ -459,15 +459,26 @@ TEST_F(VariablesRoad, KeyNumberFitsTheViewToTheChosenGroup) {
     EXPECT_LT(std::min((x2 - x1) / 200, (y2 - y1) / 100), 1.5) << "the group fills the view";
 }
 
-TEST_F(VariablesRoad, ChangeWarningsAreClampedOnOK) {
+// A number outside a field's limits is refused with the limits named, the dialog staying open and
+// nothing stored; numbers within them are stored as typed.
+TEST_F(VariablesRoad, ChangeWarningsOutsideTheirLimitsAreRefused) {
     struct Case {
         const char *warn, *steps, *minutes;
-        UInt16 warnStored, stepsStored, minutesStored;
+        const char* refusal; // null: stored
     };
-    // The dialog stores at least 1 minute; the event loop raises it to its own least interval.
-    const UInt16 kLoopMinutes = 5;
-    const Case cases[] = {{"5", "1500", "0", 20, 999, kLoopMinutes}, {"  150", "20", "15", 150, 20, 15}};
+    const char* kSteps = "The number of steps must be a whole number from 20 to 999.";
+    const Case cases[] = {
+        {"500", "5", "15", kSteps},
+        {"5", "40", "15", kSteps},
+        {"150", "1500", "15", kSteps},
+        {"150", "x", "15", kSteps},
+        {"150", "40", "0", "The minutes must be a whole number from 1 to 32767."},
+        {"  150", "20", "15", nullptr},
+    };
     for (const Case& c : cases) {
+        const UInt16 warn = s->undoWarnSteps, steps = s->undoWarnSteps2, minutes = s->autoSaveMinutes;
+        const bool further = s->flag268;
+        ClearRecordedAlerts();
         WhenIdle([&c](DialogRef dialog) {
             ShootFrontDialog("change-warning-dialog");
             SetDialogItemTextByNumber(dialog, 4, PStr(c.warn));
@@ -475,22 +486,25 @@ TEST_F(VariablesRoad, ChangeWarningsAreClampedOnOK) {
             SetDialogItemTextByNumber(dialog, 10, PStr(c.minutes));
             QueueItemClick(kWarnings, 126, 16, 144, 430); // the further switch
             QueueItemClick(kWarnings, 176, 350, 196, 430);
+            if (c.refusal != nullptr)
+                WhenIdle([](DialogRef) { QueueItemClick(kWarnings, 176, 258, 196, 338); }); // then Cancel
         });
-        const bool further = s->flag268;
         Menu(kEditMenu, 16);
-        EXPECT_EQ(s->undoWarnSteps, c.warnStored) << c.warn;
-        EXPECT_EQ(s->undoWarnSteps2, c.stepsStored) << c.steps;
-        EXPECT_EQ(s->autoSaveMinutes, c.minutesStored) << c.minutes;
-        EXPECT_NE(s->flag268, further);
+        EXPECT_EQ(DialogStackDepth(), 0);
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(AlertText(), c.refusal) << c.warn << " " << c.steps << " " << c.minutes;
+            EXPECT_EQ(s->undoWarnSteps, warn);
+            EXPECT_EQ(s->undoWarnSteps2, steps);
+            EXPECT_EQ(s->autoSaveMinutes, minutes);
+            EXPECT_EQ(s->flag268, further);
+        } else {
+            EXPECT_TRUE(RecordedAlerts().empty());
+            EXPECT_EQ(s->undoWarnSteps, 150);
+            EXPECT_EQ(s->undoWarnSteps2, 20);
+            EXPECT_EQ(s->autoSaveMinutes, 15);
+            EXPECT_NE(s->flag268, further);
+        }
     }
-    // Cancel changes nothing.
-    const UInt16 warn = s->undoWarnSteps;
-    WhenIdle([](DialogRef dialog) {
-        SetDialogItemTextByNumber(dialog, 4, PStr("500"));
-        QueueItemClick(kWarnings, 176, 258, 196, 338);
-    });
-    Menu(kEditMenu, 16);
-    EXPECT_EQ(s->undoWarnSteps, warn);
 }
 
 TEST_F(VariablesRoad, ATableMadeFromThePickModeMenuLimitsARectangleSelection) {

@@ -342,3 +342,80 @@ TEST_F(FilePanelsTest, TheNameFieldNamesTheFileAfterAFormatChange) {
     EXPECT_EQ(opened, "Road.cadx");
     EXPECT_EQ(UInt32(GeneralPrefs.openFormat), UInt32(kOpenNative));
 }
+
+namespace {
+
+OSErr ExportStub(DocWindowRecord*, const FSRef* file, Boolean) {
+    std::ofstream(file->path) << "0\nSECTION\n";
+    return noErr;
+}
+
+} // namespace
+
+// Save As starts with the drawing's own format whatever was exported last (a copy with that export's
+// format); a typed name whose extension names another format takes that format where it can be
+// written and is refused where it cannot; with "Append the extension" on, a name typed without one
+// gets the format's, in Save As and in Save a Copy As alike.
+TEST_F(FilePanelsTest, TheTypeStartsNativeFollowsTheNamesExtensionAndGetsItsExtension) {
+    RegisterExporter(kSaveDXF, ExportStub);
+    DocWindowRecord* doc = NewDoc();
+    struct Case {
+        Boolean copy;
+        SInt16 format; // chosen in the pop-up; 0 keeps the one it starts with
+        bool append;
+        const char* typed;
+        const char* start;   // the extension the proposed name starts with, when appended
+        const char* written; // null: refused, nothing chosen
+        SInt16 formatAfter;
+    } cases[] = {
+        {false, 0, true, "Plan", ".cadx", "Plan.cadx", kSaveNative},
+        {false, kSaveDXF, true, "Plan.cadx", ".cadx", "Plan.cadx", kSaveNative},
+        {false, 0, true, "Plan.dxf", ".cadx", "Plan.dxf", kSaveDXF},
+        {false, kSaveDXF, true, "Plan.hpgl", ".cadx", nullptr, kSaveDXF}, // no HPGL area
+        {true, 0, true, "road", ".DXF", "road.DXF", kSaveDXF},
+        {true, kSaveNative, true, "roadx", ".DXF", "roadx.cadx", kSaveNative},
+        {true, 0, false, "road", ".DXF", "road", kSaveDXF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        doc->settings->saveFormat = kSaveDXF; // the last export's
+        doc->settings->appendExtension = c.append ? 1 : 0;
+        std::string shown;
+        SetFilePanelScript([&](FilePanelDriver& panel) {
+            shown = panel.NameField();
+            if (c.format != 0) panel.ChooseFormat(c.format);
+            panel.Choose(folder + "/" + c.typed);
+        });
+        ClearRecordedAlerts();
+        FSRef chosen{};
+        const bool saved = SavePanel(doc, PStr("Save"), &chosen, true, c.copy);
+        SetFilePanelScript(nullptr);
+        if (c.append) EXPECT_EQ(shown.substr(std::min(shown.rfind('.'), shown.size())), c.start) << shown;
+        EXPECT_EQ(doc->settings->saveFormat, c.formatAfter);
+        if (c.written == nullptr) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{kMsgExtensionOfOtherFormat});
+            continue;
+        }
+        ASSERT_TRUE(saved);
+        EXPECT_STREQ(chosen.path, (folder + "/" + c.written).c_str());
+        EXPECT_TRUE(ErrorMessagesShown().empty());
+    }
+
+    // Through Save As, a drawing's extension typed with DXF chosen writes a drawing that opens.
+    doc->settings->appendExtension = 1;
+    doc->settings->saveFormat = kSaveDXF;
+    SetFilePanelScript([&](FilePanelDriver& panel) {
+        panel.ChooseFormat(kSaveDXF);
+        panel.Choose(folder + "/Kept.cadx");
+    });
+    Boolean saved = false;
+    SaveDocumentAs(doc, 1, 0, 0, 0, &saved, 0);
+    SetFilePanelScript(nullptr);
+    EXPECT_TRUE(saved);
+    FSRef kept;
+    ASSERT_EQ(FSMakeRef((folder + "/Kept.cadx").c_str(), &kept), noErr);
+    DocWindowRecord* back = nullptr;
+    EXPECT_TRUE(OpenDocument(&back, &kept, false, -1, 0, 0));
+    RegisterExporter(kSaveDXF, nullptr);
+}

@@ -334,8 +334,8 @@ TEST_F(DispatchTest, ACopyNeverReplacesTheDrawingsOwnFile) {
         {"a stationery copy", kSaveStationery, true, own, "road copy.cadx"},
         {"a native copy", kSaveNative, true, own, "road copy.cadx"},
         {"a native copy over the sidecar", kSaveNative, true, sidecar, "road copy.cadx"},
-        {"stationery by Save As", kSaveStationery, false, own, "road copy.cadx"},
-        {"a DXF export under the drawing's name", kSaveDXF, false, own, "road.DXF"},
+        {"stationery by Save As", kSaveStationery, false, own, "road.cadx"}, // proposed as native
+        {"a DXF export under the drawing's name", kSaveDXF, false, own, "road.cadx"},
     };
     for (const Case& c : cases) {
         std::string proposed;
@@ -400,7 +400,7 @@ TEST_F(DispatchTest, PanelOptions) {
             return false;
         });
         FSRef file;
-        EXPECT_FALSE(SavePanel(doc, PStr("Save"), &file, true));
+        EXPECT_FALSE(SavePanel(doc, PStr("Save"), &file, true, true)); // a copy starts with it
         SetFilePanelResponders(nullptr, nullptr);
         return seen;
     };

@@ -68,6 +68,12 @@ bool HavePdfTools() {
     return !Shell("command -v pdfinfo pdftotext qpdf").empty();
 }
 
+// A line of the drawing from (x0, y) to (x1, y).
+void LineAcross(DocWindowRecord* doc, Float64 x0, Float64 x1, Float64 y) {
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, x0, y, x1, y, false);
+}
+
 std::string Message(SInt16 n) {
     return (*FindStringList(kPrintMessageList))[size_t(n - 1)];
 }
@@ -108,7 +114,9 @@ TEST_F(PrintingTest, TilesCoverTheFrameColumnByColumnFromTheBottomLeft) {
     struct Case {
         Float64 w, h;
         SInt32 pages;
-    } cases[] = {{100, 100, 1}, {2.5 * pw, ph, 3}, {2 * pw, 2 * ph, 4}, {pw + 1, ph, 1}, {pw + 2, ph, 2}};
+    } cases[] = {{100, 100, 1},   {2.5 * pw, ph, 3}, {2 * pw, 2 * ph, 4}, {pw + 1, ph, 1},
+                 {pw + 2, ph, 1}, {595 + 2, ph, 2},  {595.28, 841.89, 1}}; // the last a frame of the sheet's
+                                                                           // own size, 210 x 297 mm
     for (const Case& c : cases) {
         FrameRecord* f = Frame(1000, 2000, 1000 + c.w, 2000 + c.h);
         EXPECT_EQ(CountTiledPages(f), c.pages) << c.w << " x " << c.h;
@@ -239,6 +247,7 @@ class PrintIntoPdf : public PrintingTest {
 
 TEST_F(PrintIntoPdf, EverySheetIsCountedAndNumbered) {
     FrameRecord* f = Frame(0, 0, 2.5 * 559, 806, "West wall");
+    LineAcross(doc, 0, 2.5 * 559, 400);
     ASSERT_EQ(PrintPages(doc, f, job), noErr);
     EXPECT_NE(Info().find("Pages:           3"), std::string::npos) << Info();
     EXPECT_NE(Info().find("595 x 842 pts"), std::string::npos) << Info();
@@ -355,6 +364,7 @@ class PrintThroughDialog : public PrintIntoPdf {
 TEST_F(PrintThroughDialog, FramePrintsAtItsScaleAndKeepsTheAnswers) {
     FrameRecord* f = Frame(0, 0, 400, 100);
     f->scale = 1; // 400 mm at 1:1 take three sheets across
+    LineAcross(doc, 0, 400, 50);
     first = 2;
     ASSERT_EQ(PrintFrameWithDialog(doc, f), noErr);
     EXPECT_EQ(dialogs, 1);
@@ -419,6 +429,43 @@ Sheet SheetOf(const std::string& pdf, int page) {
     if (pgm.size() < start + size) return {};
     s.pixels.assign(pgm.begin() + long(start), pgm.begin() + long(start + size));
     return s;
+}
+
+// No sheet is sent blank: a frame of the sheet's own size (210 x 297 mm on A4, larger than the
+// printable area) prints on one sheet, its margins clipped; of a frame tiled over six sheets only the
+// two that hold elements are sent, keeping their numbers; an empty frame still gives its one sheet.
+TEST_F(PrintIntoPdf, NoBlankSheetsFromSheetSizedFramesOrEmptyTiles) {
+    for (Str255& t : doc->drawing->headerFooter.texts)
+        t[0] = 0;
+    CStrToPStr(doc->drawing->headerFooter.texts[5], 256, "Page &# of &+");
+    FrameRecord* a4 = Frame(0, 0, 210, 297);
+    a4->scaleX = a4->scaleY = 72 / 25.4;
+    LineAcross(doc, 0, 210, 148.5); // from edge to edge through the middle
+    ASSERT_EQ(PrintPages(doc, a4, job), noErr);
+    ASSERT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
+    const Sheet sheet = SheetOf(job.outputFile, 1);
+    int inked = 0;
+    for (int x = 0; x < sheet.width; ++x)
+        inked += sheet.Dark(x, 421) || sheet.Dark(x, 420) || sheet.Dark(x, 422);
+    EXPECT_GE(inked, 555); // the printable width, clipped at the margins
+    EXPECT_LE(inked, 561);
+
+    LineAcross(doc, 1000, 1100, 100);  // sheet 1, bottom left
+    LineAcross(doc, 2200, 2300, 1000); // sheet 6, top right
+    FrameRecord* wide = Frame(1000, 0, 1000 + 2.5 * 559, 1.5 * 806);
+    ASSERT_EQ(CountTiledPages(wide), 6);
+    ASSERT_EQ(PrintPages(doc, wide, job), noErr);
+    EXPECT_NE(Info().find("Pages:           2"), std::string::npos) << Info();
+    const std::string text = Text();
+    EXPECT_NE(text.find("Page 1 of 6"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 6 of 6"), std::string::npos) << text;
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_GT(SheetOf(job.outputFile, n).DarkCount(), 100) << n;
+
+    FrameRecord* empty = Frame(5000, 5000, 5000 + 2 * 559, 5000 + 806);
+    ASSERT_EQ(PrintPages(doc, empty, job), noErr);
+    EXPECT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
+    EXPECT_NE(Text().find("Page 1 of 2"), std::string::npos) << Text();
 }
 
 // The page frame of a placed page: A4 portrait's printable area at the frame's scale (one point a
@@ -745,6 +792,7 @@ class PrintToCups : public PrinterJobs {
 
 TEST_F(PrintToCups, ATiledFrameArrivesAsOurOwnPdfWithItsSheetsInOrder) {
     FrameRecord* f = Frame(0, 0, 2.5 * 559, 806, "West wall");
+    LineAcross(doc, 0, 2.5 * 559, 400);
     answer.outputFile = job.outputFile;
     ASSERT_EQ(PrintFrameWithDialog(doc, f), noErr);
     const std::vector<UInt8> file = ReadFileBytes(job.outputFile);

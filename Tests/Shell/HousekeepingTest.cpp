@@ -1,8 +1,9 @@
 // The loop's care of the front document: the undo-limit warnings, auto-save by steps and by minutes,
-// and a failed undo journal. The drawings here have no file, so each save asks for one in the Save
-// panel, which a responder counts and cancels.
+// and a failed undo journal. The drawings here have no file: an auto-save opens no Save panel (a
+// responder would count it) and says in the status line that the drawing was not saved.
 #include "ShellTestSupport.h"
 
+#include "Model/DocumentHooks.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileChoosers.h"
 #include "Platform/SimulatedInput.h"
@@ -10,10 +11,13 @@
 
 namespace {
 
-int gSavePanels = 0;
+constexpr SInt16 kNotAutoSavedMessage = 250;
+int gSavePanels = 0, gNotSavedNotes = 0;
+void (*gShowStatusMessage)(DocWindowRecord*, SInt16, Boolean) = nullptr;
 
+// The auto-saves that fell due.
 int SaveAttempts() {
-    return gSavePanels;
+    return gNotSavedNotes;
 }
 
 int AlertsOf(SInt16 id) {
@@ -28,16 +32,23 @@ class HousekeepingTest : public ShellTest {
     void SetUp() override {
         ShellTest::SetUp();
         SetAlertResponder([](const AlertRecord&) { return SInt16(2); });
-        gSavePanels = 0;
+        gSavePanels = gNotSavedNotes = 0;
         SetFilePanelResponders(nullptr, [](SavePanelRequest&, std::string*) {
             ++gSavePanels;
             return false;
         });
+        gShowStatusMessage = gDocumentHooks.showStatusMessage;
+        gDocumentHooks.showStatusMessage = [](DocWindowRecord* d, SInt16 n, Boolean erase) {
+            gNotSavedNotes += n == kNotAutoSavedMessage;
+            gShowStatusMessage(d, n, erase);
+        };
         doc = NewFromMenu();
         ASSERT_NE(doc, nullptr);
         doc->settings->autoSaveOn = 0;
     }
     void TearDown() override {
+        EXPECT_EQ(gSavePanels, 0) << "an auto-save opened the Save panel";
+        gDocumentHooks.showStatusMessage = gShowStatusMessage;
         SetFilePanelResponders(nullptr, nullptr);
         ShellTest::TearDown();
     }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -245,11 +246,28 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
              "/x.xxx'>, 'fltp': <('enum', <'xxxx'>)>}",
          "(-1, <('null', <''>)>)\n"},
         {"xxxx", "@a{sv} {}", "(-1708, <('null', <''>)>)\n"},
+        {"save",
+         std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + folder +
+             "/Plan.hpgl'>, 'fltp': <'HPGL'>}",
+         "(-10112, <('null', <''>)>)\n"}, // no HPGL area
     };
     for (const Case& c : cases) {
         ASSERT_EQ(RunOutside(Call("core", c.id, c.parameters), &out, folder), 0) << out;
         EXPECT_EQ(out, c.reply) << c.id;
     }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/Plan.hpgl"));
+    // With its area, a plot that leaves out a line beyond the plotter's reach is written and says so.
+    const Float64 area[4] = {-10, -10, 2000, 100};
+    std::memcpy(doc->settings->hpglArea, area, sizeof area);
+    AddUndoableLine(doc, 1500.0);
+    ASSERT_EQ(RunOutside(Call("core", "save",
+                              std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + folder +
+                                  "/Plan.hpgl'>, 'fltp': <'HPGL'>}"),
+                         &out, folder),
+              0)
+        << out;
+    EXPECT_EQ(out.rfind("(-10113, ", 0), 0u) << out;
+    EXPECT_NE(ReadText(folder + "/Plan.hpgl").find("PD"), std::string::npos);
     // A call that names no event is refused by the bus, not queued.
     EXPECT_NE(RunOutside(Call("core", "toolong", "@a{sv} {}"), &out, folder), 0);
 

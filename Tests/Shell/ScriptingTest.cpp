@@ -522,6 +522,7 @@ TEST_F(ScriptingTest, ScriptedSavesAskNothingAndAnswerWhyNothingWasWritten) {
         OSErr err;
     } cases[] = {
         {"a PDF save without a PDF area", "PDF ", folder + "/Plan.pdf", false, errScriptNoPDFArea},
+        {"an HPGL save without an HPGL area", ".hpg", folder + "/Plan.hpg", false, errScriptNoHPGLArea},
         {"a DXF export over the drawing's own file", ".dxf", own, false, errScriptOwnFile},
         {"a native copy over it", "veve", own, true, errScriptOwnFile},
         {"a native copy over it through a link", "veve", folder + "/Link.cadx", true, errScriptOwnFile},
@@ -548,6 +549,23 @@ TEST_F(ScriptingTest, ScriptedSavesAskNothingAndAnswerWhyNothingWasWritten) {
     EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err,
               noErr);
     EXPECT_FALSE(doc->drawing->changed);
+
+    // An HPGL file that leaves out what lies beyond the plotter's reach (800 mm at plot scale 1) is
+    // written, and the script hears that it is not whole; within reach it is whole.
+    const Float64 area[4] = {-10, -10, 2000, 100};
+    std::memcpy(doc->settings->hpglArea, area, sizeof area);
+    for (const Float64 x : {100.0, 1500.0}) {
+        AddUndoableLine(doc, x);
+        const std::string plot = folder + "/Reach" + std::to_string(int(x)) + ".hpg";
+        ClearRecordedAlerts();
+        r = Send(kAECoreSuite, "save",
+                 {{kDirect, WindowAt(1)},
+                  {FOUR_CHAR("kfil"), AEMakeText(plot)},
+                  {FOUR_CHAR("fltp"), Code(typeEnumerated, ".hpg")}});
+        EXPECT_EQ(r.err, x > 800 ? errScriptBeyondReach : noErr) << x;
+        EXPECT_TRUE(RecordedAlerts().empty()) << x;
+        EXPECT_NE(Whole(plot).find("PD"), std::string::npos) << x;
+    }
 }
 
 TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {

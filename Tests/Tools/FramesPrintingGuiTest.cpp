@@ -349,6 +349,7 @@ TEST_F(FramesGui, PrintPagePrintsTheFrameChosenInTheList) {
     CStrToPStr(doc->drawing->headerFooter.texts[0], 256, "Frame &p");
     CStrToPStr(doc->drawing->headerFooter.texts[5], 256, "Sheet &# of &+");
     Draw(10, 10, 90, 90);
+    Draw(0, 50, 500, 50); // something on every sheet of the elevation
     Frame(0, 0, 100, 100, "Plan");
     Frame(0, 0, 500, 100, "Elevation"); // 500 mm at 1:1 take three sheets across
     QueuePopUpMenuChoice(2);

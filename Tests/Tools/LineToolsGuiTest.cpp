@@ -3,6 +3,8 @@
 // of a tool, and undo and redo through the Edit menu.
 #include "ToolGuiFixture.h"
 
+#include "Platform/FileChoosers.h"
+
 #include <cmath>
 #include <optional>
 #include <string>
@@ -33,6 +35,34 @@ TEST_F(LineToolsGui, TwoPointsByClicksTypedCoordinatesAndAFormula) {
     Type("@10,90");
     ExpectLast(20, 20, 20, 30);
     EXPECT_EQ(Lines(), 4);
+}
+
+// An auto-save of a drawing without a file falls due in the middle of typed coordinates: no panel
+// opens to take the keys as a file name, and the line is made from what was typed.
+TEST_F(LineToolsGui, AnAutoSaveFallingDueWhileCoordinatesAreTypedTakesNoKeys) {
+    int panels = 0;
+    SetFilePanelResponders(nullptr, [&panels](SavePanelRequest&, std::string*) {
+        ++panels;
+        return false;
+    });
+    doc->settings->autoSaveOn = 0;
+    doc->settings->autoSaveBySteps = 1;
+    doc->settings->undoWarnSteps2 = 20;
+    doc->settings->undoWarnSteps = 500;
+    ChooseTool(0);
+    for (int i = 0; i < 19; ++i)
+        Draw(i, 100, i, 110);
+    Type("0,0");
+    QueueTypedText("600,");
+    RunLoop();
+    Draw(50, 100, 50, 110); // the twentieth step, as another hand might make it
+    RunLoop();
+    Type("5");
+    SetFilePanelResponders(nullptr, nullptr);
+    EXPECT_EQ(panels, 0);
+    ExpectLast(0, 0, 600, 5);
+    EXPECT_EQ(Lines(), 21);
+    EXPECT_EQ(doc->drawing->undo.undoStepCount, 21); // nothing saved, the history kept
 }
 
 TEST_F(LineToolsGui, EscapeInTheMiddleStartsTheToolAgain) {
