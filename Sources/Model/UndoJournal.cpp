@@ -75,8 +75,12 @@ UInt64 Header(SInt16 group, SInt16 layer, SInt16 pen) {
     return Mix(Mix(UInt64(UInt16(group)), UInt64(UInt16(layer))), UInt64(UInt16(pen)));
 }
 
+// The definition's number is only the file's: a save or a count renumbers it at any time, so the
+// entry holds none and names the definition instead.
 void WriteInstanceEntry(SInt16 s, const SymbolInstanceRecord* e) {
-    WriteSymbolInstanceRecord(s, e);
+    SymbolInstanceRecord copy = *e;
+    copy.definitionNumber = 0;
+    WriteSymbolInstanceRecord(s, &copy);
     Str19 name = {0};
     if (e->definition != nullptr) std::memcpy(name, e->definition->name, sizeof name);
     StreamWritePString(s, name, 19);
@@ -94,7 +98,6 @@ template <> struct Journal<LineRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, LineRecord* e) {
         return ReadLineRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
-    static UInt64 Key(const LineRecord* e) { return Bits(e->x1); }
     static UInt64 Hash(const LineRecord* e) {
         return Mix(Mix(Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x1)), Bits(e->y1)), Bits(e->x2)),
                    Bits(e->y2));
@@ -110,7 +113,6 @@ template <> struct Journal<ArcRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, ArcRecord* e) {
         return ReadCircleRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
-    static UInt64 Key(const ArcRecord* e) { return Bits(e->cx); }
     static UInt64 Hash(const ArcRecord* e) {
         UInt64 h =
             Mix(Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->cx)), Bits(e->cy)), Bits(e->radius));
@@ -127,7 +129,6 @@ template <> struct Journal<TextRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, TextRecord* e) {
         return ReadTextRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
-    static UInt64 Key(const TextRecord* e) { return Bits(e->x); }
     static UInt64 Hash(const TextRecord* e) {
         return Mix(Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x)), Bits(e->y)), Bits(e->angle));
     }
@@ -142,7 +143,6 @@ template <> struct Journal<DimensionRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, DimensionRecord* e) {
         return ReadDimensionRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
-    static UInt64 Key(const DimensionRecord* e) { return Bits(e->x1); }
     static UInt64 Hash(const DimensionRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x1)), Bits(e->y1));
         return Mix(Mix(Mix(h, Bits(e->x2)), Bits(e->y2)), Bits(e->textX));
@@ -158,7 +158,6 @@ template <> struct Journal<PolylineRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, PolylineRecord* e) {
         return ReadPolylineRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
-    static UInt64 Key(const PolylineRecord* e) { return UInt64(UInt16(e->pointCount)); }
     static UInt64 Hash(const PolylineRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), UInt64(UInt16(e->kind))),
                        UInt64(UInt16(e->pointCount)));
@@ -192,7 +191,6 @@ template <> struct Journal<SymbolInstanceRecord> {
             }
         return true;
     }
-    static UInt64 Key(const SymbolInstanceRecord* e) { return Bits(e->x); }
     static UInt64 Hash(const SymbolInstanceRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x)), Bits(e->y));
         return Mix(Mix(h, Bits(e->angle)), Bits(e->xScale));
@@ -210,7 +208,6 @@ template <> struct Journal<AreaRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, AreaRecord* e) {
         return ReadAreaRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
-    static UInt64 Key(const AreaRecord* e) { return Bits(e->minX); }
     static UInt64 Hash(const AreaRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->minX)), Bits(e->minY));
         return Mix(Mix(Mix(h, Bits(e->maxX)), Bits(e->maxY)), UInt64(UInt16(e->lastHoleIndex)));
@@ -258,6 +255,13 @@ bool AppendPending(DocWindowRecord* doc, const UInt8* bytes, SInt32 count) {
     return true;
 }
 
+// The key of an entry's successor: 0 when the element is the last of its list.
+template <typename T> UInt64 SuccessorKey(const T* next) {
+    if (next == nullptr) return 0;
+    UInt64 key = Journal<T>::Hash(next);
+    return key != 0 ? key : 1;
+}
+
 template <typename T> void RecordEntry(DocWindowRecord* doc, const T* element, Boolean added) {
     DrawingRecord* d = doc->drawing;
     // Changes are recorded around their edit, with undo on or off: the index hears of them here.
@@ -269,6 +273,10 @@ template <typename T> void RecordEntry(DocWindowRecord* doc, const T* element, B
         UInt16 code = UInt16(Journal<T>::kind + (added ? 0 : kUndoRemovedCode));
         StreamWriteBytes(scratch, &code, sizeof code);
         Journal<T>::Write(scratch, element);
+        // Where the element stands: before the element that follows it, so that a replay puts it
+        // back in its place in the draw order.
+        const UInt64 successor = SuccessorKey(element->next);
+        StreamWriteBytes(scratch, &successor, sizeof successor);
     });
     SInt64 size = 0;
     const UInt8* bytes = MemoryStreamData(scratch, &size);
@@ -287,7 +295,7 @@ struct Entry {
     UInt16 code;
     void* record;
     SInt64 start, end;
-    bool done;
+    UInt64 successor;
 };
 
 struct Step {
@@ -362,7 +370,7 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
     bool ok = true;
     Isolated([&] {
         while (ok && StreamGetPos(in) < SInt64(step->bytes.size())) {
-            Entry entry{0, nullptr, 0, 0, false};
+            Entry entry{0, nullptr, 0, 0, 0};
             if (StreamReadBytes(in, &entry.code, sizeof entry.code) != noErr) {
                 ok = false;
                 break;
@@ -400,6 +408,8 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
                 break;
             }
             entry.end = StreamGetPos(in);
+            if (entry.record != nullptr && entry.code != kFrameOffsetCode)
+                StreamReadBytes(in, &entry.successor, sizeof entry.successor);
             if (entry.record == nullptr || StreamError != noErr)
                 ok = false;
             else
@@ -411,90 +421,185 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
     return ok;
 }
 
-template <typename T> void Reinsert(DocWindowRecord* doc, Entry& entry) {
-    T* record = static_cast<T*>(entry.record);
-    if constexpr (std::is_same_v<T, SymbolInstanceRecord>) {
-        if (record->definition == nullptr) return; // its definition is gone: nothing to show
-    }
-    T* head = Journal<T>::Head(doc);
-    record->next = head->next;
-    head->next = record;
-    Journal<T>::Cursor(doc) = record;
-    entry.record = nullptr;
-    gDocumentHooks.drawElement(doc, Journal<T>::kind, record);
-}
+// One list during a replay. A step with few entries of the kind walks the list for each; a larger
+// one first notes each element's predecessor and the elements by the hash of their identifying
+// fields, so that every entry is taken out or put back in its place without a walk.
+template <typename T> class ReplayList {
+  public:
+    ReplayList(DocWindowRecord* doc, size_t entries) : doc_(doc), indexed_(entries > kFewEntries) {}
 
-// Whether the element's stored bytes are those of the entry.
-template <typename T> bool SameStoredBytes(const Step& step, const Entry& entry, const T* e) {
-    SInt16 scratch = Scratch();
-    Isolated([&] { Journal<T>::Write(scratch, e); });
-    SInt64 size = 0;
-    const UInt8* bytes = MemoryStreamData(scratch, &size);
-    return entry.end - entry.start == size &&
-           std::memcmp(step.bytes.data() + entry.start, bytes, size_t(size)) == 0;
-}
-
-// Takes out, in one walk of the list, one element whose stored bytes equal each entry's bytes.
-// A few entries are compared directly; many go through a hash of their identifying fields.
-template <typename T> void TakeOut(DocWindowRecord* doc, Step& step, const std::vector<size_t>& pending) {
-    if (pending.empty()) return;
-    constexpr size_t kDirect = 4;
-    std::unordered_multimap<UInt64, size_t> byHash;
-    UInt64 keys[kDirect];
-    if (pending.size() > kDirect) {
-        byHash.reserve(pending.size());
-        for (size_t i : pending)
-            byHash.emplace(Journal<T>::Hash(static_cast<T*>(step.entries[i].record)), i);
-    } else {
-        for (size_t n = 0; n < pending.size(); ++n)
-            keys[n] = Journal<T>::Key(static_cast<T*>(step.entries[pending[n]].record));
-    }
-    auto takes = [&](T* e) -> bool {
-        if (pending.size() <= kDirect) {
-            UInt64 key = Journal<T>::Key(e);
-            for (size_t n = 0; n < pending.size(); ++n) {
-                Entry& entry = step.entries[pending[n]];
-                if (keys[n] != key || entry.done || !SameStoredBytes(step, entry, e)) continue;
-                entry.done = true;
-                return true;
+    // Takes out one element whose stored bytes are the entry's; false when there is none.
+    bool TakeOut(const Step& step, const Entry& entry) {
+        const UInt64 key = KeyOf(static_cast<const T*>(entry.record));
+        T* e = nullptr;
+        if (indexed_) {
+            Build();
+            auto range = byKey_.equal_range(key);
+            for (auto it = range.first; it != range.second && e == nullptr; ++it) {
+                if (!SameStoredBytes(step, entry, it->second)) continue;
+                e = it->second;
+                byKey_.erase(it);
             }
-            return false;
+        } else {
+            for (T* x = Journal<T>::Head(doc_)->next; x != nullptr && e == nullptr; x = x->next)
+                if (KeyOf(x) == key && SameStoredBytes(step, entry, x)) e = x;
         }
-        auto range = byHash.equal_range(Journal<T>::Hash(e));
-        for (auto it = range.first; it != range.second; ++it) {
-            Entry& entry = step.entries[it->second];
-            if (!SameStoredBytes(step, entry, e)) continue;
-            entry.done = true;
-            byHash.erase(it);
-            return true;
-        }
-        return false;
-    };
-    size_t left = pending.size();
-    T* before = Journal<T>::Head(doc);
-    while (left > 0 && before->next != nullptr) {
-        T* e = before->next;
-        if (!takes(e)) {
-            before = e;
-            continue;
-        }
+        if (e == nullptr) return false;
+        T* before = Before(e);
         before->next = e->next;
-        if (Journal<T>::Cursor(doc) == e) Journal<T>::Cursor(doc) = before;
-        Journal<T>::Dispose(doc, e);
-        --left;
+        if (indexed_) {
+            if (e->next != nullptr)
+                prev_[e->next] = before;
+            else
+                tail_ = before;
+            prev_.erase(e);
+        }
+        if (Journal<T>::Cursor(doc_) == e) Journal<T>::Cursor(doc_) = before;
+        Journal<T>::Dispose(doc_, e);
+        return true;
     }
-    if (left < pending.size()) RequestRedraw(doc);
-}
 
-// Replays the step: re-inserts the states that must exist afterwards, takes out the others.
+    // Links the entry's record before the element that followed it then, or at the end when none
+    // did or that one is not found.
+    void PutBack(Entry& entry) {
+        T* record = static_cast<T*>(entry.record);
+        if constexpr (std::is_same_v<T, SymbolInstanceRecord>) {
+            if (record->definition == nullptr) return; // its definition is gone: nothing to show
+        }
+        if (indexed_) Build();
+        T* successor = entry.successor != 0 ? Find(entry.successor) : nullptr;
+        T* before = successor != nullptr ? Before(successor) : Tail();
+        record->next = before->next;
+        before->next = record;
+        if (indexed_) {
+            prev_[record] = before;
+            if (successor != nullptr)
+                prev_[successor] = record;
+            else
+                tail_ = record;
+            byKey_.emplace(KeyOf(record), record);
+        }
+        Journal<T>::Cursor(doc_) = record;
+        entry.record = nullptr;
+        gDocumentHooks.drawElement(doc_, Journal<T>::kind, record);
+    }
+
+  private:
+    static constexpr size_t kFewEntries = 4;
+
+    static UInt64 KeyOf(const T* e) { return SuccessorKey(e); }
+
+    void Build() {
+        if (built_) return;
+        built_ = true;
+        T* before = Journal<T>::Head(doc_);
+        for (T* e = before->next; e != nullptr; before = e, e = e->next) {
+            prev_.emplace(e, before);
+            byKey_.emplace(KeyOf(e), e);
+        }
+        tail_ = before;
+    }
+
+    T* Find(UInt64 key) {
+        if (indexed_) {
+            auto it = byKey_.find(key);
+            return it != byKey_.end() ? it->second : nullptr;
+        }
+        for (T* e = Journal<T>::Head(doc_)->next; e != nullptr; e = e->next)
+            if (KeyOf(e) == key) return e;
+        return nullptr;
+    }
+
+    T* Before(T* e) {
+        if (indexed_) return prev_[e];
+        T* before = Journal<T>::Head(doc_);
+        while (before->next != e)
+            before = before->next;
+        return before;
+    }
+
+    T* Tail() {
+        if (indexed_) return tail_;
+        T* tail = Journal<T>::Head(doc_);
+        while (tail->next != nullptr)
+            tail = tail->next;
+        return tail;
+    }
+
+    // Whether the element's stored bytes are those of the entry.
+    static bool SameStoredBytes(const Step& step, const Entry& entry, const T* e) {
+        SInt16 scratch = Scratch();
+        Isolated([&] { Journal<T>::Write(scratch, e); });
+        SInt64 size = 0;
+        const UInt8* bytes = MemoryStreamData(scratch, &size);
+        return entry.end - entry.start == size &&
+               std::memcmp(step.bytes.data() + entry.start, bytes, size_t(size)) == 0;
+    }
+
+    DocWindowRecord* doc_;
+    bool indexed_, built_ = false;
+    T* tail_ = nullptr;
+    std::unordered_map<T*, T*> prev_;
+    std::unordered_multimap<UInt64, T*> byKey_;
+};
+
+struct ReplayLists {
+    ReplayLists(DocWindowRecord* doc, const size_t (&n)[kElementKindCount])
+        : lines(doc, n[kLineElement]), arcs(doc, n[kArcElement]), texts(doc, n[kTextElement]),
+          dimensions(doc, n[kDimensionElement]), polylines(doc, n[kPolylineElement]),
+          instances(doc, n[kSymbolInstanceElement]), areas(doc, n[kAreaElement]) {}
+    ReplayList<LineRecord> lines;
+    ReplayList<ArcRecord> arcs;
+    ReplayList<TextRecord> texts;
+    ReplayList<DimensionRecord> dimensions;
+    ReplayList<PolylineRecord> polylines;
+    ReplayList<SymbolInstanceRecord> instances;
+    ReplayList<AreaRecord> areas;
+
+    template <typename Visit> void Apply(SInt16 kind, Visit visit) {
+        switch (kind) {
+        case kLineElement:
+            visit(lines);
+            break;
+        case kArcElement:
+            visit(arcs);
+            break;
+        case kTextElement:
+            visit(texts);
+            break;
+        case kDimensionElement:
+            visit(dimensions);
+            break;
+        case kPolylineElement:
+            visit(polylines);
+            break;
+        case kSymbolInstanceElement:
+            visit(instances);
+            break;
+        case kAreaElement:
+            visit(areas);
+            break;
+        }
+    }
+};
+
+// Replays the step entry by entry, backwards for undo and forwards for redo, so that each element
+// taken out or put back finds the list as it was when its entry was written: the draw order comes
+// back with the elements.
 void ApplyStep(DocWindowRecord* doc, Step& step, bool undo) {
     SpatialIndexStale(doc);
+    ForgetListTails(doc);
     SelectionRecordsUnknown(); // restored records carry the flags they were stored with
-    std::vector<size_t> pending[kElementKindCount];
+    size_t perKind[kElementKindCount] = {};
+    for (const Entry& entry : step.entries) {
+        const size_t kind = entry.code & ~kUndoRemovedCode;
+        if (entry.code != kFrameOffsetCode && kind < kElementKindCount) ++perKind[kind];
+    }
+    ReplayLists lists(doc, perKind);
+    bool takenOut = false;
     size_t count = step.entries.size();
     for (size_t n = 0; n < count; ++n) {
-        size_t i = undo ? count - 1 - n : n;
-        Entry& entry = step.entries[i];
+        Entry& entry = step.entries[undo ? count - 1 - n : n];
         if (entry.code == kFrameOffsetCode) {
             const auto* offset = static_cast<const FrameOffset*>(entry.record);
             const Float64 sign = undo ? -1.0 : 1.0;
@@ -503,41 +608,14 @@ void ApplyStep(DocWindowRecord* doc, Step& step, bool undo) {
         }
         bool removedState = (entry.code & kUndoRemovedCode) != 0;
         SInt16 kind = SInt16(entry.code & ~kUndoRemovedCode);
-        if (removedState != undo) {
-            pending[kind].push_back(i);
-            continue;
-        }
-        switch (kind) {
-        case kLineElement:
-            Reinsert<LineRecord>(doc, entry);
-            break;
-        case kArcElement:
-            Reinsert<ArcRecord>(doc, entry);
-            break;
-        case kTextElement:
-            Reinsert<TextRecord>(doc, entry);
-            break;
-        case kDimensionElement:
-            Reinsert<DimensionRecord>(doc, entry);
-            break;
-        case kPolylineElement:
-            Reinsert<PolylineRecord>(doc, entry);
-            break;
-        case kSymbolInstanceElement:
-            Reinsert<SymbolInstanceRecord>(doc, entry);
-            break;
-        case kAreaElement:
-            Reinsert<AreaRecord>(doc, entry);
-            break;
-        }
+        lists.Apply(kind, [&](auto& list) {
+            if (removedState == undo)
+                list.PutBack(entry);
+            else
+                takenOut |= list.TakeOut(step, entry);
+        });
     }
-    TakeOut<LineRecord>(doc, step, pending[kLineElement]);
-    TakeOut<ArcRecord>(doc, step, pending[kArcElement]);
-    TakeOut<TextRecord>(doc, step, pending[kTextElement]);
-    TakeOut<DimensionRecord>(doc, step, pending[kDimensionElement]);
-    TakeOut<PolylineRecord>(doc, step, pending[kPolylineElement]);
-    TakeOut<SymbolInstanceRecord>(doc, step, pending[kSymbolInstanceElement]);
-    TakeOut<AreaRecord>(doc, step, pending[kAreaElement]);
+    if (takenOut) RequestRedraw(doc);
     FreeStep(doc, step);
 }
 
@@ -744,6 +822,8 @@ void UndoLastStep(DocWindowRecord* doc) {
             d->undo.undoStepCount = index;
             ++d->undo.redoCount;
             SetJournalPosition(doc, d->undo.undoSteps[index]);
+            // The drawing is no longer what was saved: the title shows it and closing asks.
+            MarkDocumentChanged(doc);
         }
     }
     d->undo.undoReplaying = 0;
@@ -762,6 +842,7 @@ void RedoStep(DocWindowRecord* doc) {
         d->undo.undoStepCount = SInt16(index + 1);
         --d->undo.redoCount;
         SetJournalPosition(doc, d->undo.undoSteps[index + 1]);
+        MarkDocumentChanged(doc);
     }
     d->undo.undoReplaying = 0;
 }
