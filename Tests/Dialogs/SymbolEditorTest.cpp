@@ -4,6 +4,7 @@
 #include "Dialogs/SymbolEditor.h"
 
 #include "Dialogs/DrawingInfoDialog.h"
+#include "Files/NativeDocument.h"
 #include "Files/SymbolLibrary.h"
 #include "Platform/FileManager.h"
 
@@ -319,10 +320,10 @@ TEST_F(SymbolEditor, CloseAnswersAndTheParentsRefusal) {
     EXPECT_EQ(gShellHooks.closeDocumentWindow(parent, false, false, false), 1);
 }
 
-// A hole made a symbol, copied to a library, copied from it into a second drawing, placed, edited in
-// its window, written back there, and that drawing closed: the first drawing holds what it held, the
-// hole once (in its instance), by Drawing Information's counts; undo there still gives back the hole
-// alone, in its place.
+// A hole made a symbol, copied to a library, the drawing saved, the symbol copied from the library
+// into a second drawing, placed, edited in its window, written back there, and that drawing closed:
+// the first drawing holds what it held, the hole once (in its instance), by Drawing Information's
+// counts; undo there gives back the hole alone, in its place, and takes the instance.
 TEST_F(SymbolEditor, ASymbolTakenThroughALibraryIntoAnotherDrawingLeavesTheFirstAsItWas) {
     auto line = [&](Float64 x1, Float64 y1, Float64 x2, Float64 y2, bool hole) {
         BeginUndoStep(parent);
@@ -363,6 +364,10 @@ TEST_F(SymbolEditor, ASymbolTakenThroughALibraryIntoAnotherDrawingLeavesTheFirst
     ASSERT_EQ(OpenSymbolLibraryFile(&library), noErr);
     SymbolDefRecord* defs[] = {FindSymbolDefinition(parent, hole)};
     ASSERT_EQ(CopySymbolsToLibrary(defs, 1, nullptr, nullptr), 1);
+    // Saved: the file numbers the definitions and the instances that show them.
+    const std::string drawing = std::string(folder) + "/Plant.cadx";
+    ASSERT_EQ(FSMakeRef(drawing.c_str(), &parent->drawing->file), noErr);
+    ASSERT_TRUE(SaveDocument(parent, true, false, false, false, false));
 
     DocWindowRecord* second = nullptr;
     const unsigned char secondName[] = "\x06Second";
