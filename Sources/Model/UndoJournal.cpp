@@ -432,20 +432,21 @@ template <typename T> class ReplayList {
     bool TakeOut(const Step& step, const Entry& entry) {
         const UInt64 key = KeyOf(static_cast<const T*>(entry.record));
         T* e = nullptr;
+        T* before = nullptr;
         if (indexed_) {
             Build();
             auto range = byKey_.equal_range(key);
             for (auto it = range.first; it != range.second && e == nullptr; ++it) {
                 if (!SameStoredBytes(step, entry, it->second)) continue;
                 e = it->second;
+                before = prev_[e];
                 byKey_.erase(it);
             }
         } else {
-            for (T* x = Journal<T>::Head(doc_)->next; x != nullptr && e == nullptr; x = x->next)
-                if (KeyOf(x) == key && SameStoredBytes(step, entry, x)) e = x;
+            for (T* x = Journal<T>::Head(doc_); x->next != nullptr && e == nullptr; x = x->next)
+                if (KeyOf(x->next) == key && SameStoredBytes(step, entry, x->next)) before = x, e = x->next;
         }
         if (e == nullptr) return false;
-        T* before = Before(e);
         before->next = e->next;
         if (indexed_) {
             if (e->next != nullptr)
