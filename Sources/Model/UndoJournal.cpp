@@ -22,6 +22,7 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -98,6 +99,7 @@ template <> struct Journal<LineRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, LineRecord* e) {
         return ReadLineRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
+    static UInt64 Key(const LineRecord* e) { return Bits(e->x1); }
     static UInt64 Hash(const LineRecord* e) {
         return Mix(Mix(Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x1)), Bits(e->y1)), Bits(e->x2)),
                    Bits(e->y2));
@@ -113,6 +115,7 @@ template <> struct Journal<ArcRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, ArcRecord* e) {
         return ReadCircleRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
+    static UInt64 Key(const ArcRecord* e) { return Bits(e->cx); }
     static UInt64 Hash(const ArcRecord* e) {
         UInt64 h =
             Mix(Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->cx)), Bits(e->cy)), Bits(e->radius));
@@ -129,6 +132,7 @@ template <> struct Journal<TextRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, TextRecord* e) {
         return ReadTextRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
+    static UInt64 Key(const TextRecord* e) { return Bits(e->x); }
     static UInt64 Hash(const TextRecord* e) {
         return Mix(Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x)), Bits(e->y)), Bits(e->angle));
     }
@@ -143,6 +147,7 @@ template <> struct Journal<DimensionRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, DimensionRecord* e) {
         return ReadDimensionRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
+    static UInt64 Key(const DimensionRecord* e) { return Bits(e->x1); }
     static UInt64 Hash(const DimensionRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x1)), Bits(e->y1));
         return Mix(Mix(Mix(h, Bits(e->x2)), Bits(e->y2)), Bits(e->textX));
@@ -158,6 +163,7 @@ template <> struct Journal<PolylineRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, PolylineRecord* e) {
         return ReadPolylineRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
+    static UInt64 Key(const PolylineRecord* e) { return UInt64(UInt16(e->pointCount)); }
     static UInt64 Hash(const PolylineRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), UInt64(UInt16(e->kind))),
                        UInt64(UInt16(e->pointCount)));
@@ -191,6 +197,7 @@ template <> struct Journal<SymbolInstanceRecord> {
             }
         return true;
     }
+    static UInt64 Key(const SymbolInstanceRecord* e) { return Bits(e->x); }
     static UInt64 Hash(const SymbolInstanceRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->x)), Bits(e->y));
         return Mix(Mix(h, Bits(e->angle)), Bits(e->xScale));
@@ -208,6 +215,7 @@ template <> struct Journal<AreaRecord> {
     static bool Read(DocWindowRecord* doc, SInt16 s, AreaRecord* e) {
         return ReadAreaRecord(doc, s, e, kRealDouble, kCurrentFileVersion);
     }
+    static UInt64 Key(const AreaRecord* e) { return Bits(e->minX); }
     static UInt64 Hash(const AreaRecord* e) {
         UInt64 h = Mix(Mix(Header(e->group, e->layer, e->pen), Bits(e->minX)), Bits(e->minY));
         return Mix(Mix(Mix(h, Bits(e->maxX)), Bits(e->maxY)), UInt64(UInt16(e->lastHoleIndex)));
@@ -421,186 +429,131 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
     return ok;
 }
 
-// One list during a replay. A step with few entries of the kind walks the list for each; a larger
-// one first notes each element's predecessor and the elements by the hash of their identifying
-// fields, so that every entry is taken out or put back in its place without a walk.
-template <typename T> class ReplayList {
-  public:
-    ReplayList(DocWindowRecord* doc, size_t entries) : doc_(doc), indexed_(entries > kFewEntries) {}
+// Whether the element's stored bytes are those of the entry.
+template <typename T> bool SameStoredBytes(const Step& step, const Entry& entry, const T* e) {
+    SInt16 scratch = Scratch();
+    Isolated([&] { Journal<T>::Write(scratch, e); });
+    SInt64 size = 0;
+    const UInt8* bytes = MemoryStreamData(scratch, &size);
+    return entry.end - entry.start == size &&
+           std::memcmp(step.bytes.data() + entry.start, bytes, size_t(size)) == 0;
+}
 
-    // Takes out one element whose stored bytes are the entry's; false when there is none.
-    bool TakeOut(const Step& step, const Entry& entry) {
-        const UInt64 key = KeyOf(static_cast<const T*>(entry.record));
-        T* e = nullptr;
-        T* before = nullptr;
-        if (indexed_) {
-            Build();
-            auto range = byKey_.equal_range(key);
-            for (auto it = range.first; it != range.second && e == nullptr; ++it) {
-                if (!SameStoredBytes(step, entry, it->second)) continue;
-                e = it->second;
-                before = prev_[e];
-                byKey_.erase(it);
-            }
-        } else {
-            for (T* x = Journal<T>::Head(doc_); x->next != nullptr && e == nullptr; x = x->next)
-                if (KeyOf(x->next) == key && SameStoredBytes(step, entry, x->next)) before = x, e = x->next;
-        }
-        if (e == nullptr) return false;
-        before->next = e->next;
-        if (indexed_) {
-            if (e->next != nullptr)
-                prev_[e->next] = before;
-            else
-                tail_ = before;
-            prev_.erase(e);
-        }
-        if (Journal<T>::Cursor(doc_) == e) Journal<T>::Cursor(doc_) = before;
-        Journal<T>::Dispose(doc_, e);
-        return true;
+// Puts the entries' records back into their list, each before the element that followed it when
+// it was written (at the end when none did or that one is gone). One walk notes the elements the
+// entries name and the tail; the records put back are noted as they come, since one may follow
+// another.
+template <typename T> void PutBack(DocWindowRecord* doc, Step& step, const std::vector<size_t>& order) {
+    if (order.empty()) return;
+    std::unordered_set<UInt64> wanted;
+    for (size_t i : order)
+        if (step.entries[i].successor != 0) wanted.insert(step.entries[i].successor);
+    std::unordered_map<UInt64, T*> byKey;
+    std::unordered_map<T*, T*> prev;
+    T* tail = Journal<T>::Head(doc);
+    for (T* e = tail->next; e != nullptr; tail = e, e = e->next) {
+        if (wanted.empty()) continue;
+        const UInt64 key = SuccessorKey(e);
+        if (wanted.count(key) == 0 || byKey.count(key) != 0) continue;
+        byKey.emplace(key, e);
+        prev.emplace(e, tail);
     }
-
-    // Links the entry's record before the element that followed it then, or at the end when none
-    // did or that one is not found.
-    void PutBack(Entry& entry) {
+    for (size_t i : order) {
+        Entry& entry = step.entries[i];
         T* record = static_cast<T*>(entry.record);
         if constexpr (std::is_same_v<T, SymbolInstanceRecord>) {
-            if (record->definition == nullptr) return; // its definition is gone: nothing to show
+            if (record->definition == nullptr) continue; // its definition is gone: nothing to show
         }
-        if (indexed_) Build();
-        T* successor = entry.successor != 0 ? Find(entry.successor) : nullptr;
-        T* before = successor != nullptr ? Before(successor) : Tail();
+        auto found = entry.successor != 0 ? byKey.find(entry.successor) : byKey.end();
+        T* successor = found != byKey.end() ? found->second : nullptr;
+        T* before = successor != nullptr ? prev[successor] : tail;
         record->next = before->next;
         before->next = record;
-        if (indexed_) {
-            prev_[record] = before;
-            if (successor != nullptr)
-                prev_[successor] = record;
-            else
-                tail_ = record;
-            byKey_.emplace(KeyOf(record), record);
+        if (successor != nullptr)
+            prev[successor] = record;
+        else
+            tail = record;
+        const UInt64 key = SuccessorKey(record);
+        if (wanted.count(key) != 0) {
+            byKey[key] = record;
+            prev[record] = before;
         }
-        Journal<T>::Cursor(doc_) = record;
+        Journal<T>::Cursor(doc) = record;
         entry.record = nullptr;
-        gDocumentHooks.drawElement(doc_, Journal<T>::kind, record);
+        gDocumentHooks.drawElement(doc, Journal<T>::kind, record);
     }
+}
 
-  private:
-    static constexpr size_t kFewEntries = 4;
-
-    static UInt64 KeyOf(const T* e) { return SuccessorKey(e); }
-
-    void Build() {
-        if (built_) return;
-        built_ = true;
-        T* before = Journal<T>::Head(doc_);
-        for (T* e = before->next; e != nullptr; before = e, e = e->next) {
-            prev_.emplace(e, before);
-            byKey_.emplace(KeyOf(e), e);
+// Takes out, in one walk of the list, one element whose stored bytes equal each entry's bytes.
+// A few entries are compared directly; many go through a hash of their identifying fields.
+template <typename T> bool TakeOut(DocWindowRecord* doc, Step& step, const std::vector<size_t>& pending) {
+    if (pending.empty()) return false;
+    constexpr size_t kDirect = 4;
+    std::unordered_multimap<UInt64, size_t> byHash;
+    std::vector<bool> done(pending.size(), false);
+    if (pending.size() > kDirect) {
+        byHash.reserve(pending.size());
+        for (size_t n = 0; n < pending.size(); ++n)
+            byHash.emplace(Journal<T>::Hash(static_cast<T*>(step.entries[pending[n]].record)), n);
+    }
+    UInt64 keys[kDirect];
+    if (pending.size() <= kDirect)
+        for (size_t n = 0; n < pending.size(); ++n)
+            keys[n] = Journal<T>::Key(static_cast<T*>(step.entries[pending[n]].record));
+    auto takes = [&](T* e) -> bool {
+        if (pending.size() <= kDirect) {
+            const UInt64 key = Journal<T>::Key(e);
+            for (size_t n = 0; n < pending.size(); ++n) {
+                if (done[n] || keys[n] != key || !SameStoredBytes(step, step.entries[pending[n]], e))
+                    continue;
+                done[n] = true;
+                return true;
+            }
+            return false;
         }
-        tail_ = before;
-    }
-
-    T* Find(UInt64 key) {
-        if (indexed_) {
-            auto it = byKey_.find(key);
-            return it != byKey_.end() ? it->second : nullptr;
+        auto range = byHash.equal_range(Journal<T>::Hash(e));
+        for (auto it = range.first; it != range.second; ++it) {
+            if (!SameStoredBytes(step, step.entries[pending[it->second]], e)) continue;
+            byHash.erase(it);
+            return true;
         }
-        for (T* e = Journal<T>::Head(doc_)->next; e != nullptr; e = e->next)
-            if (KeyOf(e) == key) return e;
-        return nullptr;
-    }
-
-    T* Before(T* e) {
-        if (indexed_) return prev_[e];
-        T* before = Journal<T>::Head(doc_);
-        while (before->next != e)
-            before = before->next;
-        return before;
-    }
-
-    T* Tail() {
-        if (indexed_) return tail_;
-        T* tail = Journal<T>::Head(doc_);
-        while (tail->next != nullptr)
-            tail = tail->next;
-        return tail;
-    }
-
-    // Whether the element's stored bytes are those of the entry.
-    static bool SameStoredBytes(const Step& step, const Entry& entry, const T* e) {
-        SInt16 scratch = Scratch();
-        Isolated([&] { Journal<T>::Write(scratch, e); });
-        SInt64 size = 0;
-        const UInt8* bytes = MemoryStreamData(scratch, &size);
-        return entry.end - entry.start == size &&
-               std::memcmp(step.bytes.data() + entry.start, bytes, size_t(size)) == 0;
-    }
-
-    DocWindowRecord* doc_;
-    bool indexed_, built_ = false;
-    T* tail_ = nullptr;
-    std::unordered_map<T*, T*> prev_;
-    std::unordered_multimap<UInt64, T*> byKey_;
-};
-
-struct ReplayLists {
-    ReplayLists(DocWindowRecord* doc, const size_t (&n)[kElementKindCount])
-        : lines(doc, n[kLineElement]), arcs(doc, n[kArcElement]), texts(doc, n[kTextElement]),
-          dimensions(doc, n[kDimensionElement]), polylines(doc, n[kPolylineElement]),
-          instances(doc, n[kSymbolInstanceElement]), areas(doc, n[kAreaElement]) {}
-    ReplayList<LineRecord> lines;
-    ReplayList<ArcRecord> arcs;
-    ReplayList<TextRecord> texts;
-    ReplayList<DimensionRecord> dimensions;
-    ReplayList<PolylineRecord> polylines;
-    ReplayList<SymbolInstanceRecord> instances;
-    ReplayList<AreaRecord> areas;
-
-    template <typename Visit> void Apply(SInt16 kind, Visit visit) {
-        switch (kind) {
-        case kLineElement:
-            visit(lines);
-            break;
-        case kArcElement:
-            visit(arcs);
-            break;
-        case kTextElement:
-            visit(texts);
-            break;
-        case kDimensionElement:
-            visit(dimensions);
-            break;
-        case kPolylineElement:
-            visit(polylines);
-            break;
-        case kSymbolInstanceElement:
-            visit(instances);
-            break;
-        case kAreaElement:
-            visit(areas);
-            break;
+        return false;
+    };
+    size_t left = pending.size();
+    T* before = Journal<T>::Head(doc);
+    while (left > 0 && before->next != nullptr) {
+        T* e = before->next;
+        if (!takes(e)) {
+            before = e;
+            continue;
         }
+        before->next = e->next;
+        if (Journal<T>::Cursor(doc) == e) Journal<T>::Cursor(doc) = before;
+        Journal<T>::Dispose(doc, e);
+        --left;
     }
-};
+    return left < pending.size();
+}
 
-// Replays the step entry by entry, backwards for undo and forwards for redo, so that each element
-// taken out or put back finds the list as it was when its entry was written: the draw order comes
-// back with the elements.
+template <typename T>
+bool Replay(DocWindowRecord* doc, Step& step, const std::vector<size_t>& putBack,
+            const std::vector<size_t>& takeOut) {
+    PutBack<T>(doc, step, putBack);
+    return TakeOut<T>(doc, step, takeOut);
+}
+
+// Replays the step: the states that must exist afterwards are put back where they stood, in the
+// order of the replay (backwards for undo, forwards for redo), so that each finds the element that
+// followed it; then the others are taken out. The draw order comes back with the elements.
 void ApplyStep(DocWindowRecord* doc, Step& step, bool undo) {
     SpatialIndexStale(doc);
     ForgetListTails(doc);
     SelectionRecordsUnknown(); // restored records carry the flags they were stored with
-    size_t perKind[kElementKindCount] = {};
-    for (const Entry& entry : step.entries) {
-        const size_t kind = entry.code & ~kUndoRemovedCode;
-        if (entry.code != kFrameOffsetCode && kind < kElementKindCount) ++perKind[kind];
-    }
-    ReplayLists lists(doc, perKind);
-    bool takenOut = false;
+    std::vector<size_t> putBack[kElementKindCount], takeOut[kElementKindCount];
     size_t count = step.entries.size();
     for (size_t n = 0; n < count; ++n) {
-        Entry& entry = step.entries[undo ? count - 1 - n : n];
+        size_t i = undo ? count - 1 - n : n;
+        Entry& entry = step.entries[i];
         if (entry.code == kFrameOffsetCode) {
             const auto* offset = static_cast<const FrameOffset*>(entry.record);
             const Float64 sign = undo ? -1.0 : 1.0;
@@ -608,14 +561,19 @@ void ApplyStep(DocWindowRecord* doc, Step& step, bool undo) {
             continue;
         }
         bool removedState = (entry.code & kUndoRemovedCode) != 0;
-        SInt16 kind = SInt16(entry.code & ~kUndoRemovedCode);
-        lists.Apply(kind, [&](auto& list) {
-            if (removedState == undo)
-                list.PutBack(entry);
-            else
-                takenOut |= list.TakeOut(step, entry);
-        });
+        size_t kind = entry.code & ~kUndoRemovedCode;
+        if (kind >= size_t(kElementKindCount)) continue;
+        (removedState == undo ? putBack : takeOut)[kind].push_back(i);
     }
+    bool takenOut = false;
+    takenOut |= Replay<LineRecord>(doc, step, putBack[kLineElement], takeOut[kLineElement]);
+    takenOut |= Replay<ArcRecord>(doc, step, putBack[kArcElement], takeOut[kArcElement]);
+    takenOut |= Replay<TextRecord>(doc, step, putBack[kTextElement], takeOut[kTextElement]);
+    takenOut |= Replay<DimensionRecord>(doc, step, putBack[kDimensionElement], takeOut[kDimensionElement]);
+    takenOut |= Replay<PolylineRecord>(doc, step, putBack[kPolylineElement], takeOut[kPolylineElement]);
+    takenOut |= Replay<SymbolInstanceRecord>(doc, step, putBack[kSymbolInstanceElement],
+                                             takeOut[kSymbolInstanceElement]);
+    takenOut |= Replay<AreaRecord>(doc, step, putBack[kAreaElement], takeOut[kAreaElement]);
     if (takenOut) RequestRedraw(doc);
     FreeStep(doc, step);
 }
