@@ -445,11 +445,11 @@ template <typename T> bool SameStoredBytes(const Step& step, const Entry& entry,
 // another.
 template <typename T> void PutBack(DocWindowRecord* doc, Step& step, const std::vector<size_t>& order) {
     if (order.empty()) return;
-    std::unordered_set<UInt64> wanted;
+    std::unordered_set<UInt64> wanted(order.size() * 2);
     for (size_t i : order)
         if (step.entries[i].successor != 0) wanted.insert(step.entries[i].successor);
-    std::unordered_map<UInt64, T*> byKey;
-    std::unordered_map<T*, T*> prev;
+    std::unordered_map<UInt64, T*> byKey(order.size() * 2);
+    std::unordered_map<T*, T*> prev(order.size() * 2);
     T* tail = Journal<T>::Head(doc);
     for (T* e = tail->next; e != nullptr; tail = e, e = e->next) {
         if (wanted.empty()) continue;
