@@ -22,6 +22,7 @@
 #include <cstring>
 #include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -75,8 +76,12 @@ UInt64 Header(SInt16 group, SInt16 layer, SInt16 pen) {
     return Mix(Mix(UInt64(UInt16(group)), UInt64(UInt16(layer))), UInt64(UInt16(pen)));
 }
 
+// The definition's number is only the file's: a save or a count renumbers it at any time, so the
+// entry holds none and names the definition instead.
 void WriteInstanceEntry(SInt16 s, const SymbolInstanceRecord* e) {
-    WriteSymbolInstanceRecord(s, e);
+    SymbolInstanceRecord copy = *e;
+    copy.definitionNumber = 0;
+    WriteSymbolInstanceRecord(s, &copy);
     Str19 name = {0};
     if (e->definition != nullptr) std::memcpy(name, e->definition->name, sizeof name);
     StreamWritePString(s, name, 19);
@@ -258,6 +263,13 @@ bool AppendPending(DocWindowRecord* doc, const UInt8* bytes, SInt32 count) {
     return true;
 }
 
+// The key of an entry's successor: 0 when the element is the last of its list.
+template <typename T> UInt64 SuccessorKey(const T* next) {
+    if (next == nullptr) return 0;
+    UInt64 key = Journal<T>::Hash(next);
+    return key != 0 ? key : 1;
+}
+
 template <typename T> void RecordEntry(DocWindowRecord* doc, const T* element, Boolean added) {
     DrawingRecord* d = doc->drawing;
     // Changes are recorded around their edit, with undo on or off: the index hears of them here.
@@ -269,6 +281,10 @@ template <typename T> void RecordEntry(DocWindowRecord* doc, const T* element, B
         UInt16 code = UInt16(Journal<T>::kind + (added ? 0 : kUndoRemovedCode));
         StreamWriteBytes(scratch, &code, sizeof code);
         Journal<T>::Write(scratch, element);
+        // Where the element stands: before the element that follows it, so that a replay puts it
+        // back in its place in the draw order.
+        const UInt64 successor = SuccessorKey(element->next);
+        StreamWriteBytes(scratch, &successor, sizeof successor);
     });
     SInt64 size = 0;
     const UInt8* bytes = MemoryStreamData(scratch, &size);
@@ -287,7 +303,7 @@ struct Entry {
     UInt16 code;
     void* record;
     SInt64 start, end;
-    bool done;
+    UInt64 successor;
 };
 
 struct Step {
@@ -362,7 +378,7 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
     bool ok = true;
     Isolated([&] {
         while (ok && StreamGetPos(in) < SInt64(step->bytes.size())) {
-            Entry entry{0, nullptr, 0, 0, false};
+            Entry entry{0, nullptr, 0, 0, 0};
             if (StreamReadBytes(in, &entry.code, sizeof entry.code) != noErr) {
                 ok = false;
                 break;
@@ -400,6 +416,8 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
                 break;
             }
             entry.end = StreamGetPos(in);
+            if (entry.record != nullptr && entry.code != kFrameOffsetCode)
+                StreamReadBytes(in, &entry.successor, sizeof entry.successor);
             if (entry.record == nullptr || StreamError != noErr)
                 ok = false;
             else
@@ -409,19 +427,6 @@ bool ReadStep(DocWindowRecord* doc, SInt64 from, SInt64 to, Step* step) {
     CloseMemoryStream(in);
     if (!ok) FreeStep(doc, *step);
     return ok;
-}
-
-template <typename T> void Reinsert(DocWindowRecord* doc, Entry& entry) {
-    T* record = static_cast<T*>(entry.record);
-    if constexpr (std::is_same_v<T, SymbolInstanceRecord>) {
-        if (record->definition == nullptr) return; // its definition is gone: nothing to show
-    }
-    T* head = Journal<T>::Head(doc);
-    record->next = head->next;
-    head->next = record;
-    Journal<T>::Cursor(doc) = record;
-    entry.record = nullptr;
-    gDocumentHooks.drawElement(doc, Journal<T>::kind, record);
 }
 
 // Whether the element's stored bytes are those of the entry.
@@ -434,37 +439,81 @@ template <typename T> bool SameStoredBytes(const Step& step, const Entry& entry,
            std::memcmp(step.bytes.data() + entry.start, bytes, size_t(size)) == 0;
 }
 
+// Puts the entries' records back into their list, each before the element that followed it when
+// it was written (at the end when none did or that one is gone). One walk notes the elements the
+// entries name and the tail; the records put back are noted as they come, since one may follow
+// another.
+template <typename T> void PutBack(DocWindowRecord* doc, Step& step, const std::vector<size_t>& order) {
+    if (order.empty()) return;
+    std::unordered_set<UInt64> wanted(order.size() * 2);
+    for (size_t i : order)
+        if (step.entries[i].successor != 0) wanted.insert(step.entries[i].successor);
+    std::unordered_map<UInt64, T*> byKey(order.size() * 2);
+    std::unordered_map<T*, T*> prev(order.size() * 2);
+    T* tail = Journal<T>::Head(doc);
+    for (T* e = tail->next; e != nullptr; tail = e, e = e->next) {
+        if (wanted.empty()) continue;
+        const UInt64 key = SuccessorKey(e);
+        if (wanted.count(key) == 0 || byKey.count(key) != 0) continue;
+        byKey.emplace(key, e);
+        prev.emplace(e, tail);
+    }
+    for (size_t i : order) {
+        Entry& entry = step.entries[i];
+        T* record = static_cast<T*>(entry.record);
+        if constexpr (std::is_same_v<T, SymbolInstanceRecord>) {
+            if (record->definition == nullptr) continue; // its definition is gone: nothing to show
+        }
+        auto found = entry.successor != 0 ? byKey.find(entry.successor) : byKey.end();
+        T* successor = found != byKey.end() ? found->second : nullptr;
+        T* before = successor != nullptr ? prev[successor] : tail;
+        record->next = before->next;
+        before->next = record;
+        if (successor != nullptr)
+            prev[successor] = record;
+        else
+            tail = record;
+        const UInt64 key = SuccessorKey(record);
+        if (wanted.count(key) != 0) {
+            byKey[key] = record;
+            prev[record] = before;
+        }
+        Journal<T>::Cursor(doc) = record;
+        entry.record = nullptr;
+        gDocumentHooks.drawElement(doc, Journal<T>::kind, record);
+    }
+}
+
 // Takes out, in one walk of the list, one element whose stored bytes equal each entry's bytes.
 // A few entries are compared directly; many go through a hash of their identifying fields.
-template <typename T> void TakeOut(DocWindowRecord* doc, Step& step, const std::vector<size_t>& pending) {
-    if (pending.empty()) return;
+template <typename T> bool TakeOut(DocWindowRecord* doc, Step& step, const std::vector<size_t>& pending) {
+    if (pending.empty()) return false;
     constexpr size_t kDirect = 4;
     std::unordered_multimap<UInt64, size_t> byHash;
-    UInt64 keys[kDirect];
+    std::vector<bool> done(pending.size(), false);
     if (pending.size() > kDirect) {
         byHash.reserve(pending.size());
-        for (size_t i : pending)
-            byHash.emplace(Journal<T>::Hash(static_cast<T*>(step.entries[i].record)), i);
-    } else {
+        for (size_t n = 0; n < pending.size(); ++n)
+            byHash.emplace(Journal<T>::Hash(static_cast<T*>(step.entries[pending[n]].record)), n);
+    }
+    UInt64 keys[kDirect];
+    if (pending.size() <= kDirect)
         for (size_t n = 0; n < pending.size(); ++n)
             keys[n] = Journal<T>::Key(static_cast<T*>(step.entries[pending[n]].record));
-    }
     auto takes = [&](T* e) -> bool {
         if (pending.size() <= kDirect) {
-            UInt64 key = Journal<T>::Key(e);
+            const UInt64 key = Journal<T>::Key(e);
             for (size_t n = 0; n < pending.size(); ++n) {
-                Entry& entry = step.entries[pending[n]];
-                if (keys[n] != key || entry.done || !SameStoredBytes(step, entry, e)) continue;
-                entry.done = true;
+                if (done[n] || keys[n] != key || !SameStoredBytes(step, step.entries[pending[n]], e))
+                    continue;
+                done[n] = true;
                 return true;
             }
             return false;
         }
         auto range = byHash.equal_range(Journal<T>::Hash(e));
         for (auto it = range.first; it != range.second; ++it) {
-            Entry& entry = step.entries[it->second];
-            if (!SameStoredBytes(step, entry, e)) continue;
-            entry.done = true;
+            if (!SameStoredBytes(step, step.entries[pending[it->second]], e)) continue;
             byHash.erase(it);
             return true;
         }
@@ -483,14 +532,24 @@ template <typename T> void TakeOut(DocWindowRecord* doc, Step& step, const std::
         Journal<T>::Dispose(doc, e);
         --left;
     }
-    if (left < pending.size()) RequestRedraw(doc);
+    return left < pending.size();
 }
 
-// Replays the step: re-inserts the states that must exist afterwards, takes out the others.
+template <typename T>
+bool Replay(DocWindowRecord* doc, Step& step, const std::vector<size_t>& putBack,
+            const std::vector<size_t>& takeOut) {
+    PutBack<T>(doc, step, putBack);
+    return TakeOut<T>(doc, step, takeOut);
+}
+
+// Replays the step: the states that must exist afterwards are put back where they stood, in the
+// order of the replay (backwards for undo, forwards for redo), so that each finds the element that
+// followed it; then the others are taken out. The draw order comes back with the elements.
 void ApplyStep(DocWindowRecord* doc, Step& step, bool undo) {
     SpatialIndexStale(doc);
+    ForgetListTails(doc);
     SelectionRecordsUnknown(); // restored records carry the flags they were stored with
-    std::vector<size_t> pending[kElementKindCount];
+    std::vector<size_t> putBack[kElementKindCount], takeOut[kElementKindCount];
     size_t count = step.entries.size();
     for (size_t n = 0; n < count; ++n) {
         size_t i = undo ? count - 1 - n : n;
@@ -502,42 +561,20 @@ void ApplyStep(DocWindowRecord* doc, Step& step, bool undo) {
             continue;
         }
         bool removedState = (entry.code & kUndoRemovedCode) != 0;
-        SInt16 kind = SInt16(entry.code & ~kUndoRemovedCode);
-        if (removedState != undo) {
-            pending[kind].push_back(i);
-            continue;
-        }
-        switch (kind) {
-        case kLineElement:
-            Reinsert<LineRecord>(doc, entry);
-            break;
-        case kArcElement:
-            Reinsert<ArcRecord>(doc, entry);
-            break;
-        case kTextElement:
-            Reinsert<TextRecord>(doc, entry);
-            break;
-        case kDimensionElement:
-            Reinsert<DimensionRecord>(doc, entry);
-            break;
-        case kPolylineElement:
-            Reinsert<PolylineRecord>(doc, entry);
-            break;
-        case kSymbolInstanceElement:
-            Reinsert<SymbolInstanceRecord>(doc, entry);
-            break;
-        case kAreaElement:
-            Reinsert<AreaRecord>(doc, entry);
-            break;
-        }
+        size_t kind = entry.code & ~kUndoRemovedCode;
+        if (kind >= size_t(kElementKindCount)) continue;
+        (removedState == undo ? putBack : takeOut)[kind].push_back(i);
     }
-    TakeOut<LineRecord>(doc, step, pending[kLineElement]);
-    TakeOut<ArcRecord>(doc, step, pending[kArcElement]);
-    TakeOut<TextRecord>(doc, step, pending[kTextElement]);
-    TakeOut<DimensionRecord>(doc, step, pending[kDimensionElement]);
-    TakeOut<PolylineRecord>(doc, step, pending[kPolylineElement]);
-    TakeOut<SymbolInstanceRecord>(doc, step, pending[kSymbolInstanceElement]);
-    TakeOut<AreaRecord>(doc, step, pending[kAreaElement]);
+    bool takenOut = false;
+    takenOut |= Replay<LineRecord>(doc, step, putBack[kLineElement], takeOut[kLineElement]);
+    takenOut |= Replay<ArcRecord>(doc, step, putBack[kArcElement], takeOut[kArcElement]);
+    takenOut |= Replay<TextRecord>(doc, step, putBack[kTextElement], takeOut[kTextElement]);
+    takenOut |= Replay<DimensionRecord>(doc, step, putBack[kDimensionElement], takeOut[kDimensionElement]);
+    takenOut |= Replay<PolylineRecord>(doc, step, putBack[kPolylineElement], takeOut[kPolylineElement]);
+    takenOut |= Replay<SymbolInstanceRecord>(doc, step, putBack[kSymbolInstanceElement],
+                                             takeOut[kSymbolInstanceElement]);
+    takenOut |= Replay<AreaRecord>(doc, step, putBack[kAreaElement], takeOut[kAreaElement]);
+    if (takenOut) RequestRedraw(doc);
     FreeStep(doc, step);
 }
 
@@ -744,6 +781,8 @@ void UndoLastStep(DocWindowRecord* doc) {
             d->undo.undoStepCount = index;
             ++d->undo.redoCount;
             SetJournalPosition(doc, d->undo.undoSteps[index]);
+            // The drawing is no longer what was saved: the title shows it and closing asks.
+            MarkDocumentChanged(doc);
         }
     }
     d->undo.undoReplaying = 0;
@@ -762,6 +801,7 @@ void RedoStep(DocWindowRecord* doc) {
         d->undo.undoStepCount = SInt16(index + 1);
         --d->undo.redoCount;
         SetJournalPosition(doc, d->undo.undoSteps[index + 1]);
+        MarkDocumentChanged(doc);
     }
     d->undo.undoReplaying = 0;
 }

@@ -63,6 +63,31 @@ bool SameCircle(const ArcRecord* a, double cx, double cy, double r) {
     return std::fabs(a->cx - cx) <= tol && std::fabs(a->cy - cy) <= tol && std::fabs(a->radius - r) <= tol;
 }
 
+// The point that tells a cut which part of a line stays, the cut at (cx, cy) and the corner at
+// (sx, sy): the pick, unless it lies between the corner and the cut, where it would keep the stub
+// at the corner; then a point past the cut on the pick's side, so that the part running away from
+// the corner stays, as for a pick beyond the cut.
+FilletPick KeepSide(double sx, double sy, double cx, double cy, FilletPick pick) {
+    const double dx = cx - sx, dy = cy - sy, len = VectorLength(dx, dy);
+    if (!(len > 0) || !std::isfinite(len)) return pick;
+    const double along = ((pick.x - sx) * dx + (pick.y - sy) * dy) / len;
+    if (!(along > 0 && along < len)) return pick;
+    return FilletPick{cx + dx, cy + dy};
+}
+
+// The line's pick judged from the corner where the line meets the arc's circle nearest the cut;
+// a line that misses the circle has no corner and keeps its pick.
+FilletPick KeepSideAtCircle(const LineRecord* line, const ArcRecord* arc, double cx, double cy,
+                            FilletPick pick) {
+    double p[4];
+    if (!IntersectLineCircle(line->x1, line->y1, line->x2, line->y2, arc->cx, arc->cy, arc->radius, p[0],
+                             p[1], p[2], p[3]))
+        return pick;
+    const bool second = DistanceSquared(p[2], p[3], cx, cy) < DistanceSquared(p[0], p[1], cx, cy);
+    const double sx = second ? p[2] : p[0], sy = second ? p[3] : p[1];
+    return Finite(sx, sy) ? KeepSide(sx, sy, cx, cy, pick) : pick;
+}
+
 } // namespace
 
 void ShorterRunBetween(double cx, double cy, double t1x, double t1y, double t2x, double t2y, double& start,
@@ -88,6 +113,12 @@ void TrimFilletLines(DocWindowRecord* doc, LineRecord* l1, LineRecord* l2, Fille
     ShorterRunBetween(mx, my, t1x, t1y, t2x, t2y, start, end);
     ArcRecord* fillet = AddArc(doc, mx, my, r, start, end);
     if (fillet == nullptr) return;
+    double sx, sy;
+    if (IntersectLines(l1->x1, l1->y1, l1->x2, l1->y2, l2->x1, l2->y1, l2->x2, l2->y2, sx, sy) &&
+        Finite(sx, sy)) {
+        p1 = KeepSide(sx, sy, t1x, t1y, p1);
+        p2 = KeepSide(sx, sy, t2x, t2y, p2);
+    }
     if (count > 0) CutLineAtCircle(doc, l1, fillet, p1.x, p1.y, true);
     if (count >= 2) CutLineAtCircle(doc, l2, fillet, p2.x, p2.y, true);
 }
@@ -148,6 +179,7 @@ void TrimFilletLineArc(DocWindowRecord* doc, LineRecord* line, ArcRecord* arc, d
     ShorterRunBetween(mx, my, t1x, t1y, t2x, t2y, start, end);
     ArcRecord* fillet = AddArc(doc, mx, my, r, start, end);
     if (fillet == nullptr) return;
+    pl = KeepSideAtCircle(line, arc, t1x, t1y, pl);
     if (count > 0) CutLineAtCircle(doc, line, fillet, pl.x, pl.y, true);
     if (count >= 2) CutArcAtArc(doc, arc, fillet, pa.x, pa.y, true);
 }
@@ -188,6 +220,8 @@ void ChamferLines(DocWindowRecord* doc, LineRecord* l1, LineRecord* l2, FilletPi
         k = 1;
     LineRecord* chamfer = AddBoundedLine(doc, qx[k], qy[k], mx, my);
     if (chamfer == nullptr) return;
+    p1 = KeepSide(sx, sy, mx, my, p1);
+    p2 = KeepSide(sx, sy, qx[k], qy[k], p2);
     if (count > 0) CutLineAtIntersection(doc, l1, chamfer, p1.x, p1.y, true);
     if (count == 2) CutLineAtIntersection(doc, l2, chamfer, p2.x, p2.y, true);
 }
@@ -228,7 +262,8 @@ void ChamferLineArc(DocWindowRecord* doc, LineRecord* line, ArcRecord* arc, Fill
     const bool second = DistanceSquared(m[0], m[1], p1.x, p1.y) > DistanceSquared(m[2], m[3], p1.x, p1.y);
     LineRecord* chamfer = AddBoundedLine(doc, qx, qy, second ? m[2] : m[0], second ? m[3] : m[1]);
     if (chamfer == nullptr) return;
-    if (count > 0) CutLineAtIntersection(doc, line, chamfer, p1.x, p1.y, true);
+    const FilletPick keep = KeepSideAtCircle(line, arc, second ? m[2] : m[0], second ? m[3] : m[1], p1);
+    if (count > 0) CutLineAtIntersection(doc, line, chamfer, keep.x, keep.y, true);
     if (count >= 2) CutArcAtLine(doc, arc, chamfer, p2.x, p2.y, p2.x, p2.y, false, true);
 }
 

@@ -620,6 +620,35 @@ def scenario_main_road(tier):
     again.quit()
 
 
+def scenario_undo_marks_changed(tier):
+    """Undo after a save shows the changed mark in the title, and Close asks before the undone state
+    is lost: saving from the question writes the drawing as Undo left it."""
+    program = Program(tier, "undo-changed")
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    doc = new_document(program)
+    program.wait_settled(doc)
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.5, 0.3))
+    type_point(program, "10,10")
+    type_point(program, "50,20")
+    program.wait_idle(0.3)
+    path = os.path.join(tier.scratch, "Undone.cadx")
+    save_through_panel(program, path)
+    saved = lines_of(dump(tier, path))
+    check(len(saved) == 2, f"the saved drawing holds {saved}, not two lines")
+    clean = program.desk.props(doc)["title"]
+    program.desk.key("ctrl+z")
+    wait_for("the changed mark after Undo", lambda: program.desk.props(doc)["title"] != clean, 5)
+    check("Undone.cadx" in program.desk.props(doc)["title"], "the title lost the drawing's name")
+    program.desk.key("ctrl+w")
+    dismiss_alert_with_return(program)
+    program.wait_window("the window to close after saving", lambda: doc not in program.documents())
+    lines = lines_of(dump(tier, path))
+    check(lines == [line for line in saved if line != (10.0, 10.0, 50.0, 20.0)],
+          f"after Undo and Close the file holds {lines}, saved before as {saved}")
+    program.quit()
+
+
 def scenario_windows_settle(tier):
     """After New, several New in a row, and a file opened from the command line, each window keeps its
     geometry for 2 s while the program idles, and is drawn with its status bar."""
@@ -4407,6 +4436,7 @@ def scenario_a_full_text_says_so(tier):
 
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
+    ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
     ("B windows settle", scenario_windows_settle, True),
     ("C inside the screen, cascaded", scenario_inside_and_cascaded, True),
     ("D damaged file from the Open panel", scenario_damaged_file_from_panel, False),

@@ -3,7 +3,13 @@
 // a definition deleted meanwhile made anew), and the close answers with the parent's refusal.
 #include "Dialogs/SymbolEditor.h"
 
+#include "Dialogs/DrawingInfoDialog.h"
+#include "Files/NativeDocument.h"
+#include "Files/SymbolLibrary.h"
+#include "Platform/FileManager.h"
+
 #include "Interface/DialogHooks.h"
+#include "Interface/WindowTitle.h"
 #include "Model/ToolStateRecord.h"
 #include "Model/DocumentHooks.h"
 #include "Model/DrawingUnits.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -311,4 +318,86 @@ TEST_F(SymbolEditor, CloseAnswersAndTheParentsRefusal) {
         if (c.closes) DisposeDocumentRecords(window);
     }
     EXPECT_EQ(gShellHooks.closeDocumentWindow(parent, false, false, false), 1);
+}
+
+// A hole made a symbol, copied to a library, the drawing saved, the symbol copied from the library
+// into a second drawing, placed, edited in its window, written back there, and that drawing closed:
+// the first drawing holds what it held, the hole once (in its instance), by Drawing Information's
+// counts; undo there gives back the hole alone, in its place, and takes the instance.
+TEST_F(SymbolEditor, ASymbolTakenThroughALibraryIntoAnotherDrawingLeavesTheFirstAsItWas) {
+    auto line = [&](Float64 x1, Float64 y1, Float64 x2, Float64 y2, bool hole) {
+        BeginUndoStep(parent);
+        AddLine(parent, x1, y1, x2, y2)->selected = hole;
+        EndUndoStep(parent);
+    };
+    line(0, 0, 100, 0, false);
+    line(44, 50, 56, 50, true);
+    BeginUndoStep(parent);
+    AddArc(parent, 50, 50, 3, 0, 360)->selected = 1;
+    EndUndoStep(parent);
+    line(50, 44, 50, 56, true);
+    line(0, 100, 100, 100, false);
+    auto order = [&] {
+        std::vector<Float64> ys;
+        for (const LineRecord* l = parent->lineHead->next; l != nullptr; l = l->next)
+            ys.push_back(l->x1 + 3 * l->y1 + 7 * l->x2 + 11 * l->y2);
+        return ys;
+    };
+    const std::vector<Float64> drawn = order();
+    const unsigned char hole[] = "\x05Hole6";
+    ASSERT_NE(CreateSymbolFromSelection(parent, 50, 50, hole, true), nullptr);
+    auto counts = [&] {
+        DrawingStatistics s;
+        CollectDrawingStatistics(parent, &s);
+        return std::vector<SInt32>{s.lines, s.arcs, s.instances};
+    };
+    const std::vector<SInt32> made = counts();
+    EXPECT_EQ(made, (std::vector<SInt32>{2, 0, 1}));
+
+    char folder[] = "/tmp/symbol-trip-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/Parts.lib";
+    FSRef library;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &library), noErr);
+    InitSymbolLibraryList();
+    ASSERT_EQ(CreateSymbolLibrary(&library), noErr);
+    ASSERT_EQ(OpenSymbolLibraryFile(&library), noErr);
+    SymbolDefRecord* defs[] = {FindSymbolDefinition(parent, hole)};
+    ASSERT_EQ(CopySymbolsToLibrary(defs, 1, nullptr, nullptr), 1);
+    // Saved: the file numbers the definitions and the instances that show them.
+    const std::string drawing = std::string(folder) + "/Plant.cadx";
+    ASSERT_EQ(FSMakeRef(drawing.c_str(), &parent->drawing->file), noErr);
+    ASSERT_TRUE(SaveDocument(parent, true, false, false, false, false));
+
+    DocWindowRecord* second = nullptr;
+    const unsigned char secondName[] = "\x06Second";
+    ASSERT_TRUE(NewDocument(&second, secondName, 0));
+    const SInt16 index = FindLibrarySymbol(hole);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(CopySymbolsToDrawing(second, &index, 1, nullptr, nullptr), 1);
+    SymbolDefRecord* copied = FindSymbolDefinition(second, hole);
+    ASSERT_NE(copied, nullptr);
+    BeginUndoStep(second);
+    ASSERT_NE(CreateSymbolInstance(second, 200, 200, 0, 1, 1, copied), nullptr);
+    EndUndoStep(second);
+    DocWindowRecord* window = Open(second, copied);
+    ASSERT_NE(window, nullptr);
+    BeginUndoStep(window);
+    AddLine(window, -6, -6, 6, 6);
+    EndUndoStep(window);
+    ASSERT_TRUE(WriteBackSymbol(window));
+    MarkDocumentClean(window);
+    ASSERT_TRUE(CloseSymbolEditor(window));
+    DisposeDocumentRecords(window);
+    DisposeDocumentRecords(second);
+    CloseSymbolLibrary();
+    DisposeSymbolLibraryList();
+    std::filesystem::remove_all(folder);
+
+    EXPECT_EQ(counts(), made);
+    UndoLastStep(parent);
+    EXPECT_EQ(counts(), (std::vector<SInt32>{4, 1, 0}));
+    EXPECT_EQ(order(), drawn);
+    RedoStep(parent);
+    EXPECT_EQ(counts(), made);
 }

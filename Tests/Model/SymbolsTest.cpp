@@ -1,6 +1,7 @@
 // Symbols: the instance transform and frame, making a definition from the selection and placing it,
 // exploding, redefining, the name order of the definitions, and undo of each.
 #include "DocumentFixture.h"
+#include "DrawingSnapshot.h"
 #include "Other/MathPrimitives.h"
 #include "Model/Symbols.h"
 #include "Model/UndoJournal.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -346,6 +348,62 @@ TEST_F(Symbols, MakingASymbolIsOneUndoStep) {
     ASSERT_EQ(CountInstances(), 1);
     EXPECT_EQ(FirstInstance()->definition, doc->symbolDefHead->next);
     EXPECT_TRUE(RecordedAlerts().empty());
+}
+
+// Every step that replaces elements by an instance or an instance by elements: undo gives exactly
+// the drawing before it, in its order, redo the drawing after it, also when a save or a count has
+// numbered the definitions in between.
+TEST_F(Symbols, UndoOfSymbolStepsGivesBackExactlyTheDrawingBefore) {
+    struct Case {
+        const char* what;
+        bool fromSymbol; // the hole made a symbol first
+        bool numberedBetween;
+        std::function<void()> step;
+    };
+    auto makeHole = [&] { Make("Hole6", 50, 50); };
+    auto explode = [&] {
+        FirstInstance()->selected = 1;
+        ExplodeSelectedSymbolInstances(doc);
+    };
+    const Case cases[] = {
+        {"make a symbol", false, false, makeHole},
+        {"make a symbol, then the drawing saved", false, true, makeHole},
+        {"explode", true, false, explode},
+        {"explode, then the drawing saved", true, true, explode},
+        {"turn an instance", true, true, [&] { ChangeSymbolInstance(doc, FirstInstance(), 90, 1, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Line(0, 0, 100, 0, false);
+        Line(47, 50, 53, 50);
+        Arc(50, 50, 3, 0, 360);
+        Line(50, 47, 50, 53);
+        Line(0, 100, 100, 100, false);
+        if (c.fromSymbol) {
+            makeHole();
+            for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+                l->selected = 0;
+        }
+        const DrawingSnapshot before = TakeOrderedDrawingSnapshot(doc);
+        c.step();
+        if (c.numberedBetween) {
+            doc->symbolDefHead->next->number = 3;
+            for (SymbolInstanceRecord* s = FirstInstance(); s; s = s->next)
+                s->definitionNumber = 3; // as a save or Drawing Information numbers them
+        }
+        const DrawingSnapshot after = TakeOrderedDrawingSnapshot(doc);
+        ASSERT_NE(before, after);
+        UndoLastStep(doc);
+        EXPECT_EQ(TakeOrderedDrawingSnapshot(doc), before);
+        RedoStep(doc);
+        EXPECT_EQ(CountInstances(), int(after[kSymbolInstanceElement].size()));
+        EXPECT_EQ(CountLines(), int(after[kLineElement].size()));
+        UndoLastStep(doc);
+        EXPECT_EQ(TakeOrderedDrawingSnapshot(doc), before);
+        EXPECT_TRUE(RecordedAlerts().empty());
+    }
 }
 
 TEST_F(Symbols, ExplodingIsOneUndoStep) {

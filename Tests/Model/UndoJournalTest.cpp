@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ using Snapshot = DrawingSnapshot;
 
 class UndoJournal : public DocumentTest {
   protected:
-    Snapshot Take() const { return TakeDrawingSnapshot(doc); }
+    // In list order: undo and redo give back the draw order as well as the elements.
+    Snapshot Take() const { return TakeOrderedDrawingSnapshot(doc); }
 
     // Replaces a line by a changed copy inside one step, as the tools do.
     template <typename Change> void ChangeLine(LineRecord* line, Change change) {
@@ -201,16 +203,92 @@ TEST_F(UndoJournal, StepsCountBothWaysAndANewStepDropsTheRedoHistory) {
     RedoStep(doc);
     RedoStep(doc);
     EXPECT_EQ(CountLines(), 2);
-    EXPECT_EQ(doc->lineHead->next->y1, 2); // re-inserted at the front
+    EXPECT_EQ(doc->lineHead->next->y1, 0); // back in the order they were drawn
+    EXPECT_EQ(doc->lineHead->next->next->y1, 2);
+}
 
-    // Several re-inserted elements come back at the front in reverse order of their entries.
-    BeginUndoStep(doc);
-    RemoveLine(doc, doc->lineHead->next);
-    RemoveLine(doc, doc->lineHead->next);
-    EndUndoStep(doc);
+// Each step undone gives the lists in the order before it, redone the order after it: the draw order
+// that overlapping fills and Bring to Front depend on.
+TEST_F(UndoJournal, UndoAndRedoKeepTheDrawOrder) {
+    std::vector<Snapshot> drawn{Take()};
+    for (int i = 0; i < 30; ++i) {
+        Line(i, 0, i, 10);
+        drawn.push_back(Take());
+    }
+    for (int i = 30; i > 0; --i) {
+        UndoLastStep(doc);
+        ASSERT_EQ(Take(), drawn[size_t(i - 1)]) << "undo " << 31 - i;
+    }
+    for (int i = 1; i <= 30; ++i) {
+        RedoStep(doc);
+        ASSERT_EQ(Take(), drawn[size_t(i)]) << "redo " << i;
+    }
+
+    auto nth = [&](int n) {
+        LineRecord* e = doc->lineHead->next;
+        while (n-- > 0)
+            e = e->next;
+        return e;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> step;
+    };
+    const Change changes[] = {
+        {"delete the first, two in the middle and the last",
+         [&] {
+             RemoveLine(doc, nth(29));
+             RemoveLine(doc, nth(12));
+             RemoveLine(doc, nth(10));
+             RemoveLine(doc, nth(0));
+         }},
+        {"move one in the middle", [&] { ChangeLine(nth(7), [](LineRecord* l) { l->x1 += 100; }); }},
+        {"split one in the middle",
+         [&] {
+             LineRecord* l = nth(5);
+             const Float64 x = l->x1;
+             RemoveLine(doc, l);
+             AddLine(doc, x, 0, x, 4);
+             AddLine(doc, x, 4, x, 10);
+         }},
+        {"move every other one", [&] {
+             for (int i = 0; i < 26; i += 2)
+                 ChangeLine(nth(i), [](LineRecord* l) { l->y2 += 1; });
+         }}};
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const Snapshot before = Take();
+        BeginUndoStep(doc);
+        c.step();
+        EndUndoStep(doc);
+        ExpectUndoRedo(before, Take());
+    }
+}
+
+// What undo or redo changed is unsaved: the title shows the mark, and closing asks. Nothing to
+// undo or redo changes nothing and marks nothing.
+TEST_F(UndoJournal, UndoAndRedoMarkTheDrawingChanged) {
+    static int marks;
+    marks = 0;
+    gDocumentHooks.markWindowTitleChanged = [](DocWindowRecord*) { ++marks; };
+    Line(0, 0, 10, 0);
+    marks = 0;
+    doc->drawing->changed = 0; // saved
     UndoLastStep(doc);
-    EXPECT_EQ(doc->lineHead->next->y1, 2);
-    EXPECT_EQ(doc->lineHead->next->next->y1, 0);
+    EXPECT_TRUE(doc->drawing->changed);
+    EXPECT_EQ(marks, 1);
+
+    doc->drawing->changed = 0;
+    UndoLastStep(doc);
+    EXPECT_FALSE(doc->drawing->changed);
+    RedoStep(doc);
+    EXPECT_TRUE(doc->drawing->changed);
+    EXPECT_EQ(marks, 2);
+
+    doc->drawing->changed = 0;
+    RedoStep(doc);
+    EXPECT_FALSE(doc->drawing->changed);
+    EXPECT_EQ(marks, 2);
 }
 
 TEST_F(UndoJournal, NothingIsRecordedWhileReplayingForHeadsOrWithUndoOff) {
@@ -267,7 +345,8 @@ TEST_F(UndoJournal, AStepWithAnUnknownEntryIsAbandonedWhole) {
     EndUndoStep(doc);
     // The second entry's code becomes one no element kind has.
     DrawingRecord* d = doc->drawing;
-    SInt64 second = d->undo.undoSteps[d->undo.undoStepCount - 1] + 2 + kStoredLineSize;
+    // Code, line, and the key of the line that followed it.
+    SInt64 second = d->undo.undoSteps[d->undo.undoStepCount - 1] + 2 + kStoredLineSize + 8;
     UInt16 unknown = 9;
     ASSERT_EQ(FSWriteFork(d->undo.undoFork, fsFromStart, second, 2, &unknown, nullptr), noErr);
     Snapshot before = Take();

@@ -267,6 +267,59 @@ TEST_F(Fillets, BetweenALineAndAnArcTouchesBoth) {
     EXPECT_LT(Sweep(cut), 360.0);
 }
 
+// A pick between the corner and the touching point (or the chamfer's end) keeps the long part of the
+// line, as a pick beyond it does; on either side of a corner of crossing lines.
+TEST_F(Fillets, PicksNearTheCornerKeepTheFarPartsOfTheLines) {
+    struct Case {
+        const char* what;
+        bool chamfer;
+        FilletPick p1, p2;
+        double keptFrom; // each line now runs from this distance from the corner to its far end
+        double side;     // +1: the kept parts lie on the positive axes
+    };
+    const Case cases[] = {
+        {"fillet, both picks near the corner", false, {5, 0}, {0, 5}, 8, 1},
+        {"fillet, both picks beyond the touching points", false, {60, 0}, {0, 60}, 8, 1},
+        {"fillet, one near and one beyond", false, {5, 0}, {0, 60}, 8, 1},
+        {"fillet, near the corner on the other side", false, {-5, 0}, {0, -5}, 8, -1},
+        {"chamfer, both picks near the corner", true, {3, 0}, {0, 3}, 5, 1},
+        {"chamfer, both picks beyond its ends", true, {60, 0}, {0, 60}, 5, 1},
+        {"chamfer, near the corner on the other side", true, {-3, 0}, {0, -3}, 5, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // Lines that cross at the origin, 120 long on each side.
+        LineRecord* l1 = Line(-120, 0, 120, 0);
+        LineRecord* l2 = Line(0, -120, 0, 120);
+        ASSERT_TRUE(InOneUndoStep([&] {
+            if (c.chamfer)
+                ChamferLines(doc, l1, l2, c.p1, c.p2, 5, 45, 2);
+            else
+                TrimFilletLines(doc, l1, l2, c.p1, c.p2, 8, 2);
+        }));
+        l1 = LineThrough(c.side * 60, 0);
+        l2 = LineThrough(0, c.side * 60);
+        ASSERT_TRUE(l1 != nullptr && l2 != nullptr);
+        EXPECT_NEAR(std::min(c.side * l1->x1, c.side * l1->x2), c.keptFrom, 1e-9);
+        EXPECT_NEAR(std::max(c.side * l1->x1, c.side * l1->x2), 120, 1e-9);
+        EXPECT_NEAR(std::min(c.side * l2->y1, c.side * l2->y2), c.keptFrom, 1e-9);
+        EXPECT_NEAR(std::max(c.side * l2->y1, c.side * l2->y2), 120, 1e-9);
+    }
+
+    // A line meeting an arc's circle: the corner is where they meet, the long part stays.
+    TearDown();
+    SetUp();
+    LineRecord* line = Line(0, 0, 120, 0);
+    ArcRecord* arc = Arc(-10, 0, 10); // meets the line at the origin
+    ASSERT_TRUE(InOneUndoStep([&] { TrimFilletLineArc(doc, line, arc, 4, {2, 0}, {-0.4, 2.9}, 1); }));
+    line = LineThrough(60, 0);
+    ASSERT_NE(line, nullptr);
+    EXPECT_NEAR(std::max(line->x1, line->x2), 120, 1e-9);
+    EXPECT_NEAR(std::min(line->x1, line->x2), std::sqrt(180.0) - 10, 1e-9); // the touching point
+}
+
 // A 45 degree chamfer between perpendicular lines is symmetric: its ends lie at the length from the
 // corner on the picked sides, and it stays a bounded line when new lines run on at both ends.
 TEST_F(Fillets, ChamferBetweenLinesIsBoundedAndSymmetric) {
