@@ -4308,6 +4308,17 @@ SCENARIOS = [
 ]
 
 
+# A scenario may carry its own limit as a fourth field; the others have this one. The limits are wide
+# enough for a machine busy with other work: only a hanging scenario reaches one.
+SCENARIO_LIMIT = 240
+# A screen's server and window manager, started and ended.
+SCREEN_ALLOWANCE = 120
+
+
+def scenario_limit(entry):
+    return entry[3] if len(entry) > 3 else SCENARIO_LIMIT
+
+
 # --- The tier ----------------------------------------------------------------------------------------
 
 
@@ -4327,26 +4338,43 @@ def runs_on(where, screen):
     return screen[2] == "openbox" and (where or screen == SCREENS[0])
 
 
+def selected_scenarios(screen, selected):
+    return [entry for entry in SCENARIOS if runs_on(entry[2], screen)
+            and (not selected or any(s.lower() in entry[0].lower() for s in selected))]
+
+
+class ScenarioOverrun(Failure):
+    pass
+
+
+def overrun(signum, frame):
+    raise ScenarioOverrun("the scenario ran beyond its limit")
+
+
 def run_screen(options, screen, selected, failures):
     width, height, wm = screen
+    signal.signal(signal.SIGALRM, overrun)
     scratch = tempfile.mkdtemp(prefix=f"draftwerk-desktop-{width}x{height}-")
     os.chmod(scratch, 0o700)
     desk = None
     try:
         desk = Desktop(width, height, scratch, wm)
-        for name, scenario, where in SCENARIOS:
-            if selected and not any(s.lower() in name.lower() for s in selected):
-                continue
-            if not runs_on(where, screen):
-                continue
+        for entry in selected_scenarios(screen, selected):
+            name, scenario, limit = entry[0], entry[1], scenario_limit(entry)
             tier = Tier(options, desk, tempfile.mkdtemp(prefix="s-", dir=scratch))
             label = f"{name} [{width}x{height} {wm}]"
             start = time.monotonic()
             try:
-                scenario(tier)
+                signal.setitimer(signal.ITIMER_REAL, limit)
+                try:
+                    scenario(tier)
+                finally:
+                    signal.setitimer(signal.ITIMER_REAL, 0)
                 print(f"PASS {label} ({time.monotonic() - start:.1f} s)", flush=True)
             except Exception as error:  # a fault of the driver counts as a failure too
                 failures.append(label)
+                if isinstance(error, ScenarioOverrun):
+                    error = Failure(f"still running after its limit of {limit} s")
                 print(f"FAIL {label}: {error}", flush=True)
                 if not isinstance(error, Failure):
                     traceback.print_exc()
@@ -4378,21 +4406,32 @@ def keep_evidence(options, desk, tier, label):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--dump", required=True)
-    parser.add_argument("--dialog-probe", required=True)
-    parser.add_argument("--output", required=True, help="folder for screenshots and logs of failures")
+    parser.add_argument("--program")
+    parser.add_argument("--dump")
+    parser.add_argument("--dialog-probe")
+    parser.add_argument("--output", help="folder for screenshots and logs of failures")
     parser.add_argument("--only", action="append", default=[], help="run the scenarios whose names contain this")
     parser.add_argument("--screen", action="append", default=[],
                         help="WIDTHxHEIGHT or WIDTHxHEIGHTxWM (openbox, fluxbox); default every screen of SCREENS")
+    parser.add_argument("--plan", action="store_true",
+                        help="print each screen as WIDTHxHEIGHTxWM with the seconds its scenarios may take "
+                             "together, and run nothing")
     options = parser.parse_args()
+    screens = [(int(v[0]), int(v[1]), v[2] if len(v) > 2 else "openbox")
+               for v in (s.split("x", 2) for s in options.screen)] or SCREENS
+    if options.plan:
+        for screen in screens:
+            entries = selected_scenarios(screen, options.only)
+            print("%dx%dx%s %d" % (*screen, SCREEN_ALLOWANCE + sum(scenario_limit(e) + 15 for e in entries)))
+        return 0
+    for required in ("program", "dump", "dialog_probe", "output"):
+        if getattr(options, required) is None:
+            parser.error(f"--{required.replace('_', '-')} is required")
     # A terminated run (a CTest timeout) still ends its server, window manager and programs.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     options.program, options.dump = os.path.abspath(options.program), os.path.abspath(options.dump)
     options.dialog_probe = os.path.abspath(options.dialog_probe)
     options.output = os.path.abspath(options.output)
-    screens = [(int(v[0]), int(v[1]), v[2] if len(v) > 2 else "openbox")
-               for v in (s.split("x", 2) for s in options.screen)] or SCREENS
     for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip") + tuple(sorted({s[2] for s in screens})):
         if shutil.which(tool) is None:
             print(f"missing {tool}: run scripts/ensure-packages.sh")
