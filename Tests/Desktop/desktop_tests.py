@@ -2753,6 +2753,56 @@ def scenario_palettes_come_back(tier):
     again.quit()
 
 
+def wm_state(desk, window):
+    """The window's WM_STATE as the window manager sets it: "Normal", "Iconic", or "" when withdrawn."""
+    m = re.search(r"window state: (\w+)", desk.x("xprop", "-id", hex(window), "WM_STATE"))
+    return m.group(1) if m else ""
+
+
+def scenario_minimised_drawing_comes_back(tier):
+    """A drawing minimised (WM_CHANGE_STATE, as the title-bar button does) comes back with its palettes
+    when the window manager is asked for it: by _NET_ACTIVE_WINDOW (the window list, a taskbar), by a
+    map request and by Alt+Tab; it stays back, and typed keys reach it. A palette minimised from the
+    window manager's menu leaves the drawing up (fluxbox), or goes down with it and comes back with it
+    (openbox, whose rule takes a window's transient parent along)."""
+    program = Program(tier, "minimised")
+    desk = program.desk
+    doc = first_document(program)
+    shown = program.wait_window("two palettes", lambda: len(program.palettes()) == 2 and program.palettes())
+    titles = sorted(p["title"] for _, p in shown)
+
+    def back(how):
+        wait_for(f"the drawing back after {how}",
+                 lambda: wm_state(desk, doc) == "Normal" and desk.geometry(doc) and desk.active() == doc, 10)
+        program.wait_window(f"its palettes back after {how}", lambda: sorted(
+            p["title"] for _, p in program.palettes()) == titles)
+        program.wait_idle(1.0)
+        check(wm_state(desk, doc) == "Normal", f"the drawing went down again after {how}")
+        check(sorted(p["title"] for _, p in program.palettes()) == titles, f"palettes went again after {how}")
+
+    for how, restore in (("_NET_ACTIVE_WINDOW", lambda: desk.x("xdotool", "windowactivate", str(doc))),
+                         ("a map request", lambda: desk.x("xdotool", "windowmap", str(doc))),
+                         ("Alt+Tab", lambda: desk.key("alt+Tab"))):
+        desk.x("xdotool", "windowminimize", str(doc), check_rc=True)
+        wait_for("the drawing iconified", lambda: wm_state(desk, doc) == "Iconic" and not desk.geometry(doc), 10)
+        program.wait_window("its palettes gone with it", lambda: not program.palettes())
+        restore()
+        back(how)
+
+    tools = next(w for w, p in program.palettes() if desk.geometry(w)[2:] == (64, 192))
+    desk.x("xdotool", "windowminimize", str(tools), check_rc=True)
+    if desk.wm == "openbox":
+        wait_for("the drawing iconified with its palette", lambda: wm_state(desk, doc) == "Iconic", 10)
+        desk.x("xdotool", "windowactivate", str(doc))
+    else:
+        program.wait_idle(1.0)
+    back("the tool palette minimised")
+    # The keys reach the drawing: Ctrl+N opens another.
+    desk.key("ctrl+n")
+    program.wait_new_document([doc])
+    program.quit()
+
+
 def scenario_palettes_inside_the_screen(tier):
     """Places remembered on a larger screen: the coordinate bar left with most of it past the screen's
     right edge and the views window past its bottom come back wholly on the screen at the next start."""
@@ -4275,6 +4325,8 @@ SCENARIOS = [
     ("AL palette clicks keep the keyboard with the drawing", scenario_palette_clicks_keep_the_keyboard, False),
     ("AU the coordinate bar and the tool palette apart", scenario_palettes_apart, "all"),
     ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, "all"),
+    ("MD a minimised drawing comes back with its palettes; a palette does not keep it down",
+     scenario_minimised_drawing_comes_back, "all"),
     ("AM the status bar's pop-ups and alert", scenario_status_bar_pop_ups, False),
     ("AN a saved view recalled from the Window menu", scenario_saved_view_recalled, False),
     ("AS the layer table and the visibility grid from the menu bar", scenario_layer_table_and_grid, False),
