@@ -2160,7 +2160,8 @@ def scenario_title_block_on_new(tier):
         (w for w, p in program.dialogs() if p["title"] == "Title Block"), None))
     wait_for("the dialog to take the keys", lambda: program.desk.active() == dialog, 5)
     program.desk.type("D-100")
-    for _ in range(5):
+    # Row by row: the fields stand in two columns, the paper format on the left of the sixth row.
+    for _ in range(10):
         program.desk.key("Tab")
     program.desk.type("A3")
     program.desk.key("Return")
@@ -2401,7 +2402,8 @@ def scenario_dimension_pen_refused(tier):
     desk.key("Up", "Return")  # the last page, with or without an item active when it opens
     wait_for("the page menu to close", lambda: not desk.popups(), 5)
     program.wait_idle(0.3)
-    desk.key("Tab", "Tab")  # from the text before the value to the pen
+    # From the text before the value past the text after it and the three boxes to the pen.
+    desk.key("Tab", "Tab", "Tab", "Tab", "Tab")
     desk.type("12")
     desk.key("Return")
     dismiss_alert_with_return(program)
@@ -3109,7 +3111,7 @@ def scenario_layer_table_and_grid(tier):
     choose_from_menu(program, doc, 3, "Layer Table…")
     table = wait_dialog(program, "Layer Table")
     desk.type("Walls")
-    desk.key("Tab", "BackSpace")  # the second row's name emptied
+    desk.key("Tab", "Tab", "Tab", "BackSpace")  # past Go To… and the second row's box: its name emptied
     program.wait_idle(0.3)
     desk.screenshot().save_png(os.path.join(tier.output, "layer-table.png"))
     desk.key("Return")
@@ -3239,7 +3241,7 @@ def scenario_drawing_format_refuses_a_zero_scale(tier):
     desk.key("Return")
     dismiss_alert_with_return(program)
     wait_for("the dialog to take the keys again", lambda: desk.active() == dialog, 5)
-    desk.key("Tab", "Tab", "Tab", "Tab", "Tab")  # round the five fields to the scale again
+    desk.key("shift+Tab", "Tab")  # back a field and on to the scale again, its text selected
     desk.type("0.5")
     desk.key("Return")
     program.wait_window("the dialog to close", lambda: not program.dialogs())
@@ -3257,6 +3259,58 @@ def scenario_drawing_format_refuses_a_zero_scale(tier):
     shoot(tier, "font-and-size")
     desk.key("Escape")
     program.wait_window("Font and Size to close", lambda: not program.dialogs())
+    program.quit()
+
+
+def scenario_dialogs_from_the_keyboard(tier):
+    """Tab and Shift+Tab reach the check boxes, pop-ups and buttons of a dialog in the order they stand,
+    Space sets them, Return is OK wherever the keys are: Change Warnings' three boxes set by keys alone
+    and confirmed by Space on OK are set when it opens again; Drawing Format's paper pop-up, reached by
+    Shift+Tab from the first field and opened by Space, gives the paper format saved with the drawing."""
+    program = Program(tier, "dialog-keys")
+    doc = first_document(program)
+    desk = program.desk
+
+    def boxes(dialog):
+        # The insides of the indicators of boxes 9, 8 and 12 (left 16; tops 50, 86 and 126), clear of any
+        # focus ring.
+        x, y, _, _ = desk.geometry(dialog)
+        shot = desk.screenshot()
+        return [[shot.rgb(x + dx, y + top + dy) for dx in range(18, 28) for dy in range(5, 13)]
+                for top in (50, 86, 126)]
+
+    choose_from_menu(program, doc, 2, "Change Warnings…")
+    dialog = open_dialog(program, "Change Warnings")
+    before = boxes(dialog)
+    # From the first field: the box beside it, the steps, the box below, the minutes, the last box.
+    desk.key("Tab", "space", "Tab", "Tab", "space", "Tab", "Tab", "space")
+    program.wait_idle(0.3)
+    shoot(tier, "change-warnings-set-by-keys")
+    after = boxes(dialog)
+    for i, (a, b) in enumerate(zip(before, after)):
+        check(a != b, f"box {i + 1} of three did not change on Space")
+    desk.key("Tab", "Tab", "space")  # Cancel, OK, pressed
+    program.wait_window("Change Warnings to close on Space on OK", lambda: not program.dialogs())
+    choose_from_menu(program, doc, 2, "Change Warnings…")
+    dialog = open_dialog(program, "Change Warnings")
+    check(boxes(dialog) == after, "the boxes set by keys were not kept")
+    desk.key("shift+Tab", "shift+Tab", "shift+Tab", "Return")  # OK, Cancel, the last box: Return is OK
+    program.wait_window("Change Warnings to close on Return", lambda: not program.dialogs())
+
+    choose_from_menu(program, doc, 6, "Drawing Format…")
+    open_dialog(program, "Drawing Format")
+    desk.key("shift+Tab", "space")
+    wait_for("the paper menu to open", desk.popups, 5)
+    desk.key("Up", "Return")  # the last paper format, with or without an item active when it opens
+    wait_for("the paper menu to close", lambda: not desk.popups(), 5)
+    program.wait_idle(0.3)
+    desk.key("Return")
+    dismiss_alert_with_return(program)  # the new paper format replaces the frame
+    program.wait_window("Drawing Format to close", lambda: not program.dialogs())
+    path = os.path.join(tier.scratch, "Keys.cadx")
+    save_through_panel(program, path)
+    paper = settings_of(tier, path)[3]
+    check(paper == 7, f"the paper format saved is {paper}, not the last of the pop-up's (no frame)")
     program.quit()
 
 
@@ -4333,6 +4387,7 @@ SCENARIOS = [
     ("AT a layer's elements deleted and a layer set made", scenario_layer_delete_and_sets, False),
     ("AQ the drawing format refuses a scale of 0", scenario_drawing_format_refuses_a_zero_scale, False),
     ("AR a shortcut moved after alert 131", scenario_shortcut_moved_after_alert, False),
+    ("DK a dialog's boxes, pop-ups and buttons from the keyboard alone", scenario_dialogs_from_the_keyboard, "all"),
     ("CA a DXF file of other programs from the command line", scenario_dxf_from_other_programs, False),
     ("CB a DXF file whose blocks fan out to 20,000 instances at one spot", scenario_dxf_fan_out, False),
     ("HP a plot area saved as HPGL through dialog 158 and opened again", scenario_hpgl_save_and_open, False),
