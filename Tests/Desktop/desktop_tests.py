@@ -649,20 +649,33 @@ def scenario_windows_settle(tier):
 
 
 def scenario_inside_and_cascaded(tier):
-    """Every window inside the screen with its frame; a second New does not lie exactly on the first."""
+    """Every window inside the screen with its frame; no New lies exactly on another, nor does a third
+    drawing opened from files saved at one place."""
     program = Program(tier, "cascade")
     app = program.wait_window("the application window", program.application_window)
     program.wait_settled(app, steady=0.5)
     check_on_screen(program.desk, app, "the first window")
-    first = new_document(program)
-    program.wait_settled(first, steady=0.5)
-    second = new_document(program)
-    program.wait_settled(second, steady=0.5)
-    a, b = frame_of(program.desk, first), frame_of(program.desk, second)
-    check(a[:2] != b[:2], f"the second window lies exactly on the first at {a[:2]}")
+    docs = []
+    for _ in range(3):
+        docs.append(new_document(program, docs))
+        program.wait_settled(docs[-1], steady=0.5)
+    places = [frame_of(program.desk, w)[:2] for w in docs]
+    check(len(set(places)) == 3, f"new windows lie exactly on one another: {places}")
     for window, props in program.windows():
         check_on_screen(program.desk, window, f"window {props['title']!r}")
+    paths = [os.path.join(tier.scratch, name + ".cadx") for name in ("One", "Two", "Three")]
+    for path in paths:
+        save_through_panel(program, path)  # all from the front window, so saved at one place
     program.quit()
+
+    opened = Program(tier, "cascade-open", paths)
+    docs = opened.wait_window("three opened drawings", lambda: len(opened.documents()) == 3 and opened.documents())
+    opened.wait_settled(docs, steady=0.5)
+    places = [frame_of(opened.desk, w)[:2] for w in docs]
+    check(len(set(places)) == 3, f"opened drawings lie exactly on one another: {places}")
+    for w in docs:
+        check_on_screen(opened.desk, w, "an opened drawing")
+    opened.quit()
 
 
 def scenario_damaged_file_from_panel(tier):
