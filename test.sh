@@ -37,7 +37,7 @@ export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:abort_on_error=0:
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # A failed suite does not keep the fuzz targets from running: both outcomes are reported.
 failed=0
-ctest --test-dir build-sanitize --output-on-failure -E '^Desktop$' "$@" || failed=1
+ctest --test-dir build-sanitize --output-on-failure -E '^Desktop_' "$@" || failed=1
 
 mkdir -p build-sanitize/logs
 # Each fuzz target runs on one thread: as many run at once as there are cores. A failed one leaves a

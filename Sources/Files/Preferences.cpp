@@ -299,8 +299,17 @@ void MoveWindowOnScreen(DocWindowRecord* doc) {
     if (s->currentColorIndex == 0) s->currentColorIndex = 255;
     const Rect& r = s->windowRect;
     Point topLeft{SInt16(r.top - 22), r.left}, bottomRight{r.bottom, r.right};
-    if (doc->window != nullptr && r.bottom > r.top && r.right > r.left && PointIsOnDesktop(topLeft) &&
-        PointIsOnDesktop(bottomRight)) {
+    // Drawings saved at the same place would open exactly on one another: a place another open
+    // drawing holds is left to the cascade the window was made with.
+    bool taken = false;
+    for (DocWindowRecord* other = OpenDocumentList; other != nullptr && !taken; other = other->next) {
+        if (other == doc || other->window == nullptr) continue;
+        Rect o;
+        GetWindowContentBounds(other->window, &o);
+        taken = o.top == r.top && o.left == r.left;
+    }
+    if (doc->window != nullptr && !taken && r.bottom > r.top && r.right > r.left &&
+        PointIsOnDesktop(topLeft) && PointIsOnDesktop(bottomRight)) {
         MoveWindow(doc->window, r.left, r.top, false);
         gShellHooks.layoutDocumentWindow(doc, SInt16(r.right - r.left), SInt16(r.bottom - r.top), 0);
         if (s->savedUnitsPerPixel != 0.0) SetViewOrigin(d, d->view.originX, s->savedOriginY);

@@ -814,6 +814,22 @@ class PortOfControl {
 };
 } // namespace
 
+// The pop-up's menu over the control, its current item under the pointer; the chosen item becomes the
+// value.
+ControlPartCode PopUpControlMenu(ControlRef c, ControlPartCode part) {
+    if (!c->menu) return kControlNoPart;
+    Point topLeft{static_cast<SInt16>(c->bounds.top + 1),
+                  static_cast<SInt16>(c->bounds.left + 1 + c->titleWidth)};
+    topLeft.h = static_cast<SInt16>(topLeft.h + c->window->bounds.left);
+    topLeft.v = static_cast<SInt16>(topLeft.v + c->window->bounds.top);
+    HiliteControl(c, part);
+    SInt32 chosen = PopUpMenuSelect(c->menu, topLeft.v, topLeft.h, static_cast<SInt16>(c->value));
+    HiliteControl(c, 0);
+    if ((chosen & 0xFFFF) == 0) return kControlNoPart;
+    SetControlValue(c, static_cast<SInt16>(chosen & 0xFFFF));
+    return part;
+}
+
 ControlPartCode TrackControl(ControlRef c, Point start, ControlActionProcPtr action) {
     ControlPartCode part = TestControl(c, start);
     if (part == kControlNoPart) return kControlNoPart;
@@ -836,19 +852,7 @@ ControlPartCode TrackControl(ControlRef c, Point start, ControlActionProcPtr act
         HiliteControl(c, 0);
         return inside ? part : ControlPartCode(kControlNoPart);
     }
-    if (c->procId == popupMenuProc) {
-        if (!c->menu) return kControlNoPart;
-        Point topLeft{static_cast<SInt16>(c->bounds.top + 1),
-                      static_cast<SInt16>(c->bounds.left + 1 + c->titleWidth)};
-        topLeft.h = static_cast<SInt16>(topLeft.h + c->window->bounds.left);
-        topLeft.v = static_cast<SInt16>(topLeft.v + c->window->bounds.top);
-        HiliteControl(c, part);
-        SInt32 chosen = PopUpMenuSelect(c->menu, topLeft.v, topLeft.h, static_cast<SInt16>(c->value));
-        HiliteControl(c, 0);
-        if ((chosen & 0xFFFF) == 0) return kControlNoPart;
-        SetControlValue(c, static_cast<SInt16>(chosen & 0xFFFF));
-        return part;
-    }
+    if (c->procId == popupMenuProc) return PopUpControlMenu(c, part);
     if (c->procId == scrollBarProc) {
         if (part == kControlIndicatorPart)
             TrackThumb(c, start, action);
@@ -1018,6 +1022,42 @@ void FocusEditText(ControlRef c, bool focus) {
         e->setFocus(Qt::OtherFocusReason);
     else if (QWidget* content = PlatformWindowContentWidget(c->window))
         content->setFocus(Qt::OtherFocusReason);
+}
+
+bool TakesKeyboardFocus(ControlRef c) {
+    if (!c || !c->visible || c->hilite == kControlInactivePart) return false;
+    return IsButtonLike(c) || (c->procId == popupMenuProc && c->menu) || c->procId == kControlEditTextProc;
+}
+
+void FocusControlByKey(ControlRef c, bool focus) {
+    QWidget* w = c ? c->widget.data() : nullptr;
+    if (!w) return;
+    // A pop-up shows its focus on the menu button inside it.
+    if (c->procId == popupMenuProc)
+        if (auto* combo = w->findChild<QComboBox*>()) w = combo;
+    if (focus) {
+        // The style draws the focus ring only after the keyboard moved the focus, which Qt notes for
+        // its own Tab handling alone.
+        w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        w->setFocus(Qt::TabFocusReason);
+        w->update();
+    } else if (w->hasFocus())
+        if (QWidget* content = PlatformWindowContentWidget(c->window))
+            content->setFocus(Qt::OtherFocusReason);
+}
+
+ControlPartCode PressControlByKey(ControlRef c) {
+    if (!TakesKeyboardFocus(c)) return kControlNoPart;
+    if (c->procId == popupMenuProc) return PopUpControlMenu(c, kControlMenuPart);
+    if (!IsButtonLike(c)) return kControlNoPart;
+    PortOfControl port(c);
+    // Shown pressed for a moment, as a click would.
+    const ControlPartCode part = ButtonPart(c);
+    HiliteControl(c, part);
+    UInt32 ticks = 0;
+    Delay(6, &ticks);
+    HiliteControl(c, 0);
+    return part;
 }
 
 void SetEditTextSelection(ControlRef c, SInt16 start, SInt16 end) {

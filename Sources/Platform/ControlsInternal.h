@@ -31,6 +31,13 @@ void GetEditTextSelection(ControlRef control, SInt16* start, SInt16* end);
 void ClickEditText(ControlRef control, Point localPoint);
 void KeyToEditText(ControlRef control, const EventRecord* event);
 
+// Keyboard navigation of dialogs: whether a control can be reached by Tab (shown, active, and a
+// button, check box, radio button, pop-up or edit text), its focus shown by its widget, and Space on
+// it: the part a click would report (a pop-up's menu opens first), or no part.
+bool TakesKeyboardFocus(ControlRef control);
+void FocusControlByKey(ControlRef control, bool focus);
+ControlPartCode PressControlByKey(ControlRef control);
+
 // A queued event applied to a widget itself: a key-down, or a click at a local point of the window
 // (the widget standing at `bounds`) followed through the drag until the button is released.
 void ReplayKey(QWidget* widget, const EventRecord* event);

@@ -44,6 +44,7 @@ struct OpaqueDialogPtr {
     SInt16 defaultItem = 0;
     SInt16 cancelItem = 0;
     SInt16 focusItem = 0;
+    SInt16 keyItem = 0; // a button, check box, radio button or pop-up that Tab moved the keys to
     SInt32 refCon = 0;
 };
 
@@ -168,7 +169,15 @@ SInt16 FirstEditText(DialogRef d, SInt16 after) {
     return 0;
 }
 
+void SetKeyItem(DialogRef d, SInt16 item) {
+    if (d->keyItem == item) return;
+    if (DialogItem* old = ItemOf(d, d->keyItem)) FocusControlByKey(old->control, false);
+    d->keyItem = item;
+    if (DialogItem* now = ItemOf(d, item)) FocusControlByKey(now->control, true);
+}
+
 void SetFocusItem(DialogRef d, SInt16 item) {
+    if (item) SetKeyItem(d, 0);
     if (d->focusItem == item) return;
     if (DialogItem* old = ItemOf(d, d->focusItem)) FocusEditText(old->control, false);
     d->focusItem = item;
@@ -207,6 +216,57 @@ WindowRef NewDialogWindow(const Rect& bounds, const std::string& title, SInt16 k
 
 bool InRect(const Rect& r, Point p) {
     return p.v >= r.top && p.v < r.bottom && p.h >= r.left && p.h < r.right;
+}
+
+bool ReachedByTab(const DialogItem& item) {
+    if (item.hidden || !TakesKeyboardFocus(item.control)) return false;
+    const SInt16 kind = item.type & 127;
+    if (kind == kEditTextItem) return true;
+    return !(item.type & kItemDisable) && (kind == kButtonItem || kind == kCheckBoxItem ||
+                                           kind == kRadioButtonItem || kind == kResourceControlItem);
+}
+
+// The items Tab reaches, in the order they stand: row by row from the top, each row from the left; items
+// whose heights overlap the row's first item stand in its row.
+std::vector<SInt16> TabOrder(DialogRef d) {
+    std::vector<SInt16> items;
+    for (SInt16 i = 1; i <= static_cast<SInt16>(d->items.size()); ++i)
+        if (ReachedByTab(d->items[i - 1])) items.push_back(i);
+    auto rect = [d](SInt16 i) -> const Rect& { return d->items[i - 1].rect; };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](SInt16 a, SInt16 b) { return rect(a).top < rect(b).top; });
+    for (size_t row = 0; row < items.size();) {
+        size_t end = row + 1;
+        while (end < items.size() && rect(items[end]).top < rect(items[row]).bottom - 2)
+            ++end;
+        std::stable_sort(items.begin() + ptrdiff_t(row), items.begin() + ptrdiff_t(end),
+                         [&](SInt16 a, SInt16 b) { return rect(a).left < rect(b).left; });
+        row = end;
+    }
+    return items;
+}
+
+// Tab and Shift+Tab: the next or previous item that takes the keys, round the end; an edit text gets
+// its whole text selected.
+void MoveKeyFocus(DialogRef d, bool backwards) {
+    const std::vector<SInt16> order = TabOrder(d);
+    if (order.empty()) return;
+    const SInt16 from = d->keyItem ? d->keyItem : d->focusItem;
+    const auto at = std::find(order.begin(), order.end(), from);
+    const ptrdiff_t n = ptrdiff_t(order.size());
+    ptrdiff_t next = 0;
+    if (at == order.end())
+        next = backwards ? n - 1 : 0;
+    else
+        next = ((at - order.begin()) + (backwards ? n - 1 : 1)) % n;
+    const SInt16 item = order[size_t(next)];
+    if ((d->items[item - 1].type & 127) == kEditTextItem) {
+        SelectDialogItemText(d, item, 0, 32767);
+        return;
+    }
+    // The edit text stays the dialog's text field for the program; only the keys leave it.
+    if (DialogItem* edit = ItemOf(d, d->focusItem)) FocusEditText(edit->control, false);
+    SetKeyItem(d, item);
 }
 
 // The desktop tests read what an alert says, which X does not tell: with DRAFTWERK_ALERT_LOG naming
@@ -419,6 +479,7 @@ void ShortenDITL(DialogRef d, SInt16 count) {
     while (count-- > 0 && !d->items.empty()) {
         SInt16 last = static_cast<SInt16>(d->items.size());
         if (d->focusItem == last) SetFocusItem(d, 0);
+        if (d->keyItem == last) SetKeyItem(d, 0);
         DisposeControl(d->items.back().control);
         auto handle = gItemHandles.find({d, last});
         if (handle != gItemHandles.end()) {
@@ -525,6 +586,7 @@ void HideDialogItem(DialogRef d, SInt16 item) {
         i->hidden = true;
         HideControl(i->control);
         if (d->focusItem == item) SetFocusItem(d, FirstEditText(d, item));
+        if (d->keyItem == item) SetKeyItem(d, 0);
     }
 }
 
@@ -652,12 +714,22 @@ Boolean DialogSelect(const EventRecord* event, DialogRef* dialogOut, SInt16* ite
     case autoKey: {
         d = FrontDialog();
         if (dialogOut) *dialogOut = d;
-        if (!d || !d->focusItem) return false;
-        if ((event->message & charCodeMask) == '\t') {
-            SInt16 next = FirstEditText(d, d->focusItem);
-            if (next) SelectDialogItemText(d, next, 0, 32767);
+        if (!d) return false;
+        const unsigned char ch = static_cast<unsigned char>(event->message & charCodeMask);
+        if (ch == '\t' && !(event->modifiers & (cmdKey | controlKey))) {
+            MoveKeyFocus(d, event->modifiers & shiftKey);
             return false;
         }
+        if (DialogItem* key = ItemOf(d, d->keyItem)) {
+            // Space presses the button, sets the box or opens the pop-up that has the keys; other keys
+            // go nowhere, as on any desktop.
+            if (ch != ' ' || (event->modifiers & (cmdKey | controlKey | optionKey)) || !ReachedByTab(*key))
+                return false;
+            if (PressControlByKey(key->control) == kControlNoPart) return false;
+            *itemHit = d->keyItem;
+            return true;
+        }
+        if (!d->focusItem) return false;
         DialogItem* it = ItemOf(d, d->focusItem);
         KeyToEditText(it->control, event);
         if (it->type & kItemDisable) return false;

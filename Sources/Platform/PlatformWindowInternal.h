@@ -196,6 +196,8 @@ void HostDestroy(WindowHost* host);
 void HostSetVisible(WindowHost* host, bool visible);
 void HostSetContentGeometry(WindowHost* host, const Rect& globalBounds);
 void HostRaise(WindowHost* host, bool activate);
+// Iconified by the window manager (minimised by the user).
+bool HostIsIconified(WindowHost* host);
 // Every visible floating window raised (not activated), above the window the window manager activated.
 void PlatformRaiseFloatingWindows();
 // The window manager keeps the window above `parent` (its transient parent; null: none).

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <QApplication>
 #include <QGuiApplication>
@@ -129,6 +130,14 @@ void KeepOutOfTaskbar(QWidget* widget, bool mapped) {
     xcb_flush(connection);
 }
 
+// Qt remembers the state of a window the window manager iconified, and would map it iconified again
+// when it is next shown; the window manager then takes the window's transient parent down with it. A
+// window we show is shown.
+void ShowNotIconified(QWidget* widget) {
+    if (widget->windowState() & Qt::WindowMinimized)
+        widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
+}
+
 } // namespace
 
 class WindowHost : public QWidget {
@@ -171,6 +180,17 @@ class WindowHost : public QWidget {
     }
 
     void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange && window_->windowClass == kFloatingWindowClass &&
+            isMinimized()) {
+            // A palette goes only with its drawing. Minimised alone from a window manager's menu, it
+            // comes back; the window manager reports its drawing's state first when both go.
+            QTimer::singleShot(150, this, [this] {
+                QWindow* handle = windowHandle();
+                QWindow* drawing = handle != nullptr ? handle->transientParent() : nullptr;
+                if (isMinimized() && (drawing == nullptr || !(drawing->windowStates() & Qt::WindowMinimized)))
+                    ShowNotIconified(this);
+            });
+        }
         if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
             PlatformWindowActivatedByUser(window_);
             // The window manager puts a window it activates on top: the palettes go back above it.
@@ -245,6 +265,7 @@ void HostSetVisible(WindowHost* host, bool visible) {
         QWidget* modal = QApplication::activeModalWidget();
         host->setWindowModality(modal != nullptr && modal != host ? Qt::ApplicationModal : Qt::NonModal);
     }
+    if (mapping) ShowNotIconified(host);
     host->setVisible(visible);
     if (mapping && floating) KeepOutOfTaskbar(host, true);
     if (visible) host->SetContentGeometry(host->window()->bounds);
@@ -264,6 +285,7 @@ void HostKeepAbove(WindowHost* host, WindowHost* parent) {
         if (host->isVisible()) {
             host->hide();
             KeepOutOfTaskbar(host, false);
+            ShowNotIconified(host);
             host->show();
             KeepOutOfTaskbar(host, true);
             host->SetContentGeometry(host->window()->bounds);
@@ -286,6 +308,10 @@ void PlatformGiveDialogOwner(QWidget* dialog) {
 
 void HostSetContentGeometry(WindowHost* host, const Rect& globalBounds) {
     if (host) host->SetContentGeometry(globalBounds);
+}
+
+bool HostIsIconified(WindowHost* host) {
+    return host && (host->windowState() & Qt::WindowMinimized);
 }
 
 void HostRaise(WindowHost* host, bool activate) {

@@ -140,11 +140,12 @@ WindowRef PlatformKeyFocusWindow() {
 }
 
 // Floating windows stay above our front document window, and only above ours: each is made the
-// transient of that window (not of dialogs, which stay above them).
+// transient of that window (not of dialogs, which stay above them). Never of an iconified one: the
+// window manager would hide them with it.
 void KeepFloatingAboveFrontDocument() {
     WindowRef front = nullptr;
     for (WindowRef w : gWindows)
-        if (w->visible && LayerOf(w) == 1) {
+        if (w->visible && LayerOf(w) == 1 && !HostIsIconified(w->host)) {
             front = w;
             break;
         }

@@ -678,20 +678,33 @@ def scenario_windows_settle(tier):
 
 
 def scenario_inside_and_cascaded(tier):
-    """Every window inside the screen with its frame; a second New does not lie exactly on the first."""
+    """Every window inside the screen with its frame; no New lies exactly on another, nor does a third
+    drawing opened from files saved at one place."""
     program = Program(tier, "cascade")
     app = program.wait_window("the application window", program.application_window)
     program.wait_settled(app, steady=0.5)
     check_on_screen(program.desk, app, "the first window")
-    first = new_document(program)
-    program.wait_settled(first, steady=0.5)
-    second = new_document(program)
-    program.wait_settled(second, steady=0.5)
-    a, b = frame_of(program.desk, first), frame_of(program.desk, second)
-    check(a[:2] != b[:2], f"the second window lies exactly on the first at {a[:2]}")
+    docs = []
+    for _ in range(3):
+        docs.append(new_document(program, docs))
+        program.wait_settled(docs[-1], steady=0.5)
+    places = [frame_of(program.desk, w)[:2] for w in docs]
+    check(len(set(places)) == 3, f"new windows lie exactly on one another: {places}")
     for window, props in program.windows():
         check_on_screen(program.desk, window, f"window {props['title']!r}")
+    paths = [os.path.join(tier.scratch, name + ".cadx") for name in ("One", "Two", "Three")]
+    for path in paths:
+        save_through_panel(program, path)  # all from the front window, so saved at one place
     program.quit()
+
+    opened = Program(tier, "cascade-open", paths)
+    docs = opened.wait_window("three opened drawings", lambda: len(opened.documents()) == 3 and opened.documents())
+    opened.wait_settled(docs, steady=0.5)
+    places = [frame_of(opened.desk, w)[:2] for w in docs]
+    check(len(set(places)) == 3, f"opened drawings lie exactly on one another: {places}")
+    for w in docs:
+        check_on_screen(opened.desk, w, "an opened drawing")
+    opened.quit()
 
 
 def scenario_damaged_file_from_panel(tier):
@@ -2189,7 +2202,8 @@ def scenario_title_block_on_new(tier):
         (w for w, p in program.dialogs() if p["title"] == "Title Block"), None))
     wait_for("the dialog to take the keys", lambda: program.desk.active() == dialog, 5)
     program.desk.type("D-100")
-    for _ in range(5):
+    # Row by row: the fields stand in two columns, the paper format on the left of the sixth row.
+    for _ in range(10):
         program.desk.key("Tab")
     program.desk.type("A3")
     program.desk.key("Return")
@@ -2430,7 +2444,8 @@ def scenario_dimension_pen_refused(tier):
     desk.key("Up", "Return")  # the last page, with or without an item active when it opens
     wait_for("the page menu to close", lambda: not desk.popups(), 5)
     program.wait_idle(0.3)
-    desk.key("Tab", "Tab")  # from the text before the value to the pen
+    # From the text before the value past the text after it and the three boxes to the pen.
+    desk.key("Tab", "Tab", "Tab", "Tab", "Tab")
     desk.type("12")
     desk.key("Return")
     dismiss_alert_with_return(program)
@@ -2782,6 +2797,56 @@ def scenario_palettes_come_back(tier):
     again.quit()
 
 
+def wm_state(desk, window):
+    """The window's WM_STATE as the window manager sets it: "Normal", "Iconic", or "" when withdrawn."""
+    m = re.search(r"window state: (\w+)", desk.x("xprop", "-id", hex(window), "WM_STATE"))
+    return m.group(1) if m else ""
+
+
+def scenario_minimised_drawing_comes_back(tier):
+    """A drawing minimised (WM_CHANGE_STATE, as the title-bar button does) comes back with its palettes
+    when the window manager is asked for it: by _NET_ACTIVE_WINDOW (the window list, a taskbar), by a
+    map request and by Alt+Tab; it stays back, and typed keys reach it. A palette minimised from the
+    window manager's menu leaves the drawing up (fluxbox), or goes down with it and comes back with it
+    (openbox, whose rule takes a window's transient parent along)."""
+    program = Program(tier, "minimised")
+    desk = program.desk
+    doc = first_document(program)
+    shown = program.wait_window("two palettes", lambda: len(program.palettes()) == 2 and program.palettes())
+    titles = sorted(p["title"] for _, p in shown)
+
+    def back(how):
+        wait_for(f"the drawing back after {how}",
+                 lambda: wm_state(desk, doc) == "Normal" and desk.geometry(doc) and desk.active() == doc, 10)
+        program.wait_window(f"its palettes back after {how}", lambda: sorted(
+            p["title"] for _, p in program.palettes()) == titles)
+        program.wait_idle(1.0)
+        check(wm_state(desk, doc) == "Normal", f"the drawing went down again after {how}")
+        check(sorted(p["title"] for _, p in program.palettes()) == titles, f"palettes went again after {how}")
+
+    for how, restore in (("_NET_ACTIVE_WINDOW", lambda: desk.x("xdotool", "windowactivate", str(doc))),
+                         ("a map request", lambda: desk.x("xdotool", "windowmap", str(doc))),
+                         ("Alt+Tab", lambda: desk.key("alt+Tab"))):
+        desk.x("xdotool", "windowminimize", str(doc), check_rc=True)
+        wait_for("the drawing iconified", lambda: wm_state(desk, doc) == "Iconic" and not desk.geometry(doc), 10)
+        program.wait_window("its palettes gone with it", lambda: not program.palettes())
+        restore()
+        back(how)
+
+    tools = next(w for w, p in program.palettes() if desk.geometry(w)[2:] == (64, 192))
+    desk.x("xdotool", "windowminimize", str(tools), check_rc=True)
+    if desk.wm == "openbox":
+        wait_for("the drawing iconified with its palette", lambda: wm_state(desk, doc) == "Iconic", 10)
+        desk.x("xdotool", "windowactivate", str(doc))
+    else:
+        program.wait_idle(1.0)
+    back("the tool palette minimised")
+    # The keys reach the drawing: Ctrl+N opens another.
+    desk.key("ctrl+n")
+    program.wait_new_document([doc])
+    program.quit()
+
+
 def scenario_palettes_inside_the_screen(tier):
     """Places remembered on a larger screen: the coordinate bar left with most of it past the screen's
     right edge and the views window past its bottom come back wholly on the screen at the next start."""
@@ -3088,7 +3153,7 @@ def scenario_layer_table_and_grid(tier):
     choose_from_menu(program, doc, 3, "Layer Table…")
     table = wait_dialog(program, "Layer Table")
     desk.type("Walls")
-    desk.key("Tab", "BackSpace")  # the second row's name emptied
+    desk.key("Tab", "Tab", "Tab", "BackSpace")  # past Go To… and the second row's box: its name emptied
     program.wait_idle(0.3)
     desk.screenshot().save_png(os.path.join(tier.output, "layer-table.png"))
     desk.key("Return")
@@ -3218,7 +3283,7 @@ def scenario_drawing_format_refuses_a_zero_scale(tier):
     desk.key("Return")
     dismiss_alert_with_return(program)
     wait_for("the dialog to take the keys again", lambda: desk.active() == dialog, 5)
-    desk.key("Tab", "Tab", "Tab", "Tab", "Tab")  # round the five fields to the scale again
+    desk.key("shift+Tab", "Tab")  # back a field and on to the scale again, its text selected
     desk.type("0.5")
     desk.key("Return")
     program.wait_window("the dialog to close", lambda: not program.dialogs())
@@ -3236,6 +3301,58 @@ def scenario_drawing_format_refuses_a_zero_scale(tier):
     shoot(tier, "font-and-size")
     desk.key("Escape")
     program.wait_window("Font and Size to close", lambda: not program.dialogs())
+    program.quit()
+
+
+def scenario_dialogs_from_the_keyboard(tier):
+    """Tab and Shift+Tab reach the check boxes, pop-ups and buttons of a dialog in the order they stand,
+    Space sets them, Return is OK wherever the keys are: Change Warnings' three boxes set by keys alone
+    and confirmed by Space on OK are set when it opens again; Drawing Format's paper pop-up, reached by
+    Shift+Tab from the first field and opened by Space, gives the paper format saved with the drawing."""
+    program = Program(tier, "dialog-keys")
+    doc = first_document(program)
+    desk = program.desk
+
+    def boxes(dialog):
+        # The insides of the indicators of boxes 9, 8 and 12 (left 16; tops 50, 86 and 126), clear of any
+        # focus ring.
+        x, y, _, _ = desk.geometry(dialog)
+        shot = desk.screenshot()
+        return [[shot.rgb(x + dx, y + top + dy) for dx in range(18, 28) for dy in range(5, 13)]
+                for top in (50, 86, 126)]
+
+    choose_from_menu(program, doc, 2, "Change Warnings…")
+    dialog = open_dialog(program, "Change Warnings")
+    before = boxes(dialog)
+    # From the first field: the box beside it, the steps, the box below, the minutes, the last box.
+    desk.key("Tab", "space", "Tab", "Tab", "space", "Tab", "Tab", "space")
+    program.wait_idle(0.3)
+    shoot(tier, "change-warnings-set-by-keys")
+    after = boxes(dialog)
+    for i, (a, b) in enumerate(zip(before, after)):
+        check(a != b, f"box {i + 1} of three did not change on Space")
+    desk.key("Tab", "Tab", "space")  # Cancel, OK, pressed
+    program.wait_window("Change Warnings to close on Space on OK", lambda: not program.dialogs())
+    choose_from_menu(program, doc, 2, "Change Warnings…")
+    dialog = open_dialog(program, "Change Warnings")
+    check(boxes(dialog) == after, "the boxes set by keys were not kept")
+    desk.key("shift+Tab", "shift+Tab", "shift+Tab", "Return")  # OK, Cancel, the last box: Return is OK
+    program.wait_window("Change Warnings to close on Return", lambda: not program.dialogs())
+
+    choose_from_menu(program, doc, 6, "Drawing Format…")
+    open_dialog(program, "Drawing Format")
+    desk.key("shift+Tab", "space")
+    wait_for("the paper menu to open", desk.popups, 5)
+    desk.key("Up", "Return")  # the last paper format, with or without an item active when it opens
+    wait_for("the paper menu to close", lambda: not desk.popups(), 5)
+    program.wait_idle(0.3)
+    desk.key("Return")
+    dismiss_alert_with_return(program)  # the new paper format replaces the frame
+    program.wait_window("Drawing Format to close", lambda: not program.dialogs())
+    path = os.path.join(tier.scratch, "Keys.cadx")
+    save_through_panel(program, path)
+    paper = settings_of(tier, path)[3]
+    check(paper == 7, f"the paper format saved is {paper}, not the last of the pop-up's (no frame)")
     program.quit()
 
 
@@ -4484,12 +4601,15 @@ SCENARIOS = [
     ("AL palette clicks keep the keyboard with the drawing", scenario_palette_clicks_keep_the_keyboard, False),
     ("AU the coordinate bar and the tool palette apart", scenario_palettes_apart, "all"),
     ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, "all"),
+    ("MD a minimised drawing comes back with its palettes; a palette does not keep it down",
+     scenario_minimised_drawing_comes_back, "all"),
     ("AM the status bar's pop-ups and alert", scenario_status_bar_pop_ups, False),
     ("AN a saved view recalled from the Window menu", scenario_saved_view_recalled, False),
     ("AS the layer table and the visibility grid from the menu bar", scenario_layer_table_and_grid, False),
     ("AT a layer's elements deleted and a layer set made", scenario_layer_delete_and_sets, False),
     ("AQ the drawing format refuses a scale of 0", scenario_drawing_format_refuses_a_zero_scale, False),
     ("AR a shortcut moved after alert 131", scenario_shortcut_moved_after_alert, False),
+    ("DK a dialog's boxes, pop-ups and buttons from the keyboard alone", scenario_dialogs_from_the_keyboard, "all"),
     ("CA a DXF file of other programs from the command line", scenario_dxf_from_other_programs, False),
     ("CB a DXF file whose blocks fan out to 20,000 instances at one spot", scenario_dxf_fan_out, False),
     ("HP a plot area saved as HPGL through dialog 158 and opened again", scenario_hpgl_save_and_open, False),
@@ -4524,6 +4644,17 @@ SCENARIOS = [
 ]
 
 
+# A scenario may carry its own limit as a fourth field; the others have this one. The limits are wide
+# enough for a machine busy with other work: only a hanging scenario reaches one.
+SCENARIO_LIMIT = 240
+# A screen's server and window manager, started and ended.
+SCREEN_ALLOWANCE = 120
+
+
+def scenario_limit(entry):
+    return entry[3] if len(entry) > 3 else SCENARIO_LIMIT
+
+
 # --- The tier ----------------------------------------------------------------------------------------
 
 
@@ -4543,26 +4674,43 @@ def runs_on(where, screen):
     return screen[2] == "openbox" and (where or screen == SCREENS[0])
 
 
+def selected_scenarios(screen, selected):
+    return [entry for entry in SCENARIOS if runs_on(entry[2], screen)
+            and (not selected or any(s.lower() in entry[0].lower() for s in selected))]
+
+
+class ScenarioOverrun(Failure):
+    pass
+
+
+def overrun(signum, frame):
+    raise ScenarioOverrun("the scenario ran beyond its limit")
+
+
 def run_screen(options, screen, selected, failures):
     width, height, wm = screen
+    signal.signal(signal.SIGALRM, overrun)
     scratch = tempfile.mkdtemp(prefix=f"draftwerk-desktop-{width}x{height}-")
     os.chmod(scratch, 0o700)
     desk = None
     try:
         desk = Desktop(width, height, scratch, wm)
-        for name, scenario, where in SCENARIOS:
-            if selected and not any(s.lower() in name.lower() for s in selected):
-                continue
-            if not runs_on(where, screen):
-                continue
+        for entry in selected_scenarios(screen, selected):
+            name, scenario, limit = entry[0], entry[1], scenario_limit(entry)
             tier = Tier(options, desk, tempfile.mkdtemp(prefix="s-", dir=scratch))
             label = f"{name} [{width}x{height} {wm}]"
             start = time.monotonic()
             try:
-                scenario(tier)
+                signal.setitimer(signal.ITIMER_REAL, limit)
+                try:
+                    scenario(tier)
+                finally:
+                    signal.setitimer(signal.ITIMER_REAL, 0)
                 print(f"PASS {label} ({time.monotonic() - start:.1f} s)", flush=True)
             except Exception as error:  # a fault of the driver counts as a failure too
                 failures.append(label)
+                if isinstance(error, ScenarioOverrun):
+                    error = Failure(f"still running after its limit of {limit} s")
                 print(f"FAIL {label}: {error}", flush=True)
                 if not isinstance(error, Failure):
                     traceback.print_exc()
@@ -4594,21 +4742,32 @@ def keep_evidence(options, desk, tier, label):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--dump", required=True)
-    parser.add_argument("--dialog-probe", required=True)
-    parser.add_argument("--output", required=True, help="folder for screenshots and logs of failures")
+    parser.add_argument("--program")
+    parser.add_argument("--dump")
+    parser.add_argument("--dialog-probe")
+    parser.add_argument("--output", help="folder for screenshots and logs of failures")
     parser.add_argument("--only", action="append", default=[], help="run the scenarios whose names contain this")
     parser.add_argument("--screen", action="append", default=[],
                         help="WIDTHxHEIGHT or WIDTHxHEIGHTxWM (openbox, fluxbox); default every screen of SCREENS")
+    parser.add_argument("--plan", action="store_true",
+                        help="print each screen as WIDTHxHEIGHTxWM with the seconds its scenarios may take "
+                             "together, and run nothing")
     options = parser.parse_args()
+    screens = [(int(v[0]), int(v[1]), v[2] if len(v) > 2 else "openbox")
+               for v in (s.split("x", 2) for s in options.screen)] or SCREENS
+    if options.plan:
+        for screen in screens:
+            entries = selected_scenarios(screen, options.only)
+            print("%dx%dx%s %d" % (*screen, SCREEN_ALLOWANCE + sum(scenario_limit(e) + 15 for e in entries)))
+        return 0
+    for required in ("program", "dump", "dialog_probe", "output"):
+        if getattr(options, required) is None:
+            parser.error(f"--{required.replace('_', '-')} is required")
     # A terminated run (a CTest timeout) still ends its server, window manager and programs.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     options.program, options.dump = os.path.abspath(options.program), os.path.abspath(options.dump)
     options.dialog_probe = os.path.abspath(options.dialog_probe)
     options.output = os.path.abspath(options.output)
-    screens = [(int(v[0]), int(v[1]), v[2] if len(v) > 2 else "openbox")
-               for v in (s.split("x", 2) for s in options.screen)] or SCREENS
     for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip") + tuple(sorted({s[2] for s in screens})):
         if shutil.which(tool) is None:
             print(f"missing {tool}: run scripts/ensure-packages.sh")

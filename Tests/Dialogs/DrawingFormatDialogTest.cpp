@@ -50,7 +50,8 @@ class DrawingFormat : public ToolGuiTest {
 TEST_F(DrawingFormat, ChosenFormatShowsItsOwnPageSizeAndATypedSideStaysAfterCancel) {
     Open();
     Popup(3, 3);  // A3
-    QueueTabs(5); // round the five fields back to the width
+    QueueTabs(1); // on to the height and back to the width, its text selected
+    QueueKey(kKeyCodeTab, kTabCharCode, shiftKey);
     QueueTypedText("400");
     QueueEscape();
     RunLoop();
@@ -133,7 +134,7 @@ TEST_F(DrawingFormat, ScaleOrUnitFactorThatIsNotAPositiveNumberIsRefused) {
         int tabs; // from the width to the field
         const char* typed;
         SInt16 message;
-    } cases[] = {{2, "0", 240}, {2, "-2", 240}, {2, "1/0", 0}, {4, "0", 241}, {4, "-1", 241}};
+    } cases[] = {{2, "0", 240}, {2, "-2", 240}, {2, "1/0", 0}, {8, "0", 241}, {8, "-1", 241}};
     FrameLine(100);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in field " + std::to_string(c.tabs));
@@ -195,7 +196,7 @@ TEST_F(DrawingFormat, OldCustomUnitConvertsWithItsOldFactor) {
     Last()->scaleFactor = 2;
     AlertAnswers answers({2});
     Open();
-    QueueTabs(4);
+    QueueTabs(8);
     QueueTypedText("8"); // the custom factor changes in the same OK
     Popup(14, 5);        // millimetres
     QueueReturn();

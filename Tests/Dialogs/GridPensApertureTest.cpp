@@ -52,16 +52,16 @@ TEST(GridAngles, FoldIntoHalfATurnInConstantTime) {
 TEST_F(SettingsDialogs, GridFoldsAnglesAndMakesEqualSpacing) {
     s->gridVisible = 1;
     struct Case {
-        const char* typed; // spacing x, y, the two angles
+        const char* typed; // spacing x, y (each with its radio button beside it), the two angles
         bool clickEqual, alternative, cancel;
         double x, y, a1, a2;
         SInt16 mode;
         UInt16 bits;
     } cases[] = {
-        {"10\t20\t-30\t540", false, false, false, 10, 20, 150, 0, 0, 0},
-        {"5\t7\t180\t45*2", true, true, false, 5, 5, 0, 90, 1, 1},
-        {"1\t2\t3\t4", true, false, true, 5, 5, 0, 90, 1, 1},   // cancelled
-        {"4\t6\t1/0\t0", true, false, false, 4, 6, 0, 0, 1, 0}, // equal spacing off again
+        {"10\t\t20\t\t-30\t540", false, false, false, 10, 20, 150, 0, 0, 0},
+        {"5\t\t7\t\t180\t45*2", true, true, false, 5, 5, 0, 90, 1, 1},
+        {"1\t\t2\t\t3\t4", true, false, true, 5, 5, 0, 90, 1, 1},   // cancelled
+        {"4\t\t6\t\t1/0\t0", true, false, false, 4, 6, 0, 0, 1, 0}, // equal spacing off again
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

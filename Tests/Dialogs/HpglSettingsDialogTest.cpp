@@ -20,9 +20,10 @@ void Click(SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
     QueueItemClick(kDialog, top, left, bottom, right);
 }
 // The scale field, two tabs after the first string, replaced by the text.
+// From the first field past the second, the line types box and the scale pop-up.
 void TypeScale(const std::string& text) {
-    QueueKey(kKeyCodeTab, kTabCharCode);
-    QueueKey(kKeyCodeTab, kTabCharCode);
+    for (int i = 0; i < 4; ++i)
+        QueueKey(kKeyCodeTab, kTabCharCode);
     QueueTypedText(text);
 }
 

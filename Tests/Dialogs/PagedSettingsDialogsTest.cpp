@@ -124,9 +124,9 @@ TEST_F(PagedDialogs, APenOrLayerOutOfRangeIsRefusedAndNeverStored) {
         const char* message;
         SInt16 pen, layer;
     } cases[] = {
-        {"\t\t", "12", "5", "pen", 5, 4},
-        {"\t\t\t", "5000", "7", "layer", 5, 7},
-        {"\t\t\t", "-1", "1023", "layer", 5, 1023},
+        {"\t\t\t\t\t", "12", "5", "pen", 5, 4},
+        {"\t\t\t\t\t\t\t", "5000", "7", "layer", 5, 7},
+        {"\t\t\t\t\t\t\t", "-1", "1023", "layer", 5, 1023},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.refused);

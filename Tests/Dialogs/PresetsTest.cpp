@@ -159,10 +159,10 @@ TEST_F(Presets, NameRules) {
 // what was typed once it is right.
 TEST_F(Presets, LayerAndPatternRanges) {
     QueueTypedText("Range");
-    Tabs(2); // group, then layer
+    Tabs(6); // three boxes, the group's box and field, the layer's box, the layer
     QueueTypedText("1024\r");
     QueueTypedText("12");
-    Tabs(3); // scale, width, pattern
+    Tabs(17); // past the boxes, fields and radio buttons of the rows between to the pattern
     QueueTypedText("32\r");
     QueueTypedText("31\r");
     EXPECT_TRUE(PresetDialog(doc, true, false, nullptr));

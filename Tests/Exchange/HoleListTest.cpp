@@ -394,6 +394,13 @@ void Click188(SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
     SimulateMouseButton(false, 0);
 }
 
+// From the first field back past the buttons and the other separator fields, which follow the switches
+// the dialog lays out above them.
+void ShiftTabsToSeparator() {
+    for (int i = 0; i < 6; ++i)
+        QueueKey(kKeyCodeTab, kTabCharCode, shiftKey);
+}
+
 using ImportOptionsSeparatorsTest = GuiTest;
 
 TEST_F(ImportOptionsSeparatorsTest, TheSeparatorFieldsAndSwitchesAreStoredOnOkAndEmptyOnesSetBack) {
@@ -404,14 +411,14 @@ TEST_F(ImportOptionsSeparatorsTest, TheSeparatorFieldsAndSwitchesAreStoredOnOkAn
     GeneralPrefs.importOption20 = 1;
     GeneralPrefs.importRadio26 = 0;
     // Cancel keeps what was typed out; an empty separator is set back as the dialog opens.
-    QueueKey(kKeyCodeTab, kTabCharCode);
+    ShiftTabsToSeparator();
     QueueTypedText(";");
     QueueKey(kKeyCodeEscape, kEscapeCharCode);
     EXPECT_FALSE(ImportOptionsDialog());
     EXPECT_EQ(ToStd(GeneralPrefs.fieldSeparator), ",");
     EXPECT_EQ(+GeneralPrefs.importOption20, 1u);
 
-    QueueKey(kKeyCodeTab, kTabCharCode); // the field separator, shown as its default ","
+    ShiftTabsToSeparator(); // the field separator, shown as its default ","
     QueueTypedText(";");
     QueueKey(kKeyCodeTab, kTabCharCode); // the polyline line, emptied
     QueueKey(kKeyCodeDelete, kBackspaceCharCode);

@@ -217,6 +217,40 @@ TEST_F(DialogsTest, PopUpsTakeTheChosenItemAsValue) {
     EXPECT_EQ(GetControlValue(Control(8)), 3);
 }
 
+// Tab and Shift+Tab reach every item that takes a click, in the order the items stand (the dimmed
+// button, static texts and user items are passed over); Space then reports the item as a click would.
+TEST_F(DialogsTest, TabReachesEveryControlInTheOrderTheyStandAndSpaceSetsIt) {
+    auto shiftTab = [] { QueueKey(kKeyCodeTab, kTabCharCode, shiftKey); };
+    Open();
+    QueueTypedText("\t\t ");
+    EXPECT_EQ(Run(), 5);
+    QueueTypedText("\t ");
+    EXPECT_EQ(Run(), 6);
+    QueuePopUpMenuChoice(3);
+    QueueTypedText("\t ");
+    EXPECT_EQ(Run(), 8);
+    EXPECT_EQ(GetControlValue(Control(8)), 3);
+    QueueTypedText("\t ");
+    EXPECT_EQ(Run(), 2);
+    // Round the end to the first field, whose text is selected whole, then back to the last button.
+    QueueTypedText("\t\t");
+    QueueTypedText("x");
+    EXPECT_EQ(Run(), 3);
+    EXPECT_EQ(Text(3), "x");
+    shiftTab();
+    QueueTypedText(" ");
+    EXPECT_EQ(Run(), 1);
+
+    // A control made inactive or hidden is passed over; typing goes nowhere while a control has the keys.
+    HiliteControl(Control(5), kControlInactivePart);
+    HideDialogItem(dialog, 6);
+    QueuePopUpMenuChoice(1);
+    QueueTypedText("\t\t\ta ");
+    EXPECT_EQ(Run(), 8);
+    EXPECT_EQ(GetControlValue(Control(8)), 1);
+    EXPECT_EQ(Text(4), "");
+}
+
 TEST_F(DialogsTest, ItemListsAreAppendedAndRemoved) {
     Open();
     AppendDITL(dialog, 9002, appendDITLBottom);

@@ -33,16 +33,17 @@ TEST_F(ShellTest, PolylineValuesAreEditedFromTheSettingsMenu) {
     };
     const Case cases[] = {
         {"formulas", "2*3\t0.5\r", 6, 0.5, 0},
-        {"not a number, then a number", "abc\r\r\t\t4\r", 4, 0.5, 1},
+        {"not a number, then a number", "abc\r\r\t\t\t\t4\r", 4, 0.5, 1},
         {"cancelled", "99\x1b", 4, 0.5, 0},
     };
-    // Tab twice selects the length field whole (the second field, then round to the first), so what
+    // Four Tabs select the length field whole (the second field and the two buttons, then round to the
+    // first), so what
     // is typed replaces the value shown; Return after a refused value closes the message.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearRecordedAlerts();
         ASSERT_TRUE(ChooseMenuItem(196, 7));
-        QueueTypedText("\t\t");
+        QueueTypedText("\t\t\t\t");
         for (char ch : c.typed) {
             if (ch == '\x1b')
                 QueueKey(kKeyCodeEscape, kEscapeCharCode);
@@ -70,7 +71,7 @@ TEST_F(ShellTest, TheVertexDialogMovesOneVertexInOneUndoStep) {
     PolylineRecord* p = nullptr;
     ASSERT_TRUE(BuildPolylineFromPoints(doc, &p, kPolylineSegments, false, 0, 0));
     Float64 factor = doc->settings->drawingScale * UnitDivisor(doc);
-    QueueTypedText("\t\t12/2\t7\r");
+    QueueTypedText("\t\t\t\t12/2\t7\r"); // round the two fields and two buttons to x
     EXPECT_TRUE(EditPolylineVertex(doc, p, 1));
     p = doc->polylineHead->next;
     const Float64* xy = PolylinePoints(p);

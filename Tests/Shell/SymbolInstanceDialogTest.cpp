@@ -77,8 +77,8 @@ TEST_F(SymbolMenu, EditSymbolInstanceChangesAngleAndScalesOnOKOnly) {
         QueueClick(doc->window,
                    WindowPoint(10 * std::cos(a) - 5 * std::sin(a), 10 * std::sin(a) + 5 * std::cos(a)));
         if (!c.angle.empty()) {
-            // Round the three fields back to the angle, which Tab selects whole.
-            for (int i = 0; i < 3; ++i)
+            // Round the three fields and two buttons back to the angle, which Tab selects whole.
+            for (int i = 0; i < 5; ++i)
                 QueueKey(kKeyCodeTab, kTabCharCode);
             QueueTypedText(c.angle);
         }

@@ -30,14 +30,17 @@ std::string Field(DocWindowRecord* doc, int n) {
 
 class TitleBlockMenu : public ToolGuiTest {
   protected:
-    // Opens the dialog, types into fields 1, 2, ... in turn (Tab between them; an empty text leaves the
-    // field as it is) and ends with Return (OK) or Escape (Cancel).
+    // Opens the dialog, types into fields 1, 2, ... (an empty text leaves the field as it is) and ends
+    // with Return (OK) or Escape (Cancel). The fields stand in two columns of ten, 1 to 10 on the left:
+    // Tab goes row by row, from field k to field k + 10 and on to field k + 1.
     void Answer(const std::vector<std::string>& fields, bool ok) {
         ASSERT_TRUE(ChooseMenuItem(kEditMenu, 11));
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) QueueKey(kKeyCodeTab, kTabCharCode);
-            if (!fields[i].empty()) QueueTypedText(fields[i]);
-        }
+        for (size_t row = 0; row < 10; ++row)
+            for (size_t column = 0; column < 2; ++column) {
+                if (row + column > 0) QueueKey(kKeyCodeTab, kTabCharCode);
+                const size_t i = column * 10 + row;
+                if (i < fields.size() && !fields[i].empty()) QueueTypedText(fields[i]);
+            }
         if (ok)
             QueueKey(kKeyCodeReturn, kReturnCharCode);
         else

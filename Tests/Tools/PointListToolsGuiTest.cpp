@@ -191,7 +191,8 @@ TEST_F(PointListToolsGui, VertexToolsChangeOneVertexInOneUndoStep) {
          nullptr,
          {{20, 20}, {80, 20}, {95, 45}, {80, 70}},
          1},
-        {"edit", false, 8, {{80, 70}}, "\t\t30\t12.5\r", {{20, 20}, {80, 20}, {30 * f, 12.5 * f}}, 0},
+        // Round the two fields and two buttons back to x.
+        {"edit", false, 8, {{80, 70}}, "\t\t\t\t30\t12.5\r", {{20, 20}, {80, 20}, {30 * f, 12.5 * f}}, 0},
         // A closed polyline stays closed when the corner its two ends share changes.
         {"move the closing corner",
          true,
@@ -211,7 +212,7 @@ TEST_F(PointListToolsGui, VertexToolsChangeOneVertexInOneUndoStep) {
          true,
          8,
          {{20, 20}},
-         "\t\t3\t4\r",
+         "\t\t\t\t3\t4\r",
          {{3 * f, 4 * f}, {80, 20}, {80, 70}, {20, 70}, {3 * f, 4 * f}},
          0},
     };
