@@ -658,7 +658,11 @@ Boolean RenameDrawingSymbol(DocWindowRecord* doc, SymbolDefRecord* def, ConstStr
         ShowErrorAlert(kMsgSymbolNameUsed, cut);
         return false;
     }
+    const bool renamed = !SameName(def->name, cut);
     std::memcpy(def->name, cut, sizeof def->name);
+    // The journal finds instances by their definition's name: under the new one, undoing into them
+    // would take none out and could put one back that nothing draws.
+    if (renamed) ResetUndoJournal(doc);
     MarkDocumentChanged(doc);
     return true;
 }

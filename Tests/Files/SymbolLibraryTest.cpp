@@ -8,6 +8,7 @@
 #include "Model/ElementRecords.h"
 #include "Model/Streams.h"
 #include "Model/Symbols.h"
+#include "Model/UndoJournal.h"
 #include "Platform/AppleDouble.h"
 #include "Platform/PascalBytes.h"
 
@@ -594,4 +595,21 @@ TEST_F(SymbolLibraryTest, RenamingAndDeletingInBothLists) {
     EXPECT_EQ(CountAfter(doc->instanceHead), 0);
     for (SymbolDefRecord* d : both)
         DisposeSymbolDefRecord(&d);
+}
+
+// Undo finds a symbol's instances by the definition's name: after a rename it has nothing to give
+// back, rather than the elements beside an instance it can no longer take out.
+TEST_F(SymbolLibraryTest, UndoAfterRenamingASymbolKeepsTheDrawing) {
+    DocWindowRecord* doc = NewDoc();
+    CreateUndoJournal(doc);
+    for (int i = 0; i < 2; ++i)
+        AppendLineAtCursor(doc, 0, i, 10, i, false)->selected = 1;
+    SymbolDefRecord* def =
+        CreateSymbolFromSelection(doc, 0, 0, reinterpret_cast<const unsigned char*>("\x04Hole"), true);
+    ASSERT_NE(def, nullptr);
+    ASSERT_TRUE(RenameDrawingSymbol(doc, def, reinterpret_cast<const unsigned char*>("\x05Hole6")));
+    UndoLastStep(doc);
+    EXPECT_EQ(CountAfter(doc->lineHead), 0);
+    EXPECT_EQ(CountSymbolInstances(doc, def), 1);
+    DeleteUndoJournal(doc);
 }
