@@ -434,8 +434,14 @@ def check_drawn(desk, window, what):
     w, h = min(w, desk.width - x), min(h, desk.height - y)
     x, y = max(x, 0), max(y, 0)
     shot = desk.screenshot()
-    black = sum(1 for i in range(40) for j in range(40)
-                if shot.rgb(x + i * (w - 1) // 39, y + j * (h - 1) // 39) == (0, 0, 0))
+
+    def unpainted(px, py):
+        # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
+        # than any line or glyph stroke drawn at a fitted zoom.
+        return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
+                   for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+
+    black = sum(1 for i in range(40) for j in range(40) if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
     check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
     strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
     light = sum(1 for v in strip if v > 200) / len(strip)
