@@ -158,13 +158,20 @@ Boolean ImportSeparatedPointList(DocWindowRecord** slot, const FSRef* file) {
                 run.End(false);
                 continue;
             }
-            SInt16 p = line[0] > 0 ? PosPStr(field, line) : 0;
-            if (p <= 0) continue;
+            if (line[0] == 0) continue;
+            SInt16 p = PosPStr(field, line);
+            if (p <= 0) {
+                ListSkip(imp, "line without the field separator", "lines without the field separator");
+                continue;
+            }
             Str255 xs, ys;
             PStrMid(line, 1, SInt16(p - 1), xs);
             PStrMid(line, SInt16(p + field[0]), 255, ys);
             Float64 x = 0, y = 0;
-            if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            if (!ListReal(xs, &x) || !ListReal(ys, &y)) {
+                ListSkipCoordinates(imp);
+                continue;
+            }
             ++imp.records;
             run.Add(x, y);
         }
@@ -205,10 +212,14 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
                 PStrMid(line, 1, p, xs);
                 PStrMid(line, SInt16(p + 1), 255, ys);
             } else if (!SplitNumberFields(line, xs, ys)) {
+                ListSkip(imp, "line without two numbers", "lines without two numbers");
                 continue;
             }
             Float64 x = 0, y = 0;
-            if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            if (!ListReal(xs, &x) || !ListReal(ys, &y)) {
+                ListSkipCoordinates(imp);
+                continue;
+            }
             ++imp.records;
             if (start && x > 5.0) large = true;
             run.Add(x, y);
@@ -218,6 +229,8 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
     }
     SInt16 lt = PosPStr(reinterpret_cast<const UInt8*>("\001<"), title);
     if (lt > 0) title[0] = UInt8(lt - 1);
+    Utf8ToElementText(ListTextUtf8(imp, std::string_view(reinterpret_cast<char*>(title + 1), title[0])),
+                      title);
     if (title[0] > 0 && imp.forkOpen && imp.records > 0) {
         TextElementValues v{};
         const DocSettings* s = doc->settings;
@@ -250,7 +263,7 @@ Float64 ReadLEFloat(const UInt8* p) {
 Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
     ListImport imp;
     if (!BeginListImport(imp, slot, file, false, true)) return false;
-    imp.recordName = "triangle";
+    imp.recordOne = "triangle", imp.recordMany = "triangles";
     DocWindowRecord* doc = imp.doc;
     if (imp.forkOpen) {
         UInt8 head[kSTLHeader] = {};
@@ -302,11 +315,12 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                     for (int v = 0; v < 3 && finite; ++v) {
                         xy[2 * v] = ReadLEFloat(rec + 12 * v);
                         xy[2 * v + 1] = ReadLEFloat(rec + 12 * v + 4);
-                        finite = ListFinite(imp, xy[2 * v]) && ListFinite(imp, xy[2 * v + 1]);
+                        finite = std::isfinite(xy[2 * v]) && std::isfinite(xy[2 * v + 1]);
                     }
                     if (!finite) {
-                        if (imp.notNumbers == 1)
-                            imp.firstNotNumberLine = SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF));
+                        ListSkip(imp, "triangle whose corners are no numbers",
+                                 "triangles whose corners are no numbers",
+                                 SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF)));
                         continue;
                     }
                     // Seen from above, a triangle whose corners coincide is a point: nothing to draw.

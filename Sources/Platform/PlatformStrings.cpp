@@ -1,6 +1,8 @@
-// System-encoded (Mac Roman) text to Qt strings and back, at the Qt boundary of the platform.
+// System-encoded (Mac Roman) text to Qt strings and back, and the case of Unicode text, at the Qt
+// boundary of the platform.
 #include "Platform/MacRoman.h"
 #include "Platform/PlatformWindowInternal.h"
+#include "Platform/TextCase.h"
 
 #include <QList>
 #include <QString>
@@ -19,4 +21,9 @@ std::string PlatformMacRomanFromString(const QString& text) {
     for (char32_t cp : text.toUcs4())
         out.push_back(char(UnicodeToMacRoman(cp)));
     return out;
+}
+
+std::string UTF8UpperCase(std::string_view utf8) {
+    const QByteArray upper = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUpper().toUtf8();
+    return std::string(upper.constData(), size_t(upper.size()));
 }
