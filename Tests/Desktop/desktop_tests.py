@@ -3795,8 +3795,8 @@ def scenario_hole_and_point_lists(tier):
     check(lines[0] == b"HOLES" and lines[-1] == b"" and b"\n" not in data, f"the hole list reads {data!r}")
     ys = [line.split(b";")[1] for line in lines[1:-1]]
     check(ys == [b"30,000", b"15,000", b"5,000"], f"the holes are written in the order {ys}")
-    # The name read back stands at its label, not on the centre, so it names no hole when written again.
-    check(lines[1] == b"20,000;30,000;2,500;1", f"the flagged hole reads {lines[1]!r}")
+    # The name read back stands at its label and refers to its hole, so it is written again.
+    check(lines[1] == b"20,000;30,000;2,500;1;A1;21,000;31,000", f"the flagged hole reads {lines[1]!r}")
     check(desk.props(doc)["title"] == "plate.cadx", f"the window is {desk.props(doc)['title']!r}")
 
     # An STL file by its format (entry 7) with dialog 188 looked at first, and a CNO list (entry 11).
@@ -3819,6 +3819,52 @@ def scenario_hole_and_point_lists(tier):
         check(found == expect[1], f"{os.path.basename(path)} opened with {found} {expect[0]} elements")
         settings = next(e for e in elements if e[0] == "settings")
         check(float(settings[1]) == 0.001 and settings[2] == "-3", f"{os.path.basename(path)}: settings {settings}")
+    program.quit()
+
+
+def survey_record(number, name, east, north, height):
+    """A record of a surveyor's list: its fields in their columns (characters), quotes in 1 and 80."""
+    line = [" "] * 80
+    line[0] = line[79] = '"'
+    for column, text in ((10, number), (17, name), (38, "Y"), (40, east), (53, "X"), (55, north), (71, height)):
+        line[column - 1:column - 1 + len(text)] = list(text)
+    return "".join(line)
+
+
+def scenario_lists_name_what_they_skip(tier):
+    """A surveyor's list in UTF-8 with a damaged coordinate and a height that is no number, and a hole
+    list with a hole of negative radius, each opened from the Open panel: one alert each (what was
+    skipped and where), Return closes it, no other alert follows, and the drawing keeps what could be
+    read: the survey points joined past the damaged one, a name upper-cased beyond ASCII, the holes
+    that can be drilled."""
+    survey = os.path.join(tier.scratch, "Site.txt")
+    with open(survey, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write(survey_record("101", "Gebäude", "3500000.500", "5800000.250", "") + "\n")
+        f.write(survey_record("102", "", "3ABC388.114", "5800010.000", "") + "\n")
+        f.write(survey_record("103", "", "3500020.000", "5800020.000", "abc") + "\n")
+    holes = os.path.join(tier.scratch, "Plate.fix")
+    with open(holes, "wb") as f:
+        f.write(b"HOLES\r10,000;5,000;1,000;0\r90,000;20,000;-4,000;0\r20,000;30,000;2,500;0;A1;21,000;31,000\r")
+    program = Program(tier, "lists-skipped")
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    for path in (survey, holes):
+        before = program.documents()
+        open_through_panel(program, path)
+        opened = program.wait_window("the drawing's window", lambda: next(
+            (w for w in program.documents() if w not in before), None))
+        dismiss_alert_with_return(program)
+        program.wait_idle(1.0)
+        check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
+        check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+        save_through_panel(program, os.path.splitext(path)[0] + ".cadx")
+    site = dump(tier, os.path.join(tier.scratch, "Site.cadx"), "--texts")
+    read = [tuple(sorted([line[:2], line[2:]])) for line in lines_of(site)]
+    check(read == [((3500000.5, 5800000.25), (3500020.0, 5800020.0))], f"the survey came in with the lines {read}")
+    names = [bytes.fromhex(e[1]).decode("utf-8") for e in site if e[0] == "text-utf8"]
+    check("GEBÄUDE" in names and "103" in names, f"the survey's texts are {names}")
+    arcs = [e for e in dump(tier, os.path.join(tier.scratch, "Plate.cadx")) if e[0] == "arc"]
+    check(len(arcs) == 2 and all(float(e[3]) > 0 for e in arcs), f"the hole list came in with the arcs {arcs}")
     program.quit()
 
 
@@ -4647,6 +4693,8 @@ SCENARIOS = [
     ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
      scenario_names_that_begin_with_menu_signs, False),
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
+    ("LS a survey list and a hole list opened with records they cannot use name them in one alert",
+     scenario_lists_name_what_they_skip, False),
 ]
 
 
