@@ -539,6 +539,21 @@ def dismiss_alert_with_return(program):
     return alert
 
 
+def open_with_one_alert(program, path):
+    """Opens the file through the Open panel; the one alert that comes with its drawing closes on Return,
+    no other follows, and the drawing stays open. Returns its window."""
+    before = program.documents()
+    open_through_panel(program, path)
+    # The alert comes with the window and may take the keys first.
+    opened = program.wait_window("the drawing's window", lambda: next(
+        (w for w in program.documents() if w not in before), None))
+    dismiss_alert_with_return(program)
+    program.wait_idle(1.0)
+    check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
+    check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+    return opened
+
+
 def dump(tier, path, *options):
     r = subprocess.run([tier.dump, *options, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                        env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(tier.scratch, "dump-config"),
@@ -3849,14 +3864,7 @@ def scenario_lists_name_what_they_skip(tier):
     app = program.wait_window("the application window", program.application_window)
     program.wait_settled(app, steady=0.5)
     for path in (survey, holes):
-        before = program.documents()
-        open_through_panel(program, path)
-        opened = program.wait_window("the drawing's window", lambda: next(
-            (w for w in program.documents() if w not in before), None))
-        dismiss_alert_with_return(program)
-        program.wait_idle(1.0)
-        check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
-        check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+        open_with_one_alert(program, path)
         save_through_panel(program, os.path.splitext(path)[0] + ".cadx")
     site = dump(tier, os.path.join(tier.scratch, "Site.cadx"), "--texts")
     read = [tuple(sorted([line[:2], line[2:]])) for line in lines_of(site)]
@@ -4023,15 +4031,7 @@ def scenario_imports_tell_what_they_left_out(tier):
     app = program.wait_window("the application window", program.application_window)
     program.wait_settled(app, steady=0.5)
     for path, lines in ((plot, 2), (solids, 0)):
-        before = program.documents()
-        open_through_panel(program, path)
-        # The alert comes with the window and may take the keys first.
-        opened = program.wait_window("the drawing's window", lambda: next(
-            (w for w in program.documents() if w not in before), None))
-        dismiss_alert_with_return(program)
-        program.wait_idle(1.0)
-        check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
-        check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+        open_with_one_alert(program, path)
         native = os.path.join(tier.scratch, os.path.basename(path) + ".cadx")
         save_through_panel(program, native)
         read = lines_of(dump(tier, native))

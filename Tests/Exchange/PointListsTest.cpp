@@ -207,6 +207,8 @@ TEST_F(PointListTest, SurveyCodesAreReadInTheListsCodePageAndUpperCasedWhole) {
 }
 
 TEST_F(PointListTest, EveryListReaderNamesWhatItSkipsInOneReport) {
+    const std::string digits(10000, '1'), padded = "3," + std::string(252, ' ') + "4";
+    ASSERT_EQ(padded.size(), 255u);
     struct Case {
         const char* name;
         const char* file;
@@ -234,6 +236,32 @@ TEST_F(PointListTest, EveryListReaderNamesWhatItSkipsInOneReport) {
          {"Title", "0 0", "x", "1-2 3", "1 1"},
          1,
          "1 line without two numbers (line 3); 1 line whose coordinates are no numbers (line 4)"},
+        // Lines longer than a line of the format: skipped whole, none of their pieces read as lines.
+        {"coordinate list, a long line",
+         "long.cno",
+         kOpenAutomatic,
+         {"1,2", digits + "," + digits, padded, "5,6"},
+         2,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+        {"separated list, a long line",
+         "long.txt",
+         kOpenSeparatedList,
+         {"1,2", digits, padded, "EOF"},
+         1,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+        {"profile list, a long line",
+         "long.dat",
+         kOpenProfileList,
+         {"Title", "x" + digits, "1 2", "3 4"},
+         1,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+        {"survey list, a long line",
+         "survey.txt",
+         kOpenAutomatic,
+         {SurveyLine("1", "", "10", "20", ""), SurveyLine("2", "", "11", "21", "") + digits,
+          SurveyLine("3", "", "12", "22", "")},
+         1,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,40 +699,10 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
     EXPECT_EQ(Messages(), std::vector<int>{30});
 }
 
-TEST_F(PointListTest, ALineTooLongForTheFormatIsSkippedAndNamedByItsNumber) {
-    const std::string digits(10000, '1'), padded = "3," + std::string(252, ' ') + "4";
-    ASSERT_EQ(padded.size(), 255u);
-    struct Case {
-        const char* name;
-        const char* file;
-        SInt16 format;
-        std::vector<std::string> lines;
-        size_t made; // lines or polylines
-    };
-    const std::vector<Case> cases = {
-        {"coordinate list", "long.cno", kOpenAutomatic, {"1,2", digits + "," + digits, padded, "5,6"}, 2},
-        {"separated list", "long.txt", kOpenSeparatedList, {"1,2", digits, padded, "EOF"}, 1},
-        {"profile list", "long.dat", kOpenProfileList, {"Title", "x" + digits, "1 2", "3 4"}, 1},
-        {"survey list",
-         "survey.txt",
-         kOpenAutomatic,
-         {SurveyLine("1", "", "10", "20", ""), SurveyLine("2", "", "11", "21", "") + digits,
-          SurveyLine("3", "", "12", "22", "")},
-         1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearRecordedAlerts();
-        ASSERT_TRUE(Open(c.file, Joined(c.lines), c.format));
-        EXPECT_EQ(ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size(), c.made);
-        EXPECT_EQ(AlertTexts(),
-                  std::vector<std::string>{"Some parts of the file could not be imported: 1 line "
-                                           "longer than 255 characters (line 2)."});
-        EXPECT_NE(Log().find("1 line longer than 255 characters: line 2"), std::string::npos);
-        DisposeDocumentRecords(doc);
-    }
-    // A file of one long line holds no record either: it is no list. Lines that are no records are
-    // named as the file counts them.
+TEST_F(PointListTest, ALineTooLongForTheFormatIsNamedByItsNumberInTheLog) {
+    const std::string digits(10000, '1');
+    // A file of one long line holds no record: it is no list. Lines skipped are named in the log as the
+    // file counts them, long ones among them.
     ClearRecordedAlerts();
     EXPECT_FALSE(Open("line.cno", digits + "\n", kOpenAutomatic));
     EXPECT_EQ(Messages(), (std::vector<int>{30}));
