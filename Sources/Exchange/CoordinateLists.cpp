@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,31 +22,27 @@ constexpr SInt16 kLineLayer = 0, kNumberLayer = 1, kNameLayer = 2;
 constexpr SInt16 kRecordLength = 80;
 constexpr Float64 kMeridianJump = 170.0;
 
-// Characters first..last (1-based) of the UTF-8 line, trailing blanks cut.
-std::string Columns(const std::string& line, int first, int last) {
-    size_t from = line.size(), to = line.size();
-    int column = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if ((UInt8(line[i]) & 0xC0) == 0x80) continue; // within a character
-        ++column;
-        if (column == first) from = i;
-        if (column == last + 1) {
-            to = i;
-            break;
-        }
-    }
-    std::string out = from < to ? line.substr(from, to - from) : std::string();
-    while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
-        out.pop_back();
-    return out;
-}
+// A UTF-8 line and where each of its characters starts, so that columns count characters.
+struct ColumnLine {
+    std::string text;
+    std::vector<size_t> starts; // one for each character, then the end
 
-int CharacterCount(const std::string& line) {
-    int n = 0;
-    for (char c : line)
-        n += (UInt8(c) & 0xC0) != 0x80;
-    return n;
-}
+    explicit ColumnLine(std::string utf8) : text(std::move(utf8)) {
+        for (size_t i = 0; i < text.size(); ++i)
+            if ((UInt8(text[i]) & 0xC0) != 0x80) starts.push_back(i); // not within a character
+        starts.push_back(text.size());
+    }
+    int Characters() const { return int(starts.size()) - 1; }
+    // Characters first..last (1-based), trailing blanks cut.
+    std::string Columns(int first, int last) const {
+        const int n = Characters();
+        if (first > n) return std::string();
+        size_t from = starts[size_t(first - 1)], to = starts[size_t(std::min(last, n))];
+        while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t'))
+            --to;
+        return text.substr(from, to - from);
+    }
+};
 
 // The field as a number; false when it is empty or not wholly a number.
 bool Coordinate(const std::string& field, Float64* value) {
@@ -93,32 +91,32 @@ Boolean ImportCNOSurveyList(DocWindowRecord** slot, const FSRef* file) {
         Str255 raw;
         while (NextListLine(imp, raw)) {
             // Columns count characters, of the list's code page or of UTF-8.
-            const std::string line =
-                ListTextUtf8(imp, std::string_view(reinterpret_cast<char*>(raw + 1), raw[0]));
+            const ColumnLine line(
+                ListTextUtf8(imp, std::string_view(reinterpret_cast<char*>(raw + 1), raw[0])));
             auto mark = [&](int column, char letter) {
-                std::string c = Columns(line, column, column);
+                std::string c = line.Columns(column, column);
                 return c.size() == 1 && (c[0] & ~0x20) == letter;
             };
-            if (CharacterCount(line) < kRecordLength || !mark(38, 'Y') || !mark(53, 'X')) {
-                if (!line.empty())
+            if (line.Characters() < kRecordLength || !mark(38, 'Y') || !mark(53, 'X')) {
+                if (line.Characters() > 0)
                     ListSkip(imp, "line that is no survey point", "lines that are no survey points");
                 continue;
             }
             Float64 e = 0, n = 0;
-            if (!Coordinate(Columns(line, 40, 51), &e) || !Coordinate(Columns(line, 55, 67), &n)) {
+            if (!Coordinate(line.Columns(40, 51), &e) || !Coordinate(line.Columns(55, 67), &n)) {
                 ListSkip(imp, "survey point whose coordinates are no numbers",
                          "survey points whose coordinates are no numbers");
                 continue;
             }
             ++imp.records;
             Str255 text;
-            const std::string name = UTF8UpperCase(Columns(line, 17, 37));
+            const std::string name = UTF8UpperCase(line.Columns(17, 37));
             Utf8ToElementText(name, text);
             if (text[0] > 0) AddText(doc, kNameLayer, e, n + s->textHeight + s->textSizes[0], text);
-            std::string number = UTF8UpperCase(Columns(line, 10, 15));
+            std::string number = UTF8UpperCase(line.Columns(10, 15));
             if (!number.empty()) {
                 std::string height;
-                for (char c : Columns(line, 71, 79))
+                for (char c : line.Columns(71, 79))
                     if (c != ' ') height += c;
                 Float64 z = 0;
                 Str255 heightText;

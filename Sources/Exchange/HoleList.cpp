@@ -38,6 +38,8 @@ constexpr SInt16 kMsgNotAllWritten = 190; // The hole list "#" was written, but 
 // Beyond this many millimetres from the origin a double no longer holds the list's thousandths: a
 // hole list holds no value beyond it, and a line of five such values stays well within kLineLimit.
 constexpr Float64 kLargestValue = 1e12;
+// What the alert's sentence leaves for the list of what was not written, beside a file name of 40 characters.
+constexpr size_t kReportRoom = 147;
 // Circles left out are each named in the log, up to this many.
 constexpr SInt32 kLoggedLeftOut = 100;
 
@@ -77,6 +79,15 @@ Float64 AsWritten(Float64 value) {
     return back;
 }
 
+// Whether the reader takes the value back, as the writer writes it, within what the list holds (and, for
+// a radius, above 0). Only near the edges do the thousandths decide, and the text written is asked.
+bool WrittenWithin(Float64 value) {
+    return std::fabs(value) <= kLargestValue / 2 || Holds(AsWritten(value));
+}
+bool WrittenAboveZero(Float64 radius) {
+    return radius >= 0.001 || AsWritten(radius) > 0;
+}
+
 // A value for the log: as the list writes it where it can, else as it is.
 std::string Shown(Float64 value) {
     if (std::isfinite(value) && Holds(value)) return Real(value);
@@ -98,7 +109,7 @@ struct Omissions {
 
     void Count(const char* one, const char* many) {
         for (auto& [words, count] : kinds)
-            if (words.first == one) {
+            if (std::strcmp(words.first, one) == 0) {
                 ++count;
                 return;
             }
@@ -110,11 +121,11 @@ struct Omissions {
             Log(doc, "the circle at " + Shown(a->cx) + ";" + Shown(a->cy) + " of radius " + Shown(a->radius) +
                          " left out: " + why);
     }
-    std::string Summary() const {
-        std::string text;
+    std::vector<std::string> Parts() const {
+        std::vector<std::string> parts;
         for (const auto& [words, count] : kinds)
-            text += (text.empty() ? "" : "; ") + Counted(count, words.first, words.second);
-        return text;
+            parts.push_back(Counted(count, words.first, words.second));
+        return parts;
     }
 };
 
@@ -147,12 +158,12 @@ std::vector<Hole> SortedHoles(DocWindowRecord* doc, Omissions& omitted) {
                              "values that are no numbers");
             continue;
         }
-        if (!Holds(AsWritten(a->cx)) || !Holds(AsWritten(a->cy)) || !Holds(AsWritten(a->radius))) {
+        if (!WrittenWithin(a->cx) || !WrittenWithin(a->cy) || !WrittenWithin(a->radius)) {
             omitted.LeaveOut(a, "circle beyond \u00B110^12 mm", "circles beyond \u00B110^12 mm",
                              "beyond the \u00B110^12 mm a hole list holds to the thousandth");
             continue;
         }
-        if (!(AsWritten(a->radius) > 0)) {
+        if (!WrittenAboveZero(a->radius)) {
             omitted.LeaveOut(a, "circle of radius 0 or less", "circles of radius 0 or less",
                              "its radius is 0 or less as written");
             continue;
@@ -188,14 +199,16 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes, Omissions&
     for (const TextRecord* t = doc->textHead->next; t != nullptr; t = t->next) {
         if (t->justification % 3 != 1) continue;
         auto range = centres.equal_range({t->x2, t->y2});
-        if (range.first == range.second) range = centres.equal_range({t->x, t->y});
+        if (range.first == range.second && (t->x != t->x2 || t->y != t->y2))
+            range = centres.equal_range({t->x, t->y});
         for (auto it = range.first; it != range.second; ++it) {
             Hole& h = holes[it->second];
             if (h.named) continue;
             h.named = true;
             const std::string_view utf8(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
             std::string name = UTF8ToMacRoman(utf8);
-            if (MacRomanToUTF8(name) != utf8)
+            const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return UInt8(c) < 0x80; });
+            if (!ascii && MacRomanToUTF8(name) != utf8)
                 omitted.Count("hole name with characters the list cannot hold, written as ?",
                               "hole names with characters the list cannot hold, written as ?");
             // A separator or line end in a name would shift the fields of its line.
@@ -205,7 +218,7 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes, Omissions&
             // The point the import places the name at, so that the list reads back to the same holes; a
             // place the list cannot hold becomes the hole's centre.
             h.labelX = t->x, h.labelY = t->y;
-            if (!Holds(AsWritten(h.labelX)) || !Holds(AsWritten(h.labelY))) {
+            if (!WrittenWithin(h.labelX) || !WrittenWithin(h.labelY)) {
                 omitted.Count("hole name placed at its hole, its place beyond \u00B110^12 mm",
                               "hole names placed at their holes, their places beyond \u00B110^12 mm");
                 h.labelX = h.x, h.labelY = h.y;
@@ -245,9 +258,11 @@ std::string HoleListText(DocWindowRecord* doc, std::string* notWritten) {
         }
         out += line + '\r';
     }
-    const std::string summary = omitted.Summary();
-    if (!summary.empty()) Log(doc, "not written whole: " + summary);
-    if (notWritten != nullptr) *notWritten = summary;
+    std::vector<std::string> parts = omitted.Parts();
+    for (const std::string& part : parts)
+        Log(doc, "not written whole: " + part);
+    if (notWritten != nullptr)
+        *notWritten = FittedReport(parts, kReportRoom, std::string("more in ") + kDrawingLogPlace);
     return out;
 }
 
@@ -267,7 +282,7 @@ OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactiv
     if (err == noErr && interactive && !notWritten.empty()) {
         Str255 name, what;
         LeafNameOf(file, name);
-        UTF8ToPStr(notWritten + "; details in " + kDrawingLogPlace, what, 255);
+        UTF8ToPStr(notWritten, what, 255);
         ShowErrorAlertTexts(kMsgNotAllWritten, {name, what});
     }
     return err;

@@ -12,7 +12,8 @@
 OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactive);
 // The file's bytes as the export makes them, for tests and the writer. Circles no machine can drill
 // (values that are no numbers or beyond what the list holds, a radius of 0 or less as written) are left
-// out and named in the log; notWritten, when given, receives what was left out or changed, or nothing.
+// out and named in the log; notWritten, when given, receives what was left out or changed for an alert,
+// or nothing.
 std::string HoleListText(DocWindowRecord* doc, std::string* notWritten = nullptr);
 // At least 30 bytes beginning with "HOLES" or "RIGPLAN".
 Boolean IsHoleListFile(const UInt8* bytes, SInt32 count);

@@ -78,28 +78,15 @@ std::string Where(const ListImport& imp, const ListSkipped& kind, size_t most) {
     return text;
 }
 
-// Each kind skipped into the log with the records it names, and the report of them: as many kinds as
-// the alert's sentence has room for, the rest left to the log.
+// Each kind skipped into the log with the records it names, and the report of them for the alert.
 std::string SkippedReport(ListImport& imp) {
-    std::string report;
-    bool full = false;
-    for (size_t k = 0; k < imp.skipped.size(); ++k) {
-        const ListSkipped& kind = imp.skipped[k];
+    std::vector<std::string> parts;
+    for (const ListSkipped& kind : imp.skipped) {
         const std::string what = std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many);
         ListLog(imp, what + ": " + Where(imp, kind, kListSkippedNamed));
-        if (full) continue;
-        const std::string part =
-            (report.empty() ? "" : "; ") + what + " (" + Where(imp, kind, kReportNamed) + ")";
-        const bool last = k + 1 == imp.skipped.size();
-        if (report.size() + part.size() + (last ? 0 : kMoreKindsRoom) <= kReportRoom) {
-            report += part;
-        } else {
-            report += "; " + Counted(SInt32(imp.skipped.size() - k), "more kind", "more kinds") + " in " +
-                      kDrawingLogPlace;
-            full = true;
-        }
+        parts.push_back(what + " (" + Where(imp, kind, kReportNamed) + ")");
     }
-    return report;
+    return FittedReport(parts, kReportRoom, "");
 }
 
 } // namespace
@@ -265,7 +252,6 @@ Boolean ListReal(ConstStringPtr text, Float64* value) {
         --n;
     *value = 0;
     if (i > n) return true;
-    const int first = i;
     if (text[i] == '+' || text[i] == '-') ++i;
     int digits = 0;
     for (; digit(i); ++i)
@@ -283,9 +269,8 @@ Boolean ListReal(ConstStringPtr text, Float64* value) {
             ++i;
     }
     if (i != n + 1) return false;
-    Str255 number;
-    PStrMid(text, SInt16(first), SInt16(n - first + 1), number);
-    *value = ParseReal(number);
+    // Blanks around the number are nothing to the conversion.
+    *value = ParseReal(text);
     return std::isfinite(*value);
 }
 
@@ -295,6 +280,19 @@ void ListSkip(ListImport& imp, const char* one, const char* many, SInt32 where) 
     if (kind == imp.skipped.end()) kind = imp.skipped.insert(kind, ListSkipped{one, many});
     ++kind->count;
     if (kind->where.size() < kListSkippedNamed) kind->where.push_back(where < 0 ? imp.lineNumber : where);
+}
+
+std::string FittedReport(const std::vector<std::string>& parts, size_t room, const std::string& whole) {
+    std::string report;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const std::string part = (report.empty() ? "" : "; ") + parts[k];
+        const size_t after = k + 1 < parts.size() ? kMoreKindsRoom : whole.empty() ? 0 : whole.size() + 2;
+        if (report.size() + part.size() + after > room)
+            return report + (report.empty() ? "" : "; ") +
+                   Counted(SInt32(parts.size() - k), "more kind", "more kinds") + " in " + kDrawingLogPlace;
+        report += part;
+    }
+    return whole.empty() || report.empty() ? report : report + "; " + whole;
 }
 
 void ListSkipCoordinates(ListImport& imp) {

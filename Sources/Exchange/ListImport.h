@@ -89,6 +89,9 @@ void ListSkipCoordinates(ListImport& imp);
 std::string ListTextUtf8(const ListImport& imp, std::string_view bytes);
 // UTF-8 into a text element's string, cut at 255 bytes between characters.
 void Utf8ToElementText(const std::string& utf8, Str255 text);
+// The parts joined by "; " as far as room bytes allow, then how many more kinds the log lists; whole
+// follows when all of them fit. What an alert's sentence can hold of a list of what was left.
+std::string FittedReport(const std::vector<std::string>& parts, size_t room, const std::string& whole);
 void UpperCaseLine(Str255 line);
 // A log line with the prefix and the text.
 void ListLog(ListImport& imp, const std::string& line);

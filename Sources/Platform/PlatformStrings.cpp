@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
+
 QString PlatformStringFromMacRoman(const UInt8* bytes, SInt32 length) {
     QString s;
     s.reserve(length);
@@ -24,6 +26,12 @@ std::string PlatformMacRomanFromString(const QString& text) {
 }
 
 std::string UTF8UpperCase(std::string_view utf8) {
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return UInt8(c) < 0x80; })) {
+        std::string ascii(utf8);
+        for (char& c : ascii)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        return ascii;
+    }
     const QByteArray upper = QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toUpper().toUtf8();
     return std::string(upper.constData(), size_t(upper.size()));
 }

@@ -262,6 +262,8 @@ TEST_F(HoleListTest, TheExportLeavesOutAndNamesHolesNoMachineCanDrill) {
     Circle(30, 30, 0.0004); // would be written as 0,000
     Circle(40, 40, 0.0006);
     Centred(1e300, 5, "far");
+    // A name referring to a hole from a place the list cannot hold stands at its hole.
+    AddTextElement(doc, 1e300, 0, PStr("off"), 10, 10, 0, false);
     Circle(50, 50, 1);
     Centred(50, 50,
             "\xE2\x8C\x80"
@@ -272,17 +274,21 @@ TEST_F(HoleListTest, TheExportLeavesOutAndNamesHolesNoMachineCanDrill) {
     ASSERT_EQ(ExportHoleList(doc, &ref, true), noErr);
     std::ifstream file(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(HoleLines(text), (std::vector<std::string>{"10,000;10,000;2,000;0", "40,000;40,000;0,001;0",
-                                                         "50,000;50,000;1,000;0;?5;50,000;50,000"}));
-    std::vector<std::string> alerts = AlertTexts();
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_NE(alerts[0].find("drill.fix"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find("2 circles of radius 0 or less"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find("1 circle beyond"), std::string::npos) << alerts[0];
-    EXPECT_NE(alerts[0].find("1 hole name with characters the list cannot hold, written as ?"),
-              std::string::npos)
-        << alerts[0];
-    EXPECT_NE(DocumentLogOf(doc).find("90,000;20,000"), std::string::npos) << DocumentLogOf(doc);
+    EXPECT_EQ(HoleLines(text),
+              (std::vector<std::string>{"10,000;10,000;2,000;0;off;10,000;10,000", "40,000;40,000;0,001;0",
+                                        "50,000;50,000;1,000;0;?5;50,000;50,000"}));
+    // The alert says what it has room for, the log the rest and each circle left out.
+    EXPECT_EQ(AlertTexts(),
+              std::vector<std::string>{"The hole list \"drill.fix\" was written, but not all of the "
+                                       "drawing is in it: 1 circle beyond \xB1"
+                                       "10^12 mm; 2 circles of radius 0 or less; 2 more kinds in the "
+                                       "drawing's log (Edit > Text Editor\xC9)."});
+    for (const char* part :
+         {"the circle at 90,000;20,000 of radius -4,000 left out",
+          "not written whole: 1 hole name placed at its hole, its place beyond \xB1"
+          "10^12 mm",
+          "not written whole: 1 hole name with characters the list cannot hold, written as ?"})
+        EXPECT_NE(DocumentLogOf(doc).find(part), std::string::npos) << part << "\n" << DocumentLogOf(doc);
     // What was written reads back whole, with nothing to report.
     ClearRecordedAlerts();
     DocWindowRecord* back = ImportText(text);
