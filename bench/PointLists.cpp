@@ -200,7 +200,7 @@ void BM_ImportSurveyList(benchmark::State& state) {
 BENCHMARK(BM_ImportSurveyList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
-    ->Name("BM_ImportSurveyList (goal: 100,000 named survey points under 1 s)");
+    ->Name("BM_ImportSurveyList (goal: 100,000 named survey points under 2 s)");
 
 void BM_ExportNamedHoleList(benchmark::State& state) {
     DocWindowRecord* doc = nullptr;
