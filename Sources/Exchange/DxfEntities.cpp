@@ -24,8 +24,6 @@ template <typename T> T* FirstOf(T* head) {
     return head ? head->next : nullptr;
 }
 
-const char* const kLineTypeNames[] = {"CONTINUOUS", "DASHED", "CENTER", "PHANTOM", "DOT", "HIDDEN"};
-
 UInt16 PenColourCode(SInt16 pen) {
     return pen < 0 ? kNoColour : UInt16(pen);
 }
@@ -509,7 +507,7 @@ void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lin
     w.Str(0, name);
     if (w.Subclasses()) w.Str(100, "AcDbEntity");
     if (layer >= 0) w.Str(8, inBlock ? std::string("0") : LayerName(w, layer));
-    if (lineType >= 1 && lineType <= 6) w.Str(6, kLineTypeNames[lineType - 1]);
+    if (lineType >= 1 && lineType <= 6) w.Str(6, kDXFLineTypeNames[lineType - 1]);
     // The colour the element shows: its own where the drawing colours by element and it has a pen,
     // as the nearest colour number (never the pen's number, which names another colour); else the
     // layer's, which the layer table gives.
