@@ -230,3 +230,40 @@ TEST_F(DxfMeshesAttributesTest, EachInstanceShowsItsOwnValuesAndKeepsThem) {
         ClearRecordedAlerts();
     }
 }
+
+// The plan written back in every flavour: ezdxf finds each bubble's value as the attribute of its
+// insert, on the insert's layer, no loose text, and nothing to mend; our reader groups them again.
+TEST_F(DxfMeshesAttributesTest, AttributesGoBackWithTheirInstancesInEveryFlavour) {
+#if defined(DW_PYTHON)
+    ASSERT_TRUE(ImportFile(CasesFolder() + "/plan-R2004.dxf"));
+    DocWindowRecord* plan = doc;
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        plan->settings->dxfFlavour = flavour;
+        std::string path = folder + "/plan-back-" + std::to_string(flavour) + ".dxf";
+        FSRef file{};
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        ASSERT_EQ(ExportDXF(plan, &file, false), noErr);
+        std::string audit = Output(std::string(DW_PYTHON) + " " + DW_EZDXF_CHECK + " --audit " + path);
+        EXPECT_EQ(audit.find("AUDIT"), std::string::npos) << audit;
+        EXPECT_EQ(audit.find("<failed>"), std::string::npos) << audit;
+        std::string inserts =
+            Output(std::string(DW_PYTHON) +
+                   " -c 'import ezdxf,sys\nfor e in ezdxf.readfile(sys.argv[1]).modelspace():\n"
+                   " print(e.dxftype(), e.dxf.layer, *[a.dxf.text for a in getattr(e, \"attribs\", [])])' " +
+                   path);
+        EXPECT_NE(inserts.find("INSERT BUBBLES 4\nINSERT BUBBLES WF\nINSERT BUBBLES B\nINSERT BUBBLES 12\n"),
+                  std::string::npos)
+            << inserts;
+        EXPECT_EQ(inserts.find("TEXT"), std::string::npos) << inserts;
+
+        ASSERT_TRUE(ImportFile(path));
+        std::vector<SymbolInstanceRecord*> instances = ListOf(doc->instanceHead);
+        ASSERT_EQ(instances.size(), 4u);
+        for (SymbolInstanceRecord* i : instances)
+            EXPECT_EQ(ValuesOf(i).size(), 1u);
+        DisposeDocumentRecords(doc);
+        doc = plan;
+    }
+#endif
+}
