@@ -3,7 +3,6 @@
 // own, and the attribute values of block instances shown, grouped with their instances and written
 // back as their attributes.
 #include "DxfReaderTestSupport.h"
-#include "GuiHarness.h"
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
@@ -15,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -42,26 +40,13 @@ std::string Output(const std::string& command) {
     return out;
 }
 
-class DxfMeshesAttributesTest : public DxfReaderTest {
+class DxfMeshesAttributesTest : public DxfMadeFilesTest {
   protected:
     static bool made;
     static void SetUpTestSuite() {
-#if defined(DW_PYTHON)
-        made = std::system((std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
-                            "/../Interop/make_dxf_meshes_and_attributes.py " + CasesFolder() + " 2>&1")
-                               .c_str()) == 0;
-#endif
+        made = MakeDxfFiles({"make_dxf_meshes_and_attributes.py"}, CasesFolder());
     }
-    // Texts are measured, which takes the application.
-    void SetUp() override {
-        GuiTestSetUp();
-        DxfReaderTest::SetUp();
-        if (!made) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
-    }
-    void TearDown() override {
-        DxfReaderTest::TearDown();
-        GuiTestTearDown();
-    }
+    bool FilesMade() const override { return made; }
     static std::vector<std::string> Lines(const std::string& file) {
         std::vector<std::string> lines;
         std::ifstream in(CasesFolder() + "/" + file);

@@ -504,6 +504,21 @@ std::map<std::string, std::map<std::string, int>> RunCounter(const std::string& 
     return out;
 }
 
+#if defined(DW_PYTHON)
+// LibreCAD's picture of DXF files against ours (Tests/Interop/dxf_picture_check.py): its output, and
+// its exit status as pclose gives it (2: LibreCAD or pdftoppm is missing).
+int RunPictureCheck(const std::string& args, std::string* out) {
+    std::string command =
+        std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_picture_check.py " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe))
+        *out += buf;
+    return pclose(pipe);
+}
+#endif
+
 // The sample drawing in every flavour, read by ezdxf (audited clean in every flavour) and by a
 // dxflib program: both find the entities we wrote, kind by kind.
 TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
@@ -678,15 +693,8 @@ TEST_F(DxfWriterOutput, LibreCadDrawsTheSamePicture) {
         std::ofstream(path, std::ios::binary) << ExportRaw(flavour);
         files += " " + path;
     }
-    std::string command = std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
-                          "/../Interop/dxf_picture_check.py " + ours + files + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    int status = pclose(pipe);
+    int status = RunPictureCheck(ours + files, &out);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
     EXPECT_EQ(status, 0) << out;
@@ -764,16 +772,8 @@ TEST_F(DxfWriterOutput, LibreCadPrintsTheWholeDrawingOnItsSheet) {
     ASSERT_EQ(DrawingToPDF(doc, false, -80, -60, 120, 100, &pdf), noErr);
     std::string path = TestOutputPath("sheet_1.dxf");
     std::ofstream(path, std::ios::binary) << ExportRaw(1);
-    FILE* pipe = popen((std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
-                        "/../Interop/dxf_picture_check.py --sheet " + ours + " " + path + " 2>&1")
-                           .c_str(),
-                       "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    int status = pclose(pipe);
+    int status = RunPictureCheck("--sheet " + ours + " " + path, &out);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
     ASSERT_EQ(status, 0) << out;
