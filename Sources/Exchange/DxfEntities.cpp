@@ -11,9 +11,12 @@
 #include "Platform/MemoryManager.h"
 #include "View/DimensionGeometry.h"
 #include "View/Hatching.h"
+#include "View/TextDrawing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 
 namespace {
 
@@ -23,8 +26,6 @@ constexpr Float64 kHatchTolerance = 0.01;
 template <typename T> T* FirstOf(T* head) {
     return head ? head->next : nullptr;
 }
-
-const char* const kLineTypeNames[] = {"CONTINUOUS", "DASHED", "CENTER", "PHANTOM", "DOT", "HIDDEN"};
 
 UInt16 PenColourCode(SInt16 pen) {
     return pen < 0 ? kNoColour : UInt16(pen);
@@ -54,19 +55,30 @@ void WriteArc(DXFWriter& w, Float64 cx, Float64 cy, Float64 r, Float64 start, Fl
     w.Real(50, start), w.Real(51, end);
 }
 
-void WriteText(DXFWriter& w, const TextRecord* t, Boolean inBlock) {
-    WriteDXFEntityHead(w, "TEXT", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, inBlock);
-    if (w.Subclasses()) w.Str(100, "AcDbText");
+// What a text shows, as the writer writes it: false for an empty text and for a title-block field left
+// empty, which print and PDF leave out too.
+bool ShownText(const DXFWriter& w, const TextRecord* t, std::string* shown) {
+    shown->assign(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
+    if (shown->empty()) return false;
+    if (shown->size() != 3 || (*shown)[0] != '^') return true;
+    Str255 p;
+    std::memcpy(p, t->text, 4);
+    return ExpandTextVariables(w.doc, p);
+}
+
+// The placing and value of a text, common to TEXT and ATTRIB: the insertion corner, the value, and the
+// alignment point of its anchor; the vertical alignment is given back (-1 where none is written), as
+// TEXT writes it in 73 and ATTRIB in 74.
+SInt16 WriteTextBody(DXFWriter& w, const TextRecord* t, const std::string& text) {
     const Float64* c = t->corners; // insertion, along the baseline, opposite, above the insertion
     w.Real(10, c[0]), w.Real(20, c[1]), w.Real(30, 0.0), w.Real(40, t->textHeight), w.Real(41, 0.8);
-    std::string text(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
     w.Text(1, text);
     w.Real(50, t->angle), w.Real(51, t->slant);
     auto mid = [&](int a, int b, Float64* x, Float64* y) {
         *x = (c[2 * a] + c[2 * b]) / 2, *y = (c[2 * a + 1] + c[2 * b + 1]) / 2;
     };
     Float64 x = 0, y = 0;
-    SInt16 h = -1, v = -1; // 72 and 73, -1 when not written
+    SInt16 h = -1, v = -1; // 72 and the vertical alignment, -1 when not written
     switch (t->justification) {
     case 0:
         x = c[6], y = c[7], v = 3;
@@ -93,11 +105,29 @@ void WriteText(DXFWriter& w, const TextRecord* t, Boolean inBlock) {
         x = c[2], y = c[3], h = 2;
         break;
     default:
-        return; // 6 (left on the baseline) and unknown codes: placed by the insertion point
+        return -1; // 6 (left on the baseline) and unknown codes: placed by the insertion point
     }
     if (h >= 0) w.Int(72, h);
     w.Real(11, x), w.Real(21, y), w.Real(31, 0.0);
+    return v;
+}
+
+void WriteText(DXFWriter& w, const TextRecord* t, const std::string& text, Boolean inBlock) {
+    WriteDXFEntityHead(w, "TEXT", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, inBlock);
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    SInt16 v = WriteTextBody(w, t, text);
     if (v >= 0 && w.flavour == 1) w.Int(73, v);
+}
+
+// A text grouped with an instance by its key, as one of the instance's attributes. The drawing keeps
+// no tags: they are numbered.
+void WriteAttribute(DXFWriter& w, const TextRecord* t, const std::string& text, int number) {
+    WriteDXFEntityHead(w, "ATTRIB", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, false);
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    SInt16 v = WriteTextBody(w, t, text);
+    if (w.Subclasses()) w.Str(100, "AcDbAttribute");
+    w.Str(2, "ATTRIB" + std::to_string(number)), w.Int(70, 0);
+    if (v >= 0) w.Int(74, v);
 }
 
 // The stored points of a polyline, none when its handle is shorter than its count.
@@ -116,7 +146,7 @@ void WriteVertexList(DXFWriter& w, const PolylineRecord* p, const std::vector<Fl
                      const std::vector<SInt16>& vertexFlags = {}, SInt16 curveType = 0,
                      const std::vector<Float64>& frame = {}) {
     WriteDXFEntityHead(w, "POLYLINE", p->layer, p->lineType, PenColourCode(p->pen), p->penBlock.color,
-                       inBlock);
+                       inBlock, inBlock ? w.blockHandle : std::string());
     w.Int(66, 1);
     if (w.Subclasses()) w.Str(100, "AcDb2dPolyline");
     w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
@@ -429,8 +459,10 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
     }
 }
 
-void WriteBlockStart(DXFWriter& w, const std::string& name, SInt16 flags, const std::string& flavourOneName) {
+void WriteBlockStart(DXFWriter& w, const std::string& name, SInt16 flags, const std::string& flavourOneName,
+                     const std::string& handle = std::string()) {
     w.Str(0, "BLOCK");
+    if (!handle.empty()) w.Str(5, handle);
     w.Str(8, "0");
     w.Str(2, name), w.Int(70, flags), w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
     if (w.flavour == 1) w.Str(3, flavourOneName);
@@ -492,10 +524,21 @@ void WriteInstance(DXFWriter& w, const SymbolInstanceRecord* s, Boolean inBlock)
     if (!name) return;
     SymbolTransform t;
     LoadSymbolTransform(w.doc, s, &t);
+    auto attributes = inBlock ? w.attributes.end() : w.attributes.find(s);
+    bool follow = attributes != w.attributes.end();
     WriteDXFEntityHead(w, "INSERT", s->layer, -1, kNoColour, RGBColor{0, 0, 0}, inBlock);
+    if (follow) w.Int(66, 1);
     w.Str(2, *name);
     w.Real(10, t.x), w.Real(20, t.y), w.Real(30, 0.0);
     w.Real(41, t.scaleX), w.Real(42, t.scaleY), w.Real(43, 1.0), w.Real(50, t.angle);
+    if (!follow) return;
+    int number = 0;
+    for (const TextRecord* text : attributes->second) {
+        std::string shown;
+        ShownText(w, text, &shown);
+        WriteAttribute(w, text, shown, ++number);
+    }
+    WriteDXFEntityHead(w, "SEQEND", s->layer, -1, kNoColour, RGBColor{0, 0, 0}, false);
 }
 
 } // namespace
@@ -505,11 +548,12 @@ Boolean DXFWritesDimension(const DimensionRecord* d) {
 }
 
 void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lineType, UInt16 colourCode,
-                        const RGBColor& colour, Boolean inBlock) {
+                        const RGBColor& colour, Boolean inBlock, const std::string& owner) {
     w.Str(0, name);
+    if (!owner.empty()) w.Str(330, owner);
     if (w.Subclasses()) w.Str(100, "AcDbEntity");
     if (layer >= 0) w.Str(8, inBlock ? std::string("0") : LayerName(w, layer));
-    if (lineType >= 1 && lineType <= 6) w.Str(6, kLineTypeNames[lineType - 1]);
+    if (lineType >= 1 && lineType <= 6) w.Str(6, kDXFLineTypeNames[lineType - 1]);
     // The colour the element shows: its own where the drawing colours by element and it has a pen,
     // as the nearest colour number (never the pen's number, which names another colour); else the
     // layer's, which the layer table gives.
@@ -547,6 +591,20 @@ void DXFEllipseVertices(const Float64 c[8], Float64 startDeg, Float64 endDeg, st
         // turned by +r, as the box's first side runs
         xs->push_back(cx + u * cr - v * sr);
         ys->push_back(cy + u * sr + v * cr);
+    }
+}
+
+void CollectDXFAttributes(DXFWriter& w) {
+    w.attributes.clear(), w.attributeTexts.clear();
+    std::map<SInt16, const SymbolInstanceRecord*> firstOfKey;
+    for (const SymbolInstanceRecord* i = w.doc->instanceHead->next; i; i = i->next)
+        if (i->group > 0 && BlockNameOf(w, i->definition)) firstOfKey.emplace(i->group, i);
+    for (const TextRecord* t = w.doc->textHead->next; t; t = t->next) {
+        auto owner = t->group > 0 ? firstOfKey.find(t->group) : firstOfKey.end();
+        std::string shown;
+        if (owner == firstOfKey.end() || !ShownText(w, t, &shown)) continue;
+        w.attributes[owner->second].push_back(t);
+        w.attributeTexts.insert(t);
     }
 }
 
@@ -589,11 +647,16 @@ void WriteDXFBlocks(DXFWriter& w) {
     w.dimensionBlocks = 0, w.areaBlocks = 0;
     for (size_t i = 0; i < w.blockNames.size(); ++i) {
         const SymbolDefRecord* d = w.blockNames[i].definition;
-        WriteBlockStart(w, w.blockNames[i].dxfName, 0, w.blockNames[i].dxfName);
+        // A reader that links each POLYLINE's vertices and end as it meets them takes the owner of the
+        // end from the POLYLINE, and has none for it yet inside a block of a file without block records:
+        // the polylines name their block by its handle.
+        w.blockHandle = FirstOf(d->polylineHead) ? DXFHandle(w.nextHandle++) : std::string();
+        WriteBlockStart(w, w.blockNames[i].dxfName, 0, w.blockNames[i].dxfName, w.blockHandle);
         WriteDXFElements(w, FirstOf(d->lineHead), FirstOf(d->arcHead), FirstOf(d->textHead),
                          FirstOf(d->dimensionHead), FirstOf(d->polylineHead), FirstOf(d->areaHead), nullptr,
                          true);
         WriteBlockEnd(w);
+        w.blockHandle.clear();
     }
 }
 
@@ -611,7 +674,9 @@ void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextReco
         w.Step();
     }
     for (TextRecord* e = texts; e; e = e->next) {
-        WriteText(w, e, inBlock);
+        std::string shown;
+        if (ShownText(w, e, &shown) && (inBlock || w.attributeTexts.count(e) == 0))
+            WriteText(w, e, shown, inBlock);
         w.Step(2);
     }
     for (PolylineRecord* e = polylines; e; e = e->next)

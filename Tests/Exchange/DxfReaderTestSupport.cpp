@@ -6,8 +6,10 @@
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
+#include "GuiHarness.h"
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 
 std::string DxfText(const DxfCodePairs& pairs) {
@@ -44,6 +46,31 @@ std::string File(std::initializer_list<DxfCodePairs> sections) {
     for (const DxfCodePairs& s : sections)
         all = all + s;
     return DxfText(all + DxfCodePairs{{0, "EOF"}});
+}
+
+bool MakeDxfFiles(std::initializer_list<const char*> scripts, const std::string& folder) {
+#if defined(DW_PYTHON)
+    for (const char* script : scripts)
+        if (std::system((std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/" + script + " " +
+                         folder + " 2>&1")
+                            .c_str()) != 0)
+            return false;
+    return true;
+#else
+    (void)scripts, (void)folder;
+    return false;
+#endif
+}
+
+void DxfMadeFilesTest::SetUp() {
+    GuiTestSetUp();
+    DxfReaderTest::SetUp();
+    if (!FilesMade()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+}
+
+void DxfMadeFilesTest::TearDown() {
+    DxfReaderTest::TearDown();
+    GuiTestTearDown();
 }
 
 void DxfReaderTest::SetUp() {
