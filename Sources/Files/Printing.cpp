@@ -655,6 +655,12 @@ OSStatus PrintCurrentPage(DocWindowRecord* doc) {
 OSStatus PrintAllPages(DocWindowRecord* doc) {
     Float64 x1, y1, x2, y2;
     if (!ComputeDrawingExtents(doc, 0, true, &x1, &y1, &x2, &y2, 0)) return noErr;
+    // The extents run along the outermost strokes' middles: the frame takes in the widest pen too, so
+    // that nothing at the edge is cut in half and a drawing of one straight line still has a height.
+    Float64 margin = 0.5;
+    for (const Float64 w : doc->settings->penWidths)
+        if (std::isfinite(w) && w > margin && w < 100) margin = w;
+    x1 -= margin, y1 -= margin, x2 += margin, y2 += margin;
     Str255 name;
     CStrToPStr(name, 256, "==all==");
     if (!NewFrameFromRect(doc, 0, x1, y1, x2, y2, name)) return memFullErr;

@@ -657,6 +657,32 @@ TEST_F(PrintThroughDialog, CurrentPagePrintsTheCurrentFrameAndAnUnknownNumberMea
     EXPECT_FALSE(FileExists(job.outputFile));
 }
 
+// Drawing coordinates are lengths on the sheet whatever the drawing's scale: at 1:50 a page made
+// from two corners and the whole drawing print at their size on paper, as a placed page does, not
+// reduced by the drawing's scale once more. The line runs 360 mm across two A4 sheets.
+TEST_F(PrintThroughDialog, PagesFromCornersAndTheWholeDrawingPrintAtTheSizeOnTheSheet) {
+    for (Str255& t : doc->drawing->headerFooter.texts)
+        t[0] = 0;
+    doc->settings->drawingScale = 0.02;
+    LineAcross(doc, 20, 380, 160);
+    ASSERT_NE(AddFrame(doc, 0, 0, "Plan"), nullptr);
+    FrameRecord* f = doc->drawing->frames;
+    f->rect[0] = 20, f->rect[1] = 50, f->rect[2] = 380, f->rect[3] = 270; // 1000,2500 to 19000,13500
+    EXPECT_EQ(f->scale, 1.0);
+    const int lineLength = int(360 / 25.4 * 72); // 1020 points
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole drawing" : "page from two corners");
+        std::remove(job.outputFile.c_str());
+        ASSERT_EQ(whole ? PrintAllPages(doc) : PrintFrameWithDialog(doc, f), noErr);
+        ASSERT_NE(Info().find("Pages:           2"), std::string::npos) << Info();
+        int ink = 0;
+        for (int n = 1; n <= 2; ++n)
+            ink += SheetOf(job.outputFile, n).DarkCount();
+        EXPECT_GE(ink, lineLength - 4);
+        EXPECT_LE(ink, 3 * lineLength + 12); // a stroke of one to three points' width
+    }
+}
+
 TEST_F(PrintingTest, PenWidthsInDevicePointsAreAtLeastOne) {
     DocWindowRecord* doc = NewDoc();
     const Float64 millimetres[8] = {0.01, 0.13, 0.18, 0.5, 0.7, 1.0, 2.0, 0.0};
