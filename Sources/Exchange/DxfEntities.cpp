@@ -450,22 +450,33 @@ void WriteDimensionBlocks(DXFWriter& w, DimensionRecord* list) {
     }
 }
 
+// The scale an area's INSERT carries: its scale factor in the drawing's unit (the drawing's scale
+// for an area drawn under it).
+Float64 AreaInsertScale(const DXFWriter& w, const AreaRecord* a) {
+    const Float64 scale = a->scaleFactor / UnitToMillimetres(w.doc);
+    return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
+}
+
 struct HatchContext {
     DXFWriter* w;
     const AreaRecord* area;
+    Float64 scale;
 };
 
+// The hatch lines are where the area is drawn; the block holds them divided by the INSERT's scale,
+// so that the inserted block lands on the area's outline.
 void HatchSegment(void* context, Float64 x1, Float64 y1, Float64 x2, Float64 y2, void*) {
     auto* h = static_cast<HatchContext*>(context);
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-    WriteLine(*h->w, x1, y1, x2, y2, h->area->layer, 1, PenColourCode(h->area->pen), h->area->penBlock.color,
-              false);
+    const Float64 k = 1 / h->scale;
+    WriteLine(*h->w, x1 * k, y1 * k, x2 * k, y2 * k, h->area->layer, 1, PenColourCode(h->area->pen),
+              h->area->penBlock.color, false);
 }
 
 void WriteAreaBlocks(DXFWriter& w, AreaRecord* list) {
     for (AreaRecord* a = list; a; a = a->next) {
         WriteBlockStart(w, "*x" + std::to_string(w.areaBlocks++), 65, "*x");
-        HatchContext context{&w, a};
+        HatchContext context{&w, a, AreaInsertScale(w, a)};
         HatchArea(a, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
         WriteBlockEnd(w);
     }
@@ -475,9 +486,7 @@ void WriteAreaInsert(DXFWriter& w, const AreaRecord* a, Boolean inBlock) {
     WriteDXFEntityHead(w, "INSERT", a->layer, -1, kNoColour, a->penBlock.color, inBlock);
     w.Str(2, "*x" + std::to_string(w.areaBlocks++));
     w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
-    Float64 perUnit = UnitToMillimetres(w.doc);
-    Float64 scale = a->scaleFactor / perUnit;
-    if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+    const Float64 scale = AreaInsertScale(w, a);
     w.Real(41, scale), w.Real(42, scale), w.Real(43, 1.0), w.Real(50, 0.0);
 }
 

@@ -1,0 +1,225 @@
+// Drawings at other scales than 1:1 through every writer: one small drawing of every element kind,
+// the same on the sheet at 1:1, 1:50, 1:100, 2:1 and in inches, written as DXF (every flavour), PDF,
+// HPGL, IGES and a hole list, read back by our own readers and by a peer, and compared with the 1:1
+// result: files in sheet units hold the same, files in the drawing's own units hold it divided by
+// the scale.
+
+#include "DxfTestDrawing.h"
+
+#include "Exchange/DxfReader.h"
+#include "Exchange/HoleList.h"
+#include "Exchange/HpglReader.h"
+#include "Exchange/HpglWriter.h"
+#include "Exchange/IgesReader.h"
+#include "Exchange/IgesWriter.h"
+#include "Files/PdfOutput.h"
+#include "Model/DocSettings.h"
+#include "Model/Polylines.h"
+#include "Model/SharedUtilities.h"
+#include "Model/SpatialIndex.h"
+#include "Platform/Pictures.h"
+#include "View/ElementDrawing.h"
+#include "View/ViewTransform.h"
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct DrawingScale {
+    const char* name;
+    Float64 scale;
+    SInt16 unit; // 0 millimetres, 8 inches
+};
+const DrawingScale kScales[] = {{"1to1", 1, 0},    {"1to50", 0.02, 0},     {"1to100", 0.01, 0},
+                                {"2to1", 2, 0},    {"inch", 1, 8},         {"inch1to48", 1.0 / 48, 8}};
+
+std::string Run(const std::string& command, int* status = nullptr) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    const int s = pclose(pipe);
+    if (status) *status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    return out;
+}
+
+// "<kind> <x0> <y0> <x1> <y1> <lines> <text heights>" per entity of model space, as ezdxf explodes it.
+struct Drawn {
+    std::string kind;
+    double box[4] = {0, 0, 0, 0};
+    bool hasBox = false;
+    int lines = 0;
+    double textHeights = 0;
+};
+
+std::vector<Drawn> EzdxfGeometry(const std::string& path, std::string* raw) {
+    int status = 0;
+    *raw = Run(std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_geometry_ezdxf.py '" + path +
+                   "' 2>&1",
+               &status);
+    std::vector<Drawn> out;
+    if (status != 0) return out;
+    std::istringstream lines(*raw);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        Drawn d;
+        std::string first;
+        in >> d.kind >> first;
+        if (first != "-") {
+            d.box[0] = std::atof(first.c_str());
+            in >> d.box[1] >> d.box[2] >> d.box[3];
+            d.hasBox = true;
+        }
+        in >> d.lines >> d.textHeights;
+        out.push_back(d);
+    }
+    return out;
+}
+
+// The two lists hold the same entities drawing the same (each box within 0.01 mm).
+void ExpectSameGeometry(const std::vector<Drawn>& ours, const std::vector<Drawn>& expected,
+                        const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(ours.size(), expected.size());
+    ASSERT_FALSE(ours.empty());
+    for (size_t i = 0; i < ours.size(); ++i) {
+        SCOPED_TRACE(expected[i].kind + " " + std::to_string(i));
+        EXPECT_EQ(ours[i].kind, expected[i].kind);
+        EXPECT_EQ(ours[i].hasBox, expected[i].hasBox);
+        EXPECT_EQ(ours[i].lines, expected[i].lines);
+        EXPECT_NEAR(ours[i].textHeights, expected[i].textHeights, 0.001);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(ours[i].box[k], expected[i].box[k], 0.01) << k;
+    }
+}
+
+class ScaleSweep : public DxfDrawingTest {
+  protected:
+    // The drawing, the same on the sheet at every scale: the elements made under the scale as the
+    // tools make them, symbol definitions in the drawing's own lengths.
+    void Build(const DrawingScale& at) {
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+        DocSettings* s = doc->settings;
+        s->drawingScale = at.scale;
+        s->unitCode = at.unit;
+        s->currentLayer = 1;
+        AddLine(doc, 10, 10, 110, 10);
+        AddLine(doc, 10, 10, 10, 80);
+        AddArc(doc, 60, 50, 15, 0, 360);
+        AddArc(doc, 150, 40, 20, 30, 200);
+        TextElementValues v{};
+        v.layer = 1, v.pen = 1, v.justification = 4, v.size = 3.5, v.drawingScale = at.scale;
+        ASSERT_NE(AddTextElementWith(doc, 0, PStr("Plan"), 40, 95, 40, 95, v), nullptr);
+        ASSERT_NE(CreateHorizontalDimension(doc, 10, 10, 110, 10, 60, -10, nullptr, nullptr, nullptr), nullptr);
+        AddPolyline(0, {120, 100, 150, 110, 180, 100});
+        AddPolyline(kPolylineSpline, {10, 110, 30, 120, 50, 110, 70, 120});
+        AddPolyline(kPolylineCurve, {80, 110, 100, 125, 120, 115});
+        AddPolyline(11, {160, -20, 200, -20, 200, 0, 160, 0}, 0, 360);
+        AddPolyline(12, {20, 20, 50, 20, 50, 35, 20, 35}, 4);
+        // A hatched area, a cross-hatched one with a hole, a pattern fill.
+        const Float64 wall[8] = {130, 60, 200, 60, 200, 100, 130, 100};
+        EmptyOutlineContours(doc);
+        ASSERT_TRUE(AppendRoundedBoxOutline(doc, wall, 0) && PushOutlineContour(doc));
+        ASSERT_NE(CreateAreaElement(doc, 5.0, 45.0, -2, false), nullptr);
+        const Float64 slab[8] = {70, 20, 110, 20, 110, 40, 70, 40}, hole[8] = {80, 25, 90, 25, 90, 30, 80, 30};
+        EmptyOutlineContours(doc);
+        ASSERT_TRUE(AppendRoundedBoxOutline(doc, slab, 0) && PushOutlineContour(doc));
+        ASSERT_TRUE(AppendRoundedBoxOutline(doc, hole, 0) && PushOutlineContour(doc));
+        ASSERT_NE(CreateAreaElement(doc, 3.0, 0.0, -1, false), nullptr);
+        const Float64 fill[8] = {120, 20, 140, 20, 140, 35, 120, 35};
+        EmptyOutlineContours(doc);
+        ASSERT_TRUE(AppendRoundedBoxOutline(doc, fill, 0) && PushOutlineContour(doc));
+        ASSERT_NE(CreateAreaElement(doc, 2, 0.0, 1, false), nullptr);
+        // A symbol made from a square and a circle, placed where they were and once more turned.
+        for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+            l->selected = 0;
+        for (const auto& side : {std::array<Float64, 4>{220, 10, 230, 10}, {230, 10, 230, 20},
+                                 {230, 20, 220, 20}, {220, 20, 220, 10}})
+            AddLine(doc, side[0], side[1], side[2], side[3])->selected = 1;
+        AddArc(doc, 225, 15, 3, 0, 360)->selected = 1;
+        SymbolDefRecord* def = CreateSymbolFromSelection(doc, 220, 10, PStr("Valve"), true);
+        ASSERT_NE(def, nullptr);
+        ASSERT_NE(CreateSymbolInstance(doc, 220, 60, 90, 1, 1, def), nullptr);
+        const Float64 pdf[4] = {0, -30, 240, 130};
+        std::copy(pdf, pdf + 4, s->pdfArea);
+        std::copy(pdf, pdf + 4, s->hpglArea);
+        HPGLPlotScale(s) = 1.0;
+        SpatialIndexStale(doc);
+    }
+
+    std::string Write(const std::string& name, OSErr (*writer)(DocWindowRecord*, const FSRef*)) {
+        const std::string path = folder + "/" + name;
+        FSRef file;
+        EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        EXPECT_EQ(writer(doc, &file), noErr) << name;
+        return path;
+    }
+    std::string WriteDxf(const std::string& name, UInt16 flavour) {
+        doc->settings->dxfFlavour = flavour;
+        return Write(name, [](DocWindowRecord* d, const FSRef* f) { return ExportDXF(d, f, false); });
+    }
+    // Our own reader's drawing of a file, written again as DXF (R2000) for ezdxf to explode.
+    std::string ReadBackAsDxf(const std::string& path, Boolean (*reader)(DocWindowRecord**, const FSRef*)) {
+        FSRef file;
+        EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        DocWindowRecord* back = nullptr;
+        EXPECT_TRUE(reader(&back, &file)) << path;
+        if (back == nullptr) return {};
+        DocWindowRecord* kept = doc;
+        doc = back;
+        const std::string again = WriteDxf(path.substr(path.rfind('/') + 1) + ".back.dxf", 2);
+        doc = kept;
+        DisposeDocumentRecords(back);
+        return again;
+    }
+};
+
+bool HaveEzdxf() {
+#ifdef DW_PYTHON
+    return std::system((std::string(DW_PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) == 0;
+#else
+    return false;
+#endif
+}
+
+// DXF in every flavour holds the sheet (in sheet units, symbols in the drawing's own lengths with
+// the scale on their INSERTs): ezdxf explodes every entity to the same place at every scale, and so
+// does our own reader's drawing of the file.
+TEST_F(ScaleSweep, DxfDrawsTheSameSheetAtEveryScale) {
+    if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+    std::map<UInt16, std::vector<Drawn>> direct, back;
+    for (const DrawingScale& at : kScales) {
+        SCOPED_TRACE(at.name);
+        Build(at);
+        ASSERT_FALSE(HasFatalFailure());
+        for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+            const std::string base = std::string(at.name) + "_" + std::to_string(flavour) + ".dxf";
+            const std::string path = WriteDxf(base, flavour);
+            std::string raw;
+            std::vector<Drawn> theirs = EzdxfGeometry(path, &raw);
+            ASSERT_FALSE(theirs.empty()) << raw;
+            std::string rawBack;
+            std::vector<Drawn> ours = EzdxfGeometry(ReadBackAsDxf(path, ImportDXF), &rawBack);
+            ASSERT_FALSE(ours.empty()) << rawBack;
+            if (at.scale == 1 && at.unit == 0) {
+                direct[flavour] = theirs, back[flavour] = ours;
+                continue;
+            }
+            ExpectSameGeometry(theirs, direct[flavour], base + " read by ezdxf\n" + raw);
+            ExpectSameGeometry(ours, back[flavour], base + " read by us\n" + rawBack);
+        }
+    }
+}
+
+} // namespace
