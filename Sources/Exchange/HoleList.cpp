@@ -32,8 +32,11 @@ constexpr SInt16 kNameLayer = 2;
 constexpr SInt16 kCentredBelow = 7; // bottom row, centred
 constexpr size_t kLineLimit = 255;  // the longest line the reader takes
 
+// A hole in millimetres of the part (the drawing's lengths divided by the scale the circle was drawn
+// at, k), and where the circle lies in the drawing, which names and flags are matched by.
 struct Hole {
     Float64 x, y, radius;
+    Float64 drawnX, drawnY, k;
     UInt8 flag = 0;
     bool named = false;
     std::string name; // Mac Roman
@@ -53,6 +56,13 @@ std::string Real(Float64 value) {
     Str255 text;
     FormatRealComma(value, 3, text);
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The drawing's scale an element was drawn at, from its scale factor: a drill wants the part's own
+// millimetres, not the sheet's.
+Float64 ScaleOfFactor(const DocWindowRecord* doc, Float64 factor) {
+    const Float64 k = factor / UnitDivisor(doc);
+    return std::isfinite(k) && k > 0 && std::isfinite(1 / k) ? k : 1.0;
 }
 
 // The holes in the order the file lists them. Each new hole goes before the first hole that it does
@@ -82,7 +92,8 @@ std::vector<Hole> SortedHoles(DocWindowRecord* doc, SInt32* skipped) {
             ++*skipped;
             continue;
         }
-        Hole h{a->cx, a->cy, a->radius};
+        const Float64 scale = ScaleOfFactor(doc, a->scaleFactor);
+        Hole h{a->cx / scale, a->cy / scale, a->radius / scale, a->cx, a->cy, scale};
         h.arrival = SInt32(holes.size());
         Float64 k = key(h);
         if (!haveFirst || before(k, firstKey)) {
@@ -106,7 +117,7 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
     CentreIndex centres;
     centres.reserve(holes.size());
     for (size_t i = 0; i < holes.size(); ++i)
-        centres.emplace(std::make_pair(holes[i].x, holes[i].y), i);
+        centres.emplace(std::make_pair(holes[i].drawnX, holes[i].drawnY), i);
     SInt32 cleaned = 0;
     for (const TextRecord* t = doc->textHead->next; t != nullptr; t = t->next) {
         if (t->justification % 3 != 1) continue;
@@ -122,7 +133,7 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
                 if (c == ';' || c == '\r' || c == '\n') c = ' ', ++cleaned;
             h.name = name.substr(0, 255);
             // The point the import places the name at, so that the list reads back to the same holes.
-            h.labelX = t->x, h.labelY = t->y;
+            h.labelX = t->x / h.k, h.labelY = t->y / h.k;
         }
     }
     if (cleaned > 0)
@@ -206,6 +217,7 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
     if (!BeginListImport(imp, slot, file, true, false)) return false;
     DocWindowRecord* doc = imp.doc;
     DocSettings* s = doc->settings;
+    const Float64 scale = ScaleOfFactor(doc, DefaultScaleFactor(doc));
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
@@ -225,6 +237,8 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
             bool labelGiven = f[5][0] > 0 && f[6][0] > 0;
             if (labelGiven && (!ListReal(imp, f[5], &lx) || !ListReal(imp, f[6], &ly))) labelGiven = false;
             if (!labelGiven) lx = x + 2 * r, ly = y + 2 * r;
+            // The part's millimetres onto the sheet at the new drawing's scale.
+            x *= scale, y *= scale, r *= scale, lx *= scale, ly *= scale;
             // Drawn with the rest once the list is read.
             if (PStrToLong(f[3]) != 0) CreateCircularArea(doc, x, y, r, false);
             SeekLastArc(doc);
