@@ -36,10 +36,10 @@ struct DrawingScale {
     Float64 scale;
     SInt16 unit; // 0 millimetres, 8 inches
 };
-const DrawingScale kScales[] = {{"1to1", 1, 0},    {"1to50", 0.02, 0},     {"1to100", 0.01, 0},
-                                {"2to1", 2, 0},    {"inch", 1, 8},         {"inch1to48", 1.0 / 48, 8}};
+const DrawingScale kScales[] = {{"1to1", 1, 0}, {"1to50", 0.02, 0}, {"1to100", 0.01, 0},
+                                {"2to1", 2, 0}, {"inch", 1, 8},     {"inch1to48", 1.0 / 48, 8}};
 
-std::string Run(const std::string& command, int* status = nullptr) {
+std::string Shell(const std::string& command, int* status = nullptr) {
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string out;
@@ -63,9 +63,9 @@ struct Drawn {
 
 std::vector<Drawn> EzdxfGeometry(const std::string& path, std::string* raw) {
     int status = 0;
-    *raw = Run(std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_geometry_ezdxf.py '" + path +
-                   "' 2>&1",
-               &status);
+    *raw = Shell(std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_geometry_ezdxf.py '" +
+                     path + "' 2>&1",
+                 &status);
     std::vector<Drawn> out;
     if (status != 0) return out;
     std::istringstream lines(*raw);
@@ -85,20 +85,26 @@ std::vector<Drawn> EzdxfGeometry(const std::string& path, std::string* raw) {
     return out;
 }
 
-// The two lists hold the same entities drawing the same (each box within 0.01 mm).
+// The two lists hold the same entities drawing the same (each box within 0.01 mm); the first that
+// differs is named.
 void ExpectSameGeometry(const std::vector<Drawn>& ours, const std::vector<Drawn>& expected,
                         const std::string& what) {
-    SCOPED_TRACE(what);
-    ASSERT_EQ(ours.size(), expected.size());
-    ASSERT_FALSE(ours.empty());
+    ASSERT_EQ(ours.size(), expected.size()) << what;
+    ASSERT_FALSE(ours.empty()) << what;
     for (size_t i = 0; i < ours.size(); ++i) {
-        SCOPED_TRACE(expected[i].kind + " " + std::to_string(i));
-        EXPECT_EQ(ours[i].kind, expected[i].kind);
-        EXPECT_EQ(ours[i].hasBox, expected[i].hasBox);
-        EXPECT_EQ(ours[i].lines, expected[i].lines);
-        EXPECT_NEAR(ours[i].textHeights, expected[i].textHeights, 0.001);
+        const Drawn &a = ours[i], &b = expected[i];
+        bool same = a.kind == b.kind && a.hasBox == b.hasBox && a.lines == b.lines &&
+                    std::fabs(a.textHeights - b.textHeights) < 0.001;
         for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(ours[i].box[k], expected[i].box[k], 0.01) << k;
+            same = same && std::fabs(a.box[k] - b.box[k]) < 0.01;
+        if (!same) {
+            ADD_FAILURE() << "entity " << i << ": " << a.kind << " " << a.box[0] << " " << a.box[1] << " "
+                          << a.box[2] << " " << a.box[3] << " " << a.lines << " " << a.textHeights
+                          << " where " << b.kind << " " << b.box[0] << " " << b.box[1] << " " << b.box[2]
+                          << " " << b.box[3] << " " << b.lines << " " << b.textHeights << "\n"
+                          << what;
+            return;
+        }
     }
 }
 
@@ -121,7 +127,9 @@ class ScaleSweep : public DxfDrawingTest {
         TextElementValues v{};
         v.layer = 1, v.pen = 1, v.justification = 4, v.size = 3.5, v.drawingScale = at.scale;
         ASSERT_NE(AddTextElementWith(doc, 0, PStr("Plan"), 40, 95, 40, 95, v), nullptr);
-        ASSERT_NE(CreateHorizontalDimension(doc, 10, 10, 110, 10, 60, -10, nullptr, nullptr, nullptr), nullptr);
+        // Its text is given: the value a dimension measures is the scale's business, not the writers'.
+        ASSERT_NE(CreateHorizontalDimension(doc, 10, 10, 110, 10, 60, -10, PStr("A"), nullptr, nullptr),
+                  nullptr);
         AddPolyline(0, {120, 100, 150, 110, 180, 100});
         AddPolyline(kPolylineSpline, {10, 110, 30, 120, 50, 110, 70, 120});
         AddPolyline(kPolylineCurve, {80, 110, 100, 125, 120, 115});
@@ -132,7 +140,9 @@ class ScaleSweep : public DxfDrawingTest {
         EmptyOutlineContours(doc);
         ASSERT_TRUE(AppendRoundedBoxOutline(doc, wall, 0) && PushOutlineContour(doc));
         ASSERT_NE(CreateAreaElement(doc, 5.0, 45.0, -2, false), nullptr);
-        const Float64 slab[8] = {70, 20, 110, 20, 110, 40, 70, 40}, hole[8] = {80, 25, 90, 25, 90, 30, 80, 30};
+        // No edge on a hatch line: which of the two sides keeps it is rounding's business.
+        const Float64 slab[8] = {70, 20.5, 110, 20.5, 110, 40.5, 70, 40.5},
+                      hole[8] = {80.5, 25.5, 90.5, 25.5, 90.5, 30.5, 80.5, 30.5};
         EmptyOutlineContours(doc);
         ASSERT_TRUE(AppendRoundedBoxOutline(doc, slab, 0) && PushOutlineContour(doc));
         ASSERT_TRUE(AppendRoundedBoxOutline(doc, hole, 0) && PushOutlineContour(doc));
@@ -144,8 +154,10 @@ class ScaleSweep : public DxfDrawingTest {
         // A symbol made from a square and a circle, placed where they were and once more turned.
         for (LineRecord* l = doc->lineHead->next; l; l = l->next)
             l->selected = 0;
-        for (const auto& side : {std::array<Float64, 4>{220, 10, 230, 10}, {230, 10, 230, 20},
-                                 {230, 20, 220, 20}, {220, 20, 220, 10}})
+        for (const auto& side : {std::array<Float64, 4>{220, 10, 230, 10},
+                                 {230, 10, 230, 20},
+                                 {230, 20, 220, 20},
+                                 {220, 20, 220, 10}})
             AddLine(doc, side[0], side[1], side[2], side[3])->selected = 1;
         AddArc(doc, 225, 15, 3, 0, 360)->selected = 1;
         SymbolDefRecord* def = CreateSymbolFromSelection(doc, 220, 10, PStr("Valve"), true);
@@ -219,6 +231,156 @@ TEST_F(ScaleSweep, DxfDrawsTheSameSheetAtEveryScale) {
             ExpectSameGeometry(theirs, direct[flavour], base + " read by ezdxf\n" + raw);
             ExpectSameGeometry(ours, back[flavour], base + " read by us\n" + rawBack);
         }
+    }
+}
+
+// The PDF of the drawing's PDF area is the same sheet at every scale: the same page, the same
+// picture on it.
+TEST_F(ScaleSweep, PdfShowsTheSameSheetAtEveryScale) {
+    if (Shell("command -v pdftoppm pdfinfo").empty()) GTEST_SKIP() << "poppler-utils not installed";
+    std::string first;
+    std::string firstInfo;
+    for (const DrawingScale& at : kScales) {
+        SCOPED_TRACE(at.name);
+        Build(at);
+        ASSERT_FALSE(HasFatalFailure());
+        const Float64* a = doc->settings->pdfArea;
+        const std::string path = folder + "/" + at.name + ".pdf";
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        ASSERT_EQ(DrawingToPDF(doc, false, a[0], a[1], a[2], a[3], &file), noErr);
+        const std::string info = Shell("pdfinfo '" + path + "' | grep 'Page size'");
+        const std::string raster = Shell("pdftoppm -r 72 -gray '" + path + "'");
+        ASSERT_GT(raster.size(), 1000u);
+        if (first.empty()) {
+            first = raster, firstInfo = info;
+            continue;
+        }
+        EXPECT_EQ(info, firstInfo);
+        ASSERT_EQ(raster.size(), first.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < raster.size(); ++i)
+            differing += raster[i] != first[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// HPGL plots the sheet, whatever the drawing's scale: hp2xx finds the same range, and our own
+// reader the same elements where they were.
+TEST_F(ScaleSweep, HpglPlotsTheSameSheetAtEveryScale) {
+    if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+    const bool hp2xx = !Shell("command -v hp2xx").empty();
+    std::vector<Drawn> expected;
+    std::string expectedRange;
+    for (const DrawingScale& at : kScales) {
+        SCOPED_TRACE(at.name);
+        Build(at);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string path = Write(std::string(at.name) + ".plt", [](DocWindowRecord* d, const FSRef* f) {
+            return ExportHPGL(d, f, false);
+        });
+        std::string range;
+        if (hp2xx) {
+            const std::string out = Shell("hp2xx -m svg -f '" + folder + "/hp2xx.svg' '" + path + "' 2>&1");
+            const size_t at = out.find("Coordinate range");
+            range = at == std::string::npos ? out : out.substr(at, out.find('\n', at) - at);
+        }
+        std::string raw;
+        std::vector<Drawn> ours = EzdxfGeometry(ReadBackAsDxf(path, ImportHPGL), &raw);
+        ASSERT_FALSE(ours.empty()) << raw;
+        if (expected.empty()) {
+            expected = ours, expectedRange = range;
+            continue;
+        }
+        EXPECT_EQ(range, expectedRange);
+        ExpectSameGeometry(ours, expected, std::string(at.name) + ".plt read by us\n" + raw);
+    }
+}
+
+// IGES holds the drawing's own lengths (the sheet divided by the scale, in the file's unit): Open
+// CASCADE finds the shapes spanning the 1:1 extents divided by the scale, and our own reader puts the
+// elements back on the same sheet.
+TEST_F(ScaleSweep, IgesHoldsTheDrawingsOwnLengthsAtEveryScale) {
+    if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+    std::vector<Drawn> expected;
+    double extents[4] = {0, 0, 0, 0};
+    for (const DrawingScale& at : kScales) {
+        SCOPED_TRACE(at.name);
+        Build(at);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string path = Write(std::string(at.name) + ".igs", [](DocWindowRecord* d, const FSRef* f) {
+            return ExportIGES(d, f, false);
+        });
+#ifdef DW_IGES_OCCT_CHECK
+        const std::string out = Shell(std::string("'") + DW_IGES_OCCT_CHECK + "' '" + path + "' 2>/dev/null");
+        const size_t e = out.find("extents ");
+        ASSERT_NE(e, std::string::npos) << out;
+        double box[4];
+        std::istringstream(out.substr(e + 8)) >> box[0] >> box[1] >> box[2] >> box[3];
+        for (int k = 0; k < 4; ++k) {
+            if (at.scale == 1 && at.unit == 0)
+                extents[k] = box[k];
+            else
+                EXPECT_NEAR(box[k] * at.scale, extents[k], 1e-3 * std::max(1.0, std::fabs(extents[k]))) << k;
+        }
+#endif
+        std::string raw;
+        std::vector<Drawn> ours = EzdxfGeometry(ReadBackAsDxf(path, ImportIGES), &raw);
+        ASSERT_FALSE(ours.empty()) << raw;
+        if (expected.empty()) {
+            expected = ours;
+            continue;
+        }
+        ExpectSameGeometry(ours, expected, std::string(at.name) + ".igs read by us\n" + raw);
+    }
+}
+
+// A hole list is for the drilling machine: it holds the holes in millimetres of the part itself,
+// the sheet divided by the scale, and reads back as those millimetres.
+TEST_F(ScaleSweep, HoleListHoldsTheMillimetresOfThePart) {
+    std::vector<std::vector<double>> expected;
+    for (const DrawingScale& at : kScales) {
+        SCOPED_TRACE(at.name);
+        Build(at);
+        ASSERT_FALSE(HasFatalFailure());
+        std::string text = HoleListText(doc);
+        std::vector<std::vector<double>> holes;
+        std::istringstream lines(text);
+        std::string line;
+        std::getline(lines, line, '\r'); // HOLES
+        while (std::getline(lines, line, '\r')) {
+            for (char& c : line)
+                c = c == ',' ? '.' : c == ';' ? ' ' : c;
+            std::istringstream in(line);
+            std::vector<double> v(3);
+            in >> v[0] >> v[1] >> v[2];
+            holes.push_back(v);
+        }
+        ASSERT_FALSE(holes.empty()) << text;
+        if (expected.empty()) {
+            expected = holes;
+        } else {
+            ASSERT_EQ(holes.size(), expected.size()) << text;
+            for (size_t i = 0; i < holes.size(); ++i)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(holes[i][k] * at.scale, expected[i][k], 0.001 * std::max(1.0, at.scale)) << i;
+        }
+        // Read back: circles of those millimetres.
+        const std::string path = Write(std::string(at.name) + ".fix", [](DocWindowRecord* d, const FSRef* f) {
+            return ExportHoleList(d, f, false);
+        });
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        DocWindowRecord* back = nullptr;
+        ASSERT_TRUE(ImportHoleList(&back, &file));
+        std::vector<double> radii;
+        const Float64 f = back->settings->drawingScale;
+        for (ArcRecord* a = back->arcHead->next; a; a = a->next)
+            radii.push_back(a->radius / f);
+        DisposeDocumentRecords(back);
+        ASSERT_EQ(radii.size(), holes.size());
+        for (size_t i = 0; i < radii.size(); ++i)
+            EXPECT_NEAR(radii[i], holes[i][2], 0.001) << i;
     }
 }
 
