@@ -60,37 +60,49 @@ struct Drawn {
     int lines = 0;
     double textHeights = 0;
 };
+struct EzdxfRead {
+    std::vector<Drawn> entities;
+    std::string raw; // what ezdxf printed for the file
+};
 
-std::vector<Drawn> EzdxfGeometry(const std::string& path, std::string* raw) {
-    int status = 0;
-    *raw = Shell(std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_geometry_ezdxf.py '" +
-                     path + "' 2>&1",
-                 &status);
-    std::vector<Drawn> out;
-    if (status != 0) return out;
-    std::istringstream lines(*raw);
+// The files read by ezdxf in one run, by path.
+std::map<std::string, EzdxfRead> EzdxfGeometry(const std::vector<std::string>& paths) {
+    std::string command = std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_geometry_ezdxf.py";
+    for (const std::string& p : paths)
+        command += " '" + p + "'";
+    const std::string out = Shell(command + " 2>&1");
+    std::map<std::string, EzdxfRead> files;
+    EzdxfRead* file = nullptr;
+    std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("FILE ", 0) == 0) {
+            file = &files[line.substr(5)];
+            continue;
+        }
+        if (file == nullptr) continue;
+        file->raw += line + "\n";
         std::istringstream in(line);
         Drawn d;
         std::string first;
         in >> d.kind >> first;
+        if (d.kind == "READ-ERROR") continue;
         if (first != "-") {
             d.box[0] = std::atof(first.c_str());
             in >> d.box[1] >> d.box[2] >> d.box[3];
             d.hasBox = true;
         }
         in >> d.lines >> d.textHeights;
-        out.push_back(d);
+        file->entities.push_back(d);
     }
-    return out;
+    return files;
 }
 
 // The two lists hold the same entities drawing the same (each box within 0.01 mm); the first that
 // differs is named.
-void ExpectSameGeometry(const std::vector<Drawn>& ours, const std::vector<Drawn>& expected,
-                        const std::string& what) {
-    ASSERT_EQ(ours.size(), expected.size()) << what;
-    ASSERT_FALSE(ours.empty()) << what;
+void ExpectSameGeometry(const EzdxfRead& read, const EzdxfRead& expectedRead, const std::string& what) {
+    const std::vector<Drawn>&ours = read.entities, &expected = expectedRead.entities;
+    ASSERT_EQ(ours.size(), expected.size()) << what << "\n" << read.raw;
+    ASSERT_FALSE(ours.empty()) << what << "\n" << read.raw;
     for (size_t i = 0; i < ours.size(); ++i) {
         const Drawn &a = ours[i], &b = expected[i];
         bool same = a.kind == b.kind && a.hasBox == b.hasBox && a.lines == b.lines &&
@@ -113,6 +125,7 @@ class ScaleSweep : public DxfDrawingTest {
     // The drawing, the same on the sheet at every scale: the elements made under the scale as the
     // tools make them, symbol definitions in the drawing's own lengths.
     void Build(const DrawingScale& at) {
+        InstallViewDrawingHooks(); // polylines, areas and symbols are drawn (PDF, HPGL) through them
         while (OpenDocumentList != nullptr)
             DisposeDocumentRecords(OpenDocumentList);
         ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
@@ -163,6 +176,11 @@ class ScaleSweep : public DxfDrawingTest {
         SymbolDefRecord* def = CreateSymbolFromSelection(doc, 220, 10, PStr("Valve"), true);
         ASSERT_NE(def, nullptr);
         ASSERT_NE(CreateSymbolInstance(doc, 220, 60, 90, 1, 1, def), nullptr);
+        // A picture (which DXF, HPGL and IGES leave out at every scale).
+        std::vector<UInt32> pixels(16 * 8, 0xFF2060A0);
+        PicHandle picture = NewBitmapPicture(pixels.data(), 16 * 4, 16, 8);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_TRUE(InsertPictureElement(doc, 200, 100, 232, 116, picture));
         const Float64 pdf[4] = {0, -30, 240, 130};
         std::copy(pdf, pdf + 4, s->pdfArea);
         std::copy(pdf, pdf + 4, s->hpglArea);
@@ -182,7 +200,8 @@ class ScaleSweep : public DxfDrawingTest {
         return Write(name, [](DocWindowRecord* d, const FSRef* f) { return ExportDXF(d, f, false); });
     }
     // Our own reader's drawing of a file, written again as DXF (R2000) for ezdxf to explode.
-    std::string ReadBackAsDxf(const std::string& path, Boolean (*reader)(DocWindowRecord**, const FSRef*)) {
+    std::string ReadBackAsDxf(const std::string& path, Boolean (*reader)(DocWindowRecord**, const FSRef*),
+                              const std::string& suffix = ".back") {
         FSRef file;
         EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
         DocWindowRecord* back = nullptr;
@@ -190,7 +209,7 @@ class ScaleSweep : public DxfDrawingTest {
         if (back == nullptr) return {};
         DocWindowRecord* kept = doc;
         doc = back;
-        const std::string again = WriteDxf(path.substr(path.rfind('/') + 1) + ".back.dxf", 2);
+        const std::string again = WriteDxf(path.substr(path.rfind('/') + 1) + suffix + ".dxf", 2);
         doc = kept;
         DisposeDocumentRecords(back);
         return again;
@@ -210,27 +229,31 @@ bool HaveEzdxf() {
 // does our own reader's drawing of the file.
 TEST_F(ScaleSweep, DxfDrawsTheSameSheetAtEveryScale) {
     if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
-    std::map<UInt16, std::vector<Drawn>> direct, back;
+    // Per scale and flavour: the file, our reader's drawing of it, and that read at the drawing's
+    // own scale as the import scale.
+    std::vector<std::string> paths;
     for (const DrawingScale& at : kScales) {
         SCOPED_TRACE(at.name);
         Build(at);
         ASSERT_FALSE(HasFatalFailure());
         for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
-            const std::string base = std::string(at.name) + "_" + std::to_string(flavour) + ".dxf";
-            const std::string path = WriteDxf(base, flavour);
-            std::string raw;
-            std::vector<Drawn> theirs = EzdxfGeometry(path, &raw);
-            ASSERT_FALSE(theirs.empty()) << raw;
-            std::string rawBack;
-            std::vector<Drawn> ours = EzdxfGeometry(ReadBackAsDxf(path, ImportDXF), &rawBack);
-            ASSERT_FALSE(ours.empty()) << rawBack;
-            if (at.scale == 1 && at.unit == 0) {
-                direct[flavour] = theirs, back[flavour] = ours;
-                continue;
-            }
-            ExpectSameGeometry(theirs, direct[flavour], base + " read by ezdxf\n" + raw);
-            ExpectSameGeometry(ours, back[flavour], base + " read by us\n" + rawBack);
+            const std::string path =
+                WriteDxf(std::string(at.name) + "_" + std::to_string(flavour) + ".dxf", flavour);
+            paths.push_back(path);
+            paths.push_back(ReadBackAsDxf(path, ImportDXF, ".back"));
+            GeneralPrefs.importScale = at.scale;
+            paths.push_back(ReadBackAsDxf(path, ImportDXF, ".scaled"));
+            GeneralPrefs.importScale = 1.0;
         }
+    }
+    std::map<std::string, EzdxfRead> read = EzdxfGeometry(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        // The file of the same flavour at 1:1, and our reader's drawing of it.
+        const std::string& path = paths[i];
+        const size_t flavourAt = path.rfind('_') + 1;
+        const std::string first = folder + "/1to1_" + path.substr(flavourAt, 5);
+        const std::string expected = i % 3 == 0 ? first : first + ".back.dxf";
+        ExpectSameGeometry(read[path], read[expected], path + " read by ezdxf");
     }
 }
 
@@ -270,7 +293,7 @@ TEST_F(ScaleSweep, PdfShowsTheSameSheetAtEveryScale) {
 TEST_F(ScaleSweep, HpglPlotsTheSameSheetAtEveryScale) {
     if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
     const bool hp2xx = !Shell("command -v hp2xx").empty();
-    std::vector<Drawn> expected;
+    std::vector<std::string> backs;
     std::string expectedRange;
     for (const DrawingScale& at : kScales) {
         SCOPED_TRACE(at.name);
@@ -285,16 +308,15 @@ TEST_F(ScaleSweep, HpglPlotsTheSameSheetAtEveryScale) {
             const size_t at = out.find("Coordinate range");
             range = at == std::string::npos ? out : out.substr(at, out.find('\n', at) - at);
         }
-        std::string raw;
-        std::vector<Drawn> ours = EzdxfGeometry(ReadBackAsDxf(path, ImportHPGL), &raw);
-        ASSERT_FALSE(ours.empty()) << raw;
-        if (expected.empty()) {
-            expected = ours, expectedRange = range;
-            continue;
-        }
-        EXPECT_EQ(range, expectedRange);
-        ExpectSameGeometry(ours, expected, std::string(at.name) + ".plt read by us\n" + raw);
+        backs.push_back(ReadBackAsDxf(path, ImportHPGL));
+        if (expectedRange.empty())
+            expectedRange = range;
+        else
+            EXPECT_EQ(range, expectedRange);
     }
+    std::map<std::string, EzdxfRead> read = EzdxfGeometry(backs);
+    for (const std::string& back : backs)
+        ExpectSameGeometry(read[back], read[backs.front()], back + " read by us");
 }
 
 // IGES holds the drawing's own lengths (the sheet divided by the scale, in the file's unit): Open
@@ -302,7 +324,7 @@ TEST_F(ScaleSweep, HpglPlotsTheSameSheetAtEveryScale) {
 // elements back on the same sheet.
 TEST_F(ScaleSweep, IgesHoldsTheDrawingsOwnLengthsAtEveryScale) {
     if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
-    std::vector<Drawn> expected;
+    std::vector<std::string> backs;
     double extents[4] = {0, 0, 0, 0};
     for (const DrawingScale& at : kScales) {
         SCOPED_TRACE(at.name);
@@ -324,15 +346,11 @@ TEST_F(ScaleSweep, IgesHoldsTheDrawingsOwnLengthsAtEveryScale) {
                 EXPECT_NEAR(box[k] * at.scale, extents[k], 1e-3 * std::max(1.0, std::fabs(extents[k]))) << k;
         }
 #endif
-        std::string raw;
-        std::vector<Drawn> ours = EzdxfGeometry(ReadBackAsDxf(path, ImportIGES), &raw);
-        ASSERT_FALSE(ours.empty()) << raw;
-        if (expected.empty()) {
-            expected = ours;
-            continue;
-        }
-        ExpectSameGeometry(ours, expected, std::string(at.name) + ".igs read by us\n" + raw);
+        backs.push_back(ReadBackAsDxf(path, ImportIGES));
     }
+    std::map<std::string, EzdxfRead> read = EzdxfGeometry(backs);
+    for (const std::string& back : backs)
+        ExpectSameGeometry(read[back], read[backs.front()], back + " read by us");
 }
 
 // A hole list is for the drilling machine: it holds the holes in millimetres of the part itself,

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Reads a DXF file with ezdxf and prints one line per entity of model space: its kind, then the box
-"<x0> <y0> <x1> <y1>" of what it draws once every block it inserts is exploded (texts counted by
-their insertion points only, so that the lengths a text says do not move the box), then the number
-of lines it draws and the sum of its texts' heights. Lines are sorted. Exit status 2 when ezdxf is missing, 1 when the
-file is refused."""
+"""Reads DXF files with ezdxf and prints, after a line "FILE <path>" for each, one line per entity of
+model space: its kind, then the box "<x0> <y0> <x1> <y1>" of what it draws once every block it
+inserts is exploded (texts counted by their insertion points only, so that the lengths a text says
+do not move the box), then the number of lines it draws and the sum of its texts' heights. Lines
+are sorted. Exit status 2 when ezdxf is
+missing, 1 when a file is refused."""
 import sys
 
 try:
@@ -38,17 +39,21 @@ def box_of(entity):
 
 
 def main():
-    try:
-        doc = ezdxf.readfile(sys.argv[1])
-    except Exception as e:  # the reader's own errors: the file is not taken
-        print("READ-ERROR %s" % e)
-        return 1
-    out = []
-    for e in doc.modelspace():
-        box, lines, heights = box_of(e)
-        out.append("%s %s %d %.4f" % (e.dxftype(), box, lines, heights))
-    print("\n".join(sorted(out)))
-    return 0
+    status = 0
+    for path in sys.argv[1:]:
+        print("FILE %s" % path)
+        try:
+            doc = ezdxf.readfile(path)
+        except Exception as e:  # the reader's own errors: the file is not taken
+            print("READ-ERROR %s" % e)
+            status = 1
+            continue
+        out = []
+        for e in doc.modelspace():
+            box, lines, heights = box_of(e)
+            out.append("%s %s %d %.4f" % (e.dxftype(), box, lines, heights))
+        print("\n".join(sorted(out)))
+    return status
 
 
 if __name__ == "__main__":
