@@ -8,6 +8,7 @@
 #include "Model/PolylineGeometry.h"
 #include "Model/Symbols.h"
 #include "Model/DrawingUnits.h"
+#include "Model/ElementLists.h"
 #include "Platform/MemoryManager.h"
 #include "View/DimensionGeometry.h"
 #include "View/Hatching.h"
@@ -473,11 +474,30 @@ void HatchSegment(void* context, Float64 x1, Float64 y1, Float64 x2, Float64 y2,
               h->area->penBlock.color, false);
 }
 
-void WriteAreaBlocks(DXFWriter& w, AreaRecord* list) {
+// The scale a definition's instances show it at: its first instance's (the drawing's when it has
+// none).
+Float64 InstanceScaleOf(const DXFWriter& w, const SymbolDefRecord* def) {
+    Float64 scale = DefaultScaleFactor(w.doc) / UnitToMillimetres(w.doc);
+    for (const SymbolInstanceRecord* s = w.doc->instanceHead->next; s; s = s->next)
+        if (s->definition == def) {
+            SymbolTransform t;
+            LoadSymbolTransform(w.doc, s, &t);
+            scale = std::fabs(t.scaleX);
+            break;
+        }
+    return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
+}
+
+// The areas of a list as hatch blocks. A symbol definition's outlines are in the drawing's own
+// lengths while their hatch distance is the sheet's, as its instances draw it: their lines are
+// spaced for an instance at the given scale, which the INSERT of the symbol brings back to the sheet.
+void WriteAreaBlocks(DXFWriter& w, AreaRecord* list, Float64 instanceScale) {
     for (AreaRecord* a = list; a; a = a->next) {
         WriteBlockStart(w, "*x" + std::to_string(w.areaBlocks++), 65, "*x");
         HatchContext context{&w, a, AreaInsertScale(w, a)};
-        HatchArea(a, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
+        AreaRecord hatched = *a; // the same outline, read only
+        if (hatched.fillKind < 0) hatched.hatchSpacing /= instanceScale;
+        HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
         WriteBlockEnd(w);
     }
 }
@@ -593,8 +613,8 @@ void WriteDXFBlocks(DXFWriter& w) {
         WriteDimensionBlocks(w, FirstOf(d->dimensionHead));
     WriteDimensionBlocks(w, w.doc->dimensionHead->next);
     for (SymbolDefRecord* d = first; d; d = d->next)
-        WriteAreaBlocks(w, FirstOf(d->areaHead));
-    WriteAreaBlocks(w, w.doc->areaHead->next);
+        WriteAreaBlocks(w, FirstOf(d->areaHead), InstanceScaleOf(w, d));
+    WriteAreaBlocks(w, w.doc->areaHead->next, 1.0);
     w.dimensionBlocks = 0, w.areaBlocks = 0;
     for (size_t i = 0; i < w.blockNames.size(); ++i) {
         const SymbolDefRecord* d = w.blockNames[i].definition;

@@ -173,6 +173,12 @@ class ScaleSweep : public DxfDrawingTest {
                                  {220, 20, 220, 10}})
             AddLine(doc, side[0], side[1], side[2], side[3])->selected = 1;
         AddArc(doc, 225, 15, 3, 0, 360)->selected = 1;
+        const Float64 seat[8] = {221, 11, 229, 11, 229, 13, 221, 13};
+        EmptyOutlineContours(doc);
+        ASSERT_TRUE(AppendRoundedBoxOutline(doc, seat, 0) && PushOutlineContour(doc));
+        AreaRecord* hatched = CreateAreaElement(doc, 0.7, 45.0, -2, false);
+        ASSERT_NE(hatched, nullptr);
+        hatched->selected = 1;
         SymbolDefRecord* def = CreateSymbolFromSelection(doc, 220, 10, PStr("Valve"), true);
         ASSERT_NE(def, nullptr);
         ASSERT_NE(CreateSymbolInstance(doc, 220, 60, 90, 1, 1, def), nullptr);
