@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -474,17 +475,24 @@ void HatchSegment(void* context, Float64 x1, Float64 y1, Float64 x2, Float64 y2,
               h->area->penBlock.color, false);
 }
 
-// The scale a definition's instances show it at: its first instance's (the drawing's when it has
-// none).
-Float64 InstanceScaleOf(const DXFWriter& w, const SymbolDefRecord* def) {
-    Float64 scale = DefaultScaleFactor(w.doc) / UnitToMillimetres(w.doc);
-    for (const SymbolInstanceRecord* s = w.doc->instanceHead->next; s; s = s->next)
-        if (s->definition == def) {
-            SymbolTransform t;
-            LoadSymbolTransform(w.doc, s, &t);
-            scale = std::fabs(t.scaleX);
-            break;
-        }
+// The scale each definition's instances show it at: its first instance's (the drawing's for a
+// definition without one), in one walk of the instances.
+std::unordered_map<const SymbolDefRecord*, Float64> InstanceScales(const DXFWriter& w) {
+    std::unordered_map<const SymbolDefRecord*, Float64> scales;
+    for (const SymbolInstanceRecord* s = w.doc->instanceHead->next; s; s = s->next) {
+        if (s->definition == nullptr || scales.count(s->definition) != 0) continue;
+        SymbolTransform t;
+        LoadSymbolTransform(w.doc, s, &t);
+        scales[s->definition] = std::fabs(t.scaleX);
+    }
+    return scales;
+}
+
+Float64 InstanceScaleOf(const DXFWriter& w, const std::unordered_map<const SymbolDefRecord*, Float64>& scales,
+                        const SymbolDefRecord* def) {
+    const auto found = scales.find(def);
+    const Float64 scale =
+        found != scales.end() ? found->second : DefaultScaleFactor(w.doc) / UnitToMillimetres(w.doc);
     return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
 }
 
@@ -612,8 +620,9 @@ void WriteDXFBlocks(DXFWriter& w) {
     for (SymbolDefRecord* d = first; d; d = d->next)
         WriteDimensionBlocks(w, FirstOf(d->dimensionHead));
     WriteDimensionBlocks(w, w.doc->dimensionHead->next);
+    const auto instanceScales = InstanceScales(w);
     for (SymbolDefRecord* d = first; d; d = d->next)
-        WriteAreaBlocks(w, FirstOf(d->areaHead), InstanceScaleOf(w, d));
+        WriteAreaBlocks(w, FirstOf(d->areaHead), InstanceScaleOf(w, instanceScales, d));
     WriteAreaBlocks(w, w.doc->areaHead->next, 1.0);
     w.dimensionBlocks = 0, w.areaBlocks = 0;
     for (size_t i = 0; i < w.blockNames.size(); ++i) {
