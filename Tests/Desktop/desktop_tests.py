@@ -2526,6 +2526,28 @@ def print_dialog_from_page_list(program):
     return dialog, lambda: wait_for("the PDF file", written, 20)
 
 
+def page_around_a_line(program, doc, line, corners):
+    """A line typed from point to point, then File > Pages > New Page from Two Corners of the two corners
+    typed; the points as the command field takes them ("x,y")."""
+    for point in line:
+        type_point(program, point)
+    program.desk.key("Escape")
+    program.wait_idle(0.3)
+    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
+    for point in corners:
+        type_point(program, point)
+    program.wait_idle(0.3)
+
+
+def print_page(program):
+    """Command-P: the page list and the print dialog answered with Return; a function that waits for
+    the PDF file written and gives its path and what pdfinfo says of it."""
+    program.desk.key("ctrl+p")
+    dialog, written = print_dialog_from_page_list(program)
+    program.desk.key("Return")
+    return dialog, written
+
+
 def scenario_print_frame_into_pdf(tier):
     """File > Pages > New Page from Two Corners makes a frame of two typed corners around a typed
     line; File > Print Page… (Command-P) opens the page list, then the system's print dialog, which
@@ -2537,18 +2559,9 @@ def scenario_print_frame_into_pdf(tier):
     doc = new_document(program)
     program.wait_settled(doc, steady=0.5)
     desk = program.desk
-    type_point(program, "10,10")
-    type_point(program, "150,100")
-    desk.key("Escape")
-    program.wait_idle(0.3)
-    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
     # Corners typed: 180 x 120 mm at 1:1 fit one sheet.
-    type_point(program, "0,0")
-    type_point(program, "180,120")
-    program.wait_idle(0.3)
-    desk.key("ctrl+p")
-    dialog, written = print_dialog_from_page_list(program)
-    desk.key("Return")
+    page_around_a_line(program, doc, ("10,10", "150,100"), ("0,0", "180,120"))
+    dialog, written = print_page(program)
     program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
     path, info = written()
     check(re.search(r"Pages:\s+1\b", info) and "595 x 842 pts" in info, f"pdfinfo says {info}")
@@ -2591,17 +2604,8 @@ def scenario_pages_at_the_drawings_scale(tier):
     desk.type("0.02")
     desk.key("Return")
     program.wait_window("the dialog to close", lambda: not program.dialogs())
-    type_point(program, "1000,8000")
-    type_point(program, "19000,8000")
-    desk.key("Escape")
-    program.wait_idle(0.3)
-    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
-    type_point(program, "1000,2500")
-    type_point(program, "19000,13500")
-    program.wait_idle(0.3)
-    desk.key("ctrl+p")
-    dialog, written = print_dialog_from_page_list(program)
-    desk.key("Return")
+    page_around_a_line(program, doc, ("1000,8000", "19000,8000"), ("1000,2500", "19000,13500"))
+    dialog, written = print_page(program)
     program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
     path, info = written()
     check(re.search(r"Pages:\s+2\b", info) and "595 x 842 pts" in info, f"not two sheets of A4: {info}")
@@ -2617,17 +2621,8 @@ def scenario_pages_at_the_drawings_scale(tier):
     program.wait_window("the drawing to close", lambda: not program.documents() and not program.alerts(), 5)
     doc = new_document(program)
     program.wait_settled(doc, steady=0.5)
-    type_point(program, "2,100")
-    type_point(program, "2,200")
-    desk.key("Escape")
-    program.wait_idle(0.3)
-    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
-    type_point(program, "0,0")
-    type_point(program, "210,297")
-    program.wait_idle(0.3)
-    desk.key("ctrl+p")
-    dialog, written = print_dialog_from_page_list(program)
-    desk.key("Return")
+    page_around_a_line(program, doc, ("2,100", "2,200"), ("0,0", "210,297"))
+    dialog, written = print_page(program)
     alert = program.wait_window("the question about the printer's margins",
                                 lambda: (program.alerts() or [None])[0])
     wait_for("the question to take the keys", lambda: desk.active() == alert, 5)
