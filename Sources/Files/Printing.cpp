@@ -681,12 +681,14 @@ OSStatus PrintCurrentPage(DocWindowRecord* doc) {
 OSStatus PrintAllPages(DocWindowRecord* doc) {
     Float64 x1, y1, x2, y2;
     if (!ComputeDrawingExtents(doc, 0, true, &x1, &y1, &x2, &y2, 0)) return noErr;
-    // The extents run along the outermost strokes' middles: the frame takes in the widest pen too, so
-    // that nothing at the edge is cut in half and a drawing of one straight line still has a height.
-    Float64 margin = 0.5;
+    // The extents run along the strokes' middles: a drawing of one straight line has no height, and
+    // its frame would clip the stroke away. Such a side is widened to the widest pen; the others stay
+    // as they are, so that a drawing of its sheet's size still prints on one sheet.
+    Float64 pen = 0.5;
     for (const Float64 w : doc->settings->penWidths)
-        if (std::isfinite(w) && w > margin && w < 100) margin = w;
-    x1 -= margin, y1 -= margin, x2 += margin, y2 += margin;
+        if (std::isfinite(w) && w > pen && w < 100) pen = w;
+    if (x2 - x1 < pen) x1 -= pen / 2, x2 += pen / 2;
+    if (y2 - y1 < pen) y1 -= pen / 2, y2 += pen / 2;
     Str255 name;
     CStrToPStr(name, 256, "==all==");
     if (!NewFrameFromRect(doc, 0, x1, y1, x2, y2, name)) return memFullErr;
