@@ -16,6 +16,7 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/PascalBytes.h"
 #include "Model/ToolStateRecord.h"
+#include "Other/ZEZUdivari.h"
 #include "Model/LayersFrames.h"
 #include "View/ContentPasses.h"
 #include "View/FramesOverlay.h"
@@ -455,7 +456,11 @@ OSStatus LayFrameOnSheet(DocWindowRecord* doc, const FrameRecord* frame, const P
     TurnSheet(&across);
     Boolean fit = PrintFitToPage(doc->settings) != 0;
     Str255 name, percent;
-    FrameDisplayName(frame, FramePosition(doc, frame), name);
+    // The whole drawing's page is named after the drawing, as its job is.
+    if (frame == gWholeDrawingFrame)
+        CopyPStr(name, sizeof name, doc->drawing->documentName);
+    else
+        FrameDisplayName(frame, FramePosition(doc, frame), name);
     BytesToPStr(std::to_string(int(std::floor(std::max(FitRatio(laid), FitRatio(&across)) * 100))), percent);
     if (!fit && CountTiledPages(laid) > 1) {
         FrameRecord own = *frame;

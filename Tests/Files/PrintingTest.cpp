@@ -731,6 +731,18 @@ TEST_F(PrintThroughDialog, PagesFromCornersAndTheWholeDrawingPrintAtTheSizeOnThe
         EXPECT_GE(ink, lineLength - 4);
         EXPECT_LE(ink, 3 * lineLength + 12); // a stroke of one to three points' width
     }
+    // The whole drawing of its sheet's size, a line on its edge in the printer's margins: the question
+    // names the drawing, not the page made for the print.
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 0, 0, 0, 297, false);
+    AppendLineAtCursor(doc, 210, 0, 210, 297, false);
+    doc->lineHead->next->x1 = 20, doc->lineHead->next->x2 = 190; // the first line inside
+    ClearRecordedAlerts();
+    SetAlertResponder([](const AlertRecord&) { return SInt16(2); });
+    EXPECT_EQ(PrintAllPages(doc), kPMCancel);
+    SetAlertResponder(nullptr);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_EQ(RecordedAlerts()[0].params[0], PStrBytes(doc->drawing->documentName));
 }
 
 TEST_F(PrintingTest, PenWidthsInDevicePointsAreAtLeastOne) {
