@@ -45,7 +45,6 @@ enum : SInt16 {
     kTwoWayPopup = 24,
     kSwitchItem = 25,
 };
-constexpr SInt16 kPresetScales = 33; // items of the scale pop-up below its separator
 constexpr SInt16 kGeneralStrings = 5000;
 constexpr SInt16 kRescalingText = 83, kDimensionsText = 84;
 constexpr SInt16 kScaleNotPositiveMessage = 240, kFactorNotPositiveMessage = 241;
@@ -104,6 +103,7 @@ void FillDialog(DocWindowRecord* doc, DialogRef dialog) {
     if (FormatNumberedChoice(s) == 0) FormatNumberedChoice(s) = 6;
     SetItemValue(dialog, kNumberedPopup, SInt16(FormatNumberedChoice(s)));
     SetScaleText(dialog, s->drawingScale);
+    SetScalePopupHistory(dialog, kScalePopup, kScaleItem);
     ShowPageSize(doc, dialog, SInt16(s->paperFormat));
     SelectItemText(dialog, kWidthItem);
     Str255 text;
@@ -300,14 +300,15 @@ void DrawingFormatDialog(DocWindowRecord* doc) {
             StoreTypedSide(doc, dialog, item);
             break;
         case kScalePopup:
-            if (GetItemValue(dialog, kScalePopup) <= kPresetScales) {
-                // The preset "1:5" is the ratio 1/5, whatever the length unit.
-                Str255 text;
-                GetMenuItemText(GetPopupMenu(dialog, kScalePopup), GetItemValue(dialog, kScalePopup), text);
-                if (SInt16 colon = PosChar(':', text); colon > 0) text[colon] = '/';
-                SetScaleText(dialog, EvalFormulaString(text));
-                SelectItemText(dialog, kScaleItem);
-            }
+            // The preset "1:5" is the ratio 1/5, whatever the length unit; the separator and "Other
+            // Scale…" leave the typed scale to be edited.
+            if (const Float64 chosen = ScalePopupValue(dialog, kScalePopup); chosen > 0)
+                SetScaleText(dialog, chosen);
+            SelectItemText(dialog, kScaleItem);
+            SetScalePopupHistory(dialog, kScalePopup, kScaleItem);
+            break;
+        case kScaleItem:
+            SetScalePopupHistory(dialog, kScalePopup, kScaleItem);
             break;
         default:
             break;

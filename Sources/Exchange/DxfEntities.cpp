@@ -8,6 +8,7 @@
 #include "Model/PolylineGeometry.h"
 #include "Model/Symbols.h"
 #include "Model/DrawingUnits.h"
+#include "Model/ElementLists.h"
 #include "Platform/MemoryManager.h"
 #include "View/DimensionGeometry.h"
 #include "View/Hatching.h"
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -482,23 +484,60 @@ void WriteDimensionBlocks(DXFWriter& w, DimensionRecord* list) {
     }
 }
 
+// The scale an area's INSERT carries: its scale factor in the drawing's unit (the drawing's scale
+// for an area drawn under it).
+Float64 AreaInsertScale(const DXFWriter& w, const AreaRecord* a) {
+    const Float64 scale = a->scaleFactor / UnitToMillimetres(w.doc);
+    return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
+}
+
 struct HatchContext {
     DXFWriter* w;
     const AreaRecord* area;
+    Float64 scale;
 };
 
+// The hatch lines are where the area is drawn; the block holds them divided by the INSERT's scale,
+// so that the inserted block lands on the area's outline.
 void HatchSegment(void* context, Float64 x1, Float64 y1, Float64 x2, Float64 y2, void*) {
     auto* h = static_cast<HatchContext*>(context);
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-    WriteLine(*h->w, x1, y1, x2, y2, h->area->layer, 1, PenColourCode(h->area->pen), h->area->penBlock.color,
-              false);
+    const Float64 k = 1 / h->scale;
+    WriteLine(*h->w, x1 * k, y1 * k, x2 * k, y2 * k, h->area->layer, 1, PenColourCode(h->area->pen),
+              h->area->penBlock.color, false);
 }
 
-void WriteAreaBlocks(DXFWriter& w, AreaRecord* list) {
+// The scale each definition's instances show it at: its first instance's (the drawing's for a
+// definition without one), in one walk of the instances.
+std::unordered_map<const SymbolDefRecord*, Float64> InstanceScales(const DXFWriter& w) {
+    std::unordered_map<const SymbolDefRecord*, Float64> scales;
+    for (const SymbolInstanceRecord* s = w.doc->instanceHead->next; s; s = s->next) {
+        if (s->definition == nullptr || scales.count(s->definition) != 0) continue;
+        SymbolTransform t;
+        LoadSymbolTransform(w.doc, s, &t);
+        scales[s->definition] = std::fabs(t.scaleX);
+    }
+    return scales;
+}
+
+Float64 InstanceScaleOf(const DXFWriter& w, const std::unordered_map<const SymbolDefRecord*, Float64>& scales,
+                        const SymbolDefRecord* def) {
+    const auto found = scales.find(def);
+    const Float64 scale =
+        found != scales.end() ? found->second : DefaultScaleFactor(w.doc) / UnitToMillimetres(w.doc);
+    return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
+}
+
+// The areas of a list as hatch blocks. A symbol definition's outlines are in the drawing's own
+// lengths while their hatch distance is the sheet's, as its instances draw it: their lines are
+// spaced for an instance at the given scale, which the INSERT of the symbol brings back to the sheet.
+void WriteAreaBlocks(DXFWriter& w, AreaRecord* list, Float64 instanceScale) {
     for (AreaRecord* a = list; a; a = a->next) {
         WriteBlockStart(w, "*x" + std::to_string(w.areaBlocks++), 65, "*x");
-        HatchContext context{&w, a};
-        HatchArea(a, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
+        HatchContext context{&w, a, AreaInsertScale(w, a)};
+        AreaRecord hatched = *a; // the same outline, read only
+        if (hatched.fillKind < 0) hatched.hatchSpacing /= instanceScale;
+        HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
         WriteBlockEnd(w);
     }
 }
@@ -507,9 +546,7 @@ void WriteAreaInsert(DXFWriter& w, const AreaRecord* a, Boolean inBlock) {
     WriteDXFEntityHead(w, "INSERT", a->layer, -1, kNoColour, a->penBlock.color, inBlock);
     w.Str(2, "*x" + std::to_string(w.areaBlocks++));
     w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
-    Float64 perUnit = UnitToMillimetres(w.doc);
-    Float64 scale = a->scaleFactor / perUnit;
-    if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+    const Float64 scale = AreaInsertScale(w, a);
     w.Real(41, scale), w.Real(42, scale), w.Real(43, 1.0), w.Real(50, 0.0);
 }
 
@@ -641,9 +678,10 @@ void WriteDXFBlocks(DXFWriter& w) {
     for (SymbolDefRecord* d = first; d; d = d->next)
         WriteDimensionBlocks(w, FirstOf(d->dimensionHead));
     WriteDimensionBlocks(w, w.doc->dimensionHead->next);
+    const auto instanceScales = InstanceScales(w);
     for (SymbolDefRecord* d = first; d; d = d->next)
-        WriteAreaBlocks(w, FirstOf(d->areaHead));
-    WriteAreaBlocks(w, w.doc->areaHead->next);
+        WriteAreaBlocks(w, FirstOf(d->areaHead), InstanceScaleOf(w, instanceScales, d));
+    WriteAreaBlocks(w, w.doc->areaHead->next, 1.0);
     w.dimensionBlocks = 0, w.areaBlocks = 0;
     for (size_t i = 0; i < w.blockNames.size(); ++i) {
         const SymbolDefRecord* d = w.blockNames[i].definition;

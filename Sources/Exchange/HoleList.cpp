@@ -47,8 +47,11 @@ bool Holds(Float64 value) {
     return std::fabs(value) <= kLargestValue;
 }
 
+// A hole in millimetres of the part (the drawing's lengths divided by the scale the circle was drawn
+// at, k), and where the circle lies in the drawing, which names and flags are matched by.
 struct Hole {
     Float64 x, y, radius;
+    Float64 drawnX, drawnY, k;
     UInt8 flag = 0;
     bool named = false;
     std::string name; // Mac Roman
@@ -129,6 +132,13 @@ struct Omissions {
     }
 };
 
+// The drawing's scale an element was drawn at, from its scale factor: a drill wants the part's own
+// millimetres, not the sheet's.
+Float64 ScaleOfFactor(const DocWindowRecord* doc, Float64 factor) {
+    const Float64 k = factor / UnitDivisor(doc);
+    return std::isfinite(k) && k > 0 && std::isfinite(1 / k) ? k : 1.0;
+}
+
 // The holes in the order the file lists them. Each new hole goes before the first hole that it does
 // not sort after, except that one equal to the first stays behind it; the bands and arrival order
 // give that order in one sort.
@@ -158,17 +168,19 @@ std::vector<Hole> SortedHoles(DocWindowRecord* doc, Omissions& omitted) {
                              "values that are no numbers");
             continue;
         }
-        if (!WrittenWithin(a->cx) || !WrittenWithin(a->cy) || !WrittenWithin(a->radius)) {
+        // The list holds the part's millimetres: the limits are asked of what is written.
+        const Float64 scale = ScaleOfFactor(doc, a->scaleFactor);
+        if (!WrittenWithin(a->cx / scale) || !WrittenWithin(a->cy / scale) || !WrittenWithin(a->radius / scale)) {
             omitted.LeaveOut(a, "circle beyond \u00B110^12 mm", "circles beyond \u00B110^12 mm",
                              "beyond the \u00B110^12 mm a hole list holds to the thousandth");
             continue;
         }
-        if (!WrittenAboveZero(a->radius)) {
+        if (!WrittenAboveZero(a->radius / scale)) {
             omitted.LeaveOut(a, "circle of radius 0 or less", "circles of radius 0 or less",
                              "its radius is 0 or less as written");
             continue;
         }
-        Hole h{a->cx, a->cy, a->radius};
+        Hole h{a->cx / scale, a->cy / scale, a->radius / scale, a->cx, a->cy, scale};
         h.arrival = SInt32(holes.size());
         Float64 k = key(h);
         if (!haveFirst || before(k, firstKey)) {
@@ -194,7 +206,7 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes, Omissions&
     CentreIndex centres;
     centres.reserve(holes.size());
     for (size_t i = 0; i < holes.size(); ++i)
-        centres.emplace(std::make_pair(holes[i].x, holes[i].y), i);
+        centres.emplace(std::make_pair(holes[i].drawnX, holes[i].drawnY), i);
     SInt32 cleaned = 0;
     for (const TextRecord* t = doc->textHead->next; t != nullptr; t = t->next) {
         if (t->justification % 3 != 1) continue;
@@ -217,7 +229,7 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes, Omissions&
             h.name = name.substr(0, 255);
             // The point the import places the name at, so that the list reads back to the same holes; a
             // place the list cannot hold becomes the hole's centre.
-            h.labelX = t->x, h.labelY = t->y;
+            h.labelX = t->x / h.k, h.labelY = t->y / h.k;
             if (!WrittenWithin(h.labelX) || !WrittenWithin(h.labelY)) {
                 omitted.Count("hole name placed at its hole, its place beyond \u00B110^12 mm",
                               "hole names placed at their holes, their places beyond \u00B110^12 mm");
@@ -310,6 +322,7 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
     if (!BeginListImport(imp, slot, file, true, false)) return false;
     DocWindowRecord* doc = imp.doc;
     DocSettings* s = doc->settings;
+    const Float64 scale = ScaleOfFactor(doc, DefaultScaleFactor(doc));
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
@@ -351,6 +364,8 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
             }
             if (!labelGiven) lx = x + 2 * r, ly = y + 2 * r;
             ++imp.records;
+            // The part's millimetres onto the sheet at the new drawing's scale.
+            x *= scale, y *= scale, r *= scale, lx *= scale, ly *= scale;
             // Drawn with the rest once the list is read.
             if (flag != 0) CreateCircularArea(doc, x, y, r, false);
             SeekLastArc(doc);

@@ -226,13 +226,14 @@ void ReadIGESCopiousData(IGESReader& r) {
         return;
     }
     if (n < 3) return;
+    // Through its view, as every other curve: a drawing at 1:50 wrote its lengths 50 times the sheet.
+    const Placement v = ViewOf(r);
     // The first point is the gap (from the measured point); the segments are the pairs after it.
     for (SInt32 k = 1; k <= (n - 1) / 2; ++k) {
         size_t i = 3 + size_t(2 * k - 1) * stride, j = 3 + size_t(2 * k) * stride;
         Float64 x1, y1, x2, y2;
-        MapIGESPoint(r, p.Real(i), p.Real(i + 1), zt, &x1, &y1, nullptr);
-        MapIGESPoint(r, p.Real(j), p.Real(j + 1), zt, &x2, &y2, nullptr);
-        x1 *= r.toMillimetres, y1 *= r.toMillimetres, x2 *= r.toMillimetres, y2 *= r.toMillimetres;
+        Place(r, v, p.Real(i), p.Real(i + 1), zt, &x1, &y1);
+        Place(r, v, p.Real(j), p.Real(j + 1), zt, &x2, &y2);
         if (p.nonFinite || !Finite({x1, y1, x2, y2})) {
             r.Dropped(r.Current(), "a value is no finite number");
             return;
@@ -345,7 +346,8 @@ void ReadIGESSectionedArea(IGESReader& r) {
                        ? t->area.hatchSpacing
                        : kDefaultHatchSpacing;
     } else if (pattern != kGreyPattern) {
-        distance *= r.toMillimetres;
+        // A length in the file like the outline's, through the same view.
+        distance *= v.s * r.toMillimetres;
     }
     DocWindowRecord* doc = r.doc;
     EmptyOutlineContours(doc);

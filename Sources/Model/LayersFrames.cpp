@@ -175,7 +175,10 @@ Boolean NewFrameFromRect(DocWindowRecord* doc, SInt16 kind, Float64 x0, Float64 
     if (f == nullptr) return false;
     if (name != nullptr) CopyPStr(f->name, 64, name);
     f->kind = kind;
-    f->scale = doc->settings->drawingScale > 0 ? doc->settings->drawingScale : 1.0;
+    // Drawing coordinates are already lengths on the sheet: a new page prints at the default print
+    // scale, as a page placed with the mouse does, not at the drawing's scale a second time.
+    const Float64 printScale = doc->settings->printScale;
+    f->scale = std::isfinite(printScale) && printScale > 0 ? printScale : 1.0;
     f->rect[0] = std::min(x0, x1), f->rect[1] = std::min(y0, y1);
     f->rect[2] = std::max(x0, x1), f->rect[3] = std::max(y0, y1);
     f->scaleX = f->scaleY = 1.0;

@@ -2541,6 +2541,28 @@ def print_dialog_from_page_list(program):
     return dialog, lambda: wait_for("the PDF file", written, 20)
 
 
+def page_around_a_line(program, doc, line, corners):
+    """A line typed from point to point, then File > Pages > New Page from Two Corners of the two corners
+    typed; the points as the command field takes them ("x,y")."""
+    for point in line:
+        type_point(program, point)
+    program.desk.key("Escape")
+    program.wait_idle(0.3)
+    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
+    for point in corners:
+        type_point(program, point)
+    program.wait_idle(0.3)
+
+
+def print_page(program):
+    """Command-P: the page list and the print dialog answered with Return; a function that waits for
+    the PDF file written and gives its path and what pdfinfo says of it."""
+    program.desk.key("ctrl+p")
+    dialog, written = print_dialog_from_page_list(program)
+    program.desk.key("Return")
+    return dialog, written
+
+
 def scenario_print_frame_into_pdf(tier):
     """File > Pages > New Page from Two Corners makes a frame of two typed corners around a typed
     line; File > Print Page… (Command-P) opens the page list, then the system's print dialog, which
@@ -2552,18 +2574,9 @@ def scenario_print_frame_into_pdf(tier):
     doc = new_document(program)
     program.wait_settled(doc, steady=0.5)
     desk = program.desk
-    type_point(program, "10,10")
-    type_point(program, "150,100")
-    desk.key("Escape")
-    program.wait_idle(0.3)
-    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
     # Corners typed: 180 x 120 mm at 1:1 fit one sheet.
-    type_point(program, "0,0")
-    type_point(program, "180,120")
-    program.wait_idle(0.3)
-    desk.key("ctrl+p")
-    dialog, written = print_dialog_from_page_list(program)
-    desk.key("Return")
+    page_around_a_line(program, doc, ("10,10", "150,100"), ("0,0", "180,120"))
+    dialog, written = print_page(program)
     program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
     path, info = written()
     check(re.search(r"Pages:\s+1\b", info) and "595 x 842 pts" in info, f"pdfinfo says {info}")
@@ -2576,6 +2589,74 @@ def scenario_print_frame_into_pdf(tier):
     check(not program.alerts(), "an alert came up")
     save_through_panel(program, os.path.join(tier.scratch, "Printed.cadx"))
     program.quit()
+
+def pdf_ink(path, page, columns=None, rows=None):
+    """Dark pixels of a PDF page at 72 pixels an inch, within the columns and rows given."""
+    gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", str(page), "-l", str(page), path],
+                          stdout=subprocess.PIPE, timeout=20).stdout
+    head = gray.split(b"\n", 3)
+    width, height = (int(v) for v in head[1].split())
+    pixels = head[3]
+    columns = columns or range(width)
+    rows = rows or range(height)
+    return sum(1 for r in rows for c in columns if pixels[r * width + c] < 160)
+
+
+def scenario_pages_at_the_drawings_scale(tier):
+    """At 1:50 (Settings > Drawing Format) a page made from two corners typed in the drawing's own
+    lengths, 1000,2500 and 19000,13500 (360 x 220 mm on the sheet), prints through the print dialog on
+    two A4 sheets with the line across it whole, not reduced once more by the scale. Then a page of the
+    sheet's own size (210 x 297 mm) with a line 2 mm inside its edge brings the alert about the printer's
+    margins before anything prints; Return (Reduce) prints it on one sheet with that line."""
+    program = Program(tier, "print-scale", extra_env={"CUPS_SERVER": "/nonexistent/cups.sock"})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    choose_from_menu(program, doc, 6, "Drawing Format…")
+    open_dialog(program, "Drawing Format")
+    desk.key("Tab", "Tab")  # the scale field, its text selected
+    desk.type("0.02")
+    desk.key("Return")
+    program.wait_window("the dialog to close", lambda: not program.dialogs())
+    page_around_a_line(program, doc, ("1000,8000", "19000,8000"), ("1000,2500", "19000,13500"))
+    dialog, written = print_page(program)
+    program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
+    path, info = written()
+    check(re.search(r"Pages:\s+2\b", info) and "595 x 842 pts" in info, f"not two sheets of A4: {info}")
+    ink = pdf_ink(path, 1) + pdf_ink(path, 2)
+    check(ink >= 1000, f"the 360 mm line (1020 points) left {ink} dark pixels on the two sheets")
+    check(not program.alerts(), "an alert came up")
+    os.remove(path)
+
+    # The drawing closed without saving, a new one at 1:1.
+    desk.key("ctrl+w")
+    program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
+    desk.key("ctrl+d")
+    program.wait_window("the drawing to close", lambda: not program.documents() and not program.alerts(), 5)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    page_around_a_line(program, doc, ("2,100", "2,200"), ("0,0", "210,297"))
+    dialog, written = print_page(program)
+    alert = program.wait_window("the question about the printer's margins",
+                                lambda: (program.alerts() or [None])[0])
+    wait_for("the question to take the keys", lambda: desk.active() == alert, 5)
+    check_on_screen(desk, alert, "the question")
+    shoot(tier, "margins-question")
+    desk.key("Return")  # Reduce
+    program.wait_window("the question to go", lambda: alert not in program.alerts(), 5)
+    path, info = written()
+    check(re.search(r"Pages:\s+1\b", info), f"not one sheet: {info}")
+    # The line 2 mm inside the page's left edge, 5.7 points from the sheet's: printed reduced, it lies
+    # in the printable area.
+    ink = pdf_ink(path, 1, range(0, 40), range(300, 540))
+    check(ink > 50, f"the line by the edge is not on the sheet ({ink} dark pixels)")
+    desk.key("ctrl+w")
+    program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
+    desk.key("ctrl+d")
+    program.wait_window("the drawing to close", lambda: not program.documents() and not program.alerts(), 5)
+    program.quit()
+
 
 def frames_of(elements):
     """(kind, x1, y1, x2, y2, orientation) of each frame (page) saved."""
@@ -4646,6 +4727,8 @@ SCENARIOS = [
     ("AP a dimension pen refused in an alert", scenario_dimension_pen_refused, False),
     ("AG --print tells each file that does not print and ends", scenario_print_from_command_line, False),
     ("AE a frame printed into a PDF file through the print dialogs", scenario_print_frame_into_pdf, False),
+    ("PS pages at the drawing's scale print at their size; the printer's margins are asked about",
+     scenario_pages_at_the_drawings_scale, False),
     ("AV a placed page printed on a landscape sheet chosen in the print dialog's properties",
      scenario_placed_page_on_a_landscape_sheet, True),
     ("AJ palettes are tool windows of their size", scenario_palettes_are_tool_windows, False),

@@ -12,6 +12,7 @@
 #include "Platform/MacRoman.h"
 #include "Shell/MenuBar.h"
 #include "MessageCapture.h"
+#include "SettingsDialogSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,4 +232,46 @@ TEST(RescaleElementSizes, MultipliesEveryUnitFactorAndRebuildsDimensionTexts) {
     EXPECT_NE(PStrToUTF8(doc->dimensionHead->next->text), before);
     DisposeDocumentWindow(doc);
     GuiTestTearDown();
+}
+
+// The scale pop-up shows the drawing's scale beside the field: a preset as itself, another scale on
+// top of the presets. A preset chosen goes into the field and the drawing.
+TEST_F(DrawingFormat, ScalePopUpShowsTheDrawingsScale) {
+    const struct {
+        Float64 scale;
+        const char *field, *popup;
+    } cases[] = {{0.02, "0.020", "1:50"},
+                 {0.01, "0.010", "1:100"},
+                 {2.0, "2.000", "2:1"},
+                 {1.0, "1.000", "1:1"},
+                 {0.3, "0.300", "0.300"}};
+    auto shown = [](DialogRef dialog) {
+        Str255 text;
+        GetMenuItemText(GetPopupMenu(dialog, 11), GetItemValue(dialog, 11), text);
+        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        doc->settings->drawingScale = c.scale;
+        settings_test::WhenIdle([&](DialogRef dialog) {
+            EXPECT_EQ(settings_test::ItemText(dialog, 12), c.field);
+            EXPECT_EQ(shown(dialog), c.popup);
+            QueueReturn();
+        });
+        Open();
+        RunLoop();
+        EXPECT_EQ(doc->settings->drawingScale, c.scale);
+    }
+    // With 0.3 on top and its separator, "1:100" is the twelfth entry.
+    settings_test::WhenIdle([&](DialogRef) {
+        Popup(11, 12);
+        settings_test::WhenIdle([&](DialogRef dialog) {
+            EXPECT_EQ(settings_test::ItemText(dialog, 12), "0.010");
+            EXPECT_EQ(shown(dialog), "1:100");
+            QueueReturn();
+        });
+    });
+    Open();
+    RunLoop();
+    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 0.01);
 }
