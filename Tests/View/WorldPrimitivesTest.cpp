@@ -114,6 +114,36 @@ TEST_F(ViewDocumentTest, ADashedLineAtAHighZoomIsClippedFirstAndDashedFromItsOri
     EXPECT_LE(d.size(), 8u);
 }
 
+// The pattern is fitted only to a stroke shorter than the pattern and its first dash again (60 pixels
+// for style 2 at a pen of one), from the whole line's length however much of it the port shows, and a
+// stroke too short for gaps of two pens keeps the pattern too: the first dash tells which.
+TEST_F(ViewDocumentTest, ADashedLineIsFittedOnlyWhenShorterThanItsPattern) {
+    doc->drawing->output.penWidth = 1;
+    const struct {
+        Float64 x1, y1, x2, y2;
+        bool fitted;
+    } lines[] = {
+        {20, 40, 80, 40, false}, // exactly as long
+        {20, 40, 56, 88, false}, // exactly as long, across
+        {20, 40, 20 + 60 * (1 + 1e-12), 40, false},
+        {20, 40, 20 + 60 * (1 - 1e-12), 40, true},
+        {20, 40, 79.9, 40, true},
+        {20, 40, 56, 87.9, true},
+        {20, 40, 30, 40, false},    // too short for its gaps
+        {-1000, 40, 30, 40, false}, // the port shows 33 pixels of it
+        {20, 40, 1e200, 40, false}, // squared, beyond the largest double
+    };
+    for (const auto& l : lines) {
+        DrawRecorder rec;
+        DrawPixelLineStyled(doc, l.x1, l.y1, l.x2, l.y2, 2);
+        const std::vector<DrawCall> styled = rec.Of(DrawCallKind::styledLine);
+        ASSERT_EQ(styled.size(), 1u) << l.x2;
+        const Float64 length = std::hypot(l.x2 - l.x1, l.y2 - l.y1);
+        EXPECT_DOUBLE_EQ(styled[0].v[4], l.fitted ? 26 * (length / 60) : 26)
+            << l.x1 << " " << l.x2 << " " << l.y2;
+    }
+}
+
 TEST_F(ViewDocumentTest, AnArcFarBiggerThanThePortIsDrawnAsChordsOfItsVisiblePart) {
     SetTestView(doc, 1e-6, 0, 0); // a micrometre a pixel
     doc->drawing->output.penWidth = 1;
