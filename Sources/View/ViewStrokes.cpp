@@ -51,12 +51,20 @@ void FitDashesToStroke(Float64 lengths[6], int n, Float64 width, Float64 strokeL
 }
 
 // The same for a straight stroke dx across and dy up. Most strokes of a redraw are longer than their
-// pattern: their squared length tells, with a margin far beyond the rounding of either length, and
-// they cost no square root. The others are fitted from hypot's length, as they always were.
+// pattern or too short for its gaps, and keep it as it is: their squared length tells, with a margin
+// far beyond the rounding of either side, and they cost no square root. The others are fitted from
+// hypot's length, as they always were.
 void FitDashesToSegment(Float64 lengths[6], int n, Float64 width, Float64 dx, Float64 dy) {
     if (n <= 0) return;
     const Float64 wanted = PatternWithFirstDash(lengths, n);
-    if (dx * dx + dy * dy > wanted * wanted * (1 + 1e-9)) return;
+    const Float64 squared = dx * dx + dy * dy;
+    if (squared > wanted * wanted * (1 + 1e-9)) return;
+    // Gaps of less than two pens once fitted: length / wanted * gap < 2 * width.
+    Float64 gap = HUGE_VAL;
+    for (int i = 1; i < n; i += 2)
+        gap = std::min(gap, lengths[i]);
+    const Float64 tooShort = 2 * width * wanted / gap;
+    if (squared < tooShort * tooShort * (1 - 1e-9)) return;
     FitDashesToStroke(lengths, n, width, std::hypot(dx, dy));
 }
 

@@ -116,7 +116,7 @@ TEST_F(ViewDocumentTest, ADashedLineAtAHighZoomIsClippedFirstAndDashedFromItsOri
 
 // The pattern is fitted only to a stroke shorter than the pattern and its first dash again (60 pixels
 // for style 2 at a pen of one), from the whole line's length however much of it the port shows, and a
-// stroke too short for gaps of two pens keeps the pattern too: the first dash tells which.
+// stroke too short for gaps of two pens (15 pixels) keeps the pattern too: the first dash tells which.
 TEST_F(ViewDocumentTest, ADashedLineIsFittedOnlyWhenShorterThanItsPattern) {
     doc->drawing->output.penWidth = 1;
     const struct {
@@ -129,7 +129,10 @@ TEST_F(ViewDocumentTest, ADashedLineIsFittedOnlyWhenShorterThanItsPattern) {
         {20, 40, 20 + 60 * (1 - 1e-12), 40, true},
         {20, 40, 79.9, 40, true},
         {20, 40, 56, 87.9, true},
-        {20, 40, 30, 40, false},    // too short for its gaps
+        {20, 40, 30, 40, false}, // too short for its gaps
+        {20, 40, 35, 40, true},  // gaps of exactly two pens
+        {20, 40, 29, 52, true},  // the same, across
+        {20, 40, 20 + 15 * (1 - 1e-12), 40, false},
         {-1000, 40, 30, 40, false}, // the port shows 33 pixels of it
         {20, 40, 1e200, 40, false}, // squared, beyond the largest double
     };
