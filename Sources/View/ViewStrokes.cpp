@@ -9,6 +9,7 @@
 #include "Platform/Windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -50,21 +51,41 @@ void FitDashesToStroke(Float64 lengths[6], int n, Float64 width, Float64 strokeL
         lengths[i] *= k;
 }
 
+// The squared stroke lengths, for a pen of one, beyond which a line style's pattern stays as it is:
+// longer than the pattern with its first dash again, or too short for fitted gaps of two pens. With
+// margins far beyond the rounding of either side, so that scaled by a pen's width they tell what the
+// fit would do. Made once from the dash table; a style past it is left to the fit.
+struct FitBounds {
+    Float64 longer = HUGE_VAL, shorter = 0;
+};
+constexpr int kStylesBounded = 16;
+
+FitBounds BoundsOfStyle(SInt16 style) {
+    static const auto table = [] {
+        std::array<FitBounds, kStylesBounded> bounds{};
+        for (int i = 0; i < kStylesBounded; ++i) {
+            Float64 lengths[6];
+            const int n = DashLengthsForStyle(SInt16(i), 1, lengths);
+            if (n <= 0) continue;
+            Float64 gap = HUGE_VAL;
+            for (int j = 1; j < n; j += 2)
+                gap = std::min(gap, lengths[j]);
+            const Float64 wanted = PatternWithFirstDash(lengths, n), tooShort = 2 * wanted / gap;
+            bounds[size_t(i)] = {wanted * wanted * (1 + 1e-9), tooShort * tooShort * (1 - 1e-9)};
+        }
+        return bounds;
+    }();
+    return style >= 0 && style < kStylesBounded ? table[size_t(style)] : FitBounds{};
+}
+
 // The same for a straight stroke dx across and dy up. Most strokes of a redraw are longer than their
-// pattern or too short for its gaps, and keep it as it is: their squared length tells, with a margin
-// far beyond the rounding of either side, and they cost no square root. The others are fitted from
-// hypot's length, as they always were.
-void FitDashesToSegment(Float64 lengths[6], int n, Float64 width, Float64 dx, Float64 dy) {
+// pattern or too short for its gaps: their squared length tells, and they cost no square root. The
+// others are fitted from hypot's length, as they always were.
+void FitDashesToSegment(Float64 lengths[6], int n, SInt16 style, Float64 width, Float64 dx, Float64 dy) {
     if (n <= 0) return;
-    const Float64 wanted = PatternWithFirstDash(lengths, n);
-    const Float64 squared = dx * dx + dy * dy;
-    if (squared > wanted * wanted * (1 + 1e-9)) return;
-    // Gaps of less than two pens once fitted: length / wanted * gap < 2 * width.
-    Float64 gap = HUGE_VAL;
-    for (int i = 1; i < n; i += 2)
-        gap = std::min(gap, lengths[i]);
-    const Float64 tooShort = 2 * width * wanted / gap;
-    if (squared < tooShort * tooShort * (1 - 1e-9)) return;
+    const Float64 squared = dx * dx + dy * dy, pen = width * width;
+    const FitBounds bounds = BoundsOfStyle(style);
+    if (squared > bounds.longer * pen || squared < bounds.shorter * pen) return;
     FitDashesToStroke(lengths, n, width, std::hypot(dx, dy));
 }
 
@@ -586,7 +607,7 @@ void DrawStyledLine(CGContextRef ctx, DocWindowRecord* doc, Float64 x1, Float64 
     // Fitted to the whole line, of which the clip may have left a part.
     Float64 lengths[6];
     const int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
-    FitDashesToSegment(lengths, n, d->output.penWidth, x2 - x1, y2 - y1);
+    FitDashesToSegment(lengths, n, d->output.lineMode, d->output.penWidth, x2 - x1, y2 - y1);
     if (gListener) {
         DrawCall call =
             MakeCall(DrawCallKind::styledLine, d->output.penColor, d->output.penWidth, d->output.lineMode);
