@@ -73,6 +73,13 @@ def allowed(seconds, waited=0.0):
     return max(grown, 0.0)
 
 
+def allowance_said(seconds, waited):
+    """How a failed wait of `seconds` tells the time it had."""
+    left, _ = signal.getitimer(signal.ITIMER_REAL)
+    limit = "; the scenario's limit was near" if 0 < left < seconds * load_factor() - waited + LIMIT_MARGIN else ""
+    return f"{seconds:g} s at load {load_factor():.1f} of the cores{limit}"
+
+
 def scaled(seconds):
     """A timeout for a tool or process, grown with the load as a wait is."""
     return max(seconds, allowed(seconds))
@@ -82,6 +89,27 @@ def scaled(seconds):
 # reparents or the program hides its palettes, or X slow to reply): None or a half answer where a
 # geometry or property was read. Inside a wait that is "not yet"; a program that ended is not.
 NOT_ANSWERING = (TypeError, AttributeError, IndexError, KeyError, ValueError, subprocess.TimeoutExpired)
+
+
+def until_it_holds(look, timeout=5.0):
+    """Runs look(), a check of what the screen shows, until it passes: a window that a busy machine
+    keeps from painting for a moment passes once it has painted, one that never does fails with the
+    last look's Failure."""
+    last = []
+
+    def attempt():
+        try:
+            look()
+            return True
+        except Failure as failed:
+            last[:] = [failed]
+            return False
+    try:
+        wait_for("the screen to show it", attempt, timeout, interval=0.25)
+    except Failure:
+        if last:
+            raise last[0]
+        raise
 
 
 def wait_for(what, probe, timeout=10.0, interval=0.05):
@@ -99,8 +127,8 @@ def wait_for(what, probe, timeout=10.0, interval=0.05):
             return value
         waited = time.monotonic() - start
         if waited > allowed(timeout, waited):
-            raise Failure(f"timed out after {waited:.1f} s ({timeout:g} s at load {load_factor():.1f} of the "
-                          f"cores) waiting for {what}" + (f"; the last probe failed: {error!r}" if error else ""))
+            raise Failure(f"timed out after {waited:.1f} s ({allowance_said(timeout, waited)}) waiting for {what}"
+                          + (f"; the last probe failed: {error!r}" if error else ""))
         time.sleep(interval)
 
 
@@ -431,8 +459,8 @@ class Program:
                     return geometry if several else geometry[0]
                 since, ticks = now, self.cpu_ticks()
             if now - start > allowed(timeout, now - start):
-                raise Failure(f"{len(windows)} window(s) did not settle within {now - start:.1f} s ({timeout:g} s "
-                              f"at load {load_factor():.1f} of the cores; last geometry {last}, CPU "
+                raise Failure(f"{len(windows)} window(s) did not settle within {now - start:.1f} s "
+                              f"({allowance_said(timeout, now - start)}; last geometry {last}, CPU "
                               f"{(self.cpu_ticks() - ticks) / CLOCK_TICKS / max(now - since, 0.01):.0%})")
             time.sleep(0.1)
 
@@ -447,7 +475,8 @@ class Program:
             if load < cpu_limit:
                 return
             if now - first > allowed(timeout, now - first):
-                raise Failure(f"the program stayed busy ({load:.0%} of a core) for {now - first:.1f} s")
+                raise Failure(f"the program stayed busy ({load:.0%} of a core) for {now - first:.1f} s "
+                              f"({allowance_said(timeout, now - first)})")
 
     def quit(self, timeout=15.0):
         self.desk.key("ctrl+q")
@@ -488,24 +517,28 @@ def check_on_screen(desk, window, what):
 def check_drawn(desk, window, what):
     """The window's inside is painted to its edges (Xvfb leaves unpainted parts black) and its bottom strip,
     the status bar, shows something."""
-    x, y, w, h = desk.shown(window)
-    # Only the part on the screen can be seen; a window reaching outside fails check_on_screen.
-    w, h = min(w, desk.width - x), min(h, desk.height - y)
-    x, y = max(x, 0), max(y, 0)
-    shot = desk.screenshot()
 
-    def unpainted(px, py):
-        # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
-        # than any line or glyph stroke drawn at a fitted zoom.
-        return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
-                   for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+    def look():
+        x, y, w, h = desk.shown(window)
+        # Only the part on the screen can be seen; a window reaching outside fails check_on_screen.
+        w, h = min(w, desk.width - x), min(h, desk.height - y)
+        x, y = max(x, 0), max(y, 0)
+        shot = desk.screenshot()
 
-    black = sum(1 for i in range(40) for j in range(40) if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
-    check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
-    strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
-    light = sum(1 for v in strip if v > 200) / len(strip)
-    ink = sum(1 for v in strip if v < 120)
-    check(light > 0.5 and ink > 20, f"{what}: the status bar is not drawn (light {light:.0%}, ink {ink} points)")
+        def unpainted(px, py):
+            # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
+            # than any line or glyph stroke drawn at a fitted zoom.
+            return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
+                       for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+
+        black = sum(1 for i in range(40) for j in range(40)
+                    if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
+        check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
+        strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
+        light = sum(1 for v in strip if v > 200) / len(strip)
+        ink = sum(1 for v in strip if v < 120)
+        check(light > 0.5 and ink > 20, f"{what}: the status bar is not drawn (light {light:.0%}, ink {ink} points)")
+    until_it_holds(look)
 
 
 def menu_titles(desk, window):
@@ -1250,18 +1283,21 @@ def idle_within(program, seconds, what):
         if (program.cpu_ticks() - ticks) / CLOCK_TICKS / (now - since) < 0.05:
             return now - start
         check(now - start < allowed(seconds, now - start),
-              f"{what}: the program is still busy after {now - start:.1f} s (load {load_factor():.1f} of the cores)")
+              f"{what}: the program is still busy after {now - start:.1f} s ({allowance_said(seconds, now - start)})")
 
 
 def check_inked(desk, window, what):
     """The drawing area shows the block's wide black strokes on white, and they cross at its middle."""
-    x, y, w, h = desk.shown(window)
-    shot = desk.screenshot()
-    samples = [shot.luminance(x + i * w // 41, y + j * h // 41) for i in range(1, 41) for j in range(1, 41)]
-    dark, light = sum(v < 60 for v in samples), sum(v > 200 for v in samples)
-    check(dark > 40 and light > 400, f"{what}: {dark} dark and {light} light of 1600 sample points")
-    middle = [shot.luminance(x + w // 2 + dx, y + h // 2 + dy) for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
-    check(min(middle) < 60, f"{what}: no stroke at the middle of the window")
+
+    def look():
+        x, y, w, h = desk.shown(window)
+        shot = desk.screenshot()
+        samples = [shot.luminance(x + i * w // 41, y + j * h // 41) for i in range(1, 41) for j in range(1, 41)]
+        dark, light = sum(v < 60 for v in samples), sum(v > 200 for v in samples)
+        check(dark > 40 and light > 400, f"{what}: {dark} dark and {light} light of 1600 sample points")
+        middle = [shot.luminance(x + w // 2 + dx, y + h // 2 + dy) for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
+        check(min(middle) < 60, f"{what}: no stroke at the middle of the window")
+    until_it_holds(look)
 
 
 def scenario_dxf_fan_out(tier):

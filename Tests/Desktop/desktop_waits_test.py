@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The desktop tier's waits, without a display, on a clock of their own: a probe that meets a window not
-answering for a moment is asked again, a program that ended fails at once, and the time a wait allows
-grows with the machine's load up to the scenario's own limit."""
+answering for a moment is asked again, a look at the screen is taken again until the window has
+painted, a program that ended fails at once, and the time a wait allows grows with the machine's load
+up to the scenario's own limit."""
 
 import os
 import subprocess
@@ -71,6 +72,15 @@ class Waits(unittest.TestCase):
         self.assertIn("the palette moved", str(failed.exception))
         self.assertIn("TypeError", str(failed.exception))
         self.assertAlmostEqual(self.clock.now - 1000.0, 5.0, delta=0.1)
+
+    def test_a_look_at_the_screen_is_taken_again_until_the_window_has_painted(self):
+        looks = iter([False, False, True])
+
+        def look():
+            tier.check(next(looks), "the fan-out drawing: 0 dark and 1587 light of 1600 sample points")
+        tier.until_it_holds(look)
+        with self.assertRaisesRegex(tier.Failure, "^the fan-out drawing: 0 dark"):
+            tier.until_it_holds(lambda: tier.check(False, "the fan-out drawing: 0 dark and 1600 light"))
 
     def test_a_program_that_ended_fails_at_once(self):
         def ended():
