@@ -44,9 +44,9 @@ DocWindowRecord* Drawing() {
     return doc;
 }
 
-// Dashed lines of the line types 2 to 6 in turn, spread over the sheet. At extents (about 0.78 mm a
-// pixel, a pen of one pixel) the short ones are up to 18 pixels long, shorter than their patterns with
-// the first dash again (20 to 66 pixels), and the long ones 70 to 90 pixels, longer than any.
+// Dashed lines of the line types 2 to 6 in turn, spread over the sheet. At extents (0.85 and 0.98 mm a
+// pixel, a pen of one pixel) the short ones are up to 16 pixels long, shorter than their patterns with
+// the first dash again (20 to 66 pixels), and the long ones 71 to 92 pixels, longer than any.
 void FillDashedLines(DocWindowRecord* doc, Float64 shortest, Float64 longest) {
     bench::Random r;
     SeekLastLine(doc);
@@ -64,7 +64,7 @@ DocWindowRecord* DashedDrawing(bool longLines) {
     static DocWindowRecord* longerLines = nullptr;
     DocWindowRecord*& doc = longLines ? longerLines : shortLines;
     if (!doc)
-        doc = longLines ? InWindow([](DocWindowRecord* d) { FillDashedLines(d, 55, 70); })
+        doc = longLines ? InWindow([](DocWindowRecord* d) { FillDashedLines(d, 70, 90); })
                         : InWindow([](DocWindowRecord* d) { FillDashedLines(d, 0, 14); });
     return doc;
 }
