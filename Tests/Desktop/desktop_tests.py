@@ -43,15 +43,92 @@ def check(condition, message):
         raise Failure(message)
 
 
+def cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+def load_factor():
+    """How many times its own time a step may take now: the machine's load (the last minute's average
+    of runnable threads) over its cores, at least 1. Other builds and tests share the machine."""
+    try:
+        return max(1.0, os.getloadavg()[0] / cores())
+    except OSError:
+        return 1.0
+
+
+# Left to a scenario when a wait gives up at its limit, so that the wait says what it waited for.
+LIMIT_MARGIN = 2.0
+
+
+def allowed(seconds, waited=0.0):
+    """The time a wait of `seconds` on a free machine may take now: grown with the load, but never past
+    the scenario's own limit (the alarm that stops it), counted from `waited` seconds into the wait."""
+    grown = seconds * load_factor()
+    left, _ = signal.getitimer(signal.ITIMER_REAL)
+    if left > 0:
+        grown = min(grown, waited + left - LIMIT_MARGIN)
+    return max(grown, 0.0)
+
+
+def allowance_said(seconds, waited):
+    """How a failed wait of `seconds` tells the time it had."""
+    left, _ = signal.getitimer(signal.ITIMER_REAL)
+    limit = "; the scenario's limit was near" if 0 < left < seconds * load_factor() - waited + LIMIT_MARGIN else ""
+    return f"{seconds:g} s at load {load_factor():.1f} of the cores{limit}"
+
+
+def scaled(seconds):
+    """A timeout for a tool or process, grown with the load as a wait is."""
+    return max(seconds, allowed(seconds))
+
+
+# What a probe meets when a window does not answer for a moment (unmapped while the window manager
+# reparents or the program hides its palettes, or X slow to reply): None or a half answer where a
+# geometry or property was read. Inside a wait that is "not yet"; a program that ended is not.
+NOT_ANSWERING = (TypeError, AttributeError, IndexError, KeyError, ValueError, subprocess.TimeoutExpired)
+
+
+def until_it_holds(look, timeout=5.0):
+    """Runs look(), a check of what the screen shows, until it passes: a window that a busy machine
+    keeps from painting for a moment passes once it has painted, one that never does fails with the
+    last look's Failure."""
+    last = []
+
+    def attempt():
+        try:
+            look()
+            return True
+        except Failure as failed:
+            last[:] = [failed]
+            return False
+    try:
+        wait_for("the screen to show it", attempt, timeout, interval=0.25)
+    except Failure:
+        if last:
+            raise last[0]
+        raise
+
+
 def wait_for(what, probe, timeout=10.0, interval=0.05):
-    """Polls probe() until it returns something true; that value, or Failure naming `what`."""
-    deadline = time.monotonic() + timeout
+    """Polls probe() until it returns something true; that value, or Failure naming `what`. The time
+    allowed grows with the machine's load (see allowed); a probe that fails on a window not answering
+    is asked again."""
+    start = time.monotonic()
+    error = None
     while True:
-        value = probe()
+        try:
+            value, error = probe(), None
+        except NOT_ANSWERING as failed:
+            value, error = None, failed
         if value:
             return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:g} s waiting for {what}")
+        waited = time.monotonic() - start
+        if waited > allowed(timeout, waited):
+            raise Failure(f"timed out after {waited:.1f} s ({allowance_said(timeout, waited)}) waiting for {what}"
+                          + (f"; the last probe failed: {error!r}" if error else ""))
         time.sleep(interval)
 
 
@@ -127,7 +204,7 @@ class Desktop:
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
-            deadline = time.monotonic() + 20
+            deadline = time.monotonic() + scaled(20)
             while not number.endswith(b"\n") and time.monotonic() < deadline:
                 piece = pipe.read(1)
                 if not piece:
@@ -160,14 +237,14 @@ class Desktop:
             if p.poll() is None:
                 p.terminate()
                 try:
-                    p.wait(5)
+                    p.wait(scaled(5))
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.wait()
 
     def x(self, *args, check_rc=False):
         r = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                           timeout=20)
+                           timeout=scaled(20))
         if check_rc and r.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {r.stderr.strip()}")
         return r.stdout
@@ -227,6 +304,11 @@ class Desktop:
         values = [int(re.search(pattern + r":\s+(-?\d+)", out).group(1))
                   for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
         return tuple(values)
+
+    def shown(self, window, what="the window"):
+        """The geometry of a window that should be shown, asked again while it does not answer for a
+        moment; Failure when it stays unshown."""
+        return wait_for(f"{what} {hex(window)} to be shown", lambda: self.geometry(window), 5)
 
     def popups(self):
         """Mapped override-redirect windows of a program: open menus and their like (a window manager's
@@ -360,12 +442,15 @@ class Program:
         program uses less than cpu_limit of a core; returns the geometry (or the list of them)."""
         several = isinstance(windows, list)
         windows = windows if several else [windows]
-        deadline = time.monotonic() + timeout
-        last, since, ticks = None, time.monotonic(), self.cpu_ticks()
+        start = time.monotonic()
+        last, since, ticks = None, start, self.cpu_ticks()
         while True:
             self.check_alive()
             now = time.monotonic()
-            geometry = [self.desk.geometry(w) for w in windows]
+            try:
+                geometry = [self.desk.geometry(w) for w in windows]
+            except NOT_ANSWERING:
+                geometry = [None] * len(windows)
             if geometry != last:
                 last, since, ticks = geometry, now, self.cpu_ticks()
             elif None not in geometry and now - since >= steady:
@@ -373,27 +458,30 @@ class Program:
                 if load < cpu_limit:
                     return geometry if several else geometry[0]
                 since, ticks = now, self.cpu_ticks()
-            if now > deadline:
-                raise Failure(f"{len(windows)} window(s) did not settle within {timeout:g} s (last geometry "
-                              f"{last}, CPU {(self.cpu_ticks() - ticks) / CLOCK_TICKS / max(now - since, 0.01):.0%})")
+            if now - start > allowed(timeout, now - start):
+                raise Failure(f"{len(windows)} window(s) did not settle within {now - start:.1f} s "
+                              f"({allowance_said(timeout, now - start)}; last geometry {last}, CPU "
+                              f"{(self.cpu_ticks() - ticks) / CLOCK_TICKS / max(now - since, 0.01):.0%})")
             time.sleep(0.1)
 
     def wait_idle(self, seconds=1.0, timeout=15.0, cpu_limit=0.05):
-        deadline = time.monotonic() + timeout
+        first = time.monotonic()
         while True:
             self.check_alive()
             start, ticks = time.monotonic(), self.cpu_ticks()
             time.sleep(seconds)
-            load = (self.cpu_ticks() - ticks) / CLOCK_TICKS / (time.monotonic() - start)
+            now = time.monotonic()
+            load = (self.cpu_ticks() - ticks) / CLOCK_TICKS / (now - start)
             if load < cpu_limit:
                 return
-            if time.monotonic() > deadline:
-                raise Failure(f"the program stayed busy ({load:.0%} of a core)")
+            if now - first > allowed(timeout, now - first):
+                raise Failure(f"the program stayed busy ({load:.0%} of a core) for {now - first:.1f} s "
+                              f"({allowance_said(timeout, now - first)})")
 
     def quit(self, timeout=15.0):
         self.desk.key("ctrl+q")
         try:
-            status = self.process.wait(timeout)
+            status = self.process.wait(scaled(timeout))
         except subprocess.TimeoutExpired:
             raise Failure("the program did not quit on Ctrl+Q")
         check(status == 0, f"the program quit with status {status}")
@@ -415,7 +503,7 @@ class Program:
 
 
 def frame_of(desk, window):
-    x, y, w, h = desk.geometry(window)
+    x, y, w, h = desk.shown(window)
     left, right, top, bottom = desk.props(window)["extents"] or (0, 0, 0, 0)
     return x - left, y - top, w + left + right, h + top + bottom
 
@@ -429,29 +517,33 @@ def check_on_screen(desk, window, what):
 def check_drawn(desk, window, what):
     """The window's inside is painted to its edges (Xvfb leaves unpainted parts black) and its bottom strip,
     the status bar, shows something."""
-    x, y, w, h = desk.geometry(window)
-    # Only the part on the screen can be seen; a window reaching outside fails check_on_screen.
-    w, h = min(w, desk.width - x), min(h, desk.height - y)
-    x, y = max(x, 0), max(y, 0)
-    shot = desk.screenshot()
 
-    def unpainted(px, py):
-        # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
-        # than any line or glyph stroke drawn at a fitted zoom.
-        return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
-                   for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+    def look():
+        x, y, w, h = desk.shown(window)
+        # Only the part on the screen can be seen; a window reaching outside fails check_on_screen.
+        w, h = min(w, desk.width - x), min(h, desk.height - y)
+        x, y = max(x, 0), max(y, 0)
+        shot = desk.screenshot()
 
-    black = sum(1 for i in range(40) for j in range(40) if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
-    check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
-    strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
-    light = sum(1 for v in strip if v > 200) / len(strip)
-    ink = sum(1 for v in strip if v < 120)
-    check(light > 0.5 and ink > 20, f"{what}: the status bar is not drawn (light {light:.0%}, ink {ink} points)")
+        def unpainted(px, py):
+            # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
+            # than any line or glyph stroke drawn at a fitted zoom.
+            return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
+                       for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+
+        black = sum(1 for i in range(40) for j in range(40)
+                    if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
+        check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
+        strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
+        light = sum(1 for v in strip if v > 200) / len(strip)
+        ink = sum(1 for v in strip if v < 120)
+        check(light > 0.5 and ink > 20, f"{what}: the status bar is not drawn (light {light:.0%}, ink {ink} points)")
+    until_it_holds(look)
 
 
 def menu_titles(desk, window):
     """The menu titles of the window's bar as column ranges of ink on the screen."""
-    x, y, w, h = desk.geometry(window)
+    x, y, w, h = desk.shown(window)
     shot = desk.screenshot()
     rows = []
     for yy in range(y, y + 30):
@@ -557,7 +649,7 @@ def open_with_one_alert(program, path):
 def dump(tier, path, *options):
     r = subprocess.run([tier.dump, *options, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                        env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(tier.scratch, "dump-config"),
-                                XDG_RUNTIME_DIR=tier.scratch, QT_QPA_PLATFORM="offscreen"), timeout=30)
+                                XDG_RUNTIME_DIR=tier.scratch, QT_QPA_PLATFORM="offscreen"), timeout=scaled(30))
     check(r.returncode == 0, f"dump_drawing could not read {path}: {r.stderr.strip()}")
     return [line.split() for line in r.stdout.splitlines()]
 
@@ -568,7 +660,7 @@ def lines_of(elements):
 
 def draw_clicked_line(program, window, a, b):
     """A line by two clicks at window points (fractions of the window's inside)."""
-    x, y, w, h = program.desk.geometry(window)
+    x, y, w, h = program.desk.shown(window)
     for fx, fy in (a, b):
         program.desk.click(x + int(fx * w), y + int(fy * h))
     program.wait_idle(0.3)
@@ -981,7 +1073,7 @@ def scenario_long_text_paste(tier):
     clip = "Pasted \u2300 12"
     feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=tier.desk.env,
                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    feeder.communicate(clip.encode("utf-8"), timeout=10)
+    feeder.communicate(clip.encode("utf-8"), timeout=scaled(10))
     held = lambda: tier.desk.x("xclip", "-selection", "clipboard", "-o") == clip
     wait_for("xclip to hold the text", held, 5)
     for confirm, want in (("KP_Enter", clip), ("Escape", "")):
@@ -1195,7 +1287,8 @@ def scenario_dxf_from_other_programs(tier):
 
 
 def idle_within(program, seconds, what):
-    """The program uses less than 5 % of a core over a quarter second within `seconds` from now."""
+    """The program uses less than 5 % of a core over a quarter second within `seconds` from now (grown with
+    the machine's load, as a wait is)."""
     start = time.monotonic()
     while True:
         program.check_alive()
@@ -1204,18 +1297,22 @@ def idle_within(program, seconds, what):
         now = time.monotonic()
         if (program.cpu_ticks() - ticks) / CLOCK_TICKS / (now - since) < 0.05:
             return now - start
-        check(now - start < seconds, f"{what}: the program is still busy after {now - start:.1f} s")
+        check(now - start < allowed(seconds, now - start),
+              f"{what}: the program is still busy after {now - start:.1f} s ({allowance_said(seconds, now - start)})")
 
 
 def check_inked(desk, window, what):
     """The drawing area shows the block's wide black strokes on white, and they cross at its middle."""
-    x, y, w, h = desk.geometry(window)
-    shot = desk.screenshot()
-    samples = [shot.luminance(x + i * w // 41, y + j * h // 41) for i in range(1, 41) for j in range(1, 41)]
-    dark, light = sum(v < 60 for v in samples), sum(v > 200 for v in samples)
-    check(dark > 40 and light > 400, f"{what}: {dark} dark and {light} light of 1600 sample points")
-    middle = [shot.luminance(x + w // 2 + dx, y + h // 2 + dy) for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
-    check(min(middle) < 60, f"{what}: no stroke at the middle of the window")
+
+    def look():
+        x, y, w, h = desk.shown(window)
+        shot = desk.screenshot()
+        samples = [shot.luminance(x + i * w // 41, y + j * h // 41) for i in range(1, 41) for j in range(1, 41)]
+        dark, light = sum(v < 60 for v in samples), sum(v > 200 for v in samples)
+        check(dark > 40 and light > 400, f"{what}: {dark} dark and {light} light of 1600 sample points")
+        middle = [shot.luminance(x + w // 2 + dx, y + h // 2 + dy) for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
+        check(min(middle) < 60, f"{what}: no stroke at the middle of the window")
+    until_it_holds(look)
 
 
 def scenario_dxf_fan_out(tier):
@@ -1264,7 +1361,7 @@ BUILT_TOOL_GROUPS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]
 def choose_tool(program, window, group, tool, where=(0.5, 0.5)):
     """The tool from the tool menu a right click in the drawing pops up: its group's submenu, then the
     tool."""
-    x, y, w, h = program.desk.geometry(window)
+    x, y, w, h = program.desk.shown(window)
     program.desk.right_click(x + int(where[0] * w), y + int(where[1] * h))
     wait_for("the tool menu to open", program.desk.popups, 5)
     program.desk.key(*["Down"] * (BUILT_TOOL_GROUPS.index(group) + 1))
@@ -1535,7 +1632,7 @@ def scenario_drag_line_end(tier):
 def click_line_near(program, window, fx, fy, vertical):
     """A click on the drawn line found nearest the window point (fractions of the window's inside),
     looking across the line: sideways for a vertical line, up and down for a horizontal one."""
-    x, y, w, h = program.desk.geometry(window)
+    x, y, w, h = program.desk.shown(window)
     px, py = x + int(fx * w), y + int(fy * h)
     shot = program.desk.screenshot()
     for d in sorted(range(-30, 31), key=abs):
@@ -1740,7 +1837,7 @@ def make_symbol_and_save(program, doc, path, name):
     """Symbols (the sixth title) > Make Symbol from Selection: a click on the upper of the two lines
     drawn at 0.3 and 0.5 of the window marks both, base point 0,0, the name; then Ctrl+S writes the
     drawing's file again."""
-    x, y, w, h = program.desk.geometry(doc)
+    x, y, w, h = program.desk.shown(doc)
     choose_from_menu(program, doc, 5, "Make Symbol from Selection")
     program.desk.click(x + int(0.4 * w), y + int(0.3 * h))
     program.wait_idle(0.3)
@@ -1953,7 +2050,7 @@ def library_dialog(program, doc):
     """Symbols > Symbol Library…: the dialog and the place of its content's origin."""
     choose_from_menu(program, doc, 5, "Symbol Library…")
     dialog = wait_dialog(program, "Symbol Library")
-    return dialog, program.desk.geometry(dialog)[:2]
+    return dialog, program.desk.shown(dialog)[:2]
 
 
 def scenario_symbol_library(tier):
@@ -2366,13 +2463,13 @@ def scenario_pdf_area_to_clipboard(tier):
     def clipboard_pdf():
         with open(path, "wb") as out:
             subprocess.run(["xclip", "-selection", "clipboard", "-t", "application/pdf", "-o"],
-                           env=desk.env, stdout=out, stderr=subprocess.DEVNULL, timeout=20)
+                           env=desk.env, stdout=out, stderr=subprocess.DEVNULL, timeout=scaled(20))
         with open(path, "rb") as written:
             return written.read(5) == b"%PDF-"
 
     wait_for("the clipboard to hold the PDF", clipboard_pdf, 10)
     info = subprocess.run(["pdfinfo", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          timeout=20).stdout
+                          timeout=scaled(20)).stdout
     pages = re.search(r"Pages:\s+(\d+)", info)
     size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
     check(pages and pages.group(1) == "1" and size is not None, f"pdfinfo says {info}")
@@ -2391,7 +2488,7 @@ def scenario_paste_picture(tier):
     with open(picture, "rb") as f:
         feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-t", "image/png", "-i"], env=tier.desk.env,
                                   stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        feeder.wait(timeout=10)
+        feeder.wait(timeout=scaled(10))
     held = lambda: "image/png" in tier.desk.x("xclip", "-selection", "clipboard", "-t", "TARGETS", "-o")
     wait_for("xclip to offer the image", held, 5)
     program = Program(tier, "paste-picture")
@@ -2505,7 +2602,7 @@ def scenario_print_from_command_line(tier):
     wait_for("the alert to take the keys", lambda: printing.desk.active() == alert, 5)
     printing.desk.key("Return")
     try:
-        status = printing.process.wait(15)
+        status = printing.process.wait(scaled(15))
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after printing")
     tier.running.remove(printing)
@@ -2533,7 +2630,7 @@ def print_dialog_from_page_list(program):
             if name.endswith(".pdf"):
                 path = os.path.join(home, name)
                 info = subprocess.run(["pdfinfo", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                      text=True, timeout=20).stdout
+                                      text=True, timeout=scaled(20)).stdout
                 if "Pages:" in info:
                     return path, info
         return None
@@ -2581,9 +2678,9 @@ def scenario_print_frame_into_pdf(tier):
     path, info = written()
     check(re.search(r"Pages:\s+1\b", info) and "595 x 842 pts" in info, f"pdfinfo says {info}")
     checked = subprocess.run(["qpdf", "--check", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True, timeout=20).stdout
+                             text=True, timeout=scaled(20)).stdout
     check("No syntax or stream encoding errors" in checked, f"qpdf says {checked}")
-    gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", path], stdout=subprocess.PIPE, timeout=20).stdout
+    gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", path], stdout=subprocess.PIPE, timeout=scaled(20)).stdout
     pixels = gray[gray.index(b"255\n") + 4:] if b"255\n" in gray else b""
     check(pixels and min(pixels) < 160, f"the page shows no line (darkest {min(pixels) if pixels else None})")
     check(not program.alerts(), "an alert came up")
@@ -2751,7 +2848,7 @@ def scenario_placed_page_on_a_landscape_sheet(tier):
     # Every sheet as the eye sees it: none may be blank.
     for n in range(1, sheets + 1):
         gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", str(n), "-l", str(n), pdf],
-                              stdout=subprocess.PIPE, timeout=20).stdout
+                              stdout=subprocess.PIPE, timeout=scaled(20)).stdout
         width, height = (int(v) for v in gray.split(b"\n")[1].split())
         pixels = gray[gray.index(b"255\n") + 4:]
         rows = [pixels[r * width:(r + 1) * width] for r in range(height)]
@@ -2767,7 +2864,7 @@ def scenario_placed_page_on_a_landscape_sheet(tier):
     col, row = round(842 - u), round(595 - (18 + (400 - page[1]) * 72 / 25.4))
     darkest = min(sheet[r][c] for r in range(row - 4, row + 5) for c in range(col - 4, col + 5))
     check(darkest < 200, f"no ink of the circle at column {col}, row {row} of the sheet (darkest {darkest})")
-    text = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=20).stdout
+    text = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=scaled(20)).stdout
     check("Valve" in text, f"the text is not on the sheet: {text!r}")
 
     # The sheet was that print's: the page keeps its portrait sheet, also saved.
@@ -2981,7 +3078,7 @@ def status_strip(desk, window):
     """The document window's status strip from a screenshot: the rows from the grey line over it to the
     window's bottom, and the dark pixels of its number boxes (pen, width, layer, group, scale) by row
     from that line, and the screenshot."""
-    left, top, width, height = desk.geometry(window)
+    left, top, width, height = desk.shown(window)
     shot = desk.screenshot()
     bottom = top + height
     line = None
@@ -2999,7 +3096,7 @@ def status_strip(desk, window):
 
 
 def save_window_bottom(shot, desk, window, rows, path):
-    left, top, width, height = desk.geometry(window)
+    left, top, width, height = desk.shown(window)
     n = shot.pixel_bytes
     out = []
     for y in range(top + height - rows, top + height):
@@ -3017,7 +3114,7 @@ def check_status_text_inside(tier, desk, doc):
     line over them, none on the window's last row."""
     line, rows, ink, shot = status_strip(desk, doc)
     os.makedirs(tier.output, exist_ok=True)
-    save_window_bottom(shot, desk, doc, min(60, desk.geometry(doc)[3]),
+    save_window_bottom(shot, desk, doc, min(60, desk.shown(doc)[3]),
                        os.path.join(tier.output, f"status-strip-{desk.width}x{desk.height}-{desk.wm}.png"))
     check(sum(ink.values()) > 0, f"no text in the status strip of {rows} rows")
     check(ink[1] == 0 and ink[rows - 1] == 0,
@@ -3090,7 +3187,7 @@ def scenario_palette_clicks_keep_the_keyboard(tier):
 
 def status_bar_point(desk, window, x):
     """A point of the status bar along the window's bottom edge, x pixels from the left."""
-    left, top, width, height = desk.geometry(window)
+    left, top, width, height = desk.shown(window)
     return left + x, top + height - 7
 
 
@@ -3123,7 +3220,7 @@ def scenario_status_bar_pop_ups(tier):
 
 def click_dialog_item(program, dialog, top, left, bottom, right):
     """A click at the middle of a dialog item given by its rectangle in the dialog's resource."""
-    x, y, w, h = program.desk.geometry(dialog)
+    x, y, w, h = program.desk.shown(dialog)
     program.desk.click(x + (left + right) // 2, y + (top + bottom) // 2)
     program.wait_idle(0.2)
 
@@ -3495,7 +3592,7 @@ def panel_pop_up(program, panel, below=0):
     there (the Open panel's two check boxes); the click goes to the middle of the control found so,
     counted upward in the area's left column."""
     desk = program.desk
-    x, y, w, h = desk.geometry(panel)
+    x, y, w, h = desk.shown(panel)
     shot = desk.screenshot()
     column = x + 24
     background = shot.rgb(x + 3, y + h - 3)
@@ -3818,7 +3915,7 @@ def open_list_through_panel(program, path, downs, picture=None):
             (w for w, p in program.dialogs() if p["title"] == "Import Options"), None))
         program.wait_settled(options, steady=0.5)
         desk.screenshot().save_png(picture)
-        x, y, _, _ = desk.geometry(options)
+        x, y, _, _ = desk.shown(options)
         desk.click(x + 348, y + 366)  # Cancel
         program.wait_window("the import options to close", lambda: not any(
             p["title"] == "Import Options" for _, p in program.dialogs()), 5)
@@ -4131,7 +4228,7 @@ def line_in_object_info(tier, name, leaf):
     lines = lines_of(dump(tier, path))
     check(len(lines) == 1, f"one line drawn: {lines}")
     choose_tool(program, doc, 7, 9, where=(0.5, 0.6))
-    x, y, w, h = program.desk.geometry(doc)
+    x, y, w, h = program.desk.shown(doc)
     program.desk.click(x + int(0.4 * w), y + int(0.3 * h))
     palette = program.wait_window("the object info palette showing the line",
                                   lambda: object_info_palette(program, "Line"))
@@ -4256,7 +4353,7 @@ def drag_title_bar(program, window, dx, dy):
     """A press on the window's title bar a third of the way along (clear of the window manager's icon
     and buttons), moved by (dx, dy) in steps and released."""
     desk = program.desk
-    x, y, w, h = desk.geometry(window)
+    x, y, w, h = desk.shown(window)
     top = (desk.props(window)["extents"] or (0, 0, 20, 0))[2]
     x0, y0 = x + w // 3, y - top // 2
     desk.move(x0, y0)
@@ -4274,7 +4371,7 @@ def triple_click(desk, x, y):
 def info_field_point(desk, palette, index, fields):
     """The middle of text field `index` (from 0) of an object info palette of `fields` rows: the rows
     fill the palette above the apply button's strip of 24 pixels, 3 pixels below the last row."""
-    x, y, w, h = desk.geometry(palette)
+    x, y, w, h = desk.shown(palette)
     row = (h - 24 - 3) / fields
     return x + 150, y + int(2 + index * row + 5)
 
@@ -4442,11 +4539,11 @@ def scenario_script_over_session_bus(tier):
                     check(not program.alerts(), f"{what} waits for an alert")
                     return outside.poll() is not None
                 program.wait_window(f"{what} to end", answered, 30)
-                out, err = outside.communicate(timeout=10)
+                out, err = outside.communicate(timeout=scaled(10))
             finally:
                 if outside.poll() is None:
                     outside.kill()
-                    outside.wait(10)
+                    outside.wait(scaled(10))
             return outside.returncode, out.strip(), err.strip()
 
         def send(event_id, parameters):
@@ -4511,10 +4608,10 @@ def scenario_script_over_session_bus(tier):
     finally:
         daemon.terminate()
         try:
-            daemon.wait(10)
+            daemon.wait(scaled(10))
         except subprocess.TimeoutExpired:
             daemon.kill()
-            daemon.wait(10)
+            daemon.wait(scaled(10))
 
 
 def arranged_rects(width, height, n, mode):
