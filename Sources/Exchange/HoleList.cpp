@@ -170,7 +170,8 @@ std::vector<Hole> SortedHoles(DocWindowRecord* doc, Omissions& omitted) {
         }
         // The list holds the part's millimetres: the limits are asked of what is written.
         const Float64 scale = ScaleOfFactor(doc, a->scaleFactor);
-        if (!WrittenWithin(a->cx / scale) || !WrittenWithin(a->cy / scale) || !WrittenWithin(a->radius / scale)) {
+        if (!WrittenWithin(a->cx / scale) || !WrittenWithin(a->cy / scale) ||
+            !WrittenWithin(a->radius / scale)) {
             omitted.LeaveOut(a, "circle beyond \u00B110^12 mm", "circles beyond \u00B110^12 mm",
                              "beyond the \u00B110^12 mm a hole list holds to the thousandth");
             continue;
