@@ -137,7 +137,8 @@ bool DrawingIsEmpty(DocWindowRecord* doc) {
     return empty;
 }
 
-// The new format: the old frame goes, the format's template comes, and the scale is 1.
+// The new format: the old frame goes and the format's template comes. The frame lies on the sheet,
+// as every drawn length does, so the scale the user has stays what it is.
 void ReplaceFormat(DocWindowRecord* doc, SInt16 format) {
     DeleteLayerElements(doc, kHighestLayer);
     doc->settings->paperFormat = UInt16(format);
@@ -145,7 +146,6 @@ void ReplaceFormat(DocWindowRecord* doc, SInt16 format) {
     PaperFormatName(format, name);
     if (doc->drawing->titleBlock != nullptr) StoreTitleBlockField(doc->drawing->titleBlock, 6, name);
     if (format != kFormatWithoutTemplate) LoadPaperTemplate(doc, format);
-    doc->settings->drawingScale = 1.0;
 }
 
 void ChangeUnit(DocWindowRecord* doc, SInt16 newCode, Float64 oldMillimetres) {
@@ -172,7 +172,6 @@ void ApplyOK(DocWindowRecord* doc, DialogRef dialog, Float64 newScale, Float64 n
     DocSettings* s = doc->settings;
     MarkDocumentChanged(doc);
     FormatSwitch(s) = GetCheckBox(dialog, kSwitchItem) ? 1 : 0;
-    const Float64 oldScale = s->drawingScale;
     // The millimetres of an old unit are those of the unit as it was, custom factor included.
     const Float64 oldMillimetres = UnitToMillimetres(doc);
     s->drawingScale = newScale;
@@ -185,9 +184,9 @@ void ApplyOK(DocWindowRecord* doc, DialogRef dialog, Float64 newScale, Float64 n
     FormatNumberedChoice(s) = UInt16(GetItemValue(dialog, kNumberedPopup));
 
     const SInt16 format = GetItemValue(dialog, kFormatPopup);
+    // Drawn lengths are lengths on the sheet already (typed lengths take the scale as they are
+    // stored), and so is the paper frame: a new scale leaves the frame as large as its paper.
     if (format != SInt16(s->paperFormat) && ShowAlert(kFormatChangeAlert) == 2) ReplaceFormat(doc, format);
-    if (s->drawingScale != oldScale && PositiveFinite(oldScale))
-        ScaleLayerElements(doc, kHighestLayer, s->drawingScale / oldScale);
 
     const SInt16 code = SInt16(GetItemValue(dialog, kUnitPopup) - 5);
     if (code != s->unitCode) {

@@ -125,22 +125,6 @@ long DeleteLayerElements(DocWindowRecord* doc, SInt16 layer) {
     return n;
 }
 
-Boolean ScaleLayerElements(DocWindowRecord* doc, SInt16 layer, Float64 factor) {
-    if (doc == nullptr || doc->drawing == nullptr || !std::isfinite(factor) || !(factor > 0)) return false;
-    TransformState* st = TransformStateOf(doc);
-    if (st == nullptr) return false;
-    if (SelectOnlyLayer(doc, layer) == 0) return true;
-    st->kind = kTransformScale;
-    st->refX = st->refY = 0;
-    st->secondFactor = factor;
-    BeginUndoStep(doc);
-    TransformAllElements(doc, 0);
-    EndUndoStep(doc);
-    DeselectAll(doc, false);
-    SpatialIndexStale(doc);
-    return true;
-}
-
 Boolean LayerRangeFits(SInt16 first, SInt16 last, SInt16 delta) {
     const int lo = std::min(first, last), hi = std::max(first, last);
     return lo >= 0 && hi <= kHighestLayer && lo + delta >= 0 && hi + delta <= kHighestLayer;

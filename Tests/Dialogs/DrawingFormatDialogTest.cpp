@@ -66,7 +66,7 @@ TEST_F(DrawingFormat, ChosenFormatShowsItsOwnPageSizeAndATypedSideStaysAfterCanc
     EXPECT_FALSE(doc->drawing->changed);
 }
 
-TEST_F(DrawingFormat, NewFormatReplacesTheFrameAndScalesTheTemplateToScaleOne) {
+TEST_F(DrawingFormat, NewFormatReplacesTheFrameAtTheSizeOfItsPaperAndKeepsTheScale) {
     doc->settings->drawingScale = 0.5;
     FrameLine(100);
     Draw(0, 0, 10, 10);
@@ -77,9 +77,10 @@ TEST_F(DrawingFormat, NewFormatReplacesTheFrameAndScalesTheTemplateToScaleOne) {
     RunLoop();
     ASSERT_EQ(answers.asked, std::vector<SInt16>{kFormatChangeAlert});
     EXPECT_EQ(doc->settings->paperFormat, 3);
-    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 1.0);
-    // The A3 template, 420 wide, scaled by 1 / 0.5; the old frame gone; the drawing kept.
-    EXPECT_DOUBLE_EQ(FrameWidth(), 840);
+    // The frame lies on the sheet: the A3 template, 420 wide, at any scale; the old frame gone; the
+    // drawing and its scale kept.
+    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 0.5);
+    EXPECT_DOUBLE_EQ(FrameWidth(), 420);
     EXPECT_EQ(PStrToUTF8(TitleBlockField(doc->drawing->titleBlock, 6)), "A3");
     int drawn = 0;
     for (LineRecord* l = doc->lineHead->next; l != nullptr; l = l->next)
@@ -94,7 +95,7 @@ TEST_F(DrawingFormat, FormatAlertAnsweredNoAndFormatWithoutTemplate) {
         double width; // of layer 1023 afterwards
         UInt16 storedFormat;
         double scale;
-    } cases[] = {{1, 3, 100, 7, 0.5}, {2, 8, 0, 8, 1.0}};
+    } cases[] = {{1, 3, 100, 7, 0.5}, {2, 8, 0, 8, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         FreshDocument();
@@ -111,23 +112,24 @@ TEST_F(DrawingFormat, FormatAlertAnsweredNoAndFormatWithoutTemplate) {
     }
 }
 
-TEST_F(DrawingFormat, NewScaleScalesOnlyTheFrame) {
-    FrameLine(100);
+TEST_F(DrawingFormat, NewScaleLeavesTheFrameAsLargeAsItsPaper) {
+    // Lengths are on the sheet: at 1:50 the A3 frame is still 420 mm wide, as a page prints it.
+    FrameLine(420);
     Draw(0, 0, 10, 0);
     Open();
-    TypeScale("2");
+    TypeScale("0.02");
     QueueReturn();
     RunLoop();
-    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 2);
-    EXPECT_DOUBLE_EQ(FrameWidth(), 200);
+    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 0.02);
+    EXPECT_DOUBLE_EQ(FrameWidth(), 420);
     EXPECT_DOUBLE_EQ(Last()->x2, 10);
-    // OK without a change keeps a small scale exactly and leaves the frame.
+    // OK without a change keeps a small scale exactly.
     doc->settings->drawingScale = 1.0 / 2000;
     Open();
     QueueReturn();
     RunLoop();
     EXPECT_EQ(doc->settings->drawingScale, 1.0 / 2000);
-    EXPECT_DOUBLE_EQ(FrameWidth(), 200);
+    EXPECT_DOUBLE_EQ(FrameWidth(), 420);
 }
 
 TEST_F(DrawingFormat, ScaleOrUnitFactorThatIsNotAPositiveNumberIsRefused) {
