@@ -780,7 +780,10 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     if (end == FileEnd::binary || (end != FileEnd::cancelled && !ctx->sawSection)) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         *slot = nullptr;
-        ShowErrorAlert(end == FileEnd::binary ? kDxfMsgBinary : kDxfMsgNotReadable, name);
+        if (end == FileEnd::binary)
+            ShowErrorAlert(kDxfMsgBinary, name, errOpenNotRecognised);
+        else
+            ShowNoDataOfFormat(name, kOpenDXF);
         return false;
     }
     ShowImportedDrawing(doc, file);

@@ -683,11 +683,14 @@ Boolean LooksLikeHPGL(const UInt8* bytes, SInt32 count) {
     r.progress = false;
     r.result = &result;
     if (!r.ReadMnemonic()) return false;
-    static constexpr UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'),
-                                        Cmd('I', 'P'), Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'),
-                                        Cmd('P', 'C'), Cmd('P', 'D'), Cmd('P', 'S'), Cmd('P', 'U'),
-                                        Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
-    return Among(kFirst, r.mnemonic);
+    // Plots begin by setting up or asking the plotter ("OP", "CO", "SC", ...) as often as by drawing;
+    // a label or a circle first is not taken for a plot.
+    static constexpr UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('D', 'F'), Cmd('D', 'I'), Cmd('D', 'T'),
+                                        Cmd('I', 'N'), Cmd('L', 'O'), Cmd('L', 'T'), Cmd('P', 'A'),
+                                        Cmd('P', 'D'), Cmd('P', 'E'), Cmd('P', 'G'), Cmd('P', 'R'),
+                                        Cmd('P', 'U'), Cmd('P', 'W'), Cmd('S', 'I'), Cmd('S', 'P')};
+    return Among(kFirst, r.mnemonic) || Among(kDeviceSettings, r.mnemonic) ||
+           Among(kScaleCommands, r.mnemonic);
 }
 
 Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {

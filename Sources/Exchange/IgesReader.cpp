@@ -45,7 +45,6 @@ constexpr SInt16 kDirectoryText = 222;
 constexpr SInt16 kGlobalText = 251;
 constexpr SInt16 kStartText = 260;
 constexpr SInt16 kImportReportMessage = 43;
-constexpr SInt16 kDamagedFileMessage = 90;
 constexpr SInt16 kNoMemoryMessage = 9;
 constexpr SInt32 kRecordData = SInt32(kIGESRecordColumns);
 constexpr SInt32 kPData = SInt32(kIGESParameterColumns);
@@ -926,7 +925,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     if (result.entries == 0 && !result.cancelled && !result.outOfMemory) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         *slot = nullptr;
-        ShowErrorAlert(kDamagedFileMessage, name);
+        ShowNoDataOfFormat(name, kOpenIGES);
         AddRecentFile(file);
         return false;
     }

@@ -2,6 +2,7 @@
 #include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
 
+#include "Files/FileCommands.h"
 #include "Files/FileNames.h"
 #include "Files/Preferences.h"
 #include "Interface/ProgressWindow.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr SInt32 kReadBufferKilobytes = 10;
 constexpr SInt16 kReadingPointsText = 197; // "Reading points ("
-constexpr SInt16 kMsgUnknownFormat = 30, kMsgLongLines = 129;
+constexpr SInt16 kMsgNoListRecord = 187, kMsgLongLines = 129;
 // What a content test sees of a file.
 constexpr SInt32 kTextTestBytes = 1024;
 // Memory is looked at every so many lines, for the most that many lines can make (a survey point
@@ -228,8 +229,7 @@ Boolean EndListImport(ListImport& imp, const FSRef* file) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         if (imp.slot != nullptr) *imp.slot = nullptr;
         imp.doc = nullptr;
-        const Str255 empty = {0};
-        ShowErrorAlert(kMsgUnknownFormat, empty);
+        ShowErrorAlert(kMsgNoListRecord, imp.name, errOpenNotRecognised);
         return false;
     }
     ShowImportedDrawing(doc, file);

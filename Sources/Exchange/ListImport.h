@@ -55,8 +55,8 @@ Boolean ListMemoryFits(ListImport& imp, SInt64 bytes);
 // A line longer than 255 characters is skipped whole and counted.
 Boolean NextListLine(ListImport& imp, Str255 line);
 // Closes the file and the progress, gives the switches back, says what was skipped and why the read
-// stopped. A list that needed a record and gave none is closed unshown ("could not be recognised") and
-// the slot emptied: false. Otherwise the drawing is marked changed and shown: true.
+// stopped. A list that needed a record and gave none is closed unshown (the file named as no list of
+// its kind) and the slot emptied: false. Otherwise the drawing is marked changed and shown: true.
 Boolean EndListImport(ListImport& imp, const FSRef* file);
 
 // The real of the text when it is a finite number; else false, counted in imp with the line.

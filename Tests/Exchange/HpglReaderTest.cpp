@@ -134,6 +134,9 @@ TEST(HpglContent, FirstCommandTellsAnHpglFile) {
         {"BP;IN;PS10668;", true},
         {"\x1B.(;\x1B.I81;;17:IN;", true},
         {"\x1B%-12345XIN;", true},
+        {"OP;IN;", true}, // a plot asking the plotter first
+        {"CO\"made elsewhere\";IN;", true},
+        {"SC0,100,0,100;PU;", true},
         {"LBtext\3", false},
         {"CI10;", false},
         {"SECTION", false},

@@ -124,6 +124,12 @@ TEST_F(PointListTest, CnoSurveyListsPlaceNumbersNamesAndTheChain) {
     EXPECT_EQ(ToStd(texts[2]->text), "102");
     EXPECT_EQ(ToStd(texts[3]->text), "104");
     EXPECT_NE(Log().find("values that are no numbers skipped"), std::string::npos);
+    // Named as a CNO file, a survey list is still read as one, by its contents.
+    const size_t lines = Lines().size();
+    DisposeDocumentRecords(doc);
+    ASSERT_TRUE(Open("SURVEY.CNO", text, kOpenAutomatic));
+    EXPECT_EQ(Lines().size(), lines);
+    EXPECT_EQ(ListOf(doc->textHead).size(), 4u);
 }
 
 TEST_F(PointListTest, TheSurveyContentTestReadsOnlyTheBytesItIsGiven) {
@@ -456,6 +462,8 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         {kOpenSeparatedList, "d.txt", "0,0\n1,1\n"},
         {kOpenCNO, "e.txt", "0,0\n1,1\n"},
         {kOpenHoleList, "f.txt", "HOLES\r1,000;2,000;0,500;0\r"},
+        {kOpenCNOSurvey, "g.lst",
+         Joined({SurveyLine("1", "", "100", "200", ""), SurveyLine("2", "", "110", "210", "")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,7 +481,7 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         doc = nullptr;
         ASSERT_TRUE(OpenDocumentFile(&doc, nullptr));
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(offered.size(), 12u);
+        EXPECT_EQ(offered.size(), 13u);
         EXPECT_EQ(UInt32(GeneralPrefs.openFormat), UInt32(c.format));
         EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() +
                       ListOf(doc->arcHead).size(),
@@ -491,7 +499,8 @@ TEST_F(PointListTest, TheAutomaticChainFindsListsByExtensionAndContent) {
     EXPECT_EQ(doc, nullptr);
     EXPECT_FALSE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
     EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
-    EXPECT_EQ(Messages(), (std::vector<int>{30, 30}));
+    // Named: of no format; and not of the format its name says.
+    EXPECT_EQ(Messages(), (std::vector<int>{183, 186}));
 }
 
 // Bytes of no text: seeded, so that every run sees the same file.
@@ -529,7 +538,7 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
         EXPECT_FALSE(Open(c.file, c.bytes, c.format));
         EXPECT_EQ(doc, nullptr);
         EXPECT_EQ(OpenDocumentList, nullptr); // no empty drawing left behind
-        EXPECT_EQ(Messages(), std::vector<int>{30});
+        EXPECT_EQ(Messages(), std::vector<int>{c.bytes.empty() ? 182 : 187});
     }
     // One pair is a list; a survey list made of records that are no survey points is not.
     ClearRecordedAlerts();
@@ -539,7 +548,7 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
     DisposeDocumentRecords(doc);
     std::string notPoints = SurveyLine("1", "", "east", "north", "");
     EXPECT_FALSE(Open("survey.txt", Joined({notPoints, notPoints}), kOpenAutomatic));
-    EXPECT_EQ(Messages(), std::vector<int>{30});
+    EXPECT_EQ(Messages(), std::vector<int>{187});
 }
 
 TEST_F(PointListTest, ALineTooLongForTheFormatIsSkippedAndNamedByItsNumber) {
@@ -580,7 +589,7 @@ TEST_F(PointListTest, ALineTooLongForTheFormatIsSkippedAndNamedByItsNumber) {
     // lines as the file counts them.
     ClearRecordedAlerts();
     EXPECT_FALSE(Open("line.cno", digits + "\n", kOpenAutomatic));
-    EXPECT_EQ(Messages(), (std::vector<int>{129, 30}));
+    EXPECT_EQ(Messages(), (std::vector<int>{129, 187}));
     ASSERT_TRUE(Open("after.cno", Joined({"1,2", digits, digits, "x,y", "3,4"}), kOpenAutomatic));
     EXPECT_NE(Log().find("the first in line 4"), std::string::npos) << Log();
     EXPECT_NE(Log().find("2 lines longer than 255 characters skipped, the first line 2"), std::string::npos);
