@@ -794,7 +794,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);
-    ShowNotRead(ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
+    ShowNotRead(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
     return true;
 }
 

@@ -38,7 +38,7 @@ namespace {
 
 constexpr SInt16 kReadingHPGLText = 103; // "Reading HPGL file ("
 constexpr SInt16 kNoMemoryMessage = 9;
-constexpr SInt16 kNotImportedMessage = 43; // "Some parts of the file could not be imported: #."
+constexpr SInt16 kNotImportedMessage = 43; // "Some parts of the file "#" could not be imported: #."
 constexpr Float64 kUnitsPerMm = 40.0;
 constexpr Float64 kPi = 3.14159265358979323846;
 // Values beyond this (plotter units, degrees) are no plot: the element is dropped.
@@ -746,7 +746,7 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
     std::string lost = NotReadSummary(doc, result);
     if (result.cancelled || result.outOfMemory)
-        ShowNotRead(kNotImportedMessage, lost);
+        ShowNotRead(doc, name, kNotImportedMessage, lost);
     else
         ShowImportReport(doc, name, kNotImportedMessage, lost,
                          "no line, arc, circle or label in it is drawn with a pen selected and down");

@@ -963,7 +963,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     }
     if (!logged.empty()) lost += (lost.empty() ? "" : "; ") + logged + ", listed in " + kDrawingLogPlace;
     if (result.outOfMemory)
-        ShowNotRead(kImportReportMessage, lost);
+        ShowNotRead(doc, name, kImportReportMessage, lost);
     else
         ShowImportReport(doc, name, kImportReportMessage, lost,
                          result.entries == 1 ? std::string("its one entity gives no element")

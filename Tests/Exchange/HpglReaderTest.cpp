@@ -261,7 +261,8 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
     } cases[] = {
         {"skipped.plt",
          "IN;SP1;SC0,100,0,100;IP0,0,4000,4000;PD400,0;BZ1,2,3,4,5,6;EA10,10;EA20,20;PU;CI100;PD;CI100;RO90;",
-         "Some parts of the file could not be imported: commands not read: BZ 1, CI with the pen up 1, EA 2; "
+         "Some parts of the file \"skipped.plt\" could not be imported: commands not read: BZ 1, CI with the "
+         "pen up 1, EA 2; "
          "scale commands ignored (IP 1, RO 1, SC 1): coordinates are read as plotter units, 40 to the "
          "millimetre."},
         {"fills.plt", "IN;SP1;PA400,400;RA800,800;WG100,0,90;",
@@ -274,8 +275,8 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
         // Widths and adaptive or unknown line types cost ink: told; a line type of ours with its own
         // length passes.
         {"ink.plt", "IN;SP1;PW0.5;LT-4,50,1;PD400,0;PW4.0,2;LT12;PD800,0;LT2,4;PD800,400;LT-4;PD0,0;",
-         "Some parts of the file could not be imported: pen widths not kept (PW 2): lines take the widths "
-         "of the drawing's pens; line types drawn with this program's own patterns (LT-4 2, LT12 1)."},
+         "Some parts of the file \"ink.plt\" could not be imported: pen widths not kept (PW 2): lines take "
+         "the widths of the drawing's pens; line types drawn with this program's own patterns (LT-4 2, LT12 1)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +294,33 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
         ASSERT_EQ(RecordedAlerts().size(), 1u);
         EXPECT_EQ(RecordedAlerts()[0].params[0], c.alert);
     }
+    // A report longer than an alert holds: the file's name and whole parts of the list, then where the
+    // rest is; what the alert leaves out is in the drawing's log.
+    const std::string name = "Instrument panel, second floor, east wing, revision 12.plt";
+    std::string text = "IN;SP1;SC0,100,0,100;IP0,0,4000,4000;PD400,0;RO90;";
+    for (const char* kind :
+         {"AR", "BZ", "EA", "EP", "ER", "EW", "FP", "FT", "PT", "RA", "RR", "WG", "XA", "XB"})
+        text += std::string(kind) + "1,2;";
+    std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    FSRef file;
+    ASSERT_EQ(FSMakeRef((folder + "/" + name).c_str(), &file), noErr);
+    ClearRecordedAlerts();
+    DocWindowRecord* imported = nullptr;
+    ASSERT_TRUE(ImportHPGL(&imported, &file));
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    const std::string shown = RecordedAlerts()[0].params[0];
+    EXPECT_LE(shown.size(), 255u);
+    EXPECT_EQ(
+        shown.rfind("Some parts of the file \"" + name + "\" could not be imported: commands not read: ", 0),
+        0u)
+        << shown;
+    const std::string rest = "; the rest is in the drawing's log (Edit > Text Editor\xC9).";
+    EXPECT_EQ(shown.compare(shown.size() - rest.size(), rest.size(), rest), 0) << shown;
+    EXPECT_NE(
+        DocumentLogText(imported).find("scale commands ignored (IP 1, RO 1, SC 1): coordinates are read as "
+                                       "plotter units, 40 to the millimetre"),
+        std::string::npos)
+        << DocumentLogText(imported);
 }
 
 // Label bytes are read in the set the file's commands choose and select; without one, as UTF-8 where

@@ -439,11 +439,13 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
         std::string alert; // none when empty
     } cases[] = {
         {"curves without the report", 0, curves,
-         "Some parts of the file could not be imported: 3 entities this program does not read (2 "
+         "Some parts of the file \"curves.igs\" could not be imported: 3 entities this program does not "
+         "read (2 "
          "copious-data curves (106), 1 parametric spline curve (112))" +
              log},
         {"everything with the report", 1, curves,
-         "Some parts of the file could not be imported: 4 entities this program does not read (2 "
+         "Some parts of the file \"curves.igs\" could not be imported: 4 entities this program does not "
+         "read (2 "
          "copious-data curves (106), 1 parametric spline curve (112), 1 property (406))" +
              log},
         {"no curve left out", 0, {{110, "0.,0.,0.,10.,5.,0."}, {406, "1,1", 15}}, ""},

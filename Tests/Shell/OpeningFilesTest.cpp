@@ -1,6 +1,6 @@
 // Opening files as a user does, through File > Open and from the command line, with the readers the
 // program starts with: every failure names the file and what is wrong with it, files of a known kind
-// are found by their usual extensions and first instruction.
+// are found by their usual extensions and first instruction, and what a read left out is told.
 #include "../Exchange/IgesTestFile.h"
 #include "ShellTestSupport.h"
 
@@ -123,4 +123,19 @@ TEST_F(OpeningFilesTest, KnownKindsOpenByTheirUsualExtensionsAndFirstInstruction
         EXPECT_NE(OpenDocumentList->lineHead->next, nullptr);
         CloseDocumentWindow(OpenDocumentList, false, false, false);
     }
+}
+
+// Files from the command line or the desktop: what a read left out is told as the Open panel tells
+// it, naming the file, once the drawing is open.
+TEST_F(OpeningFilesTest, FilesFromTheCommandLineTellWhatTheReadLeftOut) {
+    AppleEvent event, reply;
+    event.eventClass = kCoreEventClass;
+    event.eventID = kAEOpenDocuments;
+    event.files = {Write("Skipped.plt", "IN;SP1;PD400,0;BZ1,2,3,4,5,6;")};
+    ClearRecordedAlerts();
+    EXPECT_EQ(HandleOpenDocuments(&event, &reply, 0), noErr);
+    ASSERT_NE(OpenDocumentList, nullptr);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_EQ(RecordedAlerts()[0].params[0],
+              "Some parts of the file \"Skipped.plt\" could not be imported: commands not read: BZ 1.");
 }
