@@ -356,6 +356,7 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
         std::vector<Points> polylines;
         int message; // STR# 200 item shown, 0 for none
     };
+    // A file refused as no binary STL (127, 128) leaves no drawing; one that holds nothing to draw says so.
     const std::vector<Case> cases = {
         {"two triangles", full, {{{1.5, 2.5}, {3, 4}, {6, 7}}, {{0, 0}, {1, 0}, {0, 1}}}, 0},
         {"one byte short", full.substr(0, 183), {}, 128},
@@ -366,11 +367,12 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
          "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
          {},
          127},
-        {"no triangles", Stl({}), {}, 0},
+        {"no triangles", Stl({}), {}, 151},
         {"corners that coincide seen from above make nothing; two that coincide make a line",
          Stl({{0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 3, 0, 2, 3, 5, 2, 3, 9}, {0, 0, 0, 0, 0, 1, 4, 0, 0}}),
          {{{0, 0}, {4, 0}}},
          0},
+        {"only corners that coincide", Stl({{1, 1, 0, 1, 1, 5, 1, 1, 9}}), {}, 151},
         {"floats that are no numbers",
          Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
          {{{0, 0}, {1, 0}, {0, 1}}},
@@ -379,15 +381,19 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearRecordedAlerts();
-        ASSERT_TRUE(Open("part.stl", c.bytes, kOpenAutomatic)); // by its extension, whatever it holds
+        const bool refused = c.message == 127 || c.message == 128;
+        // By its extension, whatever it holds.
+        ASSERT_EQ(Open("part.stl", c.bytes, kOpenAutomatic), !refused);
+        EXPECT_EQ(Messages(), c.message != 0 ? std::vector<int>{c.message} : std::vector<int>{});
+        if (refused) {
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(OpenDocumentList, nullptr);
+            continue;
+        }
         ExpectMetres();
         EXPECT_EQ(Polylines(), c.polylines);
         for (PolylineRecord* p : ListOf(doc->polylineHead))
             EXPECT_EQ(p->kind, 0);
-        if (c.message != 0)
-            EXPECT_EQ(Messages(), std::vector<int>{c.message});
-        else
-            EXPECT_TRUE(Messages().empty());
         DisposeDocumentRecords(doc);
     }
     ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}}), kOpenSTL));
@@ -437,15 +443,14 @@ TEST_F(PointListTest, CommandPeriodStopsTheReadAndKeepsWhatWasMade) {
     }
 }
 
-TEST_F(PointListTest, AFileThatCannotBeOpenedLeavesAnEmptyDrawingAndSaysWhy) {
+TEST_F(PointListTest, AnStlFileThatCannotBeOpenedLeavesNoDrawingAndSaysWhy) {
     std::string path = folder + "/gone.stl";
     FSRef ref;
     std::strcpy(ref.path, path.c_str());
-    ASSERT_TRUE(ImportBinarySTL(&doc, &ref));
-    ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(ListOf(doc->polylineHead).empty());
+    EXPECT_FALSE(ImportBinarySTL(&doc, &ref));
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(OpenDocumentList, nullptr);
     EXPECT_EQ(RecordedAlerts().size(), 1u);
-    EXPECT_TRUE(doc->settings->undoOn);
     EXPECT_TRUE(InfoListEnabled);
 }
 
