@@ -343,7 +343,7 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
                   {4, "Dateiname : "},
                   {5, "System ID : "},
                   {6, "Preprozessor Version : "},
-                  {7, "SInt16darstellung : "},
+                  {7, "Integerdarstellung : "},
                   {12, "Produktinfo für Emfänger: "},
                   {13, "Scale : "},
                   {15, "Einheiten : "},

@@ -131,7 +131,7 @@ TEST_F(IgesReaderTest, StartLinesAndTheGlobalListingGoToTheLog) {
     EXPECT_NE(log.find("--------------- Globalsection ------------------\n"), std::string::npos);
     for (const char* line :
          {"Produktinfo : TEST\n", "Dateiname : test.igs\n", "System ID : SYS\n",
-          "Preprozessor Version : PRE\n", "SInt16darstellung : 32\n",
+          "Preprozessor Version : PRE\n", "Integerdarstellung : 32\n",
           "Produktinfo f\x9Fr Emf\x8Anger: RECV\n", "Scale : 1.\n", "Einheiten : MM\n",
           "Austauschdatum : 20260101.000000\n", "Aufl\x9Asung : 0.001\n", "Autor : Author\n",
           "Firma : Company\n", "Erzeugerversion : 11\n", "Erzeugungsdatum : 20260101.000000\n"})
