@@ -92,7 +92,8 @@ TEST_F(OpeningFilesTest, EachFailureNamesTheFileAndWhatIsWrongWithIt) {
     {
         WithoutPermissionOverride noOverride;
         EXPECT_EQ(OpenFromPanel(secret, kOpenAutomatic),
-                  std::vector<std::string>{"The file \"Secret.dxf\" cannot be opened: you are not allowed to read it."});
+                  std::vector<std::string>{
+                      "The file \"Secret.dxf\" cannot be opened: you are not allowed to read it."});
     }
     chmod(secret.c_str(), 0644);
     FSRef gone;
