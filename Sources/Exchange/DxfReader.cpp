@@ -791,7 +791,10 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     if (end == FileEnd::binary || (end != FileEnd::cancelled && !ctx->sawSection)) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         *slot = nullptr;
-        ShowErrorAlert(end == FileEnd::binary ? kDxfMsgBinary : kDxfMsgNotReadable, name);
+        if (end == FileEnd::binary)
+            ShowErrorAlert(kDxfMsgBinary, name, errOpenNotRecognised);
+        else
+            ShowNoDataOfFormat(name, kOpenDXF);
         return false;
     }
     ShowImportedDrawing(doc, file);
@@ -802,7 +805,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);
-    ShowNotRead(ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
+    ShowNotRead(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
     return true;
 }
 

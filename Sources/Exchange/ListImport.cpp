@@ -2,6 +2,7 @@
 #include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
 
+#include "Files/FileCommands.h"
 #include "Files/FileNames.h"
 #include "Files/Preferences.h"
 #include "Interface/ProgressWindow.h"
@@ -30,12 +31,12 @@ namespace {
 
 constexpr SInt32 kReadBufferKilobytes = 10;
 constexpr SInt16 kReadingPointsText = 197; // "Reading points ("
-constexpr SInt16 kMsgUnknownFormat = 30;
-constexpr SInt16 kMsgNotImported = 43; // "Some parts of the file could not be imported: #."
+constexpr SInt16 kMsgNotImported = 43;     // "Some parts of the file could not be imported: #."
 // Record numbers the report names of each kind; the log names up to kListSkippedNamed.
 constexpr size_t kReportNamed = 5;
 // Bytes the report may take in the alert's sentence, and what naming the kinds left to the log takes.
 constexpr size_t kReportRoom = 205, kMoreKindsRoom = 64;
+constexpr SInt16 kMsgNoListRecord = 187;
 // What a content test sees of a file.
 constexpr SInt32 kTextTestBytes = 1024;
 // Memory is looked at every so many lines, for the most that many lines can make (a survey point
@@ -233,8 +234,7 @@ Boolean EndListImport(ListImport& imp, const FSRef* file) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         if (imp.slot != nullptr) *imp.slot = nullptr;
         imp.doc = nullptr;
-        const Str255 empty = {0};
-        ShowErrorAlert(kMsgUnknownFormat, empty);
+        ShowErrorAlert(kMsgNoListRecord, imp.name, errOpenNotRecognised);
         return false;
     }
     ShowImportedDrawing(doc, file);

@@ -71,9 +71,10 @@ Boolean ListMemoryFits(ListImport& imp, SInt64 bytes);
 // The next text line; false at the end, after a read failure, a cancel or when memory runs short.
 // A line longer than 255 characters is skipped whole and counted.
 Boolean NextListLine(ListImport& imp, Str255 line);
-// Closes the file and the progress, gives the switches back, says in the log and in one report what
-// was skipped, and why the read stopped. A list that needed a record and gave none is closed unshown ("could
-// not be recognised") and the slot emptied: false. Otherwise the drawing is marked changed and shown: true.
+// Closes the file and the progress, gives the switches back, says in the log and in one report what was
+// skipped, and why the read stopped. A list that needed a record and gave none is closed unshown (the file
+// named as no list of its kind) and the slot emptied: false. Otherwise the drawing is marked changed and
+// shown: true.
 Boolean EndListImport(ListImport& imp, const FSRef* file);
 
 // The real of a field that is wholly one finite number: blanks around it, a sign, digits with "." or

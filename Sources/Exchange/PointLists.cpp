@@ -1,7 +1,10 @@
 // The point-list importers: separated lists, profile lists and binary STL.
 #include "Exchange/PointLists.h"
 
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
+#include "Files/FileCommands.h"
+#include "Files/FileNames.h"
 #include "Files/Preferences.h"
 #include "Model/ElementLists.h"
 #include "Model/ElementRecords.h"
@@ -22,7 +25,7 @@ namespace {
 
 constexpr SInt16 kTitleLayer = 2;
 constexpr SInt32 kProfileTestBytes = 30;
-constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128;
+constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128, kMsgNotImported = 43;
 constexpr SInt64 kSTLHeader = 84, kSTLRecord = 50;
 constexpr SInt64 kSTLChunkRecords = 4096;
 // What a triangle's polyline takes: the record, its block of three points and the allocator's headers.
@@ -258,29 +261,49 @@ Float64 ReadLEFloat(const UInt8* p) {
     return Float64(f);
 }
 
+// The triangle count of a binary STL file that holds them all; false, the user told why, for another
+// file: the file is looked at before a drawing is made, so a refused one leaves no window.
+bool BinarySTLCount(const FSRef* file, UInt64* count) {
+    UInt8 head[kSTLHeader] = {};
+    ByteCount got = 0;
+    SInt64 size = 0;
+    FSIORefNum fork = 0;
+    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
+    if (err == noErr) {
+        err = FSGetForkSize(fork, &size);
+        if (err == noErr) err = FSReadFork(fork, fsFromStart, 0, kSTLHeader, head, &got);
+        if (err == eofErr) err = noErr;
+        FSCloseFork(fork);
+    }
+    if (err != noErr) {
+        ShowOSErrorAlert(err);
+        return false;
+    }
+    *count = got == ByteCount(kSTLHeader) ? ReadLE32(head + 80) : 0;
+    // In 64 bits: no count can wrap the size the file must have.
+    if (got == ByteCount(kSTLHeader) && UInt64(size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * *count)
+        return true;
+    Str255 name;
+    LeafNameOf(file, name);
+    const bool text = got >= 5 && std::memcmp(head, "solid", 5) == 0;
+    ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, name, text ? errOpenNotRecognised : errOpenUnreadable);
+    return false;
+}
+
 } // namespace
 
 Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
+    *slot = nullptr;
+    UInt64 n = 0;
+    if (!BinarySTLCount(file, &n)) return false;
     ListImport imp;
     if (!BeginListImport(imp, slot, file, false, true)) return false;
     imp.recordOne = "triangle", imp.recordMany = "triangles";
     DocWindowRecord* doc = imp.doc;
+    OSErr readErr = noErr;
     if (imp.forkOpen) {
-        UInt8 head[kSTLHeader] = {};
         ByteCount got = 0;
-        OSErr err = FSReadFork(imp.fork, fsFromStart, 0, kSTLHeader, head, &got);
-        UInt64 n = got == ByteCount(kSTLHeader) ? ReadLE32(head + 80) : 0;
-        // In 64 bits: no count can wrap the size the file must have.
-        bool fits =
-            got == ByteCount(kSTLHeader) && UInt64(imp.size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * n;
-        if (err != noErr && err != eofErr) {
-            ShowOSErrorAlert(err);
-        } else if (!fits) {
-            bool text = got >= 5 && std::memcmp(head, "solid", 5) == 0;
-            ListLog(imp, text ? "a text STL file; only binary STL files are read"
-                              : "the file is shorter than its triangle count requires");
-            ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, imp.name);
-        } else {
+        { // the bulk blocks end before the list import does
             ScopedRecordBlocks bulk;
             ScopedListAppends appends(doc);
             std::vector<UInt8> chunk;
@@ -301,10 +324,11 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                     continue;
                 }
                 UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
-                err = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
-                                 &got);
-                if (err != noErr || got != ByteCount(records * kSTLRecord)) {
-                    ShowOSErrorAlert(err != noErr ? err : OSErr(eofErr));
+                readErr = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
+                                     &got);
+                if (readErr != noErr || got != ByteCount(records * kSTLRecord)) {
+                    if (readErr == noErr) readErr = eofErr;
+                    ShowOSErrorAlert(readErr);
                     break;
                 }
                 corners.clear();
@@ -347,5 +371,13 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                                  " triangles whose corners coincide seen from above made nothing");
         }
     }
-    return EndListImport(imp, file);
+    const bool whole = imp.forkOpen && !imp.cancelled && !imp.outOfMemory && readErr == noErr;
+    if (!EndListImport(imp, file)) return false;
+    if (whole)
+        ShowImportReport(
+            doc, imp.name, kMsgNotImported, "",
+            n == 0 ? std::string("it has no triangles")
+                   : "each of its " + std::to_string(n) +
+                         " triangles is a point seen from above or has corners that are no numbers");
+    return true;
 }

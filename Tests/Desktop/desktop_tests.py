@@ -4342,6 +4342,49 @@ def private_session_bus(folder):
     return daemon, "unix:path=" + socket
 
 
+def stop_session_bus(daemon):
+    daemon.terminate()
+    try:
+        daemon.wait(scaled(10))
+    except subprocess.TimeoutExpired:
+        daemon.kill()
+        daemon.wait(scaled(10))
+
+
+def wait_for_bus_name(program):
+    wait_for("the program on the bus", lambda: subprocess.run(
+        ["gdbus", "introspect", "--session", "--dest", "org.draftwerk.Draftwerk", "--object-path",
+         "/org/draftwerk/Draftwerk"], env=program.env, capture_output=True).returncode == 0, 10)
+
+
+def run_outside(program, command, what, timeout=30):
+    """Runs the command to its end within timeout seconds; no alert may come meanwhile. (status, output,
+    errors)"""
+    outside = subprocess.Popen(command, env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True)
+    try:
+        def answered():
+            check(not program.alerts(), f"{what} waits for an alert")
+            return outside.poll() is not None
+        program.wait_window(f"{what} to end", answered, timeout)
+        out, err = outside.communicate(timeout=scaled(10))
+    finally:
+        if outside.poll() is None:
+            outside.kill()
+            outside.wait(scaled(10))
+    return outside.returncode, out.strip(), err.strip()
+
+
+def bus_send(program, event_class, event_id, parameters, timeout=30):
+    """A scripted call over the session bus; its reply, which must come within timeout seconds."""
+    status, out, err = run_outside(
+        program, ["gdbus", "call", "--session", "--timeout", str(int(scaled(timeout))), "--dest", "org.draftwerk.Draftwerk",
+                  "--object-path", "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send",
+                  event_class, event_id, parameters], f"the call {event_id} {parameters}", timeout)
+    check(status == 0, f"gdbus {event_id} failed: {err}")
+    return out
+
+
 def frames_apart(a, b):
     """Two rectangles (x, y, width, height) that share no pixel."""
     ax, ay, aw, ah = a
@@ -4530,37 +4573,14 @@ def scenario_script_over_session_bus(tier):
             return (f"('obj ', <{{'want': <('type', <'prop'>)>, 'from': <{window}>, "
                     f"'form': <('enum', <'prop'>)>, 'seld': <('type', <'{code}'>)>}}>)")
 
-        def run_outside(command, what):
-            """Runs the command to its end; no alert may come meanwhile. (status, output, errors)"""
-            outside = subprocess.Popen(command, env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       text=True)
-            try:
-                def answered():
-                    check(not program.alerts(), f"{what} waits for an alert")
-                    return outside.poll() is not None
-                program.wait_window(f"{what} to end", answered, 30)
-                out, err = outside.communicate(timeout=scaled(10))
-            finally:
-                if outside.poll() is None:
-                    outside.kill()
-                    outside.wait(scaled(10))
-            return outside.returncode, out.strip(), err.strip()
-
         def send(event_id, parameters):
-            status, out, err = run_outside(
-                ["gdbus", "call", "--session", "--timeout", "30", "--dest", "org.draftwerk.Draftwerk", "--object-path",
-                 "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send", "core", event_id, parameters],
-                f"the call {event_id}")
-            check(status == 0, f"gdbus {event_id} failed: {err}")
-            return out
+            return bus_send(program, "core", event_id, parameters)
 
         def save(path, *more):
             return send("save", "{'----': <" + window + ">, 'kfil': <'" + path + "'>" + "".join(
                 ", " + m for m in more) + "}")
 
-        wait_for("the program on the bus", lambda: subprocess.run(
-            ["gdbus", "introspect", "--session", "--dest", "org.draftwerk.Draftwerk", "--object-path",
-             "/org/draftwerk/Draftwerk"], env=program.env, capture_output=True).returncode == 0, 10)
+        wait_for_bus_name(program)
         reply = send("setd", "{'----': <" + prop("ppos") + ">, 'data': <('QDpt', <[<180>, <260>]>)>}")
         check(reply == "(0, <('null', <''>)>)", f"setting the position answered {reply}")
         # The window's inside holds its menu bar above the drawing's port, which starts at the point.
@@ -4600,18 +4620,13 @@ def scenario_script_over_session_bus(tier):
         check(save(sample, "'svCp': <true>") == "(0, <0>)", "saving a native copy failed")
         script = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                               "Resources", "Scripts", "Save as DXF.sh")
-        status, out, err = run_outside(["sh", script, sample], "the sample script")
+        status, out, err = run_outside(program, ["sh", script, sample], "the sample script")
         check(status == 0, f"the sample script ended with {status}: {out} {err}")
         with open(os.path.join(folder, "Sample.dxf"), "rb") as f:
             check(b"SECTION" in f.read(), "the sample script's DXF copy has no sections")
         program.quit()
     finally:
-        daemon.terminate()
-        try:
-            daemon.wait(scaled(10))
-        except subprocess.TimeoutExpired:
-            daemon.kill()
-            daemon.wait(scaled(10))
+        stop_session_bus(daemon)
 
 
 def arranged_rects(width, height, n, mode):
@@ -4781,6 +4796,69 @@ def scenario_a_full_text_says_so(tier):
     program.quit()
 
 
+def scenario_batch_of_opens_over_session_bus(tier):
+    """A script opens a batch of files over the session bus, one call a file: a drawing, a missing file,
+    one the user may not read, a drawing of the same name from another folder, an empty file and a
+    picture named as DXF. Each call is answered within seconds with its own code, no alert or question
+    comes up meanwhile, and the drawing of the same name opens as an untitled second window."""
+    folder = os.path.join(tier.scratch, "ob-bus")
+    os.mkdir(folder, 0o700)
+    daemon, address = private_session_bus(folder)
+    try:
+        # Run as root, the program must not read past a file's mode: the bounding set leaves it no
+        # capability to override file permissions, as an ordinary user has none.
+        wrapper = ["--bounding-set=-dac_override,-dac_read_search", "--", tier.program] if os.geteuid() == 0 else []
+        program = Program(tier, "ob-batch", args=wrapper, executable="setpriv" if wrapper else None,
+                          extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
+        program.wait_window("the application window", program.application_window)
+        wait_for_bus_name(program)
+
+        def send(event_class, event_id, parameters):
+            # Within seconds: a call that waited for a person would run into this limit.
+            return bus_send(program, event_class, event_id, parameters, timeout=10)
+
+        # The drawing, saved by a script from a new window, and a copy of it in another folder.
+        doc = new_document(program)
+        program.wait_settled(doc)
+        draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+        program.desk.key("Escape")
+        first, second = (os.path.join(folder, d, "flange.cadx") for d in ("a", "b"))
+        for path in (first, second):
+            os.mkdir(os.path.dirname(path))
+        window = ("('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
+                  "'form': <('enum', <'indx'>)>, 'seld': <1>}>)")
+        check(send("core", "save", "{'----': <" + window + ">, 'kfil': <'" + first + "'>}") == "(0, <0>)",
+              "the script could not save the drawing")
+        check(send("core", "clos", "{'----': <" + window + ">}").startswith("(0,"), "closing failed")
+        program.wait_window("the drawing to close", lambda: not program.documents())
+        for name in ("flange.cadx", "._flange.cadx"):
+            if os.path.exists(os.path.join(folder, "a", name)):
+                shutil.copyfile(os.path.join(folder, "a", name), os.path.join(folder, "b", name))
+        secret = os.path.join(folder, "secret.dxf")
+        write_dxf(secret, [(0, "SECTION"), (2, "ENTITIES"), (0, "ENDSEC"), (0, "EOF")])
+        os.chmod(secret, 0)
+        empty = os.path.join(folder, "empty.dxf")
+        open(empty, "wb").close()
+        picture = os.path.join(folder, "picture.dxf")
+        with open(picture, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + bytes(64))
+        none = "('null', <''>)"
+        for path, code in ((first, 0), (os.path.join(folder, "missing.cadx"), -43), (secret, -5000),
+                           (second, 0), (empty, -10120), (picture, -10121)):
+            reply = send("aevt", "odoc", "{'----': <['" + path + "']>}")
+            check(reply == f"({code}, <{none}>)", f"opening {os.path.basename(path)} answered {reply}, not {code}")
+        docs = program.wait_window("two drawings", lambda: len(program.documents()) == 2 and program.documents())
+        titles = sorted(program.desk.props(d)["title"] for d in docs)
+        check(titles[0].startswith("Untitled") and titles[1].startswith("flange"),
+              f"the drawings opened are titled {titles}")
+        program.wait_idle(0.5)
+        check(not program.alerts(), "an alert came after the batch")
+        os.chmod(secret, 0o600)
+        program.quit()
+    finally:
+        stop_session_bus(daemon)
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -4875,6 +4953,8 @@ SCENARIOS = [
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
     ("LS a survey list and a hole list opened with records they cannot use name them in one alert",
      scenario_lists_name_what_they_skip, False),
+    ("OB a batch of opens over the session bus: each file answered at once with its own code, nobody asked",
+     scenario_batch_of_opens_over_session_bus, False),
 ]
 
 

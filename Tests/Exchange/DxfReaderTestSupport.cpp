@@ -108,24 +108,7 @@ std::string DxfReaderTest::Log() const {
 }
 
 std::vector<int> DxfReaderTest::Messages() const {
-    std::vector<int> numbers;
-    const std::vector<std::string>* list = FindStringList(200);
-    for (const AlertRecord& alert : RecordedAlerts()) {
-        int found = -1;
-        for (size_t i = 0; list != nullptr && i < list->size() && found < 0; ++i) {
-            const std::string& text = (*list)[i];
-            if (text.empty()) continue;
-            size_t hash = text.find('#');
-            std::string head = text.substr(0, hash);
-            std::string tail = hash == std::string::npos ? std::string() : text.substr(hash + 1);
-            const std::string& shown = alert.params[0];
-            if (shown.size() >= head.size() + tail.size() && shown.compare(0, head.size(), head) == 0 &&
-                shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
-                found = int(i + 1);
-        }
-        numbers.push_back(found);
-    }
-    return numbers;
+    return RecordedErrorMessages();
 }
 
 std::vector<std::pair<double, double>> PointsOf(const PolylineRecord* p) {

@@ -246,10 +246,11 @@ TEST_F(HoleListTest, TheImportRefusesHolesNoMachineCanDrillAndNamesThem) {
     std::vector<std::string> alerts = AlertTexts();
     ASSERT_EQ(alerts.size(), 1u);
     // What the alert has no room for is in the log.
-    EXPECT_EQ(alerts[0],
-              "Some parts of the file could not be imported: 2 holes of radius 0 or less (lines 2, 3); "
-              "1 line whose values are no numbers (line 4); 2 holes beyond \xB1"
-              "10^12 mm (lines 5, 6); 2 more kinds in the drawing's log (Edit > Text Editor\xC9).");
+    EXPECT_EQ(
+        alerts[0],
+        "Some parts of the file \"in.fix\" could not be imported: 2 holes of radius 0 or less (lines 2, 3); "
+        "1 line whose values are no numbers (line 4); 2 holes beyond \xB1"
+        "10^12 mm (lines 5, 6); 2 more kinds in the drawing's log (Edit > Text Editor\xC9).");
     for (const char* part : {"1 unreadable name place, the name set by its hole: line 8",
                              "1 flag that is no number, read as 0: line 9"})
         EXPECT_NE(DocumentLogOf(in).find(part), std::string::npos) << DocumentLogOf(in);

@@ -128,10 +128,16 @@ TEST_F(PointListTest, CnoSurveyListsPlaceNumbersNamesAndTheChain) {
     EXPECT_EQ(texts[1]->x, 1000.5);
     EXPECT_EQ(ToStd(texts[2]->text), "102");
     EXPECT_EQ(ToStd(texts[3]->text), "104");
-    EXPECT_EQ(AlertTexts(),
-              std::vector<std::string>{"Some parts of the file could not be imported: 1 line that is "
-                                       "no survey point (line 2); 1 survey point whose coordinates "
-                                       "are no numbers (line 4)."});
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{
+                                "Some parts of the file \"survey.txt\" could not be imported: 1 line that is "
+                                "no survey point (line 2); 1 survey point whose coordinates "
+                                "are no numbers (line 4)."});
+    // Named as a CNO file, a survey list is still read as one, by its contents.
+    const size_t lines = Lines().size();
+    DisposeDocumentRecords(doc);
+    ASSERT_TRUE(Open("SURVEY.CNO", text, kOpenAutomatic));
+    EXPECT_EQ(Lines().size(), lines);
+    EXPECT_EQ(ListOf(doc->textHead).size(), 4u);
 }
 
 TEST_F(PointListTest, ASurveyListTakesOnlyWholeNumbersAndNamesEveryRecordItLeaves) {
@@ -505,6 +511,7 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
         std::vector<Points> polylines;
         int message; // STR# 200 item shown, 0 for none
     };
+    // A file refused as no binary STL (127, 128) leaves no drawing; one that holds nothing to draw says so.
     const std::vector<Case> cases = {
         {"two triangles", full, {{{1.5, 2.5}, {3, 4}, {6, 7}}, {{0, 0}, {1, 0}, {0, 1}}}, 0},
         {"one byte short", full.substr(0, 183), {}, 128},
@@ -515,11 +522,12 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
          "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
          {},
          127},
-        {"no triangles", Stl({}), {}, 0},
+        {"no triangles", Stl({}), {}, 151},
         {"corners that coincide seen from above make nothing; two that coincide make a line",
          Stl({{0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 3, 0, 2, 3, 5, 2, 3, 9}, {0, 0, 0, 0, 0, 1, 4, 0, 0}}),
          {{{0, 0}, {4, 0}}},
          0},
+        {"only corners that coincide", Stl({{1, 1, 0, 1, 1, 5, 1, 1, 9}}), {}, 151},
         {"floats that are no numbers",
          Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
          {{{0, 0}, {1, 0}, {0, 1}}},
@@ -528,15 +536,19 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearRecordedAlerts();
-        ASSERT_TRUE(Open("part.stl", c.bytes, kOpenAutomatic)); // by its extension, whatever it holds
+        const bool refused = c.message == 127 || c.message == 128;
+        // By its extension, whatever it holds.
+        ASSERT_EQ(Open("part.stl", c.bytes, kOpenAutomatic), !refused);
+        EXPECT_EQ(Messages(), c.message != 0 ? std::vector<int>{c.message} : std::vector<int>{});
+        if (refused) {
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(OpenDocumentList, nullptr);
+            continue;
+        }
         ExpectMetres();
         EXPECT_EQ(Polylines(), c.polylines);
         for (PolylineRecord* p : ListOf(doc->polylineHead))
             EXPECT_EQ(p->kind, 0);
-        if (c.message != 0)
-            EXPECT_EQ(Messages(), std::vector<int>{c.message});
-        else
-            EXPECT_TRUE(Messages().empty());
         DisposeDocumentRecords(doc);
     }
     ClearRecordedAlerts();
@@ -588,15 +600,14 @@ TEST_F(PointListTest, CommandPeriodStopsTheReadAndKeepsWhatWasMade) {
     }
 }
 
-TEST_F(PointListTest, AFileThatCannotBeOpenedLeavesAnEmptyDrawingAndSaysWhy) {
+TEST_F(PointListTest, AnStlFileThatCannotBeOpenedLeavesNoDrawingAndSaysWhy) {
     std::string path = folder + "/gone.stl";
     FSRef ref;
     std::strcpy(ref.path, path.c_str());
-    ASSERT_TRUE(ImportBinarySTL(&doc, &ref));
-    ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(ListOf(doc->polylineHead).empty());
+    EXPECT_FALSE(ImportBinarySTL(&doc, &ref));
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(OpenDocumentList, nullptr);
     EXPECT_EQ(RecordedAlerts().size(), 1u);
-    EXPECT_TRUE(doc->settings->undoOn);
     EXPECT_TRUE(InfoListEnabled);
 }
 
@@ -613,6 +624,8 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         {kOpenSeparatedList, "d.txt", "0,0\n1,1\n"},
         {kOpenCNO, "e.txt", "0,0\n1,1\n"},
         {kOpenHoleList, "f.txt", "HOLES\r1,000;2,000;0,500;0\r"},
+        {kOpenCNOSurvey, "g.lst",
+         Joined({SurveyLine("1", "", "100", "200", ""), SurveyLine("2", "", "110", "210", "")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -630,7 +643,7 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         doc = nullptr;
         ASSERT_TRUE(OpenDocumentFile(&doc, nullptr));
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(offered.size(), 12u);
+        EXPECT_EQ(offered.size(), 13u);
         EXPECT_EQ(UInt32(GeneralPrefs.openFormat), UInt32(c.format));
         EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() +
                       ListOf(doc->arcHead).size(),
@@ -648,7 +661,8 @@ TEST_F(PointListTest, TheAutomaticChainFindsListsByExtensionAndContent) {
     EXPECT_EQ(doc, nullptr);
     EXPECT_FALSE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
     EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
-    EXPECT_EQ(Messages(), (std::vector<int>{30, 30}));
+    // Named: of no format; and not of the format its name says.
+    EXPECT_EQ(Messages(), (std::vector<int>{183, 186}));
 }
 
 // Bytes of no text: seeded, so that every run sees the same file.
@@ -686,7 +700,7 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
         EXPECT_FALSE(Open(c.file, c.bytes, c.format));
         EXPECT_EQ(doc, nullptr);
         EXPECT_EQ(OpenDocumentList, nullptr); // no empty drawing left behind
-        EXPECT_EQ(Messages(), std::vector<int>{30});
+        EXPECT_EQ(Messages(), std::vector<int>{c.bytes.empty() ? 182 : 187});
     }
     // One pair is a list; a survey list made of records that are no survey points is not.
     ClearRecordedAlerts();
@@ -696,7 +710,7 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
     DisposeDocumentRecords(doc);
     std::string notPoints = SurveyLine("1", "", "east", "north", "");
     EXPECT_FALSE(Open("survey.txt", Joined({notPoints, notPoints}), kOpenAutomatic));
-    EXPECT_EQ(Messages(), std::vector<int>{30});
+    EXPECT_EQ(Messages(), std::vector<int>{187});
 }
 
 TEST_F(PointListTest, ALineTooLongForTheFormatIsNamedByItsNumberInTheLog) {
@@ -705,7 +719,7 @@ TEST_F(PointListTest, ALineTooLongForTheFormatIsNamedByItsNumberInTheLog) {
     // file counts them, long ones among them.
     ClearRecordedAlerts();
     EXPECT_FALSE(Open("line.cno", digits + "\n", kOpenAutomatic));
-    EXPECT_EQ(Messages(), (std::vector<int>{30}));
+    EXPECT_EQ(Messages(), (std::vector<int>{187}));
     ASSERT_TRUE(Open("after.cno", Joined({"1,2", digits, digits, "x,y", "3,4"}), kOpenAutomatic));
     EXPECT_NE(Log().find("1 line whose coordinates are no numbers: line 4"), std::string::npos) << Log();
     EXPECT_NE(Log().find("2 lines longer than 255 characters: lines 2, 3"), std::string::npos);

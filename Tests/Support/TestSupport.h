@@ -46,6 +46,22 @@ class PipeWatchdog {
     std::thread thread_;
 };
 
+// Running as root, permission bits are not checked; while this lives, they are (for this thread).
+class WithoutPermissionOverride {
+  public:
+    WithoutPermissionOverride();
+    ~WithoutPermissionOverride();
+
+  private:
+    unsigned saved_[6] = {};
+    bool active_ = false;
+};
+
+// The item of error list 200 an alert's text was made from (each "#" of the item standing for any
+// text), -1 for none. The error messages of the alerts recorded so far, in order.
+int ErrorMessageNumber(const std::string& shown);
+std::vector<int> RecordedErrorMessages();
+
 // The folder fixtures live in, and the folder test output (PNG renders) goes to.
 std::string FixturePath(const std::string& name);
 std::string TestOutputPath(const std::string& name);
@@ -62,6 +78,8 @@ std::string ToStd(const unsigned char* pstr);
 // The data fork the native writer makes of the document now, as bytes.
 struct DocWindowRecord;
 std::vector<unsigned char> NativeDataFork(DocWindowRecord* doc);
+// The document's log as it holds it: lines of Mac Roman, each ending in a carriage return.
+std::string DocumentLogText(const DocWindowRecord* doc);
 
 // The largest distance from a point of `points` (x, y pairs) to the nearest of the lines through the
 // point lists `lines`: how far one drawing of a curve strays from another.
