@@ -645,7 +645,7 @@ namespace {
 
 // A second and a third person on the machine: the one who plants, and a user whose files root could
 // reach past the sticky bit.
-constexpr unsigned kPlanter = kOtherUserId, kVictim = kOtherUserId + 1;
+const unsigned kPlanter = OtherUserId(0), kVictim = OtherUserId(1);
 
 // For as long as it lives the whole process acts as that user (effective user and group, no other
 // groups), as the system checks them; root takes its rights back at the end. Only root can.
