@@ -2,6 +2,7 @@
 #include "Platform/AppleDouble.h"
 
 #include "Platform/FileManager.h"
+#include "Platform/HeldPaths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -61,6 +62,41 @@ OSErr ReadOrEmpty(const FSRef* file, AppleDoubleContents* contents) {
         *contents = AppleDoubleContents{};
         return noErr;
     }
+    return err;
+}
+
+// A file's sidecar, written inside the file's folder, which is held for the whole write so that the
+// sidecar lands beside the file whatever is swapped on the path meanwhile: anew through a temporary
+// file that replaces it, or exclusively, as a new file where nothing may stand yet.
+OSErr PutSidecar(const FSRef* file, const AppleDoubleContents& contents, bool exclusively) {
+    FSHeldFolder held;
+    OSErr err = FSHoldFileFolder(file, &held);
+    if (err != noErr) return err;
+    const std::string name = "._" + held.leaf;
+    if (!SidecarNameFits(held.leaf.c_str())) return bdNamErr;
+    FSRef made;
+    FSIORefNum fork = 0;
+    if (exclusively) {
+        err = FSHeldChildRef(&held, name, &made);
+        if (err == noErr) err = FSCreateFork(&made, &fork);
+        if (err == dupFNErr && FSCheckWriteOver(&held, name, false) == othersFileErr) err = othersFileErr;
+    } else {
+        // A sidecar another user put there is replaced where this user may, else the reason is told.
+        // The temporary file holds what the file holds (the preview, header and footer texts): it is
+        // readable by whom the file is.
+        err = FSCheckWriteOver(&held, name, true);
+        if (err == noErr) err = FSCreateTempIn(&held, name, &made, &fork);
+    }
+    if (err != noErr) return err;
+    const std::vector<UInt8> bytes = BuildAppleDouble(contents);
+    err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
+    OSErr flushErr = FSFlushFork(fork);
+    OSErr closeErr = FSCloseFork(fork);
+    if (err == noErr) err = flushErr != noErr ? flushErr : closeErr;
+    if (err == noErr && !exclusively) err = FSRenameInFolder(&held, &made, name);
+    // Refused because another user put something at the name meanwhile: say so.
+    if (err == permErr && FSCheckWriteOver(&held, name, true) == othersFileErr) err = othersFileErr;
+    if (err != noErr) UnlinkAt(made.path);
     return err;
 }
 
@@ -180,8 +216,8 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     // Only the file's owner (or root) makes its sidecar: one of anybody else's was put there, in a
     // shared folder, to pass for the drawing's own.
     struct stat own, beside;
-    if (lstat(sidecar.c_str(), &beside) == 0 && stat(file.path, &own) == 0 && beside.st_uid != own.st_uid &&
-        beside.st_uid != 0)
+    if (StatAt(sidecar, &beside, false) == 0 && StatAt(file.path, &own, true) == 0 &&
+        beside.st_uid != own.st_uid && beside.st_uid != 0)
         return othersFileErr;
     std::vector<UInt8> bytes;
     err = ReadWholeFile(sidecar.c_str(), &bytes);
@@ -189,31 +225,12 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     return ParseAppleDouble(bytes.data(), bytes.size(), out);
 }
 
-OSErr WriteSidecar(const FSRef* link, const AppleDoubleContents& contents) {
-    // The file's folder is held for the whole write, so the sidecar lands beside the file whatever is
-    // swapped on the path meanwhile.
-    FSHeldFolder held;
-    OSErr err = FSHoldFileFolder(link, &held);
-    if (err != noErr) return err;
-    const std::string name = "._" + held.leaf;
-    if (!SidecarNameFits(held.leaf.c_str())) return bdNamErr;
-    // A sidecar another user put there is replaced where this user may, else the reason is told.
-    err = FSCheckWriteOver(&held, name, true);
-    if (err != noErr) return err;
-    // The sidecar holds what the file holds (the preview, header and footer texts): it is readable
-    // by whom the file is.
-    FSRef temp;
-    FSIORefNum fork = 0;
-    err = FSCreateTempIn(&held, name, &temp, &fork);
-    if (err != noErr) return err;
-    std::vector<UInt8> bytes = BuildAppleDouble(contents);
-    err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
-    OSErr flushErr = FSFlushFork(fork);
-    OSErr closeErr = FSCloseFork(fork);
-    if (err == noErr) err = flushErr != noErr ? flushErr : closeErr;
-    if (err == noErr) err = FSRenameInFolder(&held, &temp, name);
-    if (err != noErr) unlink(temp.path);
-    return err;
+OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents) {
+    return PutSidecar(file, contents, false);
+}
+
+OSErr CreateSidecar(const FSRef* file, const AppleDoubleContents& contents) {
+    return PutSidecar(file, contents, true);
 }
 
 OSErr FSGetFinderInfo(const FSRef* file, FInfo* info) {
@@ -255,24 +272,27 @@ OSErr FSWriteResourceForkBytes(const FSRef* file, const std::vector<UInt8>& byte
 
 OSErr DeleteSidecar(const FSRef* file) {
     if (!file->path[0]) return bdNamErr;
-    if (unlink(SidecarPath(file->path).c_str()) != 0 && errno != ENOENT) return OSErrFromErrno(errno);
+    if (UnlinkAt(SidecarPath(file->path)) != 0 && errno != ENOENT) return OSErrFromErrno(errno);
     return noErr;
 }
 
 void RemoveStaleWriterTemps(const FSRef* folder, Boolean exchangeKeeps) {
     std::vector<std::string> names;
     if (FSListFolder(folder, &names) != noErr) return;
-    auto regular = [&](const std::string& name) {
+    // What goes must be the user's own: another user's file of such a name is theirs to clear up, even
+    // where root could remove it.
+    auto regular = [&](const std::string& name, bool own) {
         struct stat st;
-        return lstat((std::string(folder->path) + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return StatAt(std::string(folder->path) + "/" + name, &st, false) == 0 && S_ISREG(st.st_mode) &&
+               (!own || st.st_uid == geteuid());
     };
     for (const std::string& name : names) {
         SInt32 pid = 0;
         bool temp = IsSidecarTempName(name, &pid) || IsTempBesideName(name, &pid);
         bool keep = !temp && exchangeKeeps && IsExchangeKeepName(name, &pid);
         // A writer that still runs may be about to rename it into place.
-        if ((!temp && !keep) || ProcessMayRun(pid) || !regular(name)) continue;
-        if (keep && !regular(name.substr(0, name.rfind(".old")))) continue;
-        unlink((std::string(folder->path) + "/" + name).c_str());
+        if ((!temp && !keep) || ProcessMayRun(pid) || !regular(name, true)) continue;
+        if (keep && !regular(name.substr(0, name.rfind(".old")), false)) continue;
+        UnlinkAt(std::string(folder->path) + "/" + name);
     }
 }

@@ -35,6 +35,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -639,6 +640,61 @@ TEST_F(WriterSafetyTest, ADamagedSidecarIsToldAndKeptThroughTheNextSave) {
     back = nullptr;
     ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
     EXPECT_TRUE(ErrorTexts().empty());
+}
+
+// Where /proc is hidden (a mount namespace with nothing there, as some sandboxes have), every writer
+// works as anywhere else: the native save as Save As and in place with its backup and sidecar, and
+// the exports. The test runs itself again inside such a namespace.
+TEST_F(WriterSafetyTest, EveryWriterWorksWhereProcIsHidden) {
+    if (std::getenv("DW_WITHOUT_PROC") == nullptr) {
+        if (geteuid() != 0) GTEST_SKIP() << "not root: no mount namespace can hide /proc here";
+        if (RunQuietly("unshare --mount --propagation private -- sh -c 'mount -t tmpfs none /proc'") != 0)
+            GTEST_SKIP() << "this machine allows no mount namespace in which to hide /proc";
+        char self[4096] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const std::string filter =
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "." +
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string command = "DW_WITHOUT_PROC=1 unshare --mount --propagation private -- sh -c "
+                                    "'mount -t tmpfs none /proc && exec \"$0\" --gtest_filter=\"$1\"' '" +
+                                    std::string(self) + "' '" + filter + "' 2>&1";
+        FILE* run = popen(command.c_str(), "r");
+        ASSERT_NE(run, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
+            output.append(buffer, n);
+        const int status = pclose(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    ASSERT_NE(access("/proc/self", F_OK), 0) << "/proc is still there";
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = root + "/without-proc-" + std::to_string(&w - kWriters);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/" + w.leaf;
+        DocWindowRecord* doc = Drawing(10);
+        ClearRecordedAlerts();
+        SaveAs(doc, w, path);
+        std::vector<std::string> texts = ErrorTexts();
+        EXPECT_TRUE(texts.empty()) << texts.front();
+        EXPECT_TRUE(Whole(w, path));
+        if (w.format == kSaveNative) {
+            doc->settings->keepBackup = true;
+            const std::vector<UInt8> old = ReadFileBytes(path);
+            SeekLastLine(doc);
+            AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+            EXPECT_TRUE(SaveDocument(doc, false, false, false, false, false));
+            EXPECT_TRUE(Whole(w, path));
+            EXPECT_EQ(ReadFileBytes(path + ".BAK"), old);
+            EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Plan.cadx", "._Plan.cadx.BAK",
+                                                                       "Plan.cadx", "Plan.cadx.BAK"}));
+        }
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
 }
 
 namespace {
