@@ -430,10 +430,11 @@ struct DiskSide {
 };
 
 // Beside an existing drawing, the save's temporary pair in the held folder: "temp save file (N)" and
-// its sidecar, each made exclusively, the sidecar right after the file, so that whoever watches the
-// folder learns the number too late to take the other name. The number is random, not the clock's,
-// so that nobody can take the names first; a pair whose name is taken by anything (another user's
-// file or link, a link that leads nowhere) is passed over for another number.
+// its sidecar, each made exclusively and never through a link, the sidecar at once after the file, so
+// that whoever watches the folder learns the number too late to take the other name. The number is
+// random, not the clock's, so that nobody can take the names first; a pair whose name is taken by
+// anything (another user's file or link, a link that leads nowhere) is passed over for another number.
+// The file stays open for the data fork.
 OSErr CreateTemporaryPair(DiskSide& d) {
     AppleDoubleContents contents;
     OSErr err = d.sidecar ? NewDrawingSidecar(d.stationery, d.savedAs, &contents) : OSErr(noErr);
@@ -441,18 +442,31 @@ OSErr CreateTemporaryPair(DiskSide& d) {
     bool othersInTheWay = false;
     for (int tries = 0; tries < 100; ++tries) {
         const std::string name = TempSaveFileName(FSUnguessableNumber());
+        FSRef sidecar;
+        FSIORefNum sidecarFork = 0;
         err = FSHeldChildRef(&d.held, name, &d.written);
-        if (err == noErr) err = FSCreateFile(&d.written);
-        if (err == dupFNErr && FSCheckWriteOver(&d.held, name, false) == othersFileErr) err = othersFileErr;
+        if (err == noErr) err = FSHeldChildRef(&d.held, "._" + name, &sidecar);
+        if (err == noErr) err = FSCreateFork(&d.written, &d.fork);
         if (err == noErr && StopAt(SaveStep::temporaryFileMade)) {
+            // As a killed program's, the file is closed and nothing more is written.
+            FSCloseFork(d.fork);
+            d.fork = 0;
             d.stopped = true;
             return noErr;
         }
         if (err == noErr && d.sidecar) {
-            err = CreateSidecar(&d.written, contents);
-            if (err != noErr) FSDeleteObject(&d.written);
+            err = FSCreateFork(&sidecar, &sidecarFork);
+            if (err == noErr) err = WriteSidecarFork(sidecarFork, contents);
+            if (err != noErr) {
+                FSCloseFork(d.fork);
+                d.fork = 0;
+                FSDeleteObject(&d.written);
+            }
         }
         if (err == noErr) break;
+        if (err == dupFNErr && (FSCheckWriteOver(&d.held, name, false) == othersFileErr ||
+                                FSCheckWriteOver(&d.held, "._" + name, false) == othersFileErr))
+            err = othersFileErr;
         othersInTheWay = othersInTheWay || err == othersFileErr;
         if (err != dupFNErr && err != linkLoopErr && err != othersFileErr) break;
     }
@@ -474,7 +488,7 @@ void CreateOnDisk(DiskSide& d) {
     if (d.createErr != noErr || d.stopped) return;
     d.created = true;
     // The file was made by this save a moment ago: a link in its place now was planted there.
-    d.Note(FSOpenFork(&d.written, fsWrPerm | fsNoFollow, &d.fork));
+    if (d.fork == 0) d.Note(FSOpenFork(&d.written, fsWrPerm | fsNoFollow, &d.fork));
 }
 
 void WritePiece(DiskSide& d, const std::vector<UInt8>& bytes) {

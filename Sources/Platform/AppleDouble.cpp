@@ -65,41 +65,6 @@ OSErr ReadOrEmpty(const FSRef* file, AppleDoubleContents* contents) {
     return err;
 }
 
-// A file's sidecar, written inside the file's folder, which is held for the whole write so that the
-// sidecar lands beside the file whatever is swapped on the path meanwhile: anew through a temporary
-// file that replaces it, or exclusively, as a new file where nothing may stand yet.
-OSErr PutSidecar(const FSRef* file, const AppleDoubleContents& contents, bool exclusively) {
-    FSHeldFolder held;
-    OSErr err = FSHoldFileFolder(file, &held);
-    if (err != noErr) return err;
-    const std::string name = "._" + held.leaf;
-    if (!SidecarNameFits(held.leaf.c_str())) return bdNamErr;
-    FSRef made;
-    FSIORefNum fork = 0;
-    if (exclusively) {
-        err = FSHeldChildRef(&held, name, &made);
-        if (err == noErr) err = FSCreateFork(&made, &fork);
-        if (err == dupFNErr && FSCheckWriteOver(&held, name, false) == othersFileErr) err = othersFileErr;
-    } else {
-        // A sidecar another user put there is replaced where this user may, else the reason is told.
-        // The temporary file holds what the file holds (the preview, header and footer texts): it is
-        // readable by whom the file is.
-        err = FSCheckWriteOver(&held, name, true);
-        if (err == noErr) err = FSCreateTempIn(&held, name, &made, &fork);
-    }
-    if (err != noErr) return err;
-    const std::vector<UInt8> bytes = BuildAppleDouble(contents);
-    err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
-    OSErr flushErr = FSFlushFork(fork);
-    OSErr closeErr = FSCloseFork(fork);
-    if (err == noErr) err = flushErr != noErr ? flushErr : closeErr;
-    if (err == noErr && !exclusively) err = FSRenameInFolder(&held, &made, name);
-    // Refused because another user put something at the name meanwhile: say so.
-    if (err == permErr && FSCheckWriteOver(&held, name, true) == othersFileErr) err = othersFileErr;
-    if (err != noErr) UnlinkAt(made.path);
-    return err;
-}
-
 // The file must be there: fnfErr when it is not, or why it cannot be reached (a loop of links).
 OSErr CheckFile(const FSRef* file) {
     FSFileInfo info;
@@ -225,12 +190,37 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     return ParseAppleDouble(bytes.data(), bytes.size(), out);
 }
 
-OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents) {
-    return PutSidecar(file, contents, false);
+OSErr WriteSidecarFork(FSIORefNum fork, const AppleDoubleContents& contents) {
+    const std::vector<UInt8> bytes = BuildAppleDouble(contents);
+    OSErr err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
+    OSErr flushErr = FSFlushFork(fork);
+    OSErr closeErr = FSCloseFork(fork);
+    return err != noErr ? err : flushErr != noErr ? flushErr : closeErr;
 }
 
-OSErr CreateSidecar(const FSRef* file, const AppleDoubleContents& contents) {
-    return PutSidecar(file, contents, true);
+OSErr WriteSidecar(const FSRef* link, const AppleDoubleContents& contents) {
+    // The file's folder is held for the whole write, so the sidecar lands beside the file whatever is
+    // swapped on the path meanwhile.
+    FSHeldFolder held;
+    OSErr err = FSHoldFileFolder(link, &held);
+    if (err != noErr) return err;
+    const std::string name = "._" + held.leaf;
+    if (!SidecarNameFits(held.leaf.c_str())) return bdNamErr;
+    // A sidecar another user put there is replaced where this user may, else the reason is told.
+    err = FSCheckWriteOver(&held, name, true);
+    if (err != noErr) return err;
+    // The sidecar holds what the file holds (the preview, header and footer texts): it is readable
+    // by whom the file is.
+    FSRef temp;
+    FSIORefNum fork = 0;
+    err = FSCreateTempIn(&held, name, &temp, &fork);
+    if (err != noErr) return err;
+    err = WriteSidecarFork(fork, contents);
+    if (err == noErr) err = FSRenameInFolder(&held, &temp, name);
+    // Refused because another user put something at the name meanwhile: say so.
+    if (err == permErr && FSCheckWriteOver(&held, name, true) == othersFileErr) err = othersFileErr;
+    if (err != noErr) UnlinkAt(temp.path);
+    return err;
 }
 
 OSErr FSGetFinderInfo(const FSRef* file, FInfo* info) {

@@ -57,10 +57,9 @@ Boolean IsSidecarTempName(const std::string& name, SInt32* pid);
 OSErr ReadSidecar(const FSRef* file, AppleDoubleContents* out);
 // Writes the whole sidecar through a temporary file that replaces it, synced to disk.
 OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents);
-// Makes the sidecar of a file that has none yet, exclusively and synced to disk: whatever stands at
-// its name is neither written over nor followed (dupFNErr, or othersFileErr when another user put it
-// there in a shared folder).
-OSErr CreateSidecar(const FSRef* file, const AppleDoubleContents& contents);
+// Writes a whole sidecar through a fork open for writing on a new file (a temporary one, or one made
+// at the sidecar's name with FSCreateFork), flushed to disk; the fork is closed whatever happens.
+OSErr WriteSidecarFork(SInt16 fork, const AppleDoubleContents& contents);
 
 // Removes a file's sidecar alone (none is no error).
 OSErr DeleteSidecar(const FSRef* file);
