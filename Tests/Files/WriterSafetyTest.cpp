@@ -646,6 +646,12 @@ TEST_F(WriterSafetyTest, ADamagedSidecarIsToldAndKeptThroughTheNextSave) {
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
+// The leak checker of the sanitizer builds needs /proc, which the run inside the namespace lacks: there
+// it is off (its options come from /proc too), and the outer run checks for leaks.
+extern "C" int __lsan_is_turned_off() {
+    return std::getenv("DW_WITHOUT_PROC") != nullptr;
+}
+
 // Where /proc is hidden (a mount namespace with nothing there, as some sandboxes have), every writer
 // works as anywhere else: the native save as Save As and in place with its backup and sidecar, and
 // the exports. The test runs itself again inside such a namespace.
