@@ -293,10 +293,13 @@ TEST_F(NativeDocumentTest, KilledBetweenTheStepsTheNextOpenFindsAMatchingPairAnd
         bool betweenForks;
         bool refuseAtomic;
         bool committed;
-    } cases[] = {
-        {SaveStep::dataWritten, false, false, false}, {SaveStep::resourcesWritten, false, false, false},
-        {SaveStep::exchanged, true, false, true},     {SaveStep::exchanged, true, true, true},
-        {SaveStep::exchanged, false, false, true},    {SaveStep::backupMade, false, false, true}};
+    } cases[] = {{SaveStep::temporaryFileMade, false, false, false},
+                 {SaveStep::dataWritten, false, false, false},
+                 {SaveStep::resourcesWritten, false, false, false},
+                 {SaveStep::exchanged, true, false, true},
+                 {SaveStep::exchanged, true, true, true},
+                 {SaveStep::exchanged, false, false, true},
+                 {SaveStep::backupMade, false, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.step) << " " << k.betweenForks << " " << k.refuseAtomic);
         WriteFileBytes(path, before.data);
@@ -432,20 +435,22 @@ TEST_F(NativeDocumentTest, LeftoversOfKilledSavesGoTheUsersFilesStay) {
     info.fdType = FOUR_CHAR("TEXT");
     ASSERT_EQ(FSSetFinderInfo(&withSidecar, info), noErr);
     // What killed saves leave: a temporary file cut off while its data fork was written, an empty
-    // one with no sidecar yet, a sidecar whose file was deleted before it, and a sidecar's
-    // temporary file of a process that is gone.
+    // one with no sidecar yet, an empty one with an empty sidecar, a sidecar whose file was deleted
+    // before it, and a sidecar's temporary file of a process that is gone.
     static SaveStep stopAt = SaveStep::dataWritten;
     SetSaveStepHook([](SaveStep step) { return Boolean(step == stopAt); });
     SaveDocument(doc, false, false, false, false, false);
     SetSaveStepHook(nullptr);
     WriteFileBytes(folder + "/temp save file (3000000079)", {});
+    WriteFileBytes(folder + "/temp save file (3000000082)", {});
+    WriteFileBytes(folder + "/._temp save file (3000000082)", {});
     WriteFileBytes(folder + "/._temp save file (3000000081)", ReadFileBytes(folder + "/._Plan.cadx"));
     WriteFileBytes(folder + "/._Plan.cadx.tmp99999999-3", {0, 5, 22, 7});
     std::vector<std::string> users = {"._temp save file (3000000077)", "._temp save file (3000000080)",
                                       "temp save file (3000000077)", "temp save file (3000000078)",
                                       "temp save file (3000000080)"};
     std::vector<std::string> all = FolderEntries(folder);
-    ASSERT_EQ(all.size(), 4u + users.size() + 3u) << testing::PrintToString(all);
+    ASSERT_EQ(all.size(), 4u + users.size() + 5u) << testing::PrintToString(all);
 
     // While a save in the folder holds it, nothing is touched.
     FSRef folderRef = RefFor(folder);

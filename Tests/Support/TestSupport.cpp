@@ -19,6 +19,7 @@
 #include <grp.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -95,15 +96,23 @@ std::string MakeTestFolder(const std::string& name) {
     return path;
 }
 
+unsigned OtherUserId(int which) {
+    static std::vector<unsigned> found;
+    for (unsigned id = found.empty() ? 1001 : found.back() + 1; int(found.size()) <= which; ++id)
+        if (getpwuid(uid_t(id)) == nullptr && getgrgid(gid_t(id)) == nullptr) found.push_back(id);
+    return found[size_t(which)];
+}
+
 bool MakeLinkAsOtherUser(const std::string& folder, const std::string& name, const std::string& to) {
     if (geteuid() != 0) return false;
     // The folder is reached by a descriptor opened as root: the test's own folders are private.
+    const unsigned other = OtherUserId();
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;
     const pid_t child = fork();
     if (child == 0) {
         // Only system calls between fork and exit.
-        if (setgroups(0, nullptr) != 0 || setgid(kOtherUserId) != 0 || setuid(kOtherUserId) != 0) _exit(2);
+        if (setgroups(0, nullptr) != 0 || setgid(other) != 0 || setuid(other) != 0) _exit(2);
         _exit(symlinkat(to.c_str(), dir, name.c_str()) == 0 ? 0 : 1);
     }
     close(dir);
@@ -111,7 +120,7 @@ bool MakeLinkAsOtherUser(const std::string& folder, const std::string& name, con
     if (child < 0 || waitpid(child, &status, 0) != child) return false;
     struct stat st {};
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && lstat((folder + "/" + name).c_str(), &st) == 0 &&
-           st.st_uid == kOtherUserId;
+           st.st_uid == other;
 }
 
 PipeWatchdog::PipeWatchdog(std::initializer_list<std::string> pipes, int seconds) {

@@ -24,10 +24,12 @@ std::string MakeTestFolder(const std::string& name);
 // What a shell command writes on its standard output (the PDF tools, for instance).
 std::string CommandOutput(const std::string& command);
 
-// Another person on the machine, for what they can do to the user's files.
-constexpr unsigned kOtherUserId = 1001;
-// A symbolic link `name` in folder, leading to `to`, made by that other user: a child of this process
-// gives up root before it makes it. False where it cannot be made: only root can be someone else.
+// Other people on the machine, for what they can do to the user's files: the first, second, ... id
+// from 1001 on that no account and no group of this machine has, so that no name, group or member of
+// a real account changes what a test sees. Each serves as a user id and as its own group id.
+unsigned OtherUserId(int which = 0);
+// A symbolic link `name` in folder, leading to `to`, made by the first other user: a child of this
+// process gives up root before it makes it. False where it cannot be made: only root can be someone else.
 bool MakeLinkAsOtherUser(const std::string& folder, const std::string& name, const std::string& to);
 
 // While it lives, a test that wrongly waits on one of the given pipes (named pipes made with
