@@ -202,6 +202,20 @@ TEST_F(TextToolsGui, MoveATextOrItsSecondPoint) {
     EXPECT_EQ(LastText()->x, 60);
 }
 
+// A text holds UTF-8: signs the system encoding lacks (the m² of a room, an emoji) are kept as typed,
+// like those it has.
+TEST_F(TextToolsGui, TypedSignsBeyondTheSystemEncodingAreKept) {
+    ChooseTextTool(0);
+    ClickAt(10, 10);
+    ClearRecordedAlerts();
+    const std::string typed = "20,40 m\xC2\xB2 Diele \xF0\x9F\x9A\xAA \xC3\xBC\xC3\x9F 30\xC2\xB0";
+    QueueTypedUTF8(typed + "\r");
+    RunLoop();
+    ASSERT_EQ(Texts(), 1);
+    EXPECT_EQ(ToStd(LastText()->text), typed);
+    EXPECT_TRUE(RecordedAlerts().empty());
+}
+
 // More than 255 bytes typed: the text keeps whole characters only.
 // The field stops at what a text holds (255 bytes of UTF-8, never a character split) and says so
 // once; after a deletion it takes keys again, and says so again when full once more.
