@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +161,16 @@ void GetItemTextPtr(DialogRef dialog, SInt16 item, Ptr* out) {
 
 void GetItemText(DialogRef dialog, SInt16 item, Str255 text) {
     if (!dialog || !IsTextItem(dialog, item)) return;
+    if ((ItemType(dialog, item) & 127) == editText) {
+        // What the user typed or pasted, kept in the system encoding: a sign it lacks takes its
+        // stand-in, the field then shows what is kept, and the user hears of it once.
+        std::vector<CharacterNotKept> notKept;
+        const std::string kept = UTF8ToMacRomanWithStandIns(GetDialogItemUTF8Text(dialog, item), &notKept);
+        if (!notKept.empty()) {
+            SetDialogItemUTF8Text(dialog, item, MacRomanToUTF8(kept));
+            TellSignsNotKept(notKept);
+        }
+    }
     GetDialogItemTextByNumber(dialog, item, text);
 }
 
