@@ -21,7 +21,8 @@ struct CharacterNotKept {
 
 // UTF-8 into Mac Roman, each character Mac Roman lacks by its stand-in ("?" where there is none);
 // notKept, when given, receives each such character once, in the order of the text.
-std::string UTF8ToMacRomanWithStandIns(std::string_view text, std::vector<CharacterNotKept>* notKept = nullptr);
+std::string UTF8ToMacRomanWithStandIns(std::string_view text,
+                                       std::vector<CharacterNotKept>* notKept = nullptr);
 
 // The next code point of UTF-8 text from byte i on, which it passes; a byte that starts no valid
 // sequence is taken alone, as ISO 8859-1.

@@ -771,16 +771,32 @@ void ResetPortFont(DocWindowRecord* doc) {
     TextFont(0);
 }
 
-// The Edit menu on the field. A pasted text is cut to the room left at a character boundary, and the
-// user told when it was.
+// The field's selection as typed, in UTF-8.
+std::string SelectedUTF8(const CommandFieldRecord* f) {
+    const std::string text = GetTextObjectUTF8Text(f->textObject);
+    SInt32 start = 0, end = 0;
+    GetTextObjectSelection(f->textObject, &start, &end);
+    const size_t from = UTF8OffsetOf(text, start);
+    return text.substr(from, UTF8OffsetOf(text, end) - from);
+}
+
+// The Edit menu on the field, on the text object where the window has one: it keeps the signs the
+// record's encoding lacks. A pasted text is cut to the room left at a character boundary, and the user
+// told when it was.
 void CommandFieldCut(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
     SyncFromObject(f);
     if (f->selEnd <= f->selStart) return;
-    PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
-    DeleteSelection(f);
-    SyncToObject(f);
+    if (HasTextObject(f)) {
+        const std::string cut = SelectedUTF8(f);
+        PutScrapData(Size(cut.size()), kScrapFlavorUTF8, cut.data());
+        TextObjectClear(f->textObject);
+        SyncFromObject(f);
+    } else {
+        PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
+        DeleteSelection(f);
+    }
     RedrawField(doc);
 }
 
@@ -789,7 +805,12 @@ void CommandFieldCopy(DocWindowRecord* doc) {
     if (f == nullptr || !f->open) return;
     SyncFromObject(f);
     if (f->selEnd <= f->selStart) return;
-    PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
+    if (HasTextObject(f)) {
+        const std::string copied = SelectedUTF8(f);
+        PutScrapData(Size(copied.size()), kScrapFlavorUTF8, copied.data());
+    } else {
+        PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
+    }
 }
 
 void CommandFieldPaste(DocWindowRecord* doc) {
@@ -823,19 +844,24 @@ void CommandFieldPaste(DocWindowRecord* doc) {
 void CommandFieldClear(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
+    if (HasTextObject(f))
+        TextObjectClear(f->textObject);
+    else
+        DeleteSelection(f);
     SyncFromObject(f);
-    DeleteSelection(f);
-    SyncToObject(f);
     RedrawField(doc);
 }
 
 void CommandFieldSelectAll(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
-    SyncFromObject(f);
-    f->selStart = 0;
-    f->selEnd = f->text[0];
-    SyncToObject(f);
+    if (HasTextObject(f)) {
+        TextObjectSelectAll(f->textObject);
+        SyncFromObject(f);
+    } else {
+        f->selStart = 0;
+        f->selEnd = f->text[0];
+    }
     RedrawField(doc);
 }
 
