@@ -282,20 +282,21 @@ TEST_F(TextToolsGui, DragANewFramedBoxAndTypeItsTextThenUndoAndRedo) {
     Point start = PixelOf(20, 60), end = PixelOf(90, 20);
     QueueDrag(doc->window, {start, Pt(SInt16((start.h + end.h) / 2), SInt16((start.v + end.v) / 2)), end});
     QueueKey(kKeyCodeTab, kTabCharCode); // from the size field to the text
-    QueueTypedText("Gate\rvalve");
+    QueueTypedUTF8("Gate\rvalve 2 m\xC2\xB2"); // the box's text holds UTF-8: m² as typed
     QueueKey(kKeyCodeKeypadEnter, kEnterCharCode);
     RunLoop();
     ASSERT_EQ(Texts(), 1);
     TextRecord* box = LastText();
     ASSERT_NE(box->boxText, nullptr);
-    EXPECT_EQ(std::string(*box->boxText, size_t(GetHandleSize(box->boxText))), "Gate\rvalve");
+    EXPECT_EQ(std::string(*box->boxText, size_t(GetHandleSize(box->boxText))), "Gate\rvalve 2 m\xC2\xB2");
     EXPECT_NEAR(box->corners[0], 20, 1e-6);
     EXPECT_NEAR(box->corners[2], 90, 1e-6);
     Undo();
     EXPECT_EQ(Texts(), 0);
     Redo();
     ASSERT_EQ(Texts(), 1);
-    EXPECT_EQ(std::string(*LastText()->boxText, size_t(GetHandleSize(LastText()->boxText))), "Gate\rvalve");
+    EXPECT_EQ(std::string(*LastText()->boxText, size_t(GetHandleSize(LastText()->boxText))),
+              "Gate\rvalve 2 m\xC2\xB2");
 }
 
 // Tool 6 opens the attribute dialog on the picked text; a size typed there changes that text alone,
