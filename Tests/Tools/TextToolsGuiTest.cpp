@@ -281,7 +281,7 @@ TEST_F(TextToolsGui, DragANewFramedBoxAndTypeItsTextThenUndoAndRedo) {
     ChooseTextTool(7);
     Point start = PixelOf(20, 60), end = PixelOf(90, 20);
     QueueDrag(doc->window, {start, Pt(SInt16((start.h + end.h) / 2), SInt16((start.v + end.v) / 2)), end});
-    QueueKey(kKeyCodeTab, kTabCharCode); // from the size field to the text
+    QueueKey(kKeyCodeTab, kTabCharCode);       // from the size field to the text
     QueueTypedUTF8("Gate\rvalve 2 m\xC2\xB2"); // the box's text holds UTF-8: m² as typed
     QueueKey(kKeyCodeKeypadEnter, kEnterCharCode);
     RunLoop();
