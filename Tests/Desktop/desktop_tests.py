@@ -4570,14 +4570,10 @@ def utf8_title(desk, window):
 
 def scenario_signs_and_names_as_typed(tier):
     """Coordinates with a sign the field cannot read (100<45) bring the alert that says so and draw
-    nothing; a room label with m² and an emoji is kept as typed; a drawing saved under a name with an
-    emoji shows the changed mark before that name in its title, and Quit's question names it so."""
+    nothing; a room label with m² and an emoji pasted from another program is kept whole; a drawing
+    whose file name holds an emoji shows the changed mark before that name in its title, and Quit's
+    question names it so."""
     alert_log = os.path.join(tier.scratch, "signs-alerts.log")
-    program = Program(tier, "signs", extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
-    program.wait_window("the application window", program.application_window)
-    doc = new_document(program)
-    program.wait_settled(doc, steady=0.5)
-    desk = program.desk
 
     def said():
         if not os.path.exists(alert_log):
@@ -4585,6 +4581,17 @@ def scenario_signs_and_names_as_typed(tier):
         with open(alert_log, encoding="utf-8") as f:
             return [line.split("\t", 1)[1] for line in f.read().splitlines()]
 
+    label = "20,40 m\u00b2 Diele \U0001F6AA"
+    feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=tier.desk.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    feeder.communicate(label.encode("utf-8"), timeout=10)
+    wait_for("xclip to hold the label", lambda: tier.desk.x("xclip", "-selection", "clipboard", "-o") == label, 5)
+
+    program = Program(tier, "signs", extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
     choose_tool(program, doc, 0, 0)  # Lines: through two points
     type_point(program, "10,10")
     type_point(program, "100<45")
@@ -4593,39 +4600,46 @@ def scenario_signs_and_names_as_typed(tier):
     wait_for("the drawing to take the keys again", lambda: desk.active() == doc, 5)
     desk.key("Escape")
     program.wait_idle(0.3)
-
-    label = "20,40 m\u00b2 Diele \U0001F6AA"
     choose_tool(program, doc, 3, 0)  # Texts: text at a point
     type_point(program, "30,40")
     program.wait_idle(0.3)
-    desk.type(label)
+    desk.key("ctrl+v")
     desk.key("Return")
     program.wait_idle(0.3)
-    check(len(said()) == 1, f"typing the label raised alerts: {said()[1:]}")
-
-    leaf = "Diele \U0001F6AA.cadx"
-    path = os.path.join(tier.scratch, leaf)
+    check(len(said()) == 1, f"the label raised alerts: {said()[1:]}")
+    path = os.path.join(tier.scratch, "Diele.cadx")
     save_through_panel(program, path)
     elements = dump(tier, path, "--texts")
     texts = [bytes.fromhex(e[1]).decode("utf-8") for e in elements if e[0] == "text-utf8" and len(e) > 1]
     check(texts == [label], f"the saved drawing holds the texts {texts}")
     check(lines_of(elements) == [], f"the refused coordinates drew {lines_of(elements)}")
+    program.quit()
+
+    # The drawing under a name with an emoji, as another program may have named it (without a sidecar,
+    # its type comes from the extension), opened from the command line.
+    leaf = "Diele \U0001F6AA.cadx"
+    named = os.path.join(tier.scratch, leaf)
+    os.rename(path, named)
+    os.remove(os.path.join(tier.scratch, "._Diele.cadx"))
+    program = Program(tier, "signs-named", args=(named,), extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    doc = program.wait_window("the drawing's window", lambda: (program.documents() or [None])[0])
+    program.wait_settled(doc, steady=0.5)
     wait_for("the title to name the file", lambda: utf8_title(desk, doc) == leaf, 5)
     choose_tool(program, doc, 0, 0)
     draw_clicked_line(program, doc, (0.2, 0.3), (0.5, 0.3))
     desk.key("Escape")
     wait_for("the changed mark before the name", lambda: utf8_title(desk, doc) == "\u25c6 " + leaf, 5)
-
     desk.key("ctrl+q")
     question = program.wait_window("Quit's question", lambda: (program.alerts() or [None])[0])
     check(said()[1:] == [leaf], f"Quit asked {said()[1:]}")
     wait_for("the question to take the keys", lambda: desk.active() == question, 5)
     desk.key("Escape")
     program.wait_window("the question to go", lambda: question not in program.alerts(), 5)
-    program.desk.key("ctrl+z")
+    desk.key("ctrl+z")
     program.wait_idle(0.3)
-    program.desk.key("ctrl+s")
-    program.wait_idle(0.5)
+    mtime = os.stat(named).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(named).st_mtime_ns != mtime)
     wait_for("the title without the mark", lambda: utf8_title(desk, doc) == leaf, 5)
     program.quit()
 
@@ -4720,8 +4734,8 @@ SCENARIOS = [
     ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
      scenario_names_that_begin_with_menu_signs, False),
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
-    ("UN unreadable coordinates refused, m\u00b2 and an emoji kept in a text and a file name, the changed mark "
-     "before that name", scenario_signs_and_names_as_typed, False),
+    ("UN unreadable coordinates refused, a label with m\u00b2 and an emoji pasted whole, a file name with an emoji "
+     "in the title with the changed mark before it and in Quit's question", scenario_signs_and_names_as_typed, False),
 ]
 
 
