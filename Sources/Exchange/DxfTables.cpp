@@ -15,6 +15,7 @@
 #include "Model/SharedUtilities.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "View/ElementMoves.h"
 #include "Platform/NumberText.h"
 
@@ -68,13 +69,14 @@ void TakeVersion(DXFReaderContext& ctx, ConstStr255Param value) {
     ctx.pages.utf8 = ctx.acadVersion >= 1021;
 }
 
-// A name the drawing keeps in Mac Roman: a character it lacks becomes one "?", and the log names
-// the name once.
+// A name the drawing keeps in Mac Roman: a character it lacks takes its stand-in ("?" where none reads
+// alike), and the log names the name once, as it is kept.
 std::string MacRomanName(DXFReaderContext& ctx, const char* what, const std::string& utf8) {
-    std::string mac = UTF8ToMacRoman(utf8);
-    if (MacRomanToUTF8(mac) != utf8)
+    std::vector<CharacterNotKept> notKept;
+    std::string mac = UTF8ToMacRomanWithStandIns(utf8, &notKept);
+    if (!notKept.empty())
         Log(ctx, std::string("DXF-in: ") + what + " name " + utf8 +
-                     " has characters the drawing cannot keep, each shown as ?");
+                     " has characters the drawing cannot keep, kept as " + MacRomanToUTF8(mac));
     return mac;
 }
 

@@ -13,6 +13,7 @@
 #include "Model/Symbols.h"
 #include "Model/ToolStateRecord.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "Exchange/DxfReaderContext.h"
 #include "View/TextDrawing.h"
 #include "View/TextElements.h"
@@ -806,7 +807,13 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
     IGESParams p;
     if (!r.Params(def, &p)) return noErr;
     // DEPTH, NAME, N, then the members.
-    std::string name = UTF8ToMacRoman(DecodeDXFText(r.pages, p.Text(1)));
+    // Kept in Mac Roman, a character it lacks by its stand-in; the log says so.
+    const std::string given = DecodeDXFText(r.pages, p.Text(1));
+    std::vector<CharacterNotKept> notKept;
+    std::string name = UTF8ToMacRomanWithStandIns(given, &notKept);
+    if (!notKept.empty())
+        r.Log("IGES-in: symbol name " + given + " has characters the drawing cannot keep, kept as " +
+              MacRomanToUTF8(name));
     SInt32 n =
         std::min<SInt32>(p.Int(2), SInt32(std::min<size_t>(p.size() > 3 ? p.size() - 3 : 0, 0x7FFFFFFF)));
     std::string shown = name.substr(0, kSymbolNameLength);

@@ -771,9 +771,11 @@ void SaveRun::GiveUp() {
 }
 
 // What follows a save's disk work here, as SaveDocument has always done it: false (the user told) when
-// it failed. The new preview becomes the document's. A save in the background does not redraw the
-// window it leaves as it was: a large drawing's redraw would hold input up as its save no longer does.
-bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
+// it failed. A failed save left the file as it was, so the drawing is as changed as it was before:
+// marked only when it was. The new preview becomes the document's. A save in the background does not
+// redraw the window it leaves as it was: a large drawing's redraw would hold input up as its save no
+// longer does.
+bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground, bool wasChanged) {
     DrawingRecord* d = doc->drawing;
     DiskSide& disk = run.Disk();
     if (disk.createErr != noErr) {
@@ -784,7 +786,7 @@ bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
     StreamNoteError(disk.err);
     if (StreamError != noErr) {
         ShowErrorAlert(StreamError == dskFulErr ? kMsgSaveDiskFull : kMsgSaveFailed, d->documentName);
-        MarkDocumentDirty(doc);
+        if (wasChanged) MarkDocumentDirty(doc);
         RequestRedraw(doc);
         return false;
     }
@@ -847,6 +849,7 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     AutoSavePart part;
     run.Step(kAllOfIt, 0, 0, 0, &part);
     run.WaitIdle();
+    const bool wasChanged = doc->drawing->changed != 0;
     if (disk->createErr == noErr) {
         NoteSaveInDocument(doc, !selectionOnly && !keepChangedMark, stationery);
         Str255 title;
@@ -861,7 +864,7 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     } else {
         run.EndUnwritten();
     }
-    return ConcludeSave(doc, run, false);
+    return ConcludeSave(doc, run, false, wasChanged);
 }
 
 AutoSaveState BeginAutoSave(DocWindowRecord* doc) {
@@ -905,7 +908,7 @@ AutoSaveState ContinueAutoSave() {
     const bool changed = ChangedSinceAutoSaveBegan();
     OSErr kept = StreamError;
     StreamError = gAutoSave.madeErr;
-    const bool saved = ConcludeSave(doc, *run, true);
+    const bool saved = ConcludeSave(doc, *run, true, doc->drawing->changed != 0);
     StreamError = kept;
     EndAutoSave();
     if (!saved) return AutoSaveState::failed;

@@ -5,6 +5,7 @@
 #include "Platform/AppResources.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/Events.h"
+#include "Platform/MacRoman.h"
 #include "Other/NumberFormat.h"
 #include "Platform/NumberText.h"
 #include "Other/ZEZUdivari.h"
@@ -15,6 +16,8 @@ Boolean AppleEventInProgress = false;
 Boolean ScriptAwaitsReply = false;
 
 namespace {
+
+constexpr SInt16 kSignsNotKeptMessage = 199; // list 128
 
 Str255 gRecordedText;
 SInt16 gRecordedCode = 0;
@@ -28,8 +31,7 @@ void RecordAppleEventError(ConstStr255Param text, SInt16 code) {
 }
 
 // code: the error behind the message, which a scripted command's reply carries.
-void ShowRecordedOrAlert(ConstStr255Param message, SInt16 code = noErr) {
-    ParamText(message, kEmpty, kEmpty, kEmpty);
+void ShowParamTextAlert(ConstStr255Param message, SInt16 code = noErr) {
     if (AppleEventInProgress) {
         RecordAppleEventError(message, code);
         return;
@@ -37,6 +39,31 @@ void ShowRecordedOrAlert(ConstStr255Param message, SInt16 code = noErr) {
     SetCursorById(kArrowCursorId);
     Alert(kErrorAlertId, AlertKeyFilter);
     ResetAlertStage();
+}
+
+void ShowRecordedOrAlert(ConstStr255Param message, SInt16 code = noErr) {
+    ParamText(message, kEmpty, kEmpty, kEmpty);
+    ShowParamTextAlert(message, code);
+}
+
+// A message in UTF-8, shown whole; a scripted command's reply carries it in the system encoding.
+void ShowRecordedOrAlertUTF8(const std::string& message) {
+    ParamTextUTF8(message.c_str(), "", "", "");
+    Str255 recorded;
+    GetParamText(0, recorded);
+    ShowParamTextAlert(recorded);
+}
+
+// The message with each "#" in turn replaced by the next text, all in UTF-8.
+std::string FillHashes(std::string message, std::initializer_list<std::string> texts) {
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        const size_t at = message.find('#', from);
+        if (at == std::string::npos) break;
+        message.replace(at, 1, text);
+        from = at + text.size();
+    }
+    return message;
 }
 
 } // namespace
@@ -142,10 +169,13 @@ SInt16 ShowAlert(SInt16 id) {
 }
 
 SInt16 AskSaveChanges(ConstStr255Param documentName, Boolean closing) {
-    Str255 name, context;
-    CopyPStr(name, sizeof name, documentName ? documentName : kEmpty);
+    return AskSaveChangesUTF8(documentName != nullptr ? PStrToUTF8(documentName) : std::string(), closing);
+}
+
+SInt16 AskSaveChangesUTF8(const std::string& documentName, Boolean closing) {
+    Str255 context;
     GetIndString(context, kSaveChangesList, closing ? 1 : 2);
-    ParamText(name, context, kEmpty, kEmpty);
+    ParamTextUTF8(documentName.c_str(), PStrToUTF8(context).c_str(), "", "");
     SetCursorById(kArrowCursorId);
     SInt16 item = Alert(kSaveChangesAlertId, AlertKeyFilter);
     ResetAlertStage();
@@ -159,6 +189,18 @@ SInt16 AskSaveChanges(ConstStr255Param documentName, Boolean closing) {
     default:
         return 0;
     }
+}
+
+void TellSignsNotKept(const std::vector<CharacterNotKept>& notKept) {
+    if (notKept.empty()) return;
+    std::string signs, standIns;
+    for (const CharacterNotKept& n : notKept) {
+        signs += (signs.empty() ? "" : " ") + n.character;
+        standIns += (standIns.empty() ? "" : " ") + n.standIn;
+    }
+    Str255 message;
+    GetIndString(message, 128, kSignsNotKeptMessage);
+    ShowRecordedOrAlertUTF8(FillHashes(PStrToUTF8(message), {signs, standIns}));
 }
 
 void OSErrorText(OSErr code, Str255 text) {

@@ -8,8 +8,11 @@
 #pragma once
 
 #include "Platform/DialogManager.h"
+#include "Platform/TextFallbacks.h"
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 constexpr SInt16 kErrorAlertId = 128;
 constexpr SInt16 kQuestionAlertId = 133;
@@ -53,6 +56,11 @@ SInt16 ShowAlert(SInt16 id);
 // Save changes to the document before closing it (closing true) or before quitting:
 // 1 save, 2 don't save, 3 cancel.
 SInt16 AskSaveChanges(ConstStr255Param documentName, Boolean closing);
+// The same with the name in UTF-8, shown as the system spells it.
+SInt16 AskSaveChangesUTF8(const std::string& documentName, Boolean closing);
+// Signs typed, pasted or read into a text of the system encoding that it cannot hold, named once with
+// the stand-in kept for each (item 199 of list 128).
+void TellSignsNotKept(const std::vector<CharacterNotKept>& notKept);
 // The text of list 401 for the code, followed by " (code)", or the bare number.
 void OSErrorText(OSErr code, Str255 text);
 // That text as error message 12.

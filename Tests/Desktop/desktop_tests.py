@@ -4859,6 +4859,93 @@ def scenario_batch_of_opens_over_session_bus(tier):
         stop_session_bus(daemon)
 
 
+def utf8_title(desk, window):
+    """The window's title as the window manager shows it (_NET_WM_NAME), decoded from xprop's escapes."""
+    out = desk.x("xprop", "-id", hex(window), "_NET_WM_NAME")
+    m = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', out)
+    if not m:
+        return ""
+    # Outside a UTF-8 locale xprop writes the bytes beyond ASCII as octal escapes.
+    raw = re.sub(rb"\\([0-7]{3})", lambda e: bytes([int(e.group(1), 8)]), m.group(1).encode("utf-8"))
+    return raw.decode("utf-8", "replace")
+
+
+def scenario_signs_and_names_as_typed(tier):
+    """Coordinates with a sign the field cannot read (100<45) bring the alert that says so and draw
+    nothing; a room label with m² and an emoji pasted from another program is kept whole; a drawing
+    whose file name holds an emoji shows the changed mark before that name in its title, and Quit's
+    question names it so."""
+    alert_log = os.path.join(tier.scratch, "signs-alerts.log")
+
+    def said():
+        if not os.path.exists(alert_log):
+            return []
+        with open(alert_log, encoding="utf-8") as f:
+            return [line.split("\t", 1)[1] for line in f.read().splitlines()]
+
+    label = "20,40 m\u00b2 Diele \U0001F6AA"
+    feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=tier.desk.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    feeder.communicate(label.encode("utf-8"), timeout=10)
+    wait_for("xclip to hold the label", lambda: tier.desk.x("xclip", "-selection", "clipboard", "-o") == label, 5)
+
+    program = Program(tier, "signs", extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    choose_tool(program, doc, 0, 0)  # Lines: through two points
+    type_point(program, "10,10")
+    type_point(program, "100<45")
+    dismiss_alert_with_return(program)
+    check(said() == ["This character cannot be read here."], f"the alerts said {said()}")
+    wait_for("the drawing to take the keys again", lambda: desk.active() == doc, 5)
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    choose_tool(program, doc, 3, 0)  # Texts: text at a point
+    type_point(program, "30,40")
+    program.wait_idle(0.3)
+    desk.key("ctrl+v")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    check(len(said()) == 1, f"the label raised alerts: {said()[1:]}")
+    path = os.path.join(tier.scratch, "Diele.cadx")
+    save_through_panel(program, path)
+    elements = dump(tier, path, "--texts")
+    texts = [bytes.fromhex(e[1]).decode("utf-8") for e in elements if e[0] == "text-utf8" and len(e) > 1]
+    check(texts == [label], f"the saved drawing holds the texts {texts}")
+    check(lines_of(elements) == [], f"the refused coordinates drew {lines_of(elements)}")
+    program.quit()
+
+    # The drawing under a name with an emoji, as another program may have named it (without a sidecar,
+    # its type comes from the extension), opened from the command line.
+    leaf = "Diele \U0001F6AA.cadx"
+    named = os.path.join(tier.scratch, leaf)
+    os.rename(path, named)
+    os.remove(os.path.join(tier.scratch, "._Diele.cadx"))
+    program = Program(tier, "signs-named", args=(named,), extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    doc = program.wait_window("the drawing's window", lambda: (program.documents() or [None])[0])
+    program.wait_settled(doc, steady=0.5)
+    wait_for("the title to name the file", lambda: utf8_title(desk, doc) == leaf, 5)
+    choose_tool(program, doc, 0, 0)
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.5, 0.3))
+    desk.key("Escape")
+    wait_for("the changed mark before the name", lambda: utf8_title(desk, doc) == "\u25c6 " + leaf, 5)
+    desk.key("ctrl+q")
+    question = program.wait_window("Quit's question", lambda: (program.alerts() or [None])[0])
+    check(said()[1:] == [leaf], f"Quit asked {said()[1:]}")
+    wait_for("the question to take the keys", lambda: desk.active() == question, 5)
+    desk.key("Escape")
+    program.wait_window("the question to go", lambda: question not in program.alerts(), 5)
+    desk.key("ctrl+z")
+    program.wait_idle(0.3)
+    mtime = os.stat(named).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(named).st_mtime_ns != mtime)
+    wait_for("the title without the mark", lambda: utf8_title(desk, doc) == leaf, 5)
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -4955,6 +5042,8 @@ SCENARIOS = [
      scenario_lists_name_what_they_skip, False),
     ("OB a batch of opens over the session bus: each file answered at once with its own code, nobody asked",
      scenario_batch_of_opens_over_session_bus, False),
+    ("UN unreadable coordinates refused, a label with m\u00b2 and an emoji pasted whole, a file name with an emoji "
+     "in the title with the changed mark before it and in Quit's question", scenario_signs_and_names_as_typed, False),
 ]
 
 

@@ -12,6 +12,8 @@
 #include "GuiHarness.h"
 #include "Files/NativeDocument.h"
 #include "Files/NativeFile.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Platform/FileChoosers.h"
 #include "Model/NewDocument.h"
 #include "Files/Preferences.h"
 #include "Files/PrintRecords.h"
@@ -271,10 +273,64 @@ TEST_F(NativeDocumentTest, AFailedExchangeIsAFailedSave) {
     FSSetFaultInjection(faults);
     EXPECT_FALSE(SaveDocument(doc, false, false, false, false, false));
     FSClearFaultInjection();
-    EXPECT_TRUE(doc->drawing->changed);
+    // Saved just before, and the file still holds it.
+    EXPECT_FALSE(doc->drawing->changed);
     EXPECT_EQ(Snapshot(folder + "/Swap.cadx").data, before.data);
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Swap.cadx", "Swap.cadx"}));
     EXPECT_EQ(ErrorMessagesShown().back(), kMsgSaveFailed);
+}
+
+// A save that fails keeps the file as it was, so the drawing is exactly as changed as before: a drawing
+// just saved or opened does not become changed (and Close and Quit do not ask), a changed one stays so.
+TEST_F(NativeDocumentTest, ARefusedSaveLeavesTheChangedMarkAsItWas) {
+    struct Fault {
+        const char* name;
+        void (*set)(const std::string& folder);
+    } const faults[] = {
+        {"a read-only folder", [](const std::string& f) { chmod(f.c_str(), 0555); }},
+        {"a full disk",
+         [](const std::string&) {
+             FSFaultInjection faults;
+             faults.writeBudget = 2000;
+             FSSetFaultInjection(faults);
+         }},
+        {"a failed exchange",
+         [](const std::string&) {
+             FSFaultInjection faults;
+             faults.failExchange = true;
+             FSSetFaultInjection(faults);
+         }},
+    };
+    const std::string other = MakeTestFolder("NativeDocument-other");
+    DocWindowRecord* doc = SavedDocument("Mark.cadx");
+    std::string chosen;
+    SetFilePanelResponders(nullptr, [&chosen](SavePanelRequest&, std::string* path) {
+        *path = chosen;
+        return true;
+    });
+    WithoutPermissionOverride noOverride;
+    for (const Fault& fault : faults)
+        for (bool changed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << fault.name << (changed ? ", changed" : ", unchanged"));
+            if (changed)
+                MarkDocumentChanged(doc);
+            else
+                ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+            ClearRecordedAlerts();
+            // Save As over a drawing already there, so that every fault meets a file to keep.
+            chosen = other + "/Kept.cadx";
+            WriteFileBytes(chosen, ReadFileBytes(folder + "/Mark.cadx"));
+            fault.set(other);
+            Boolean saved = true;
+            SaveDocumentAs(doc, false, false, false, false, &saved, false);
+            FSClearFaultInjection();
+            chmod(other.c_str(), 0755);
+            EXPECT_FALSE(saved);
+            EXPECT_FALSE(ErrorMessagesShown().empty());
+            EXPECT_EQ(bool(doc->drawing->changed), changed);
+            EXPECT_STREQ(doc->drawing->file.path, (folder + "/Mark.cadx").c_str());
+        }
+    SetFilePanelResponders(nullptr, nullptr);
 }
 
 TEST_F(NativeDocumentTest, KilledBetweenTheStepsTheNextOpenFindsAMatchingPairAndNoLeftovers) {
