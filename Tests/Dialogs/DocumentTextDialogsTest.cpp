@@ -1,8 +1,10 @@
 // The document's texts end to end: the log editor from Edit > Text Editor with its own Edit menu,
 // the drawing's font and size, the header and footer from the File menu, and the size menu 173.
+#include "../Exchange/IgesTestFile.h"
 #include "DialogItemInput.h"
 
 #include "Dialogs/DocumentTextDialogs.h"
+#include "Exchange/IgesReader.h"
 #include "Model/SharedUtilities.h"
 #include "Platform/Fonts.h"
 #include "Platform/Clipboard.h"
@@ -70,6 +72,37 @@ TEST_F(LogEditor, EditCommandsByTheirKeys) {
     QueueReturn();
     RunLoop();
     EXPECT_EQ(Log(doc), "");
+}
+
+TEST_F(LogEditor, GermanLabelsOfAnIgesImportKeepTheirUmlautsThroughTheEditor) {
+    const std::string file = BuildIges({{110, "0.,0.,0.,10.,5.,0."}});
+    IGESReadResult result;
+    ReadIGESIntoDocument(doc, reinterpret_cast<const UInt8*>(file.data()), SInt64(file.size()), false,
+                         &result);
+    const std::string imported = Log(doc);
+    for (const char* label : {"Produktinfo f\x9Fr Emf\x8Anger: RECV\r", "Aufl\x9Asung : 0.001\r"})
+        ASSERT_NE(imported.find(label), std::string::npos) << label;
+
+    // Shown and copied as Unicode; OK without a change keeps every byte.
+    Open();
+    QueueKey(kKeyCodeA, 'a', cmdKey);
+    QueueKey(kKeyCodeC, 'c', cmdKey);
+    QueueReturn();
+    RunLoop();
+    const std::string copied = GetScrapTextUTF8(kDocumentLogLimit);
+    EXPECT_NE(copied.find("Produktinfo f\xC3\xBCr Emf\xC3\xA4nger: RECV\n"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("Aufl\xC3\xB6sung : 0.001\n"), std::string::npos) << copied;
+    EXPECT_EQ(Log(doc), imported);
+
+    // A line typed with an umlaut of its own goes in ahead of the labels, which stay as they were.
+    Open();
+    QueueTypedText("Gepr\x9F"
+                   "ft: ");
+    QueueReturn();
+    RunLoop();
+    EXPECT_EQ(Log(doc), "Gepr\x9F"
+                        "ft: " +
+                            imported);
 }
 
 TEST(DocumentLog, EditorTextAndLogConvertBothWaysWithinTheLimit) {
