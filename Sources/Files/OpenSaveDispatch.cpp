@@ -44,6 +44,8 @@ constexpr SInt16 kNoPreviewText = 3;
 constexpr SInt16 kPreviewBand = 24;
 constexpr OSType kUpperNativeCreator = 0x56455645; // 'VEVE'
 constexpr SInt16 kCopyWordItem = 10;               // of the Save panel's texts
+constexpr SInt16 kReplaceQuestionItem = 11;        // of the Save panel's texts
+constexpr SInt16 kMsgNoSuchFolder = 185;
 constexpr int kMostCopyNumbers = 999;
 
 std::map<SInt16, FormatImporter>& Importers() {
@@ -85,6 +87,13 @@ void ShowNameRefused(SInt16 message, const std::string& name) {
     Str255 text;
     UTF8ToPStr(name, text, 255);
     ShowErrorAlert(message, text);
+}
+
+// Every Save panel refuses a typed path into a folder that does not exist, naming the folder, and asks
+// before replacing a file naming it with its folder.
+void SetTypedPathChecks(SavePanelRequest& request) {
+    request.folderMissing = [](const std::string& folder) { ShowNameRefused(kMsgNoSuchFolder, folder); };
+    request.replaceQuestion = Text(kSavePanelTexts, kReplaceQuestionItem);
 }
 
 // A format no reader was registered for is refused with a message naming the file.
@@ -432,6 +441,7 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
     DrawingRecord* d = doc->drawing;
     SavePanelRequest request;
     request.prompt = PStrToUTF8(prompt);
+    SetTypedPathChecks(request);
     if (d->file.path[0] != 0) {
         std::string path = d->file.path;
         request.folder = path.substr(0, path.rfind('/'));
@@ -532,6 +542,7 @@ Boolean ChooseSaveFile(FSRef* file, ConstStr255Param prompt, ConstStr255Param pr
     request.prompt = PStrToUTF8(prompt);
     request.folder = LastPanelFolder();
     request.proposedName = PStrToUTF8(proposedName);
+    SetTypedPathChecks(request);
     std::string path;
     if (!RunSavePanel(request, &path) || FSMakeRef(path.c_str(), file) != noErr) return false;
     RememberPanelFolder(path);
