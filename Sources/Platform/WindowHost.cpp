@@ -183,14 +183,20 @@ class WindowHost : public QWidget {
         if (e->type() == QEvent::WindowStateChange && window_->windowClass == kFloatingWindowClass &&
             isMinimized()) {
             // A palette goes only with its drawing. Minimised alone from a window manager's menu, it
-            // comes back; the window manager reports its drawing's state first when both go.
+            // comes back; the window manager reports its drawing's state first when both go. One the
+            // program hid meanwhile stays hidden: un-minimising maps the window, and its next showing
+            // would then find it mapped already and leave it unmanaged.
             QTimer::singleShot(150, this, [this] {
                 QWindow* handle = windowHandle();
                 QWindow* drawing = handle != nullptr ? handle->transientParent() : nullptr;
-                if (isMinimized() && (drawing == nullptr || !(drawing->windowStates() & Qt::WindowMinimized)))
+                if (isMinimized() && isVisible() &&
+                    (drawing == nullptr || !(drawing->windowStates() & Qt::WindowMinimized)))
                     ShowNotIconified(this);
             });
         }
+        if (e->type() == QEvent::WindowStateChange && window_->windowClass != kFloatingWindowClass &&
+            isMinimized())
+            PlatformWindowMinimised(window_);
         if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
             PlatformWindowActivatedByUser(window_);
             // The window manager puts a window it activates on top: the palettes go back above it.
@@ -314,10 +320,16 @@ bool HostIsIconified(WindowHost* host) {
     return host && (host->windowState() & Qt::WindowMinimized);
 }
 
+WindowRef HostKeyboardWindow() {
+    return PlatformWindowFromWidget(QApplication::activeWindow());
+}
+
 void HostRaise(WindowHost* host, bool activate) {
     if (!host || !host->isVisible() || PlatformIsOffscreen()) return;
     host->raise();
-    if (activate) host->activateWindow();
+    // A window that has the keyboard is not asked for again: the window manager would take the request
+    // as a focus change of its own and reorder its Alt+Tab list.
+    if (activate && !host->isActiveWindow()) host->activateWindow();
 }
 
 void HostSetTitle(WindowHost* host, const QString& title, bool modified) {

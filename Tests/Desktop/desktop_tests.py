@@ -4557,6 +4557,107 @@ def scenario_a_full_text_says_so(tier):
     program.quit()
 
 
+def transient_for(desk, window):
+    """The window the window manager keeps this one above (WM_TRANSIENT_FOR), or None."""
+    m = re.search(r"window id # (0x[0-9a-f]+)", desk.x("xprop", "-id", hex(window), "WM_TRANSIENT_FOR"))
+    return int(m.group(1), 16) if m else None
+
+
+def scenario_front_drawing_takes_the_keys(tier):
+    """Three saved drawings side by side, each brought to the front by _NET_ACTIVE_WINDOW (a taskbar, a
+    window list) and by Alt+Tab with the pointer over the drawing left behind: each time the palettes go
+    with the drawing in front, and the line typed and saved lands in that drawing's file; every file
+    read back holds the lines typed into it and no other. A drawing minimised behind leaves the keys
+    and the palettes with the one in front; the front one minimised hands them to the drawing the window
+    manager gives the keyboard to."""
+    program = Program(tier, "front-keys")
+    desk = program.desk
+    docs, paths = [], {}
+    for i in range(3):
+        doc = first_document(program) if i == 0 else new_document(program)
+        if i == 0:
+            choose_tool(program, doc, 0, 0)  # Lines: two points
+        paths[doc] = os.path.join(tier.scratch, f"front-{i + 1}.cadx")
+        save_through_panel(program, paths[doc])
+        docs.append(doc)
+    choose_from_menu(program, docs[-1], WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(docs)
+    typed = {doc: [] for doc in docs}
+
+    def in_front(how, leaving):
+        """The drawing the window manager gave the keyboard to, once the palettes went with it."""
+        front = wait_for(f"a drawing in front after {how}", lambda: (a := desk.active()) in docs and a != leaving and a,
+                         10)
+
+        def kept_above():
+            return [docs.index(t) + 1 if t in docs else t for t in (transient_for(desk, w) for w, _ in program.palettes())]
+
+        try:
+            program.wait_window(f"the palettes with the drawing in front after {how}",
+                                lambda: kept_above() == [docs.index(front) + 1] * 2)
+        except Failure:
+            raise Failure(f"after {how}, with drawing {docs.index(front) + 1} in front, the palettes are kept above "
+                          f"{kept_above()}")
+        return front
+
+    def type_line_into_front(how, leaving):
+        front = in_front(how, leaving)
+        k, n = docs.index(front), len(typed[front])
+        line = (100.0 * k + 10.0 * n, 0.0, 100.0 * k + 10.0 * n, 33.0)
+        type_point(program, f"{line[0]:g},{line[1]:g}")
+        type_point(program, f"{line[2]:g},{line[3]:g}")
+        typed[front].append(line)
+        program.wait_idle(0.3)
+        times = {d: os.stat(p).st_mtime_ns for d, p in paths.items()}
+        desk.key("ctrl+s")
+        program.wait_window(f"a file saved after {how}",
+                            lambda: any(os.stat(p).st_mtime_ns != times[d] for d, p in paths.items()))
+        program.wait_idle(0.5)
+        for d in docs:
+            held = lines_of(dump(tier, paths[d]))
+            check(held == typed[d], f"after {how}: {os.path.basename(paths[d])} holds {held}, typed into it "
+                                    f"{typed[d]} (the keys went to drawing {k + 1})")
+        return front
+
+    def activate(doc, leaving):
+        # The pointer stays over the drawing left behind.
+        x, y, w, h = desk.geometry(leaving)
+        desk.move(x + w // 2, y + h // 2)
+        desk.x("xdotool", "windowactivate", str(doc), check_rc=True)
+
+    front = docs[-1]
+    for target in docs:
+        activate(target, front)
+        front = type_line_into_front(f"_NET_ACTIVE_WINDOW to drawing {docs.index(target) + 1}", front)
+        check(front == target, f"_NET_ACTIVE_WINDOW brought drawing {docs.index(front) + 1} to the front")
+    for target in docs:
+        # The window manager's Alt+Tab goes back to the drawing that had the keyboard before.
+        other = next(d for d in docs if d not in (target, front))
+        for doc in (target, other):
+            if doc != front:
+                activate(doc, front)
+                front = in_front(f"_NET_ACTIVE_WINDOW to drawing {docs.index(doc) + 1}", front)
+        x, y, w, h = desk.geometry(other)
+        desk.move(x + w // 2, y + h // 2)
+        # The palettes just went over to the drawing: fluxbox takes a moment over their mapping before its
+        # Alt+Tab list is in order again.
+        program.wait_idle(0.5)
+        desk.key("alt+Tab")
+        front = type_line_into_front(f"Alt+Tab to drawing {docs.index(target) + 1}", other)
+        check(front == target, f"Alt+Tab brought drawing {docs.index(front) + 1} to the front")
+
+    behind = next(d for d in docs if d != front)
+    desk.x("xdotool", "windowminimize", str(behind), check_rc=True)
+    wait_for("the drawing behind iconified", lambda: wm_state(desk, behind) == "Iconic", 10)
+    program.wait_idle(1.0)
+    check(desk.active() == front, "minimising a drawing behind took the keyboard from the one in front")
+    type_line_into_front("a drawing behind minimised", None)
+    desk.x("xdotool", "windowminimize", str(front), check_rc=True)
+    wait_for("the drawing in front iconified", lambda: wm_state(desk, front) == "Iconic", 10)
+    type_line_into_front("the drawing in front minimised", front)
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -4647,6 +4748,8 @@ SCENARIOS = [
     ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
      scenario_names_that_begin_with_menu_signs, False),
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
+    ("FK the drawing in front takes the keys and the palettes, however it came there",
+     scenario_front_drawing_takes_the_keys, "all"),
 ]
 
 
