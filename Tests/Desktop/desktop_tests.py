@@ -4658,6 +4658,76 @@ def scenario_front_drawing_takes_the_keys(tier):
     program.quit()
 
 
+def scenario_save_panel_takes_typed_paths(tier):
+    """The Save panel honours a path typed into its name field, as the Open panel does: Save As with
+    <another folder>/pathtest writes pathtest.cadx in that folder (its extension appended there) and
+    nowhere else; Save a Copy As into a folder that does not exist is refused in an alert, the panel
+    staying open, and nothing is written; Save As onto a file of another folder than the one shown asks
+    first, and Yes replaces that file, not the one of the same name in the folder shown."""
+    program = Program(tier, "typed-paths")
+    desk = program.desk
+    doc = first_document(program)
+    draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    other, third = os.path.join(tier.scratch, "other"), os.path.join(tier.scratch, "third")
+    os.mkdir(other)
+    os.mkdir(third)
+
+    def panel_with_keys():
+        panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+        wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
+        return panel
+
+    def typed_in_panel(text):
+        desk.key("ctrl+a")
+        desk.type(text)
+        desk.key("Return")
+
+    def strays(name):
+        return [os.path.join(d, f) for top in (program.env["HOME"], tier.scratch)
+                for d, _, files in os.walk(top) for f in files if f.startswith(name)]
+
+    target = os.path.join(other, "pathtest.cadx")
+    desk.key("ctrl+shift+s")
+    panel_with_keys()
+    typed_in_panel(os.path.join(other, "pathtest"))
+    program.wait_window(f"{target} to be written", lambda: os.path.exists(target) and not program.panels())
+    program.wait_idle(0.5)
+    check(len(lines_of(dump(tier, target))) == 1, f"{target} does not hold the drawing's line")
+    check(strays("pathtest") == [target], f"Save As wrote {strays('pathtest')}")
+
+    choose_from_menu(program, doc, 1, "Export", "Save a Copy As…")
+    panel = panel_with_keys()
+    typed_in_panel("/nonexistent/dir/ghost")
+    dismiss_alert_with_return(program)
+    check(program.panels() == [panel], f"the panels after the refusal are {program.panels()}")
+    wait_for("the panel to take the keys again", lambda: desk.active() == panel, 5)
+    desk.key("Escape")
+    program.wait_window("the panel to close", lambda: not program.panels())
+    check(not strays("ghost"), f"a copy into a missing folder was written as {strays('ghost')}")
+
+    # The panel shows the drawing's folder, which holds a forms.cadx of its own.
+    kept, replaced = os.path.join(other, "forms.cadx"), os.path.join(third, "forms.cadx")
+    for path in (kept, replaced):
+        with open(path, "wb") as f:
+            f.write(b"not the drawing")
+    desk.key("ctrl+shift+s")
+    panel = panel_with_keys()
+    typed_in_panel(os.path.join(third, "forms"))
+    question = program.wait_window("the question whether to replace", lambda: next(
+        (w for w in program.panels() if w != panel), None))
+    wait_for("the question to take the keys", lambda: desk.active() == question, 5)
+    desk.key("y")
+    program.wait_window(f"{replaced} to be replaced", lambda: not program.panels() and
+                        open(replaced, "rb").read() != b"not the drawing")
+    program.wait_idle(0.5)
+    check(len(lines_of(dump(tier, replaced))) == 1, f"{replaced} does not hold the drawing's line")
+    with open(kept, "rb") as f:
+        check(f.read() == b"not the drawing", f"{kept} in the folder shown was written")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -4750,6 +4820,8 @@ SCENARIOS = [
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
     ("FK the drawing in front takes the keys and the palettes, however it came there",
      scenario_front_drawing_takes_the_keys, "all"),
+    ("FP the Save panel takes a typed path into another folder, refuses a missing one, asks about the file typed",
+     scenario_save_panel_takes_typed_paths, False),
 ]
 
 
