@@ -359,7 +359,7 @@ class NameFieldDialog : public QFileDialog {
             nameEdit->setFocus();
             return;
         }
-        const std::string asked = typed.absoluteFilePath().toStdString();
+        const std::string asked = QDir::cleanPath(typed.absoluteFilePath()).toStdString();
         std::string path = asked;
         if (accepts) {
             std::string instead;
@@ -485,7 +485,7 @@ bool RunOpenPanel(OpenPanelRequest& request, std::string* path) {
                          [&](int index) { request.format = SInt16(index + 1); });
     }
     if (RunPanel(dialog, preview) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    *path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
     return true;
 }
 
@@ -555,6 +555,6 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
         });
     }
     if (RunPanel(dialog, nullptr) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    *path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
     return true;
 }

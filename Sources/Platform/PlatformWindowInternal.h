@@ -200,7 +200,9 @@ WindowHost* HostCreate(WindowRef window);
 void HostDestroy(WindowHost* host);
 void HostSetVisible(WindowHost* host, bool visible);
 void HostSetContentGeometry(WindowHost* host, const Rect& globalBounds);
-void HostRaise(WindowHost* host, bool activate);
+// Raises the window; with activate, asks the window manager to give it the keyboard unless it has it.
+// True when it asked.
+bool HostRaise(WindowHost* host, bool activate);
 // Iconified by the window manager (minimised by the user).
 bool HostIsIconified(WindowHost* host);
 // The window whose Qt window has the keyboard; null when none of ours has.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,30 @@ void KeepOutOfTaskbar(QWidget* widget, bool mapped) {
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
     }
+    xcb_flush(connection);
+}
+
+// A palette never takes the keyboard. Qt offers every window the window manager's take-focus message,
+// and a window manager that gives a newly mapped transient the focus (fluxbox) then counts the palette
+// as focused, which left its Alt+Tab list on the drawing it came from. Without that protocol the
+// palette is a window that takes no input at all.
+void TakeNoFocus(QWidget* widget) {
+    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t window = xcb_window_t(widget->winId());
+    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS"), takeFocus = Atom(connection, "WM_TAKE_FOCUS");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (reply == nullptr) return;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0; i < xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)); ++i)
+        if (atoms[i] != takeFocus) kept.push_back(atoms[i]);
+    if (kept.size() * sizeof(xcb_atom_t) != size_t(xcb_get_property_value_length(reply)))
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
+                            uint32_t(kept.size()), kept.data());
+    free(reply);
     xcb_flush(connection);
 }
 
@@ -262,7 +287,10 @@ void HostSetVisible(WindowHost* host, bool visible) {
     // Said again before every mapping: the window manager drops the state when the window is hidden.
     const bool floating = host->window()->windowClass == kFloatingWindowClass;
     const bool mapping = visible && !host->isVisible();
-    if (mapping && floating) KeepOutOfTaskbar(host, false);
+    if (mapping && floating) {
+        KeepOutOfTaskbar(host, false);
+        TakeNoFocus(host);
+    }
     // A dialog opened from inside a file panel (its format options) is modal over the panel, else the
     // panel's modality would keep every click and key from it.
     const WindowClass cls = host->window()->windowClass;
@@ -291,6 +319,7 @@ void HostKeepAbove(WindowHost* host, WindowHost* parent) {
         if (host->isVisible()) {
             host->hide();
             KeepOutOfTaskbar(host, false);
+            TakeNoFocus(host);
             ShowNotIconified(host);
             host->show();
             KeepOutOfTaskbar(host, true);
@@ -324,12 +353,14 @@ WindowRef HostKeyboardWindow() {
     return PlatformWindowFromWidget(QApplication::activeWindow());
 }
 
-void HostRaise(WindowHost* host, bool activate) {
-    if (!host || !host->isVisible() || PlatformIsOffscreen()) return;
+bool HostRaise(WindowHost* host, bool activate) {
+    if (!host || !host->isVisible() || PlatformIsOffscreen()) return false;
     host->raise();
     // A window that has the keyboard is not asked for again: the window manager would take the request
     // as a focus change of its own and reorder its Alt+Tab list.
-    if (activate && !host->isActiveWindow()) host->activateWindow();
+    if (!activate || host->isActiveWindow()) return false;
+    host->activateWindow();
+    return true;
 }
 
 void HostSetTitle(WindowHost* host, const QString& title, bool modified) {

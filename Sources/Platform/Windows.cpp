@@ -19,6 +19,13 @@ std::vector<WindowRef> gWindows; // front to back
 WindowRef gActive = nullptr;     // the hilited front non-floating window
 std::vector<WindowObserver> gObservers;
 std::vector<std::pair<WindowRef, UInt32>> gOwnActivations; // windows we asked Qt to activate, and when
+// The window we last asked the window manager to activate, until that activation comes back, and when
+// we asked. The window manager's answers come in the order it decided them: any other activation that
+// comes before ours was decided before it saw our request (its own choice as a window went, or the
+// user's before ours) and is overtaken by it. A request not answered in time was refused.
+WindowRef gAwaited = nullptr;
+UInt32 gAwaitedSince = 0;
+constexpr UInt32 kAwaitTicks = 180;
 // The window the window manager gave the keyboard to last, and when; whether it was followed since
 // (a window the program does not bring forward is asked about once).
 WindowRef gKeyboardWindow = nullptr;
@@ -105,13 +112,25 @@ void ApplySize(WindowRef w, SInt16 width, SInt16 height, bool invalidateNew) {
     }
 }
 
-// Whether we asked for this window's activation lately (any window's, for null).
 bool RecentlyActivatedByUs(WindowRef w) {
     UInt32 now = TickCount();
     std::erase_if(gOwnActivations, [now](const auto& p) { return now - p.second > kActivationSettleTicks; });
     for (const auto& p : gOwnActivations)
-        if (w == nullptr || p.first == w) return true;
+        if (p.first == w) return true;
     return false;
+}
+
+bool AwaitingOurActivation() {
+    if (gAwaited != nullptr && TickCount() - gAwaitedSince > kAwaitTicks) gAwaited = nullptr;
+    return gAwaited != nullptr;
+}
+
+// Raises the window and asks the window manager to give it the keyboard.
+void AskActivation(WindowRef w) {
+    if (w->host != nullptr && HostRaise(w->host, true)) {
+        gAwaited = w;
+        gAwaitedSince = TickCount();
+    }
 }
 
 Rect ScreenRect(QScreen* s, bool available) {
@@ -191,7 +210,7 @@ void PlatformWindowOrderChanged() {
         PlatformQueueWindowEvent(e);
         if (front->host) {
             gOwnActivations.push_back({front, TickCount()});
-            HostRaise(front->host, true);
+            AskActivation(front);
         }
         Notify(front, WindowChange::activated);
     }
@@ -206,6 +225,10 @@ void PlatformWindowActivatedByUser(WindowRef window) {
     gKeyboardWindow = window;
     gKeyboardSince = TickCount();
     gKeyboardFollowed = false;
+    if (window == gAwaited)
+        gAwaited = nullptr;
+    else if (AwaitingOurActivation())
+        return;
     if (!window->visible || window == gActive || RecentlyActivatedByUs(window)) return;
     // The program hears it as a click in the title bar, which brings a drawing forward.
     PlatformQueueFrameClick(window, inDrag);
@@ -230,7 +253,7 @@ void PlatformWindowMinimised(WindowRef window) {
 void PlatformFollowKeyboard() {
     if (gKeyboardFollowed || !Valid(gKeyboardWindow) || gKeyboardWindow == gActive || PlatformIsOffscreen())
         return;
-    if (TickCount() - gKeyboardSince < kActivationSettleTicks || RecentlyActivatedByUs(nullptr)) return;
+    if (TickCount() - gKeyboardSince < kActivationSettleTicks || AwaitingOurActivation()) return;
     for (WindowRef w : gWindows)
         if (w->visible && LayerOf(w) == 3) return; // a modal dialog takes no title-bar click
     WindowRef keyboard = HostKeyboardWindow();
@@ -302,6 +325,7 @@ void DisposeWindow(WindowRef window) {
     std::erase_if(gOwnActivations, [window](const auto& p) { return p.first == window; });
     if (gActive == window) gActive = nullptr;
     if (gKeyboardWindow == window) gKeyboardWindow = nullptr;
+    if (gAwaited == window) gAwaited = nullptr;
     HostDestroy(window->host);
     window->host = nullptr;
     DisposeRgn(window->updateRgn);
@@ -358,7 +382,12 @@ Boolean IsWindowVisible(WindowRef window) {
 void SelectWindow(WindowRef window) {
     if (!Valid(window)) return;
     PlaceInFront(window);
-    if (window->visible && window->host) HostRaise(window->host, window->windowClass != kFloatingWindowClass);
+    if (window->visible && window->host) {
+        if (window->windowClass != kFloatingWindowClass)
+            AskActivation(window);
+        else
+            HostRaise(window->host, false);
+    }
     PlatformWindowOrderChanged();
 }
 

@@ -370,6 +370,7 @@ TEST_F(FilePanelsTest, ASavePanelHonoursTheFolderOfATypedPath) {
         {copy, other + "/pathtest", other + "/pathtest.cadx"},
         {plain, other + "/list.txt", other + "/list.txt"},
         {saveAs, "sub/pathtest", folder + "/sub/pathtest.cadx"},
+        {saveAs, "../PanelsElsewhere/pathtest", other + "/pathtest.cadx"},
         {saveAs, "~/pathtest", home + "/pathtest.cadx"},
         {saveAs, "pathtest", folder + "/pathtest.cadx"},
         {saveAs, "/nonexistent/dir/ghost", "", "/nonexistent/dir/ghost", "\"/nonexistent/dir\""},
