@@ -1,7 +1,9 @@
 // Reading a binary STL of 1,000,000 triangles, one that claims 42,949,672 triangles of a sparse 2 GB
-// file, a separated point list of 1,000,000 points and a hole list of 100,000 holes into new drawings,
-// and writing a hole list of 100,000 circles each named by a centred text.
+// file, a separated point list of 1,000,000 points, a hole list of 100,000 holes and a survey list of
+// 100,000 named points into new drawings, and writing a hole list of 100,000 circles each named by a
+// centred text.
 #include "BenchDrawings.h"
+#include "Exchange/CoordinateLists.h"
 #include "Exchange/HoleList.h"
 #include "Exchange/PointLists.h"
 #include "Files/Preferences.h"
@@ -24,6 +26,7 @@ namespace {
 const int kTriangles = bench::Scaled(1000000);
 const int kPoints = bench::Scaled(1000000);
 const int kHoles = bench::Scaled(100000);
+const int kSurveyPoints = bench::Scaled(100000);
 
 std::string TempPath(const char* leaf) {
     FSRef folder;
@@ -100,6 +103,33 @@ std::string SeparatedFile() {
     return path;
 }
 
+// Fixed-column survey records with Latin-1 names, every tenth height given.
+std::string SurveyFile() {
+    std::string path = TempPath("survey.txt");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return std::string();
+    const char* const names[] = {"Geb\xE4ude", "B\xF6schung",
+                                 "Stra\xDF"
+                                 "e",
+                                 "Grenzstein"};
+    for (int i = 0; i < kSurveyPoints; ++i) {
+        std::string line(80, ' ');
+        line[0] = line[79] = '"';
+        auto put = [&](int column, const std::string& text) {
+            line.replace(size_t(column - 1), text.size(), text);
+        };
+        char e[16], n[16];
+        std::snprintf(e, sizeof e, "%.3f", 3500000.0 + i * 0.5);
+        std::snprintf(n, sizeof n, "%.3f", 5800000.0 + (i % 1000) * 0.25);
+        put(10, std::to_string(i + 1)), put(17, names[i % 4]), put(38, "Y"), put(40, e), put(53, "X"),
+            put(55, n);
+        if (i % 10 == 0) put(71, "123.456");
+        std::fputs((line + "\r\n").c_str(), f);
+    }
+    std::fclose(f);
+    return path;
+}
+
 void Import(benchmark::State& state, const std::string& path,
             Boolean (*read)(DocWindowRecord**, const FSRef*)) {
     FSRef file;
@@ -117,6 +147,8 @@ void Import(benchmark::State& state, const std::string& path,
         for (PolylineRecord* p = doc ? doc->polylineHead->next : nullptr; p != nullptr; p = p->next)
             ++made;
         for (ArcRecord* a = doc ? doc->arcHead->next : nullptr; a != nullptr; a = a->next)
+            ++made;
+        for (LineRecord* l = doc ? doc->lineHead->next : nullptr; l != nullptr; l = l->next)
             ++made;
         // Their windows too: an event for a window whose records are gone would read freed memory.
         while (OpenDocumentList != nullptr)
@@ -160,6 +192,15 @@ BENCHMARK(BM_ImportSeparatedList)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->Name("BM_ImportSeparatedList (goal: 1,000,000 points under 1 s)");
+
+void BM_ImportSurveyList(benchmark::State& state) {
+    GeneralPrefs.codePage = 11; // ISO 8859-1
+    Import(state, SurveyFile(), ImportCNOSurveyList);
+}
+BENCHMARK(BM_ImportSurveyList)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Name("BM_ImportSurveyList (goal: 100,000 named survey points under 2 s)");
 
 void BM_ExportNamedHoleList(benchmark::State& state) {
     DocWindowRecord* doc = nullptr;

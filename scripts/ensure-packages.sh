@@ -12,6 +12,9 @@ packages+=(fluxbox)
 packages+=(xclip)
 # PDF output is checked by qpdf and the poppler tools; its CJK texts need a font that has them.
 packages+=(qpdf poppler-utils fonts-droid-fallback)
+# Signs the drawing fonts lack (symbols, emoji in a label) are drawn, on screen and in PDF, from a font
+# that has them.
+packages+=(fonts-symbola)
 # DXF exports are printed to PDF by another CAD program and compared with our own picture.
 packages+=(librecad)
 # TIFF images on the clipboard are read by Qt's image format plugins.

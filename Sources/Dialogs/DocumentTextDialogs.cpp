@@ -12,6 +12,7 @@
 #include "Platform/Events.h"
 #include "Platform/Fonts.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Menus.h"
 #include "Platform/NumberText.h"
@@ -166,8 +167,8 @@ std::string LogToEditorText(Handle log) {
     return text;
 }
 
-std::string EditorTextToLog(const std::string& text) {
-    std::string bytes = UTF8ToMacRoman(text);
+std::string EditorTextToLog(const std::string& text, std::vector<CharacterNotKept>* notKept) {
+    std::string bytes = UTF8ToMacRomanWithStandIns(text, notKept);
     std::replace(bytes.begin(), bytes.end(), '\n', '\r');
     if (bytes.size() >= size_t(kDocumentLogLimit)) bytes.resize(size_t(kDocumentLogLimit - 1));
     return bytes;
@@ -207,8 +208,11 @@ void LogEditorDialog(DocWindowRecord* doc) {
         RunModalDialog(dialog, &item, LogEditorFilter);
     while (item != kOK && item != kCancel);
     // A log that cannot be copied leaves the old one as it was.
-    if (item == kOK && ReplaceDocumentLog(doc, EditorTextToLog(GetTextObjectUTF8Text(gLogText))))
+    std::vector<CharacterNotKept> notKept;
+    if (item == kOK && ReplaceDocumentLog(doc, EditorTextToLog(GetTextObjectUTF8Text(gLogText), &notKept))) {
         MarkDocumentChanged(doc);
+        TellSignsNotKept(notKept);
+    }
     DisposeTextObject(&gLogText);
     gLogText = outer;
     CloseModalDialog(dialog, &DialogPositionTable[kLogSlot]);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "Model/DocumentRecords.h"
+#include "Platform/TextFallbacks.h"
 
 #include <string>
+#include <vector>
 
 constexpr SInt16 kLogEditorDialog = 192;
 constexpr SInt16 kFontSizeDialog = 134;
@@ -22,8 +24,8 @@ struct OpaqueMenuRef;
 OpaqueMenuRef* SizeMenuHandle();
 
 // The log as the editor shows it (lines ended by new lines, UTF-8) and back (carriage returns, the
-// system encoding, at most the log's limit).
+// system encoding, at most the log's limit; a sign it lacks by its stand-in, listed in notKept).
 std::string LogToEditorText(Handle log);
-std::string EditorTextToLog(const std::string& text);
+std::string EditorTextToLog(const std::string& text, std::vector<CharacterNotKept>* notKept = nullptr);
 // Replaces the log with the bytes; false, keeping the old log, when the new one cannot be made.
 Boolean ReplaceDocumentLog(DocWindowRecord* doc, const std::string& bytes);

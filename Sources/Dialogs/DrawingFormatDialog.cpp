@@ -45,7 +45,6 @@ enum : SInt16 {
     kTwoWayPopup = 24,
     kSwitchItem = 25,
 };
-constexpr SInt16 kPresetScales = 33; // items of the scale pop-up below its separator
 constexpr SInt16 kGeneralStrings = 5000;
 constexpr SInt16 kRescalingText = 83, kDimensionsText = 84;
 constexpr SInt16 kScaleNotPositiveMessage = 240, kFactorNotPositiveMessage = 241;
@@ -104,6 +103,7 @@ void FillDialog(DocWindowRecord* doc, DialogRef dialog) {
     if (FormatNumberedChoice(s) == 0) FormatNumberedChoice(s) = 6;
     SetItemValue(dialog, kNumberedPopup, SInt16(FormatNumberedChoice(s)));
     SetScaleText(dialog, s->drawingScale);
+    SetScalePopupHistory(dialog, kScalePopup, kScaleItem);
     ShowPageSize(doc, dialog, SInt16(s->paperFormat));
     SelectItemText(dialog, kWidthItem);
     Str255 text;
@@ -137,7 +137,8 @@ bool DrawingIsEmpty(DocWindowRecord* doc) {
     return empty;
 }
 
-// The new format: the old frame goes, the format's template comes, and the scale is 1.
+// The new format: the old frame goes and the format's template comes. The frame lies on the sheet,
+// as every drawn length does, so the scale the user has stays what it is.
 void ReplaceFormat(DocWindowRecord* doc, SInt16 format) {
     DeleteLayerElements(doc, kHighestLayer);
     doc->settings->paperFormat = UInt16(format);
@@ -145,7 +146,6 @@ void ReplaceFormat(DocWindowRecord* doc, SInt16 format) {
     PaperFormatName(format, name);
     if (doc->drawing->titleBlock != nullptr) StoreTitleBlockField(doc->drawing->titleBlock, 6, name);
     if (format != kFormatWithoutTemplate) LoadPaperTemplate(doc, format);
-    doc->settings->drawingScale = 1.0;
 }
 
 void ChangeUnit(DocWindowRecord* doc, SInt16 newCode, Float64 oldMillimetres) {
@@ -172,7 +172,6 @@ void ApplyOK(DocWindowRecord* doc, DialogRef dialog, Float64 newScale, Float64 n
     DocSettings* s = doc->settings;
     MarkDocumentChanged(doc);
     FormatSwitch(s) = GetCheckBox(dialog, kSwitchItem) ? 1 : 0;
-    const Float64 oldScale = s->drawingScale;
     // The millimetres of an old unit are those of the unit as it was, custom factor included.
     const Float64 oldMillimetres = UnitToMillimetres(doc);
     s->drawingScale = newScale;
@@ -185,9 +184,9 @@ void ApplyOK(DocWindowRecord* doc, DialogRef dialog, Float64 newScale, Float64 n
     FormatNumberedChoice(s) = UInt16(GetItemValue(dialog, kNumberedPopup));
 
     const SInt16 format = GetItemValue(dialog, kFormatPopup);
+    // Drawn lengths are lengths on the sheet already (typed lengths take the scale as they are
+    // stored), and so is the paper frame: a new scale leaves the frame as large as its paper.
     if (format != SInt16(s->paperFormat) && ShowAlert(kFormatChangeAlert) == 2) ReplaceFormat(doc, format);
-    if (s->drawingScale != oldScale && PositiveFinite(oldScale))
-        ScaleLayerElements(doc, kHighestLayer, s->drawingScale / oldScale);
 
     const SInt16 code = SInt16(GetItemValue(dialog, kUnitPopup) - 5);
     if (code != s->unitCode) {
@@ -300,14 +299,15 @@ void DrawingFormatDialog(DocWindowRecord* doc) {
             StoreTypedSide(doc, dialog, item);
             break;
         case kScalePopup:
-            if (GetItemValue(dialog, kScalePopup) <= kPresetScales) {
-                // The preset "1:5" is the ratio 1/5, whatever the length unit.
-                Str255 text;
-                GetMenuItemText(GetPopupMenu(dialog, kScalePopup), GetItemValue(dialog, kScalePopup), text);
-                if (SInt16 colon = PosChar(':', text); colon > 0) text[colon] = '/';
-                SetScaleText(dialog, EvalFormulaString(text));
-                SelectItemText(dialog, kScaleItem);
-            }
+            // The preset "1:5" is the ratio 1/5, whatever the length unit; the separator and "Other
+            // Scale…" leave the typed scale to be edited.
+            if (const Float64 chosen = ScalePopupValue(dialog, kScalePopup); chosen > 0)
+                SetScaleText(dialog, chosen);
+            SelectItemText(dialog, kScaleItem);
+            SetScalePopupHistory(dialog, kScalePopup, kScaleItem);
+            break;
+        case kScaleItem:
+            SetScalePopupHistory(dialog, kScalePopup, kScaleItem);
             break;
         default:
             break;

@@ -1,5 +1,5 @@
-// Dialog 193, the DXF export options: the flavour (older or fuller header), the code page of the
-// texts and the 3-D option. Stored only on OK.
+// Dialog 193, the DXF export options: the flavour (older header, fuller header, or subclass markers),
+// the code page of the texts and the 3-D option. Stored only on OK.
 #include "Dialogs/AskingDialogs.h"
 
 #include "Exchange/DxfWriter.h"
@@ -20,7 +20,16 @@ enum : SInt16 {
     kFirstCodePage = 6,
     kLastCodePage = 20,
     kThreeD = 22,
+    kFlavourSubclasses = 23,
 };
+
+// Flavours 2 and 3 write the same: one button shows both, and a drawing keeps its own until another
+// button is chosen.
+void ShowFlavour(DialogRef dialog, UInt16 flavour) {
+    SetCheckBox(dialog, kFlavourOlder, flavour == 0);
+    SetCheckBox(dialog, kFlavourFuller, flavour == 1);
+    SetCheckBox(dialog, kFlavourSubclasses, flavour >= 2);
+}
 
 } // namespace
 
@@ -28,10 +37,9 @@ void DXFExportOptionsDialog(DocWindowRecord* doc) {
     if (!doc || !doc->settings) return;
     DialogRef dialog = OpenModalDialog(kDXFExportDialog, DialogPositionTable[kDXFExportPositionSlot]);
     if (!dialog) return;
-    // Flavours 2 and 3 have no button: they stay as they are unless one of the two is chosen.
-    UInt16 flavour = doc->settings->dxfFlavour;
+    UInt16 flavour = doc->settings->dxfFlavour <= 3 ? doc->settings->dxfFlavour : 0;
     UInt32 codePage = ExportCodePage(GeneralPrefs.codePage);
-    if (flavour <= 1) SetRadioGroup(dialog, kFlavourOlder, kFlavourFuller, SInt16(kFlavourOlder + flavour));
+    ShowFlavour(dialog, flavour);
     SetRadioGroup(dialog, kFirstCodePage, kLastCodePage, SInt16(kFirstCodePage + codePage));
     SetCheckBox(dialog, kThreeD, GeneralPrefs.dxfExportOption != 0);
     SInt16 item = 0;
@@ -40,7 +48,10 @@ void DXFExportOptionsDialog(DocWindowRecord* doc) {
         if (item == kOK || item == kCancel) break;
         if (item == kFlavourOlder || item == kFlavourFuller) {
             flavour = UInt16(item - kFlavourOlder);
-            SetRadioGroup(dialog, kFlavourOlder, kFlavourFuller, item);
+            ShowFlavour(dialog, flavour);
+        } else if (item == kFlavourSubclasses) {
+            if (flavour < 2) flavour = 2;
+            ShowFlavour(dialog, flavour);
         } else if (item >= kFirstCodePage && item <= kLastCodePage) {
             codePage = UInt32(item - kFirstCodePage);
             SetRadioGroup(dialog, kFirstCodePage, kLastCodePage, item);

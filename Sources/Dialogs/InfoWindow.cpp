@@ -459,15 +459,15 @@ void ListArea(DocWindowRecord* doc, const AreaRecord* e) {
     GetStr128(kAreaLabel, kind);
     AddInfoCommon(doc, {kind, nullptr, e->pen, 0, &e->penBlock.color, 65535, e->penBlock.pattern, e->layer,
                         e->group, e->scaleFactor});
+    // Already in the drawing's own unit: the area's scale factor holds the unit's millimetres.
     Float64 area = 0, perimeter = 0;
     AreaMeasure(e, &area, &perimeter);
     // The area's unit is the length unit squared.
     Str255 unit;
     UnitName(doc, unit);
     AppendChar(unit, sizeof unit, '2');
-    const Float64 mm = UnitDivisor(doc);
-    AddInfoLineLabel128(doc, kAreaLabel, kInfoReal, kEmpty, area / (mm * mm), 0, unit, false);
-    AddInfoLengthLabel(doc, kPerimeterLabel, perimeter, mm, false);
+    AddInfoLineLabel128(doc, kAreaLabel, kInfoReal, kEmpty, area, 0, unit, false);
+    AddInfoLengthLabel(doc, kPerimeterLabel, perimeter, 1.0, false);
     AddInfoLineLabel128(doc, kFillLabel, kInfoInteger, kEmpty, 0, e->fillKind, kEmpty, false);
     AddReal(doc, kSpacingValue, e->hatchSpacing);
     if (e->fillKind < 0)

@@ -432,6 +432,12 @@ std::string DXFBytesToUtf8(const DXFCodePages& pages, std::string_view bytes) {
     return out;
 }
 
+Boolean IsUtf8Text(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();)
+        if (NextUtf8(bytes, i) == kBadSequence) return false;
+    return true;
+}
+
 std::string DecodeDXFName(const DXFCodePages& pages, std::string_view bytes) {
     bool plain = true;
     for (char c : bytes)

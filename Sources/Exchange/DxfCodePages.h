@@ -59,6 +59,8 @@ Boolean SelectDXFCodePage(DXFCodePages& pages, ConstStringPtr value);
 // The bytes of a file's string as UTF-8, by the file's encoding. Bytes without a character become
 // "?"; nothing else is lost.
 std::string DXFBytesToUtf8(const DXFCodePages& pages, std::string_view bytes);
+// True when the bytes are UTF-8 throughout (plain ASCII included).
+Boolean IsUtf8Text(std::string_view bytes);
 // A name (layer, block, line type, style): the file's bytes, "\U+XXXX" and "\M+nXXXX" escapes
 // and control characters as blanks, into UTF-8 of at most 255 bytes, never cut inside a character.
 std::string DecodeDXFName(const DXFCodePages& pages, std::string_view bytes);

@@ -8,12 +8,17 @@
 #include "Model/PolylineGeometry.h"
 #include "Model/Symbols.h"
 #include "Model/DrawingUnits.h"
+#include "Model/ElementLists.h"
 #include "Platform/MemoryManager.h"
 #include "View/DimensionGeometry.h"
 #include "View/Hatching.h"
+#include "View/TextDrawing.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -23,8 +28,6 @@ constexpr Float64 kHatchTolerance = 0.01;
 template <typename T> T* FirstOf(T* head) {
     return head ? head->next : nullptr;
 }
-
-const char* const kLineTypeNames[] = {"CONTINUOUS", "DASHED", "CENTER", "PHANTOM", "DOT", "HIDDEN"};
 
 UInt16 PenColourCode(SInt16 pen) {
     return pen < 0 ? kNoColour : UInt16(pen);
@@ -54,19 +57,30 @@ void WriteArc(DXFWriter& w, Float64 cx, Float64 cy, Float64 r, Float64 start, Fl
     w.Real(50, start), w.Real(51, end);
 }
 
-void WriteText(DXFWriter& w, const TextRecord* t, Boolean inBlock) {
-    WriteDXFEntityHead(w, "TEXT", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, inBlock);
-    if (w.Subclasses()) w.Str(100, "AcDbText");
+// What a text shows, as the writer writes it: false for an empty text and for a title-block field left
+// empty, which print and PDF leave out too.
+bool ShownText(const DXFWriter& w, const TextRecord* t, std::string* shown) {
+    shown->assign(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
+    if (shown->empty()) return false;
+    if (shown->size() != 3 || (*shown)[0] != '^') return true;
+    Str255 p;
+    std::memcpy(p, t->text, 4);
+    return ExpandTextVariables(w.doc, p);
+}
+
+// The placing and value of a text, common to TEXT and ATTRIB: the insertion corner, the value, and the
+// alignment point of its anchor; the vertical alignment is given back (-1 where none is written), as
+// TEXT writes it in 73 and ATTRIB in 74.
+SInt16 WriteTextBody(DXFWriter& w, const TextRecord* t, const std::string& text) {
     const Float64* c = t->corners; // insertion, along the baseline, opposite, above the insertion
     w.Real(10, c[0]), w.Real(20, c[1]), w.Real(30, 0.0), w.Real(40, t->textHeight), w.Real(41, 0.8);
-    std::string text(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
     w.Text(1, text);
     w.Real(50, t->angle), w.Real(51, t->slant);
     auto mid = [&](int a, int b, Float64* x, Float64* y) {
         *x = (c[2 * a] + c[2 * b]) / 2, *y = (c[2 * a + 1] + c[2 * b + 1]) / 2;
     };
     Float64 x = 0, y = 0;
-    SInt16 h = -1, v = -1; // 72 and 73, -1 when not written
+    SInt16 h = -1, v = -1; // 72 and the vertical alignment, -1 when not written
     switch (t->justification) {
     case 0:
         x = c[6], y = c[7], v = 3;
@@ -93,11 +107,29 @@ void WriteText(DXFWriter& w, const TextRecord* t, Boolean inBlock) {
         x = c[2], y = c[3], h = 2;
         break;
     default:
-        return; // 6 (left on the baseline) and unknown codes: placed by the insertion point
+        return -1; // 6 (left on the baseline) and unknown codes: placed by the insertion point
     }
     if (h >= 0) w.Int(72, h);
     w.Real(11, x), w.Real(21, y), w.Real(31, 0.0);
+    return v;
+}
+
+void WriteText(DXFWriter& w, const TextRecord* t, const std::string& text, Boolean inBlock) {
+    WriteDXFEntityHead(w, "TEXT", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, inBlock);
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    SInt16 v = WriteTextBody(w, t, text);
     if (v >= 0 && w.flavour == 1) w.Int(73, v);
+}
+
+// A text grouped with an instance by its key, as one of the instance's attributes. The drawing keeps
+// no tags: they are numbered.
+void WriteAttribute(DXFWriter& w, const TextRecord* t, const std::string& text, int number) {
+    WriteDXFEntityHead(w, "ATTRIB", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, false);
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    SInt16 v = WriteTextBody(w, t, text);
+    if (w.Subclasses()) w.Str(100, "AcDbAttribute");
+    w.Str(2, "ATTRIB" + std::to_string(number)), w.Int(70, 0);
+    if (v >= 0) w.Int(74, v);
 }
 
 // The stored points of a polyline, none when its handle is shorter than its count.
@@ -116,7 +148,7 @@ void WriteVertexList(DXFWriter& w, const PolylineRecord* p, const std::vector<Fl
                      const std::vector<SInt16>& vertexFlags = {}, SInt16 curveType = 0,
                      const std::vector<Float64>& frame = {}) {
     WriteDXFEntityHead(w, "POLYLINE", p->layer, p->lineType, PenColourCode(p->pen), p->penBlock.color,
-                       inBlock);
+                       inBlock, inBlock ? w.blockHandle : std::string());
     w.Int(66, 1);
     if (w.Subclasses()) w.Str(100, "AcDb2dPolyline");
     w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
@@ -429,8 +461,10 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
     }
 }
 
-void WriteBlockStart(DXFWriter& w, const std::string& name, SInt16 flags, const std::string& flavourOneName) {
+void WriteBlockStart(DXFWriter& w, const std::string& name, SInt16 flags, const std::string& flavourOneName,
+                     const std::string& handle = std::string()) {
     w.Str(0, "BLOCK");
+    if (!handle.empty()) w.Str(5, handle);
     w.Str(8, "0");
     w.Str(2, name), w.Int(70, flags), w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
     if (w.flavour == 1) w.Str(3, flavourOneName);
@@ -450,23 +484,60 @@ void WriteDimensionBlocks(DXFWriter& w, DimensionRecord* list) {
     }
 }
 
+// The scale an area's INSERT carries: its scale factor in the drawing's unit (the drawing's scale
+// for an area drawn under it).
+Float64 AreaInsertScale(const DXFWriter& w, const AreaRecord* a) {
+    const Float64 scale = a->scaleFactor / UnitToMillimetres(w.doc);
+    return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
+}
+
 struct HatchContext {
     DXFWriter* w;
     const AreaRecord* area;
+    Float64 scale;
 };
 
+// The hatch lines are where the area is drawn; the block holds them divided by the INSERT's scale,
+// so that the inserted block lands on the area's outline.
 void HatchSegment(void* context, Float64 x1, Float64 y1, Float64 x2, Float64 y2, void*) {
     auto* h = static_cast<HatchContext*>(context);
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-    WriteLine(*h->w, x1, y1, x2, y2, h->area->layer, 1, PenColourCode(h->area->pen), h->area->penBlock.color,
-              false);
+    const Float64 k = 1 / h->scale;
+    WriteLine(*h->w, x1 * k, y1 * k, x2 * k, y2 * k, h->area->layer, 1, PenColourCode(h->area->pen),
+              h->area->penBlock.color, false);
 }
 
-void WriteAreaBlocks(DXFWriter& w, AreaRecord* list) {
+// The scale each definition's instances show it at: its first instance's (the drawing's for a
+// definition without one), in one walk of the instances.
+std::unordered_map<const SymbolDefRecord*, Float64> InstanceScales(const DXFWriter& w) {
+    std::unordered_map<const SymbolDefRecord*, Float64> scales;
+    for (const SymbolInstanceRecord* s = w.doc->instanceHead->next; s; s = s->next) {
+        if (s->definition == nullptr || scales.count(s->definition) != 0) continue;
+        SymbolTransform t;
+        LoadSymbolTransform(w.doc, s, &t);
+        scales[s->definition] = std::fabs(t.scaleX);
+    }
+    return scales;
+}
+
+Float64 InstanceScaleOf(const DXFWriter& w, const std::unordered_map<const SymbolDefRecord*, Float64>& scales,
+                        const SymbolDefRecord* def) {
+    const auto found = scales.find(def);
+    const Float64 scale =
+        found != scales.end() ? found->second : DefaultScaleFactor(w.doc) / UnitToMillimetres(w.doc);
+    return std::isfinite(scale) && scale > 0 && std::isfinite(1 / scale) ? scale : 1.0;
+}
+
+// The areas of a list as hatch blocks. A symbol definition's outlines are in the drawing's own
+// lengths while their hatch distance is the sheet's, as its instances draw it: their lines are
+// spaced for an instance at the given scale, which the INSERT of the symbol brings back to the sheet.
+void WriteAreaBlocks(DXFWriter& w, AreaRecord* list, Float64 instanceScale) {
     for (AreaRecord* a = list; a; a = a->next) {
         WriteBlockStart(w, "*x" + std::to_string(w.areaBlocks++), 65, "*x");
-        HatchContext context{&w, a};
-        HatchArea(a, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
+        HatchContext context{&w, a, AreaInsertScale(w, a)};
+        AreaRecord hatched = *a; // the same outline, read only
+        if (hatched.fillKind < 0) hatched.hatchSpacing /= instanceScale;
+        HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
         WriteBlockEnd(w);
     }
 }
@@ -475,9 +546,7 @@ void WriteAreaInsert(DXFWriter& w, const AreaRecord* a, Boolean inBlock) {
     WriteDXFEntityHead(w, "INSERT", a->layer, -1, kNoColour, a->penBlock.color, inBlock);
     w.Str(2, "*x" + std::to_string(w.areaBlocks++));
     w.Real(10, 0.0), w.Real(20, 0.0), w.Real(30, 0.0);
-    Float64 perUnit = UnitToMillimetres(w.doc);
-    Float64 scale = a->scaleFactor / perUnit;
-    if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+    const Float64 scale = AreaInsertScale(w, a);
     w.Real(41, scale), w.Real(42, scale), w.Real(43, 1.0), w.Real(50, 0.0);
 }
 
@@ -492,10 +561,21 @@ void WriteInstance(DXFWriter& w, const SymbolInstanceRecord* s, Boolean inBlock)
     if (!name) return;
     SymbolTransform t;
     LoadSymbolTransform(w.doc, s, &t);
+    auto attributes = inBlock ? w.attributes.end() : w.attributes.find(s);
+    bool follow = attributes != w.attributes.end();
     WriteDXFEntityHead(w, "INSERT", s->layer, -1, kNoColour, RGBColor{0, 0, 0}, inBlock);
+    if (follow) w.Int(66, 1);
     w.Str(2, *name);
     w.Real(10, t.x), w.Real(20, t.y), w.Real(30, 0.0);
     w.Real(41, t.scaleX), w.Real(42, t.scaleY), w.Real(43, 1.0), w.Real(50, t.angle);
+    if (!follow) return;
+    int number = 0;
+    for (const TextRecord* text : attributes->second) {
+        std::string shown;
+        ShownText(w, text, &shown);
+        WriteAttribute(w, text, shown, ++number);
+    }
+    WriteDXFEntityHead(w, "SEQEND", s->layer, -1, kNoColour, RGBColor{0, 0, 0}, false);
 }
 
 } // namespace
@@ -505,11 +585,12 @@ Boolean DXFWritesDimension(const DimensionRecord* d) {
 }
 
 void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lineType, UInt16 colourCode,
-                        const RGBColor& colour, Boolean inBlock) {
+                        const RGBColor& colour, Boolean inBlock, const std::string& owner) {
     w.Str(0, name);
+    if (!owner.empty()) w.Str(330, owner);
     if (w.Subclasses()) w.Str(100, "AcDbEntity");
     if (layer >= 0) w.Str(8, inBlock ? std::string("0") : LayerName(w, layer));
-    if (lineType >= 1 && lineType <= 6) w.Str(6, kLineTypeNames[lineType - 1]);
+    if (lineType >= 1 && lineType <= 6) w.Str(6, kDXFLineTypeNames[lineType - 1]);
     // The colour the element shows: its own where the drawing colours by element and it has a pen,
     // as the nearest colour number (never the pen's number, which names another colour); else the
     // layer's, which the layer table gives.
@@ -550,6 +631,20 @@ void DXFEllipseVertices(const Float64 c[8], Float64 startDeg, Float64 endDeg, st
     }
 }
 
+void CollectDXFAttributes(DXFWriter& w) {
+    w.attributes.clear(), w.attributeTexts.clear();
+    std::map<SInt16, const SymbolInstanceRecord*> firstOfKey;
+    for (const SymbolInstanceRecord* i = w.doc->instanceHead->next; i; i = i->next)
+        if (i->group > 0 && BlockNameOf(w, i->definition)) firstOfKey.emplace(i->group, i);
+    for (const TextRecord* t = w.doc->textHead->next; t; t = t->next) {
+        auto owner = t->group > 0 ? firstOfKey.find(t->group) : firstOfKey.end();
+        std::string shown;
+        if (owner == firstOfKey.end() || !ShownText(w, t, &shown)) continue;
+        w.attributes[owner->second].push_back(t);
+        w.attributeTexts.insert(t);
+    }
+}
+
 void MakeDXFBlockNames(DXFWriter& w) {
     w.blockNames.clear();
     std::vector<std::string> taken;
@@ -583,17 +678,23 @@ void WriteDXFBlocks(DXFWriter& w) {
     for (SymbolDefRecord* d = first; d; d = d->next)
         WriteDimensionBlocks(w, FirstOf(d->dimensionHead));
     WriteDimensionBlocks(w, w.doc->dimensionHead->next);
+    const auto instanceScales = InstanceScales(w);
     for (SymbolDefRecord* d = first; d; d = d->next)
-        WriteAreaBlocks(w, FirstOf(d->areaHead));
-    WriteAreaBlocks(w, w.doc->areaHead->next);
+        WriteAreaBlocks(w, FirstOf(d->areaHead), InstanceScaleOf(w, instanceScales, d));
+    WriteAreaBlocks(w, w.doc->areaHead->next, 1.0);
     w.dimensionBlocks = 0, w.areaBlocks = 0;
     for (size_t i = 0; i < w.blockNames.size(); ++i) {
         const SymbolDefRecord* d = w.blockNames[i].definition;
-        WriteBlockStart(w, w.blockNames[i].dxfName, 0, w.blockNames[i].dxfName);
+        // A reader that links each POLYLINE's vertices and end as it meets them takes the owner of the
+        // end from the POLYLINE, and has none for it yet inside a block of a file without block records:
+        // the polylines name their block by its handle.
+        w.blockHandle = FirstOf(d->polylineHead) ? DXFHandle(w.nextHandle++) : std::string();
+        WriteBlockStart(w, w.blockNames[i].dxfName, 0, w.blockNames[i].dxfName, w.blockHandle);
         WriteDXFElements(w, FirstOf(d->lineHead), FirstOf(d->arcHead), FirstOf(d->textHead),
                          FirstOf(d->dimensionHead), FirstOf(d->polylineHead), FirstOf(d->areaHead), nullptr,
                          true);
         WriteBlockEnd(w);
+        w.blockHandle.clear();
     }
 }
 
@@ -611,7 +712,9 @@ void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextReco
         w.Step();
     }
     for (TextRecord* e = texts; e; e = e->next) {
-        WriteText(w, e, inBlock);
+        std::string shown;
+        if (ShownText(w, e, &shown) && (inBlock || w.attributeTexts.count(e) == 0))
+            WriteText(w, e, shown, inBlock);
         w.Step(2);
     }
     for (PolylineRecord* e = polylines; e; e = e->next)

@@ -13,9 +13,13 @@
 #include "Model/AreaOutlines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -295,7 +299,85 @@ void AppendBulgeArc(DXFReaderContext& ctx, Float64 px, Float64 py, Float64 qx, F
 struct Vertex {
     Float64 x, y, bulge;
     SInt32 flags = 0;
+    SInt32 face[4] = {}; // a face record's vertex numbers (codes 71 to 74)
 };
+
+// Polyline flags of meshes and vertex flags of their records.
+constexpr SInt32 kPolygonMesh = 16, kPolyfaceMesh = 64, kMeshClosedInN = 32;
+constexpr SInt32 kFittedVertex = 8, kMeshVertex = 64, kFaceRecord = 128;
+
+// The edges of a mesh's faces as seen from above, each drawn once: an edge two faces share, or that
+// falls on another one seen from above, and an upright edge, which is a point there, give no line.
+class MeshEdges {
+  public:
+    explicit MeshEdges(DXFReaderContext& c) : ctx(c) {}
+    void Draw(const Vertex& p, const Vertex& q) {
+        if (p.x == q.x && p.y == q.y) return;
+        std::array<Float64, 4> key = {p.x, p.y, q.x, q.y};
+        if (std::make_pair(q.x, q.y) < std::make_pair(p.x, p.y)) key = {q.x, q.y, p.x, p.y};
+        if (drawn.insert(key).second) AppendLineAtCursor(ctx.doc, p.x, p.y, q.x, q.y, false);
+    }
+
+  private:
+    DXFReaderContext& ctx;
+    std::set<std::array<Float64, 4>> drawn;
+};
+
+// A polyface mesh: its position vertices, then face records that name three or four of them by number
+// (from 1); a negative number hides the edge from that vertex to the next. An edge hidden in one face
+// and shown by another is drawn.
+bool MakePolyfaceEdges(DXFReaderContext& ctx, const std::vector<Vertex>& records) {
+    std::vector<const Vertex*> positions;
+    struct Edge {
+        SInt32 a, b;
+        bool shown;
+    };
+    std::vector<Edge> edges;
+    std::map<std::pair<SInt32, SInt32>, size_t> known;
+    for (const Vertex& r : records) {
+        if ((r.flags & kFaceRecord) == 0 || (r.flags & kMeshVertex) != 0) {
+            positions.push_back(&r);
+            continue;
+        }
+        SInt32 corners[4], n = 0;
+        while (n < 4 && r.face[n] != 0)
+            corners[n] = r.face[n], ++n;
+        for (SInt32 k = 0; k < (n == 2 ? 1 : n); ++k) {
+            SInt32 a = std::abs(corners[k]), b = std::abs(corners[(k + 1) % n]);
+            auto key = std::minmax(a, b);
+            auto [at, added] = known.emplace(key, edges.size());
+            if (added) edges.push_back({a, b, false});
+            edges[at->second].shown = edges[at->second].shown || corners[k] > 0;
+        }
+    }
+    MeshEdges lines(ctx);
+    auto count = SInt32(positions.size());
+    for (const Edge& e : edges)
+        if (e.shown && e.a <= count && e.b <= count)
+            lines.Draw(*positions[size_t(e.a - 1)], *positions[size_t(e.b - 1)]);
+    return !edges.empty();
+}
+
+// A polygon mesh: m rows of n vertices, closed in either direction by its flags; a smoothed one by the
+// surface its fitting added, where the file gives it whole.
+bool MakePolygonMeshEdges(DXFReaderContext& ctx, const std::vector<Vertex>& records, SInt32 flags, SInt32 m,
+                          SInt32 n, SInt32 smoothM, SInt32 smoothN) {
+    std::vector<const Vertex*> own, fitted;
+    for (const Vertex& r : records)
+        ((r.flags & kFittedVertex) != 0 ? fitted : own).push_back(&r);
+    const std::vector<const Vertex*>* grid = &own;
+    if ((flags & 4) != 0 && smoothM > 1 && smoothN > 1 && SInt64(smoothM) * smoothN == SInt64(fitted.size()))
+        grid = &fitted, m = smoothM, n = smoothN;
+    if (m < 1 || n < 1 || SInt64(m) * n != SInt64(grid->size())) return false;
+    MeshEdges lines(ctx);
+    auto at = [&](SInt32 i, SInt32 j) { return *(*grid)[size_t(i) * size_t(n) + size_t(j)]; };
+    for (SInt32 i = 0; i < m; ++i)
+        for (SInt32 j = 0; j < n; ++j) {
+            if (j + 1 < n || (flags & kMeshClosedInN) != 0) lines.Draw(at(i, j), at(i, (j + 1) % n));
+            if (i + 1 < m || (flags & 1) != 0) lines.Draw(at(i, j), at((i + 1) % m, j));
+        }
+    return true;
+}
 
 // R12's smooth polylines: a spline-fit one (flag 4) by its frame (vertices flagged 16, or the points
 // of our own extended data) where the frame is a cubic, or a quadratic of three points, as the
@@ -349,8 +431,8 @@ void MakeVertexElements(DXFReaderContext& ctx, const std::vector<Vertex>& v, boo
     MakeDxfPolyline(ctx.doc, xy, curve ? kPolylineCurve : kPolylineSegments, 0, 0);
 }
 
-// POLYLINE, its VERTEX objects and SEQEND. Any other object ends the vertices (a file that lost its
-// SEQEND) and is handed back to the section loop.
+// POLYLINE, its VERTEX objects and SEQEND; a mesh by the edges of its faces. Any other object ends the
+// vertices (a file that lost its SEQEND) and is handed back to the section loop.
 void ReadPolyline(DXFReaderContext& ctx) {
     DxfObjectOptions options;
     options.ourPoints = true;
@@ -360,6 +442,10 @@ void ReadPolyline(DXFReaderContext& ctx) {
     SInt32 flags = DxfInt(ctx, 70), curveType = DxfInt(ctx, 75);
     std::vector<Float64> ourFrame = ctx.ourPoints;
     bool closed = (flags & 1) != 0, curve = (flags & 4) != 0, failed = false;
+    // A mesh's records are numbered in file order, and its face records all stand at the origin.
+    bool mesh = (flags & (kPolygonMesh | kPolyfaceMesh)) != 0;
+    SInt32 meshM = DxfInt(ctx, 71), meshN = DxfInt(ctx, 72), smoothM = DxfInt(ctx, 73),
+           smoothN = DxfInt(ctx, 74);
     std::vector<Vertex> vertices;
     Str255 name;
     while (!ctx.atEOF && ReadDxfLine(ctx, name)) {
@@ -368,7 +454,9 @@ void ReadPolyline(DXFReaderContext& ctx) {
             curve = (DxfInt(ctx, 70) & 8) != 0;
             if (!whole || failed) continue;
             Vertex p{X(ctx, 10), X(ctx, 20), X(ctx, 42), DxfInt(ctx, 70)};
-            if (!vertices.empty() && vertices.back().x == p.x && vertices.back().y == p.y &&
+            for (int k = 0; k < 4; ++k)
+                p.face[k] = DxfInt(ctx, SInt16(71 + k));
+            if (!mesh && !vertices.empty() && vertices.back().x == p.x && vertices.back().y == p.y &&
                 vertices.back().flags == p.flags)
                 continue;
             try {
@@ -386,6 +474,13 @@ void ReadPolyline(DXFReaderContext& ctx) {
         }
     }
     if (paper) return;
+    if (mesh) {
+        bool drawn = (flags & kPolyfaceMesh) != 0
+                         ? MakePolyfaceEdges(ctx, vertices)
+                         : MakePolygonMeshEdges(ctx, vertices, flags, meshM, meshN, smoothM, smoothN);
+        if (!drawn) ++ctx.notRead[(flags & kPolyfaceMesh) != 0 ? "POLYFACE MESH" : "POLYGON MESH"];
+        return;
+    }
     if (closed && !vertices.empty() && !failed) {
         Vertex first = vertices.front();
         try {

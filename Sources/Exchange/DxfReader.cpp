@@ -183,6 +183,7 @@ void ClearObject(DXFReaderContext& ctx) {
     ctx.chunks.clear();
     if (!ctx.text1Rest.empty()) ctx.text1Rest.clear();
     if (!ctx.ourPoints.empty()) ctx.ourPoints.clear();
+    if (!ctx.dashes.empty()) ctx.dashes.clear();
     ctx.inOurData = false;
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
@@ -280,6 +281,7 @@ void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const D
     }
     SInt32 array = ArrayOfReal(code);
     if (array >= 0) Append(ctx, array, v);
+    if (code == 49 && options.dashes) ctx.dashes.push_back(v);
     MarkSeen(ctx, code);
 }
 
@@ -679,11 +681,20 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
     say(ctx.dimensionsAsBlocks, "dimension kept as its lines and text, not as a dimension",
         "dimensions kept as their lines and texts, not as dimensions");
     say(ctx.dimensionsLost, "dimension with nothing to draw", "dimensions with nothing to draw");
+    say(ctx.invisibleAttributes, "invisible attribute value", "invisible attribute values");
     const std::string most = std::to_string(kDxfMostArrayValues);
     say(ctx.cutObjects, ("entity with more than " + most + " points, cut there").c_str(),
         ("entities with more than " + most + " points, cut there").c_str());
     for (const auto& [kind, count] : ctx.notRead)
         add(kind, count);
+    std::string lineTypes;
+    for (const DxfLineType& t : ctx.lineTypes)
+        if (t.used && !t.kept) lineTypes += (lineTypes.empty() ? "" : ", ") + t.name;
+    if (!lineTypes.empty()) {
+        std::string what = "line types the drawing does not have, drawn as its nearest: " + lineTypes;
+        LogDxf(ctx, "DXF-in: not imported: " + what);
+        summary += (summary.empty() ? "" : ", ") + what;
+    }
     add("elements with values that are no numbers", ctx.nonFiniteObjects);
     add("coordinates beyond 1e20 (read as 0)", ctx.hugeValues);
     return summary;
@@ -780,7 +791,10 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     if (end == FileEnd::binary || (end != FileEnd::cancelled && !ctx->sawSection)) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         *slot = nullptr;
-        ShowErrorAlert(end == FileEnd::binary ? kDxfMsgBinary : kDxfMsgNotReadable, name);
+        if (end == FileEnd::binary)
+            ShowErrorAlert(kDxfMsgBinary, name, errOpenNotRecognised);
+        else
+            ShowNoDataOfFormat(name, kOpenDXF);
         return false;
     }
     ShowImportedDrawing(doc, file);
@@ -791,7 +805,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);
-    ShowNotRead(ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
+    ShowNotRead(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
     return true;
 }
 

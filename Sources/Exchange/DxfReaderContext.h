@@ -52,16 +52,21 @@ struct DxfObjectOptions {
     SInt16 stopCode = 0;
     // The points of our own extended data are kept (ourPoints).
     Boolean ourPoints = false;
+    // Every code 49 is kept in order (the dashes of an LTYPE).
+    Boolean dashes = false;
 };
 
 // The LTYPE and LAYER tables as read, and the blocks with the inserts nested in them.
 struct DxfLineType {
     std::string name;
-    SInt16 style = 1; // 1 to 6
+    SInt16 style = 1;     // 1 to 6
+    Boolean kept = true;  // false: none of the drawing's own, drawn as the nearest
+    Boolean used = false; // an element was read with it
 };
 struct DxfLayer {
     std::string name, lineType;
     SInt16 style = 1, pen = 1;
+    SInt32 lineTypeIndex = -1; // its entry in lineTypes
     RGBColor colour = {0, 0, 0};
     SInt16 number = 0; // the drawing's layer
 };
@@ -129,10 +134,15 @@ struct DXFReaderContext {
     std::string text1Rest;          // what follows the first 255 bytes of a longer code-1 value
     std::string lineRest;           // the same of the last line read by itself
     std::vector<Float64> ourPoints; // x, y of our own extended data (a spline's frame)
+    std::vector<Float64> dashes;    // the code-49 values of an LTYPE
     Boolean inOurData = false;
     SInt32 insertBudget = 0;         // symbol instances one INSERT may still place
     Boolean readingEntities = false; // in the ENTITIES section, where code 67 marks paper space
     std::string unbuiltDimension;    // the block of a DIMENSION in a block that was no dimension
+    std::string attributeLayer;      // the layer of the INSERT whose ATTRIBs are read
+    SInt16 nextKey = 1;              // the key the next INSERT with attributes groups them by
+    Boolean keysUsedUp = false;
+    SInt32 invisibleAttributes = 0; // values of ATTRIBs that are not shown, not kept
 
     // A name read by a reader that belongs to the next object (the section loop takes it first).
     Str255 pendingName = {};
@@ -229,6 +239,10 @@ void RemoveUnusedDimBlocks(DocWindowRecord* doc);
 void MakeUniqueSymbolName(DocWindowRecord* doc, ConstStr255Param name, Str255 unique);
 // Line style 1 to 6 from an LTYPE description.
 SInt16 ClassifyDXFLineType(const std::string& description);
+// The drawing's own line style (1 to 6) an LTYPE stands for: by its name, a scaled variant of one of
+// the names the writer gives them included (HIDDEN2, CENTERX2), else by its dashes (code 49 in
+// order: dashes positive, dots 0, gaps negative); 0 for neither.
+SInt16 MatchDXFLineType(const std::string& name, const std::vector<Float64>& dashes);
 // Codes 6 and 8 of an object: the line style, pen, layer and colour the element is made with.
 void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name);
 void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name);

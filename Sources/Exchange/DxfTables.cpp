@@ -2,6 +2,7 @@
 // layer tables (which give the elements their layer, pen, line style and colour), the blocks as
 // symbol definitions (layouts apart), and the removal of anonymous blocks that nothing places.
 #include "Exchange/DxfReaderContext.h"
+#include "Exchange/DxfWriter.h"
 
 #include "Files/Preferences.h"
 #include "Model/Dimensions.h"
@@ -14,10 +15,12 @@
 #include "Model/SharedUtilities.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "View/ElementMoves.h"
 #include "Platform/NumberText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -66,13 +69,14 @@ void TakeVersion(DXFReaderContext& ctx, ConstStr255Param value) {
     ctx.pages.utf8 = ctx.acadVersion >= 1021;
 }
 
-// A name the drawing keeps in Mac Roman: a character it lacks becomes one "?", and the log names
-// the name once.
+// A name the drawing keeps in Mac Roman: a character it lacks takes its stand-in ("?" where none reads
+// alike), and the log names the name once, as it is kept.
 std::string MacRomanName(DXFReaderContext& ctx, const char* what, const std::string& utf8) {
-    std::string mac = UTF8ToMacRoman(utf8);
-    if (MacRomanToUTF8(mac) != utf8)
+    std::vector<CharacterNotKept> notKept;
+    std::string mac = UTF8ToMacRomanWithStandIns(utf8, &notKept);
+    if (!notKept.empty())
         Log(ctx, std::string("DXF-in: ") + what + " name " + utf8 +
-                     " has characters the drawing cannot keep, each shown as ?");
+                     " has characters the drawing cannot keep, kept as " + MacRomanToUTF8(mac));
     return mac;
 }
 
@@ -84,7 +88,9 @@ SInt16 PenOfColour(SInt32 number) {
 }
 
 // Reads the objects of one table up to its ENDTAB; each is handed to take.
-template <class Take> void ReadTableEntries(DXFReaderContext& ctx, const char* kind, Take take) {
+template <class Take>
+void ReadTableEntries(DXFReaderContext& ctx, const char* kind, Take take,
+                      const DxfObjectOptions& options = {}) {
     Str255 name;
     for (;;) {
         if (!ReadDxfLine(ctx, name)) return;
@@ -97,20 +103,45 @@ template <class Take> void ReadTableEntries(DXFReaderContext& ctx, const char* k
             }
             return;
         }
-        bool ended = ReadDXFObject(ctx);
+        bool ended = ReadDXFObject(ctx, options);
         if (UpperEquals(name, kind)) take();
         if (!ended) return;
     }
 }
 
+// A line type the drawing has by name or by its dashes is that one; any other is drawn as the one its
+// description comes nearest, and named in the report when something is drawn with it.
 void ReadLineTypes(DXFReaderContext& ctx) {
-    ReadTableEntries(ctx, "LTYPE", [&] {
-        if (ctx.strings[1][0] == 0) return;
-        DxfLineType t;
-        t.name = PStrBytes(ctx.strings[1]);
-        t.style = ClassifyDXFLineType(PStrBytes(ctx.strings[2]));
-        ctx.lineTypes.push_back(t);
-    });
+    DxfObjectOptions options;
+    options.dashes = true;
+    ReadTableEntries(
+        ctx, "LTYPE",
+        [&] {
+            if (ctx.strings[1][0] == 0) return;
+            DxfLineType t;
+            t.name = PStrBytes(ctx.strings[1]);
+            t.style = MatchDXFLineType(t.name, ctx.dashes);
+            t.kept = t.style != 0;
+            if (!t.kept) t.style = ClassifyDXFLineType(PStrBytes(ctx.strings[2]));
+            ctx.lineTypes.push_back(t);
+        },
+        options);
+}
+
+// DXF names are the same in either case.
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(UInt8(x)) == std::toupper(UInt8(y));
+           });
+}
+
+const DxfLineType* FindLineType(DXFReaderContext& ctx, const std::string& name, SInt32* index = nullptr) {
+    for (size_t i = 0; i < ctx.lineTypes.size(); ++i)
+        if (SameName(ctx.lineTypes[i].name, name)) {
+            if (index) *index = SInt32(i);
+            return &ctx.lineTypes[i];
+        }
+    return nullptr;
 }
 
 // Every layer after the 1024th shares the last one: the drawing has no more.
@@ -317,6 +348,38 @@ bool DrawnEntity(ConstStr255Param name) {
 
 } // namespace
 
+SInt16 MatchDXFLineType(const std::string& name, const std::vector<Float64>& dashes) {
+    std::string upper = name;
+    for (char& c : upper)
+        c = char(std::toupper(UInt8(c)));
+    // The scaled variants of a line type carry "2" (half) or "X2" (double) after its name.
+    for (const char* suffix : {"", "X2", "2"}) {
+        size_t n = std::strlen(suffix);
+        if (upper.size() <= n || upper.compare(upper.size() - n, n, suffix) != 0) continue;
+        for (SInt16 style = 1; style <= 6; ++style)
+            if (upper.compare(0, upper.size() - n, kDXFLineTypeNames[style - 1]) == 0) return style;
+    }
+    // The marks between the gaps: dashes and dots (0) alternating with gaps (negative).
+    if (dashes.empty() || std::none_of(dashes.begin(), dashes.end(), [](Float64 d) { return d < 0; }))
+        return 1;
+    if (dashes.size() % 2 != 0) return 0;
+    std::vector<Float64> marks;
+    for (size_t i = 0; i < dashes.size(); i += 2) {
+        if (dashes[i] < 0 || !(dashes[i + 1] < 0)) return 0;
+        marks.push_back(dashes[i]);
+    }
+    auto same = [](Float64 a, Float64 b) { return std::fabs(a - b) <= 0.01 * std::max(a, b); };
+    bool allSame = std::all_of(marks.begin(), marks.end(), [&](Float64 m) { return same(m, marks[0]); });
+    if (allSame) return marks[0] == 0 ? 5 : 2;
+    // One long dash and one or two short marks after it, the same: dash dot, or dash dot dot.
+    auto longest = std::max_element(marks.begin(), marks.end());
+    std::rotate(marks.begin(), longest, marks.end());
+    bool shortsSame =
+        std::all_of(marks.begin() + 1, marks.end(), [&](Float64 m) { return same(m, marks[1]); });
+    if (!shortsSame) return 0;
+    return marks.size() == 2 ? 3 : marks.size() == 3 ? 4 : 0;
+}
+
 SInt16 ClassifyDXFLineType(const std::string& d) {
     if (d.empty()) return 1;
     auto patternChar = [](char c) { return c == ' ' || c == '-' || c == '.' || c == '_'; };
@@ -370,13 +433,14 @@ void CopyUtf8(const std::string& text, StringPtr dest, size_t capacity) {
 }
 
 void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name) {
-    std::string n = PStrBytes(name);
-    for (const DxfLineType& t : ctx.lineTypes)
-        if (t.name == n) {
-            ctx.doc->settings->currentLineType = t.style;
-            ctx.lineTypeGiven = true;
-            return;
-        }
+    // By layer and by block leave the layer's.
+    if (UpperEquals(name, "BYLAYER") || UpperEquals(name, "BYBLOCK")) return;
+    SInt32 index = -1;
+    if (FindLineType(ctx, PStrBytes(name), &index) == nullptr) return;
+    DxfLineType& t = ctx.lineTypes[size_t(index)];
+    ctx.doc->settings->currentLineType = t.style;
+    ctx.lineTypeGiven = true;
+    t.used = true;
 }
 
 void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name) {
@@ -386,7 +450,10 @@ void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name) {
     const DxfLayer& layer = ctx.layers[found->second];
     DocSettings* s = ctx.doc->settings;
     s->currentPen = layer.pen;
-    if (!ctx.lineTypeGiven) s->currentLineType = layer.style;
+    if (!ctx.lineTypeGiven) {
+        s->currentLineType = layer.style;
+        if (layer.lineTypeIndex >= 0) ctx.lineTypes[size_t(layer.lineTypeIndex)].used = true;
+    }
     s->currentLayer = layer.number;
     s->currentColor = s->colorByPen == 1 ? layer.colour : RGBColor{0, 0, 0};
 }
@@ -452,11 +519,8 @@ void ReadDXFTables(DXFReaderContext& ctx) {
     }
     // Each layer takes the style of its line type.
     for (DxfLayer& layer : ctx.layers)
-        for (const DxfLineType& t : ctx.lineTypes)
-            if (t.name == layer.lineType) {
-                layer.style = t.style;
-                break;
-            }
+        if (const DxfLineType* t = FindLineType(ctx, layer.lineType, &layer.lineTypeIndex))
+            layer.style = t->style;
 }
 
 void MakeUniqueSymbolName(DocWindowRecord* doc, ConstStr255Param name, Str255 unique) {

@@ -7,6 +7,7 @@
 #include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/GeometryKernel.h"
+#include "Model/Transform.h"
 #include "Other/MathPrimitives.h"
 #include "Model/Symbols.h"
 #include "Model/SharedUtilities.h"
@@ -113,9 +114,10 @@ TextRecord* MakeText(DXFReaderContext& ctx, const std::string& text, Float64 x, 
     return AddTextElement(ctx.doc, x, y, p, x, y, 0, false);
 }
 
-// Alignment 0..8 (rows top, middle, bottom) and anchor of a TEXT, ATTRIB or ATTDEF.
-SInt16 TextAlignment(const DXFReaderContext& ctx, Float64* x, Float64* y) {
-    SInt32 h = DxfInt(ctx, 72), v = DxfInt(ctx, 73);
+// Alignment 0..8 (rows top, middle, bottom) and anchor of a TEXT, ATTRIB or ATTDEF, whose vertical
+// alignment is in vCode (73 of a TEXT; 74 of an attribute, whose 73 is its field length).
+SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64* x, Float64* y) {
+    SInt32 h = DxfInt(ctx, 72), v = DxfInt(ctx, vCode);
     *x = X(ctx, 10), *y = X(ctx, 20);
     // The alignment point (code 11) places the text whenever an alignment is given.
     if (!((h > 0 || v >= 1) && DxfSeen(ctx, 11) && DxfSeen(ctx, 21))) return 6;
@@ -135,6 +137,49 @@ SInt16 TextAlignment(const DXFReaderContext& ctx, Float64* x, Float64* y) {
     return a;
 }
 
+// An attribute on layer 0 shows on its insert's layer, as the block's own elements of layer 0 do; a
+// colour of its own stays.
+void TakeInsertLayer(DXFReaderContext& ctx) {
+    if (PStrBytes(ctx.strings[7]) != "0") return;
+    DocSettings* s = ctx.doc->settings;
+    RGBColor colour = s->currentColor;
+    SInt16 pen = s->currentPen;
+    bool ownColour = DxfSeen(ctx, 420) || (DxfInt(ctx, 62) >= 1 && DxfInt(ctx, 62) <= 255);
+    Str255 layer;
+    CopyUtf8(ctx.attributeLayer, layer, 255);
+    ApplyDXFLayer(ctx, layer);
+    if (ownColour) s->currentColor = colour, s->currentPen = pen;
+}
+
+// The texts of the ATTRIBs after an INSERT, up to its SEQEND; an object of another kind ends them (a
+// file that lost its SEQEND) and is handed back to the section loop. The attributes of an insert that
+// is not placed are passed over with it.
+SInt32 ReadDXFAttributes(DXFReaderContext& ctx, bool placed) {
+    SInt32 made = 0;
+    Str255 name;
+    while (!ctx.atEOF && ReadDxfLine(ctx, name)) {
+        if (UpperEquals(name, "SEQEND")) {
+            SkipDxfObject(ctx);
+            break;
+        }
+        if (!UpperEquals(name, "ATTRIB")) {
+            std::memcpy(ctx.pendingName, name, size_t(name[0]) + 1);
+            ctx.hasPending = true;
+            break;
+        }
+        if (!placed) {
+            SkipDxfObject(ctx);
+            continue;
+        }
+        TextRecord* last = nullptr;
+        LastText(ctx.doc, &last);
+        ReadDXFText(ctx, name);
+        for (TextRecord* t = last ? last->next : nullptr; t; t = t->next)
+            ++made;
+    }
+    return made;
+}
+
 } // namespace
 
 TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
@@ -146,14 +191,17 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
     DocWindowRecord* doc = ctx.doc;
     DocSettings* s = doc->settings;
 
-    std::string raw;
-    if (UpperEquals(kind, "TEXT") || mtext) {
-        raw = DxfText1(ctx);
-    } else {
-        SInt32 flags = DxfInt(ctx, 70);
-        if (flags & 1) return nullptr; // an invisible attribute
-        raw = (flags & 8) || !(flags & 2) ? DxfText1(ctx) : PStrBytes(ctx.strings[2]);
+    // An attribute's value (code 1) is shown unless it is invisible; in a block, only a constant one
+    // shows its value in every instance: the others are given by each instance's ATTRIBs.
+    bool attribute = !UpperEquals(kind, "TEXT") && !mtext;
+    SInt32 flags = attribute ? DxfInt(ctx, 70) : 0;
+    if (flags & 1) {
+        if (UpperEquals(kind, "ATTRIB")) ++ctx.invisibleAttributes;
+        return nullptr;
     }
+    if (UpperEquals(kind, "ATTDEF") && !ctx.readingEntities && !(flags & 2)) return nullptr;
+    std::string raw = DxfText1(ctx);
+    if (UpperEquals(kind, "ATTRIB") && !ctx.attributeLayer.empty()) TakeInsertLayer(ctx);
 
     Float64 x = 0, y = 0, angle = X(ctx, 50), spanX = 0, spanY = 0;
     SInt16 alignment = 6;
@@ -171,7 +219,7 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
         std::string text = DecodeText(ctx, raw);
         TrimTrailingBlanks(text);
         if (!text.empty()) texts.push_back(text);
-        alignment = TextAlignment(ctx, &x, &y);
+        alignment = TextAlignment(ctx, attribute ? 74 : 73, &x, &y);
         SInt32 h = DxfInt(ctx, 72);
         if ((h == 3 || h == 5) && DxfSeen(ctx, 11) && DxfSeen(ctx, 21) &&
             !Same(X(ctx, 10), X(ctx, 20), X(ctx, 11), X(ctx, 21))) {
@@ -239,13 +287,51 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
     return first;
 }
 
+// An INSERT and the ATTRIBs that follow it (code 66): each attribute's value becomes a text where the
+// file places it, and the instances and texts share a key of their own, so that the transform tools
+// take them as one group and a DXF export writes the texts as the instance's attributes again. The
+// drawing's symbol records have no room for values of their own.
 void ReadDXFInsert(DXFReaderContext& ctx) {
     bool whole = ReadDXFObject(ctx);
-    if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return;
+    bool attributes = whole && DxfInt(ctx, 66) != 0;
+    bool placed = whole && !ctx.nonFinite && !DxfPaperSpaceEntity(ctx);
+    if (!placed) {
+        if (attributes) ReadDXFAttributes(ctx, false);
+        return;
+    }
     Float64 sx = X(ctx, 41) == 0 ? 1.0 : X(ctx, 41);
     Float64 sy = X(ctx, 42) == 0 ? sx : X(ctx, 42);
+    DocSettings* s = ctx.doc->settings;
+    SInt16 key = attributes && ctx.nextKey <= kHighestKey ? ctx.nextKey : 0;
+    SeekLastInstance(ctx.doc);
+    SymbolInstanceRecord* before = ctx.doc->drawing->cursors.instanceCursor;
+    TextRecord* textsBefore = nullptr;
+    LastText(ctx.doc, &textsBefore);
+    s->currentGroup = key;
+    if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]);
     ctx.insertBudget = kInsertBudget;
     InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), X(ctx, 10), X(ctx, 20), X(ctx, 50), sx, sy, 0);
+    bool instances = before->next != nullptr;
+    SInt32 texts = attributes ? ReadDXFAttributes(ctx, true) : 0;
+    ctx.attributeLayer.clear();
+    s->currentGroup = 0;
+    if (key == 0) {
+        if (attributes && texts > 0 && instances && !ctx.keysUsedUp) {
+            ctx.keysUsedUp = true;
+            LogDxf(ctx,
+                   "DXF-in: every key is taken; the attributes of later inserts are not grouped with them");
+        }
+        return;
+    }
+    // A key groups the instance with its values: alone, either keeps none.
+    if (instances && texts > 0) {
+        ++ctx.nextKey;
+        return;
+    }
+    for (SymbolInstanceRecord* i = before->next; i; i = i->next)
+        i->group = 0;
+    for (TextRecord* t = textsBefore ? textsBefore->next : nullptr; t; t = t->next)
+        t->group = 0;
 }
 
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,

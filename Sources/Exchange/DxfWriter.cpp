@@ -45,12 +45,6 @@ const char* const kCodePageNames[] = {"dos437", "dos850", "dos852", "dos855", "d
                                       "dos860", "dos861", "dos863", "dos864", "dos865",
                                       "dos869", "iso-1",  "iso-2",  "mac",    "ANSI_1252"};
 
-std::string Hex(UInt32 handle) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", unsigned(handle));
-    return buf;
-}
-
 SInt16 ClampLayer(SInt16 layer) {
     return layer < 0 ? 0 : layer >= kLayerCount ? SInt16(kLayerCount - 1) : layer;
 }
@@ -78,15 +72,30 @@ std::string UniqueName(std::string name, size_t maxLength, const std::vector<std
 void MakeDXFLayerNames(DXFWriter& w, const std::vector<bool>& inUse) {
     std::vector<std::string> taken{"0", "DEFPOINTS"};
     w.layerNames.assign(kLayerCount, std::string());
+    w.layerZero = -1;
     for (int n = 0; n < kLayerCount; ++n) {
         if (!inUse[n]) continue;
         std::string name = SanitizeDXFName(PStrBytes(w.doc->layerNames->names[n]));
         if (name.size() > 31) name.resize(31);
         if (name.empty()) name = "LAYER_" + std::to_string(n);
+        // The first layer named "0" (one read from a DXF file) is layer 0 again.
+        if (name == "0" && w.layerZero < 0) {
+            w.layerZero = SInt16(n);
+            w.layerNames[n] = name;
+            continue;
+        }
         name = UniqueName(name, 31, taken);
         taken.push_back(name);
         w.layerNames[n] = name;
     }
+}
+
+// The layers in use that get a LAYER entry of their own (not the one written as "0").
+int LayersOfTheirOwn(const DXFWriter& w, const std::vector<bool>& inUse) {
+    int n = 0;
+    for (int layer = 0; layer < kLayerCount; ++layer)
+        n += inUse[size_t(layer)] && layer != w.layerZero ? 1 : 0;
+    return n;
 }
 
 std::vector<bool> LayersInUse(const DocWindowRecord* doc) {
@@ -116,18 +125,21 @@ Float64 DimensionGap(const DXFWriter& w) {
     return std::isfinite(gap) && gap > 0 ? gap : 1.0;
 }
 
-void PaperSize(const DXFWriter& w, const Float64 extents[4], Float64 paper[2]) {
+// The sheet's corners: the PDF page where one is set, else the extents with a margin of a twentieth of
+// their longer side, so that the sheet holds what it shows wherever that lies, strokes on its edges
+// whole.
+void PaperCorners(const DXFWriter& w, const Float64 extents[4], Float64 paper[4]) {
     const Float64* page = w.doc->settings->pdfArea;
-    const Float64 sizes[2][2] = {{page[2] - page[0], page[3] - page[1]},
-                                 {extents[2] - extents[0], extents[3] - extents[1]}};
-    for (const auto& size : sizes) {
-        Float64 x = std::fabs(size[0]), y = std::fabs(size[1]);
-        if (std::isfinite(x) && std::isfinite(y) && x > 0 && y > 0) {
-            paper[0] = x, paper[1] = y;
+    for (const Float64* box : {page, extents}) {
+        Float64 x0 = std::min(box[0], box[2]), y0 = std::min(box[1], box[3]);
+        Float64 x1 = std::max(box[0], box[2]), y1 = std::max(box[1], box[3]);
+        if (std::isfinite(x1 - x0) && std::isfinite(y1 - y0) && x1 > x0 && y1 > y0) {
+            Float64 margin = box == page ? 0 : std::max(x1 - x0, y1 - y0) / 20;
+            paper[0] = x0 - margin, paper[1] = y0 - margin, paper[2] = x1 + margin, paper[3] = y1 + margin;
             return;
         }
     }
-    paper[0] = 210.0, paper[1] = 297.0; // nothing drawn: an upright A4 sheet
+    paper[0] = paper[1] = 0, paper[2] = 210.0, paper[3] = 297.0; // nothing drawn: an upright A4 sheet
 }
 
 void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
@@ -180,16 +192,19 @@ void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
     intVar("$ANGDIR", 0), intVar("$PDMODE", 0), realVar("$PDSIZE", 0.0), intVar("$SPLFRAME", 0);
     intVar("$SPLINETYPE", 6), intVar("$SPLINESEGS", 8), intVar("$ATTDIA", 0), intVar("$HANDLING", 0);
     w.Str(9, "$HANDSEED");
-    if (w.Subclasses())
-        w.Str(5, Hex(w.handleSeed));
+    // Where blocks carry handles, readers must give their own above them.
+    if (w.Subclasses() || w.handleSeed > 1)
+        w.Str(5, DXFHandle(w.handleSeed));
     else
         w.Int(5, 0);
     if (w.flavour == 1) {
         intVar("$TILEMODE", 1), intVar("$MAXACTVP", 16);
-        Float64 paper[2];
-        PaperSize(w, extents, paper);
-        w.Str(9, "$PLIMMIN"), w.Real(10, 0.0), w.Real(20, 0.0);
-        w.Str(9, "$PLIMMAX"), w.Real(10, paper[0]), w.Real(20, paper[1]);
+        Float64 paper[4];
+        PaperCorners(w, extents, paper);
+        // Readers that print the sheet put the drawing's origin this far from its lower left corner.
+        w.Str(9, "$PINSBASE"), w.Real(10, -paper[0]), w.Real(20, -paper[1]), w.Real(30, 0.0);
+        w.Str(9, "$PLIMMIN"), w.Real(10, paper[0]), w.Real(20, paper[1]);
+        w.Str(9, "$PLIMMAX"), w.Real(10, paper[2]), w.Real(20, paper[3]);
         intVar("$UNITMODE", 0), intVar("$VISRETAIN", 0), intVar("$PLINEGEN", 0), intVar("$TREEDEPTH", 0);
         strVar("$DWGCODEPAGE", 3, kCodePageNames[w.codePage]);
     }
@@ -217,14 +232,14 @@ void WriteDimStyle(DXFWriter& w) {
 // A table's head, and where the flavour declares R2000, its handle and marker.
 void TableHead(DXFWriter& w, const char* name, SInt16 count) {
     w.Str(0, "TABLE"), w.Str(2, name);
-    if (w.Subclasses()) w.Str(5, Hex(w.nextHandle++)), w.Str(100, "AcDbSymbolTable");
+    if (w.Subclasses()) w.Str(5, DXFHandle(w.nextHandle++)), w.Str(100, "AcDbSymbolTable");
     w.Int(70, count);
 }
 
 void TableEntry(DXFWriter& w, const char* type, const char* subclass) {
     w.Str(0, type);
     if (w.Subclasses())
-        w.Str(5, Hex(w.nextHandle++)), w.Str(100, "AcDbSymbolTableRecord"), w.Str(100, subclass);
+        w.Str(5, DXFHandle(w.nextHandle++)), w.Str(100, "AcDbSymbolTableRecord"), w.Str(100, subclass);
 }
 
 void WriteTables(DXFWriter& w, const std::vector<bool>& inUse) {
@@ -259,17 +274,18 @@ void WriteTables(DXFWriter& w, const std::vector<bool>& inUse) {
     }
     w.Str(0, "ENDTAB");
 
-    int count = 2;
-    for (int n = 0; n < kLayerCount; ++n)
-        count += inUse[n] ? 1 : 0;
-    TableHead(w, "LAYER", SInt16(count));
+    auto colourOf = [&](int n) {
+        return w.doc->layerColors ? RGBToACI(w.palette, w.doc->layerColors->colors[n]) : SInt16(7);
+    };
+    TableHead(w, "LAYER", SInt16(2 + LayersOfTheirOwn(w, inUse)));
     TableEntry(w, "LAYER", "AcDbLayerTableRecord");
-    w.Str(2, "0"), w.Int(70, 64), w.Int(62, 7), w.Str(6, "CONTINUOUS");
+    w.Str(2, "0"), w.Int(70, 64), w.Int(62, w.layerZero >= 0 ? colourOf(w.layerZero) : SInt16(7));
+    w.Str(6, "CONTINUOUS");
     TableEntry(w, "LAYER", "AcDbLayerTableRecord");
     w.Str(2, "DEFPOINTS"), w.Int(70, 64), w.Int(62, -7), w.Str(6, "CONTINUOUS");
     for (int n = 0; n < kLayerCount; ++n) {
-        if (!inUse[n]) continue;
-        SInt16 colour = w.doc->layerColors ? RGBToACI(w.palette, w.doc->layerColors->colors[n]) : 7;
+        if (!inUse[n] || n == w.layerZero) continue;
+        SInt16 colour = colourOf(n);
         TableEntry(w, "LAYER", "AcDbLayerTableRecord");
         w.Str(2, w.layerNames[n]), w.Int(70, 64), w.Int(62, colour);
         w.Str(6, "CONTINUOUS");
@@ -297,10 +313,12 @@ void WriteTables(DXFWriter& w, const std::vector<bool>& inUse) {
 void WriteDXFFile(DXFWriter& w, const Float64 extents[4]) {
     std::vector<bool> inUse = LayersInUse(w.doc);
     MakeDXFLayerNames(w, inUse);
-    // Above every handle the tables take: three heads, eight line types, the layers, one style.
-    w.handleSeed = 1 + 3 + 8 + 2 + 1;
-    for (bool used : inUse)
-        w.handleSeed += used ? 1 : 0;
+    // Above every handle the tables take where the flavour gives them handles (three heads, eight line
+    // types, the layers, one style) and the blocks of symbols holding polylines.
+    w.handleSeed = w.Subclasses() ? UInt32(1 + 3 + 8 + 2 + 1 + LayersOfTheirOwn(w, inUse)) : 1;
+    for (const SymbolDefRecord* d = w.doc->symbolDefHead ? w.doc->symbolDefHead->next : nullptr; d;
+         d = d->next)
+        w.handleSeed += d->polylineHead && d->polylineHead->next ? 1 : 0;
     w.Str(999, AppText(kCommentStartItem) + kVersion + AppText(kCommentEndItem));
     w.Str(999, AppText(kUnitsCommentItem));
     WriteHeader(w, extents);
@@ -308,6 +326,7 @@ void WriteDXFFile(DXFWriter& w, const Float64 extents[4]) {
     w.Section("BLOCKS");
     WriteDXFBlocks(w);
     w.EndSection();
+    CollectDXFAttributes(w);
     w.Section("ENTITIES");
     DocWindowRecord* doc = w.doc;
     WriteDXFElements(w, doc->lineHead->next, doc->arcHead->next, doc->textHead->next,
@@ -318,6 +337,12 @@ void WriteDXFFile(DXFWriter& w, const Float64 extents[4]) {
 }
 
 } // namespace
+
+std::string DXFHandle(UInt32 handle) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", unsigned(handle));
+    return buf;
+}
 
 std::string FormatDXFReal(double value) {
     if (!std::isfinite(value)) return "     0.0";

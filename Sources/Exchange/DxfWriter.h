@@ -10,6 +10,9 @@
 
 // The name our extended data goes under (the frame of a spline written as an R12 polyline).
 constexpr const char* kDXFApplicationName = "DRAFTWERK";
+// The drawing's line styles 1 to 6 by the names DXF gives them, both ways.
+inline constexpr const char* kDXFLineTypeNames[6] = {"CONTINUOUS", "DASHED", "CENTER",
+                                                     "PHANTOM",    "DOT",    "HIDDEN"};
 
 // Writes the document to the file; 0 on success, else the error (nothing is left at the target but
 // what was there before). Invalid coordinates are set to 0 first: interactive asks before that

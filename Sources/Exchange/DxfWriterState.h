@@ -6,6 +6,8 @@
 #include "Model/DocumentRecords.h"
 #include "Platform/FileManager.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,12 @@ struct DXFWriter {
     std::vector<DXFBlockName> blockNames;
     SInt16 dimensionBlocks = 0; // "*D" counter
     SInt16 areaBlocks = 0;      // "*x" counter
-    UInt32 nextHandle = 1;      // the tables' handles, in the flavours that declare R2000
+    UInt32 nextHandle = 1;      // the tables' handles, in the flavours that declare R2000, and blocks'
     UInt32 handleSeed = 1;      // above all of them
+    std::string blockHandle;    // of the block being written, where its entities name it
+    SInt16 layerZero = -1;      // the drawing's layer written as DXF layer "0", if any
+    std::map<const SymbolInstanceRecord*, std::vector<const TextRecord*>> attributes;
+    std::set<const TextRecord*> attributeTexts;
 
     FSIORefNum ref = -1;
     std::string buffer;
@@ -49,12 +55,18 @@ struct DXFWriter {
 };
 
 // Entities and blocks.
+// The owner, where given, is written as the entity's 330 before anything else.
 void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lineType, UInt16 colourCode,
-                        const RGBColor& colour, Boolean inBlock);
+                        const RGBColor& colour, Boolean inBlock, const std::string& owner = std::string());
+// The texts that share a key with an instance of the drawing, to be written as its attributes (the
+// first instance of a key takes them).
+void CollectDXFAttributes(DXFWriter& w);
 void MakeDXFBlockNames(DXFWriter& w);
 void WriteDXFBlocks(DXFWriter& w);
 void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextRecord* texts,
                       DimensionRecord* dimensions, PolylineRecord* polylines, AreaRecord* areas,
                       SymbolInstanceRecord* instances, Boolean inBlock);
+// A handle as DXF writes it, in hexadecimal.
+std::string DXFHandle(UInt32 handle);
 // Whether a dimension is written (and so takes a "*D" number in both passes).
 Boolean DXFWritesDimension(const DimensionRecord* d);

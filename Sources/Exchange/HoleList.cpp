@@ -2,8 +2,10 @@
 #include "Exchange/HoleList.h"
 
 #include "Exchange/CoordinateLists.h"
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
 #include "Exchange/PointLists.h"
+#include "Files/FileNames.h"
 #include "Files/OpenSaveDispatch.h"
 #include "Files/Preferences.h"
 #include "Files/SafeWrite.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -29,11 +32,26 @@ namespace {
 
 constexpr SInt32 kHoleListTestBytes = 30;
 constexpr SInt16 kNameLayer = 2;
-constexpr SInt16 kCentredBelow = 7; // bottom row, centred
-constexpr size_t kLineLimit = 255;  // the longest line the reader takes
+constexpr SInt16 kCentredBelow = 7;       // bottom row, centred
+constexpr size_t kLineLimit = 255;        // the longest line the reader takes
+constexpr SInt16 kMsgNotAllWritten = 190; // The hole list "#" was written, but not all ... : #.
+// Beyond this many millimetres from the origin a double no longer holds the list's thousandths: a
+// hole list holds no value beyond it, and a line of five such values stays well within kLineLimit.
+constexpr Float64 kLargestValue = 1e12;
+// What the alert's sentence leaves for the list of what was not written, beside a file name of 40 characters.
+constexpr size_t kReportRoom = 147;
+// Circles left out are each named in the log, up to this many.
+constexpr SInt32 kLoggedLeftOut = 100;
 
+bool Holds(Float64 value) {
+    return std::fabs(value) <= kLargestValue;
+}
+
+// A hole in millimetres of the part (the drawing's lengths divided by the scale the circle was drawn
+// at, k), and where the circle lies in the drawing, which names and flags are matched by.
 struct Hole {
     Float64 x, y, radius;
+    Float64 drawnX, drawnY, k;
     UInt8 flag = 0;
     bool named = false;
     std::string name; // Mac Roman
@@ -55,10 +73,76 @@ std::string Real(Float64 value) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+// The value as the reader takes it back from what the writer writes.
+Float64 AsWritten(Float64 value) {
+    Str255 text;
+    FormatRealComma(value, 3, text);
+    Float64 back = 0;
+    ListReal(text, &back);
+    return back;
+}
+
+// Whether the reader takes the value back, as the writer writes it, within what the list holds (and, for
+// a radius, above 0). Only near the edges do the thousandths decide, and the text written is asked.
+bool WrittenWithin(Float64 value) {
+    return std::fabs(value) <= kLargestValue / 2 || Holds(AsWritten(value));
+}
+bool WrittenAboveZero(Float64 radius) {
+    return radius >= 0.001 || AsWritten(radius) > 0;
+}
+
+// A value for the log: as the list writes it where it can, else as it is.
+std::string Shown(Float64 value) {
+    if (std::isfinite(value) && Holds(value)) return Real(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+void Log(DocWindowRecord* doc, const std::string& utf8) {
+    AppendLogCString(doc, DXFUtf8ToLogBytes("Hole list: " + utf8).c_str());
+}
+
+// What the list leaves out or changes, counted by kind (words for one and for many) in the order
+// first met, for the alert; each circle left out is named in the log.
+struct Omissions {
+    DocWindowRecord* doc;
+    std::vector<std::pair<std::pair<const char*, const char*>, SInt32>> kinds;
+    SInt32 logged = 0;
+
+    void Count(const char* one, const char* many) {
+        for (auto& [words, count] : kinds)
+            if (std::strcmp(words.first, one) == 0) {
+                ++count;
+                return;
+            }
+        kinds.push_back({{one, many}, 1});
+    }
+    void LeaveOut(const ArcRecord* a, const char* one, const char* many, const char* why) {
+        Count(one, many);
+        if (logged++ < kLoggedLeftOut)
+            Log(doc, "the circle at " + Shown(a->cx) + ";" + Shown(a->cy) + " of radius " + Shown(a->radius) +
+                         " left out: " + why);
+    }
+    std::vector<std::string> Parts() const {
+        std::vector<std::string> parts;
+        for (const auto& [words, count] : kinds)
+            parts.push_back(Counted(count, words.first, words.second));
+        return parts;
+    }
+};
+
+// The drawing's scale an element was drawn at, from its scale factor: a drill wants the part's own
+// millimetres, not the sheet's.
+Float64 ScaleOfFactor(const DocWindowRecord* doc, Float64 factor) {
+    const Float64 k = factor / UnitDivisor(doc);
+    return std::isfinite(k) && k > 0 && std::isfinite(1 / k) ? k : 1.0;
+}
+
 // The holes in the order the file lists them. Each new hole goes before the first hole that it does
 // not sort after, except that one equal to the first stays behind it; the bands and arrival order
 // give that order in one sort.
-std::vector<Hole> SortedHoles(DocWindowRecord* doc, SInt32* skipped) {
+std::vector<Hole> SortedHoles(DocWindowRecord* doc, Omissions& omitted) {
     bool limited = false;
     Float64 left = 0, bottom = 0, right = 0, top = 0;
     for (const FrameRecord* f = doc->drawing->frames; f != nullptr; f = f->next) {
@@ -78,11 +162,26 @@ std::vector<Hole> SortedHoles(DocWindowRecord* doc, SInt32* skipped) {
     for (const ArcRecord* a = doc->arcHead->next; a != nullptr; a = a->next) {
         if (doc->layerVisible && !IsLayerVisible(doc->layerVisible, a->layer)) continue;
         if (limited && !(left <= a->cx && a->cx <= right && bottom <= a->cy && a->cy <= top)) continue;
+        // What the reader would refuse is not written: no machine drills it.
         if (!std::isfinite(a->cx) || !std::isfinite(a->cy) || !std::isfinite(a->radius)) {
-            ++*skipped;
+            omitted.LeaveOut(a, "circle whose values are no numbers", "circles whose values are no numbers",
+                             "values that are no numbers");
             continue;
         }
-        Hole h{a->cx, a->cy, a->radius};
+        // The list holds the part's millimetres: the limits are asked of what is written.
+        const Float64 scale = ScaleOfFactor(doc, a->scaleFactor);
+        if (!WrittenWithin(a->cx / scale) || !WrittenWithin(a->cy / scale) ||
+            !WrittenWithin(a->radius / scale)) {
+            omitted.LeaveOut(a, "circle beyond \u00B110^12 mm", "circles beyond \u00B110^12 mm",
+                             "beyond the \u00B110^12 mm a hole list holds to the thousandth");
+            continue;
+        }
+        if (!WrittenAboveZero(a->radius / scale)) {
+            omitted.LeaveOut(a, "circle of radius 0 or less", "circles of radius 0 or less",
+                             "its radius is 0 or less as written");
+            continue;
+        }
+        Hole h{a->cx / scale, a->cy / scale, a->radius / scale, a->cx, a->cy, scale};
         h.arrival = SInt32(holes.size());
         Float64 k = key(h);
         if (!haveFirst || before(k, firstKey)) {
@@ -102,33 +201,45 @@ std::vector<Hole> SortedHoles(DocWindowRecord* doc, SInt32* skipped) {
     return holes;
 }
 
-void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
+// A centred text names the holes whose centre is its reference point (where the import puts a name's
+// hole), or else its anchor; its anchor is the name's place.
+void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes, Omissions& omitted) {
     CentreIndex centres;
     centres.reserve(holes.size());
     for (size_t i = 0; i < holes.size(); ++i)
-        centres.emplace(std::make_pair(holes[i].x, holes[i].y), i);
+        centres.emplace(std::make_pair(holes[i].drawnX, holes[i].drawnY), i);
     SInt32 cleaned = 0;
     for (const TextRecord* t = doc->textHead->next; t != nullptr; t = t->next) {
         if (t->justification % 3 != 1) continue;
-        auto range = centres.equal_range({t->x, t->y});
+        auto range = centres.equal_range({t->x2, t->y2});
+        if (range.first == range.second && (t->x != t->x2 || t->y != t->y2))
+            range = centres.equal_range({t->x, t->y});
         for (auto it = range.first; it != range.second; ++it) {
             Hole& h = holes[it->second];
             if (h.named) continue;
             h.named = true;
-            std::string name =
-                UTF8ToMacRoman(std::string_view(reinterpret_cast<const char*>(t->text + 1), t->text[0]));
+            const std::string_view utf8(reinterpret_cast<const char*>(t->text + 1), t->text[0]);
+            std::string name = UTF8ToMacRoman(utf8);
+            const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return UInt8(c) < 0x80; });
+            if (!ascii && MacRomanToUTF8(name) != utf8)
+                omitted.Count("hole name with characters the list cannot hold, written as ?",
+                              "hole names with characters the list cannot hold, written as ?");
             // A separator or line end in a name would shift the fields of its line.
             for (char& c : name)
                 if (c == ';' || c == '\r' || c == '\n') c = ' ', ++cleaned;
             h.name = name.substr(0, 255);
-            // The point the import places the name at, so that the list reads back to the same holes.
-            h.labelX = t->x, h.labelY = t->y;
+            // The point the import places the name at, so that the list reads back to the same holes; a
+            // place the list cannot hold becomes the hole's centre.
+            h.labelX = t->x / h.k, h.labelY = t->y / h.k;
+            if (!WrittenWithin(h.labelX) || !WrittenWithin(h.labelY)) {
+                omitted.Count("hole name placed at its hole, its place beyond \u00B110^12 mm",
+                              "hole names placed at their holes, their places beyond \u00B110^12 mm");
+                h.labelX = h.x, h.labelY = h.y;
+            }
         }
     }
     if (cleaned > 0)
-        AppendLogCString(doc, ("Hole list: " + std::to_string(cleaned) +
-                               " separators or line ends in hole names written as blanks")
-                                  .c_str());
+        Log(doc, std::to_string(cleaned) + " separators or line ends in hole names written as blanks");
     for (const AreaRecord* a = doc->areaHead->next; a != nullptr; a = a->next) {
         if (a->outline == nullptr || OutlineLastIndex(a->outline) != -1) continue;
         const Float64* p = OutlinePoints(a->outline);
@@ -140,17 +251,12 @@ void NameAndFlagHoles(DocWindowRecord* doc, std::vector<Hole>& holes) {
 
 } // namespace
 
-std::string HoleListText(DocWindowRecord* doc) {
-    SInt32 skipped = 0;
-    std::vector<Hole> holes = SortedHoles(doc, &skipped);
-    if (skipped > 0)
-        AppendLogCString(doc, ("Hole list: " + std::to_string(skipped) +
-                               " circles with coordinates that are no numbers left out")
-                                  .c_str());
-    NameAndFlagHoles(doc, holes);
+std::string HoleListText(DocWindowRecord* doc, std::string* notWritten) {
+    Omissions omitted{doc};
+    std::vector<Hole> holes = SortedHoles(doc, omitted);
+    NameAndFlagHoles(doc, holes, omitted);
     std::string out = "HOLES\r";
     out.reserve(holes.size() * 40 + 8);
-    SInt32 shortened = 0;
     for (const Hole& h : holes) {
         std::string line = Real(h.x) + ';' + Real(h.y) + ';' + Real(h.radius) + ';' + (h.flag ? '1' : '0');
         if (h.named) {
@@ -158,22 +264,26 @@ std::string HoleListText(DocWindowRecord* doc) {
             // A line reads back only within the reader's 255 characters: a long name gives way.
             size_t room =
                 kLineLimit > line.size() + 1 + label.size() ? kLineLimit - line.size() - 1 - label.size() : 0;
-            shortened += h.name.size() > room;
+            if (h.name.size() > room)
+                omitted.Count("hole name shortened to fit its line",
+                              "hole names shortened to fit their lines");
             line += ';' + h.name.substr(0, room) + label;
         }
         out += line + '\r';
     }
-    if (shortened > 0)
-        AppendLogCString(doc, ("Hole list: " + std::to_string(shortened) +
-                               " hole names shortened to keep their lines within 255 characters")
-                                  .c_str());
+    std::vector<std::string> parts = omitted.Parts();
+    for (const std::string& part : parts)
+        Log(doc, "not written whole: " + part);
+    if (notWritten != nullptr)
+        *notWritten = FittedReport(parts, kReportRoom, std::string("more in ") + kDrawingLogPlace);
     return out;
 }
 
 OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactive) {
     if (doc == nullptr || file == nullptr) return paramErr;
     ShowWatchCursor();
-    const std::string text = HoleListText(doc);
+    std::string notWritten;
+    const std::string text = HoleListText(doc, &notWritten);
     OSErr err = WriteFileSafely(file, [&](FSIORefNum fork) {
         ByteCount written = 0;
         OSErr e = FSWriteFork(fork, fsAtMark, 0, text.size(), text.data(), &written);
@@ -182,6 +292,12 @@ OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactiv
     });
     SetCursorById(0);
     if (err != noErr && interactive) ShowOSErrorAlert(err);
+    if (err == noErr && interactive && !notWritten.empty()) {
+        Str255 name, what;
+        LeafNameOf(file, name);
+        UTF8ToPStr(notWritten, what, 255);
+        ShowErrorAlertTexts(kMsgNotAllWritten, {name, what});
+    }
     return err;
 }
 
@@ -203,9 +319,11 @@ void SplitAtSemicolon(Str255 line, Str255 field) {
 
 Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
     ListImport imp;
+    imp.macRoman = true;
     if (!BeginListImport(imp, slot, file, true, false)) return false;
     DocWindowRecord* doc = imp.doc;
     DocSettings* s = doc->settings;
+    const Float64 scale = ScaleOfFactor(doc, DefaultScaleFactor(doc));
     {
         ScopedRecordBlocks bulk;
         ScopedListAppends appends(doc);
@@ -220,25 +338,49 @@ Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file) {
             Str255 f[7];
             for (auto& field : f)
                 SplitAtSemicolon(line, field);
+            // A hole is taken only as the machine would drill it; what cannot be is named.
             Float64 x = 0, y = 0, r = 0, lx = 0, ly = 0;
-            if (!ListReal(imp, f[0], &x) || !ListReal(imp, f[1], &y) || !ListReal(imp, f[2], &r)) continue;
-            bool labelGiven = f[5][0] > 0 && f[6][0] > 0;
-            if (labelGiven && (!ListReal(imp, f[5], &lx) || !ListReal(imp, f[6], &ly))) labelGiven = false;
+            if (!ListReal(f[0], &x) || !ListReal(f[1], &y) || !ListReal(f[2], &r)) {
+                ListSkip(imp, "line whose values are no numbers", "lines whose values are no numbers");
+                continue;
+            }
+            if (!Holds(x) || !Holds(y) || !Holds(r)) {
+                ListSkip(imp, "hole beyond \u00B110^12 mm", "holes beyond \u00B110^12 mm");
+                continue;
+            }
+            if (!(r > 0)) {
+                ListSkip(imp, "hole of radius 0 or less", "holes of radius 0 or less");
+                continue;
+            }
+            Float64 flag = 0;
+            if (!ListReal(f[3], &flag) || flag != std::trunc(flag)) {
+                ListSkip(imp, "flag that is no number, read as 0", "flags that are no numbers, read as 0");
+                flag = 0;
+            }
+            bool labelGiven = f[4][0] > 0 && f[5][0] > 0 && f[6][0] > 0;
+            if (labelGiven && (!ListReal(f[5], &lx) || !ListReal(f[6], &ly) || !Holds(lx) || !Holds(ly))) {
+                ListSkip(imp, "unreadable name place, the name set by its hole",
+                         "unreadable name places, the names set by their holes");
+                labelGiven = false;
+            }
             if (!labelGiven) lx = x + 2 * r, ly = y + 2 * r;
+            ++imp.records;
+            // The part's millimetres onto the sheet at the new drawing's scale.
+            x *= scale, y *= scale, r *= scale, lx *= scale, ly *= scale;
             // Drawn with the rest once the list is read.
-            if (PStrToLong(f[3]) != 0) CreateCircularArea(doc, x, y, r, false);
+            if (flag != 0) CreateCircularArea(doc, x, y, r, false);
             SeekLastArc(doc);
             AppendArcAtCursor(doc, x, y, r, 0.0, 360.0, false);
             if (f[4][0] > 0) {
-                std::string name =
-                    MacRomanToUTF8(std::string_view(reinterpret_cast<const char*>(f[4] + 1), f[4][0]));
                 Str255 text;
-                text[0] = UInt8(std::min<size_t>(name.size(), 255));
-                std::memcpy(text + 1, name.data(), text[0]);
+                Utf8ToElementText(
+                    ListTextUtf8(imp, std::string_view(reinterpret_cast<const char*>(f[4] + 1), f[4][0])),
+                    text);
                 SInt16 layer = s->currentLayer, justification = s->textJustification;
                 s->currentLayer = kNameLayer;
                 s->textJustification = kCentredBelow;
-                AddTextElement(doc, lx, ly, text, lx, ly, 0, false);
+                // The name at its place, referring to its hole, where the export looks for it.
+                AddTextElement(doc, lx, ly, text, x, y, 0, false);
                 s->currentLayer = layer;
                 s->textJustification = justification;
             }

@@ -10,8 +10,11 @@
 // the preferences say; the target is replaced only by the whole file. 0 or the error, which
 // interactive shows in an alert.
 OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactive);
-// The file's bytes as the export makes them, for tests and the writer.
-std::string HoleListText(DocWindowRecord* doc);
+// The file's bytes as the export makes them, for tests and the writer. Circles no machine can drill
+// (values that are no numbers or beyond what the list holds, a radius of 0 or less as written) are left
+// out and named in the log; notWritten, when given, receives what was left out or changed for an alert,
+// or nothing.
+std::string HoleListText(DocWindowRecord* doc, std::string* notWritten = nullptr);
 // At least 30 bytes beginning with "HOLES" or "RIGPLAN".
 Boolean IsHoleListFile(const UInt8* bytes, SInt32 count);
 // Takes the first field and its ";" from the front of the line; the rest of the line when none is left.

@@ -38,7 +38,7 @@ namespace {
 
 constexpr SInt16 kReadingHPGLText = 103; // "Reading HPGL file ("
 constexpr SInt16 kNoMemoryMessage = 9;
-constexpr SInt16 kNotImportedMessage = 43; // "Some parts of the file could not be imported: #."
+constexpr SInt16 kNotImportedMessage = 43; // "Some parts of the file "#" could not be imported: #."
 constexpr Float64 kUnitsPerMm = 40.0;
 constexpr Float64 kPi = 3.14159265358979323846;
 // Values beyond this (plotter units, degrees) are no plot: the element is dropped.
@@ -95,6 +95,9 @@ struct Reader {
     bool progress;
     HPGLReadResult* result;
     Float64 textAngle = 0;
+    // Where the pen last went down, while it has left no stroke there: lifted so, it leaves a dot.
+    bool dotPending = false;
+    Float64 dotX = 0, dotY = 0;
     // The character sets of the labels: chosen, then selected by "SS" and "SA".
     SInt32 standardSet = kHPGLSetUnknown, alternateSet = kHPGLSetUnknown;
     bool alternate = false;
@@ -289,8 +292,9 @@ struct Reader {
     }
 
     void Line(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
-        if (!penDown || !CanDraw() || (x1 == x2 && y1 == y2)) return;
-        if (!Count(2)) return;
+        if (!penDown || (x1 == x2 && y1 == y2)) return;
+        dotPending = false;
+        if (!CanDraw() || !Count(2)) return;
         LineRecord* line =
             AppendLineAtCursor(doc, x1 + offsetX, y1 + offsetY, x2 + offsetX, y2 + offsetY, false);
         if (line == nullptr) {
@@ -299,6 +303,30 @@ struct Reader {
         }
         line->flags = 0;
         line->penBlock.penFlags = 0;
+    }
+
+    void PenDown() {
+        if (penDown) return;
+        penDown = true;
+        dotPending = true;
+        dotX = curX, dotY = curY;
+    }
+
+    // The pen leaves the paper (or changes): where it went down and drew nothing, a dot, as a plotter
+    // leaves one; the drawing's point is a line of no length ending in a dot, as DXF points are read.
+    void LiftPen(bool up) {
+        if (dotPending && penDown && CanDraw() && Count(2)) {
+            LineRecord* dot = AppendLineAtCursor(doc, dotX + offsetX, dotY + offsetY, dotX + offsetX,
+                                                 dotY + offsetY, false);
+            if (dot == nullptr) {
+                result->outOfMemory = true;
+            } else {
+                dot->flags = SetLineEndMarkKind(0, kLineMarkDot);
+                dot->penBlock.penFlags = 0;
+            }
+        }
+        dotPending = false;
+        if (up) penDown = false;
     }
 
     // The pairs of "PA", "PR", "PD" and "PU": each a move, drawn when the pen is down.
@@ -338,6 +366,7 @@ struct Reader {
             curX = nx, curY = ny;
         }
         if (!penDown || !CanDraw() || r <= 0 || sweep == 0) return;
+        dotPending = false;
         if (!Count(2)) return;
         if (AppendArcAtCursor(doc, cx + offsetX, cy + offsetY, r, start, end, false) == nullptr)
             result->outOfMemory = true;
@@ -353,6 +382,7 @@ struct Reader {
         // A plotter draws it all the same; this reader keeps to the pen.
         if (!penDown && CanDraw() && r > 0) ++result->skipped["CI with the pen up"];
         if (!penDown || !CanDraw() || r <= 0) return;
+        dotPending = false;
         if (!Count(2)) return;
         if (AppendArcAtCursor(doc, curX + offsetX, curY + offsetY, r, 0, 360, false) == nullptr)
             result->outOfMemory = true;
@@ -373,6 +403,7 @@ struct Reader {
         Str255 p;
         p[0] = UInt8(utf8.size());
         std::memcpy(p + 1, utf8.data(), utf8.size());
+        dotPending = false;
         if (!Count(20)) return;
         Float64 saved = TextAngleSetting(s);
         TextAngleSetting(s) = textAngle;
@@ -447,6 +478,8 @@ struct Reader {
     }
 
     void EncodedPolyline() {
+        // Its pairs say for themselves whether the pen is down.
+        dotPending = false;
         bool sevenBit = false, savedDown = penDown, down = true, nextAbsolute = false, havePoint = false;
         while (pos < length && !Stopped()) {
             UInt8 c = text[pos];
@@ -505,6 +538,7 @@ struct Reader {
             break;
         case Cmd('D', 'F'):
         case Cmd('I', 'N'):
+            LiftPen(false);
             Defaults();
             break;
         case Cmd('D', 'I'): {
@@ -559,11 +593,11 @@ struct Reader {
             Pairs(true);
             break;
         case Cmd('P', 'D'):
-            penDown = true;
+            PenDown();
             Pairs(!absolute);
             break;
         case Cmd('P', 'U'):
-            penDown = false;
+            LiftPen(true);
             Pairs(!absolute);
             break;
         case Cmd('P', 'E'):
@@ -582,6 +616,7 @@ struct Reader {
             break;
         }
         case Cmd('S', 'P'): {
+            LiftPen(false);
             Float64 v = HasNumber() ? Number() : 0;
             s->currentPen = badValue ? 0 : SInt16(std::clamp(std::round(v), 0.0, 8.0));
             break;
@@ -619,6 +654,7 @@ struct Reader {
             if (!ReadMnemonic()) break;
             Execute();
         }
+        if (!Stopped()) LiftPen(true);
     }
 };
 
@@ -683,11 +719,14 @@ Boolean LooksLikeHPGL(const UInt8* bytes, SInt32 count) {
     r.progress = false;
     r.result = &result;
     if (!r.ReadMnemonic()) return false;
-    static constexpr UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('B', 'P'), Cmd('D', 'F'), Cmd('I', 'N'),
-                                        Cmd('I', 'P'), Cmd('L', 'A'), Cmd('N', 'P'), Cmd('P', 'A'),
-                                        Cmd('P', 'C'), Cmd('P', 'D'), Cmd('P', 'S'), Cmd('P', 'U'),
-                                        Cmd('P', 'W'), Cmd('S', 'P'), Cmd('V', 'S')};
-    return Among(kFirst, r.mnemonic);
+    // Plots begin by setting up or asking the plotter ("OP", "CO", "SC", ...) as often as by drawing;
+    // a label or a circle first is not taken for a plot.
+    static constexpr UInt16 kFirst[] = {Cmd('A', 'A'), Cmd('D', 'F'), Cmd('D', 'I'), Cmd('D', 'T'),
+                                        Cmd('I', 'N'), Cmd('L', 'O'), Cmd('L', 'T'), Cmd('P', 'A'),
+                                        Cmd('P', 'D'), Cmd('P', 'E'), Cmd('P', 'G'), Cmd('P', 'R'),
+                                        Cmd('P', 'U'), Cmd('P', 'W'), Cmd('S', 'I'), Cmd('S', 'P')};
+    return Among(kFirst, r.mnemonic) || Among(kDeviceSettings, r.mnemonic) ||
+           Among(kScaleCommands, r.mnemonic);
 }
 
 Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
@@ -743,10 +782,10 @@ Boolean ImportHPGL(DocWindowRecord** slot, const FSRef* file) {
     if (result.outOfMemory) ShowErrorAlert(kNoMemoryMessage, name);
     std::string lost = NotReadSummary(doc, result);
     if (result.cancelled || result.outOfMemory)
-        ShowNotRead(kNotImportedMessage, lost);
+        ShowNotRead(doc, name, kNotImportedMessage, lost);
     else
         ShowImportReport(doc, name, kNotImportedMessage, lost,
-                         "no line, arc, circle or label in it is drawn with a pen selected and down");
+                         "no line, dot, arc, circle or label in it is drawn with a pen selected and down");
     return true;
 }
 

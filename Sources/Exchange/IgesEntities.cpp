@@ -62,7 +62,11 @@ SInt32 ViewFor(const IGESWriter& w, Float64 factor) {
 }
 
 // What the element's coordinates are divided by: its own unit factor, in the file's unit.
-Float64 Divisor(const IGESWriter& w, Float64 factor) {
+// What an element's lengths are divided by: its scale factor in the file's unit. A symbol
+// definition holds the drawing's own lengths in millimetres whatever its elements' factors say (its
+// instances carry the scale), so its members are divided by the file's unit alone.
+Float64 Divisor(const IGESWriter& w, Float64 factor, bool inDefinition) {
+    if (inDefinition) return w.units.factor > 0 && std::isfinite(w.units.factor) ? w.units.factor : 1.0;
     if (!(factor > 0) || !std::isfinite(factor)) factor = DefaultScaleFactor(w.doc);
     if (!(factor > 0) || !std::isfinite(factor)) factor = 1.0;
     return factor * w.unitCorrection;
@@ -134,7 +138,7 @@ void WriteViews(IGESWriter& w) {
 // ---- curves ----
 
 SInt32 WriteLine(IGESWriter& w, const LineRecord* l, bool inDef) {
-    Float64 f = Divisor(w, l->scaleFactor);
+    Float64 f = Divisor(w, l->scaleFactor, inDef);
     IGESDirEntry e =
         Common(w, 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock), l->scaleFactor, inDef);
     w.Begin(110);
@@ -144,7 +148,7 @@ SInt32 WriteLine(IGESWriter& w, const LineRecord* l, bool inDef) {
 }
 
 SInt32 WriteArc(IGESWriter& w, const ArcRecord* a, bool inDef) {
-    Float64 f = Divisor(w, a->scaleFactor);
+    Float64 f = Divisor(w, a->scaleFactor, inDef);
     IGESDirEntry e =
         Common(w, 100, a->layer, a->lineType, Weight(w, a->pen, a->penBlock), a->scaleFactor, inDef);
     Float64 a1 = a->startAngle * kDegreesToRadians, a2 = a->endAngle * kDegreesToRadians;
@@ -178,7 +182,7 @@ std::string NoteText(std::string_view utf8) {
 }
 
 SInt32 WriteText(IGESWriter& w, const TextRecord* t, bool inDef) {
-    Float64 f = Divisor(w, t->scaleFactor);
+    Float64 f = Divisor(w, t->scaleFactor, inDef);
     // The text's own pen: the entry after it would run past the table for pen 8.
     IGESDirEntry e = Common(w, 212, t->layer, 1, Weight(w, t->pen, t->penBlock), t->scaleFactor, inDef);
     e.lineFont = 1;
@@ -287,7 +291,7 @@ void DimWitness(DimContext& c, const Float64 line[4], const Float64* gap = nullp
 SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
     DimGeometry g{};
     if (d->kind < 0 || d->kind > 5 || !DimensionGeometry(d, w.doc->settings, &g)) return 0;
-    DimContext c{w, d, Divisor(w, d->scaleFactor), PenWeight(w, w.doc->settings->dimPen), inDef};
+    DimContext c{w, d, Divisor(w, d->scaleFactor, inDef), PenWeight(w, w.doc->settings->dimPen), inDef};
     IGESDirEntry e = DimPart(c, 0);
     const SInt32 n = e.seq1 + 1;
     const UInt16 style1 = (d->flags >> 12) & 3, style2 = (d->flags >> 10) & 3;
@@ -418,7 +422,7 @@ void WriteBoundary(IGESWriter& w, const AreaRecord* a, Handle outline, Float64 f
 }
 
 SInt32 WriteArea(IGESWriter& w, const AreaRecord* a, bool inDef) {
-    Float64 f = Divisor(w, a->scaleFactor);
+    Float64 f = Divisor(w, a->scaleFactor, inDef);
     const SInt32 holes = a->holes && a->lastHoleIndex >= 0 ? a->lastHoleIndex + 1 : 0;
     IGESDirEntry e = Common(w, 230, a->layer, 1, Weight(w, a->pen, a->penBlock), a->scaleFactor, inDef);
     SInt32 code = 0;
@@ -443,7 +447,7 @@ SInt32 WriteArea(IGESWriter& w, const AreaRecord* a, bool inDef) {
 }
 
 SInt32 WriteEllipse(IGESWriter& w, const PolylineRecord* pl, const Float64* c, bool inDef) {
-    Float64 f = Divisor(w, pl->scaleFactor);
+    Float64 f = Divisor(w, pl->scaleFactor, inDef);
     Float64 a = std::hypot(c[2] - c[0], c[3] - c[1]) / 2 / f,
             b = std::hypot(c[4] - c[2], c[5] - c[3]) / 2 / f;
     if (!(a > 0) || !(b > 0) || !std::isfinite(a) || !std::isfinite(b)) return 0;
@@ -494,7 +498,7 @@ SInt32 WritePolyline(IGESWriter& w, const PolylineRecord* pl, bool inDef) {
             seg.insert(seg.end(), {p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3]});
     }
     if (seg.empty()) return 0;
-    Float64 f = Divisor(w, pl->scaleFactor);
+    Float64 f = Divisor(w, pl->scaleFactor, inDef);
     IGESDirEntry e =
         Common(w, 106, pl->layer, pl->lineType, Weight(w, pl->pen, pl->penBlock), pl->scaleFactor, inDef);
     e.form = 40;
@@ -551,7 +555,7 @@ void WriteSymbols(IGESWriter& w) {
         w.WriteEntry(d);
         for (auto* s = doc->instanceHead->next; s; s = s->next) {
             if (s->definition != def) continue;
-            Float64 f = Divisor(w, s->scaleFactor);
+            Float64 f = Divisor(w, s->scaleFactor, false);
             SInt32 matrix = 0;
             Float64 x = s->x / f, y = s->y / f;
             // A turned instance: the matrix carries the turn and the place, so that readers that

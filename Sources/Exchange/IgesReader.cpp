@@ -45,7 +45,6 @@ constexpr SInt16 kDirectoryText = 222;
 constexpr SInt16 kGlobalText = 251;
 constexpr SInt16 kStartText = 260;
 constexpr SInt16 kImportReportMessage = 43;
-constexpr SInt16 kDamagedFileMessage = 90;
 constexpr SInt16 kNoMemoryMessage = 9;
 constexpr SInt32 kRecordData = SInt32(kIGESRecordColumns);
 constexpr SInt32 kPData = SInt32(kIGESParameterColumns);
@@ -344,7 +343,7 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
                   {4, "Dateiname : "},
                   {5, "System ID : "},
                   {6, "Preprozessor Version : "},
-                  {7, "SInt16darstellung : "},
+                  {7, "Integerdarstellung : "},
                   {12, "Produktinfo für Emfänger: "},
                   {13, "Scale : "},
                   {15, "Einheiten : "},
@@ -926,7 +925,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     if (result.entries == 0 && !result.cancelled && !result.outOfMemory) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         *slot = nullptr;
-        ShowErrorAlert(kDamagedFileMessage, name);
+        ShowNoDataOfFormat(name, kOpenIGES);
         AddRecentFile(file);
         return false;
     }
@@ -964,7 +963,7 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
     }
     if (!logged.empty()) lost += (lost.empty() ? "" : "; ") + logged + ", listed in " + kDrawingLogPlace;
     if (result.outOfMemory)
-        ShowNotRead(kImportReportMessage, lost);
+        ShowNotRead(doc, name, kImportReportMessage, lost);
     else
         ShowImportReport(doc, name, kImportReportMessage, lost,
                          result.entries == 1 ? std::string("its one entity gives no element")

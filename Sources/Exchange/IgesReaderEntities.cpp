@@ -13,6 +13,7 @@
 #include "Model/Symbols.h"
 #include "Model/ToolStateRecord.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "Exchange/DxfReaderContext.h"
 #include "View/TextDrawing.h"
 #include "View/TextElements.h"
@@ -226,13 +227,14 @@ void ReadIGESCopiousData(IGESReader& r) {
         return;
     }
     if (n < 3) return;
+    // Through its view, as every other curve: a drawing at 1:50 wrote its lengths 50 times the sheet.
+    const Placement v = ViewOf(r);
     // The first point is the gap (from the measured point); the segments are the pairs after it.
     for (SInt32 k = 1; k <= (n - 1) / 2; ++k) {
         size_t i = 3 + size_t(2 * k - 1) * stride, j = 3 + size_t(2 * k) * stride;
         Float64 x1, y1, x2, y2;
-        MapIGESPoint(r, p.Real(i), p.Real(i + 1), zt, &x1, &y1, nullptr);
-        MapIGESPoint(r, p.Real(j), p.Real(j + 1), zt, &x2, &y2, nullptr);
-        x1 *= r.toMillimetres, y1 *= r.toMillimetres, x2 *= r.toMillimetres, y2 *= r.toMillimetres;
+        Place(r, v, p.Real(i), p.Real(i + 1), zt, &x1, &y1);
+        Place(r, v, p.Real(j), p.Real(j + 1), zt, &x2, &y2);
         if (p.nonFinite || !Finite({x1, y1, x2, y2})) {
             r.Dropped(r.Current(), "a value is no finite number");
             return;
@@ -345,7 +347,8 @@ void ReadIGESSectionedArea(IGESReader& r) {
                        ? t->area.hatchSpacing
                        : kDefaultHatchSpacing;
     } else if (pattern != kGreyPattern) {
-        distance *= r.toMillimetres;
+        // A length in the file like the outline's, through the same view.
+        distance *= v.s * r.toMillimetres;
     }
     DocWindowRecord* doc = r.doc;
     EmptyOutlineContours(doc);
@@ -804,7 +807,13 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
     IGESParams p;
     if (!r.Params(def, &p)) return noErr;
     // DEPTH, NAME, N, then the members.
-    std::string name = UTF8ToMacRoman(DecodeDXFText(r.pages, p.Text(1)));
+    // Kept in Mac Roman, a character it lacks by its stand-in; the log says so.
+    const std::string given = DecodeDXFText(r.pages, p.Text(1));
+    std::vector<CharacterNotKept> notKept;
+    std::string name = UTF8ToMacRomanWithStandIns(given, &notKept);
+    if (!notKept.empty())
+        r.Log("IGES-in: symbol name " + given + " has characters the drawing cannot keep, kept as " +
+              MacRomanToUTF8(name));
     SInt32 n =
         std::min<SInt32>(p.Int(2), SInt32(std::min<size_t>(p.size() > 3 ? p.size() - 3 : 0, 0x7FFFFFFF)));
     std::string shown = name.substr(0, kSymbolNameLength);

@@ -4,8 +4,10 @@
 
 #include "Files/FileNames.h"
 #include "Files/Preferences.h"
+#include "Model/SharedUtilities.h"
 #include "Model/SpatialIndex.h"
 #include "Other/Alerts.h"
+#include "Platform/AppResources.h"
 #include "Platform/MacRoman.h"
 #include "Platform/PascalBytes.h"
 #include "Platform/Windows.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file) {
     SpatialIndexStale(doc);
@@ -32,11 +35,69 @@ void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file) {
 namespace {
 
 constexpr SInt16 kNothingDrawnMessage = 151; // The file "#" holds nothing that could be drawn: #.
+// The most of a file's name a report shows: the rest of the alert is the report's.
+constexpr size_t kReportNameRoom = 63;
 
-void MacText(const std::string& utf8, Str255 text) {
-    std::string mac = UTF8ToMacRoman(utf8).substr(0, 255);
-    text[0] = UInt8(mac.size());
-    std::memcpy(text + 1, mac.data(), mac.size());
+void MacText(const std::string& mac, Str255 text) {
+    const size_t n = std::min<size_t>(mac.size(), 255);
+    text[0] = UInt8(n);
+    std::memcpy(text + 1, mac.data(), n);
+}
+
+// The name as a report shows it: whole, or its start and its end (the extension) around an ellipsis.
+std::string ReportName(ConstStr255Param name) {
+    std::string mac(reinterpret_cast<const char*>(name + 1), name[0]);
+    if (mac.size() <= kReportNameRoom) return mac;
+    const size_t tail = (kReportNameRoom - 1) / 3, head = kReportNameRoom - 1 - tail;
+    return mac.substr(0, head) + '\xC9' + mac.substr(mac.size() - tail);
+}
+
+// The list of a report (parts joined by "; ", in Mac Roman) within room bytes: as many whole parts
+// as fit, then where the rest is; what the alert leaves out goes on in the drawing's log.
+std::string FitReportList(DocWindowRecord* doc, const std::string& list, size_t room) {
+    if (list.size() <= room) return list;
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t end = list.find("; ", start);
+        parts.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    const std::string rest = UTF8ToMacRoman(std::string("; the rest is in ") + kDrawingLogPlace);
+    std::string shown;
+    size_t taken = 0;
+    while (taken < parts.size() &&
+           shown.size() + (taken > 0 ? 2 : 0) + parts[taken].size() + rest.size() <= room) {
+        shown += (taken > 0 ? "; " : "") + parts[taken];
+        ++taken;
+    }
+    if (taken == 0 && room > rest.size() + 1) {
+        // Not even the first part fits whole: it is cut after a word, and ends in an ellipsis.
+        std::string first = parts[0].substr(0, room - rest.size() - 1);
+        const size_t blank = first.find_last_of(" ,");
+        if (blank != std::string::npos && blank > 0) first.resize(blank);
+        while (!first.empty() && (first.back() == ',' || first.back() == ' '))
+            first.pop_back();
+        shown = first + '\xC9';
+    }
+    for (size_t i = taken; i < parts.size(); ++i)
+        AppendLogCString(doc, parts[i].substr(0, 255).c_str());
+    return shown + rest;
+}
+
+// The message with the file's name and the report's list, fitted into what an alert holds.
+void ShowFileReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message,
+                    const std::string& utf8List) {
+    Str255 form;
+    GetIndString(form, kErrorMessageList, message);
+    size_t fixed = form[0];
+    for (int i = 1; i <= form[0]; ++i)
+        fixed -= form[i] == '#' ? 1 : 0;
+    Str255 shownName, shownList;
+    MacText(ReportName(name), shownName);
+    const size_t used = fixed + shownName[0];
+    MacText(FitReportList(doc, UTF8ToMacRoman(utf8List), used < 255 ? 255 - used : 0), shownList);
+    ShowErrorAlertTexts(message, {shownName, shownList});
 }
 
 } // namespace
@@ -48,22 +109,16 @@ Boolean DrawingIsEmpty(const DocWindowRecord* doc) {
 
 const char kDrawingLogPlace[] = "the drawing's log (Edit > Text Editor\u2026)";
 
-void ShowNotRead(SInt16 message, const std::string& what) {
-    if (what.empty()) return;
-    Str255 text;
-    MacText(what, text);
-    ShowErrorAlert(message, text);
+void ShowNotRead(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what) {
+    if (!what.empty()) ShowFileReport(doc, name, message, what);
 }
 
 void ShowImportReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
                       const std::string& whyEmpty) {
-    if (!DrawingIsEmpty(doc)) {
-        ShowNotRead(message, what);
-        return;
-    }
-    Str255 why;
-    MacText(what.empty() ? whyEmpty : what, why);
-    ShowErrorAlertTexts(kNothingDrawnMessage, {name, why});
+    if (!DrawingIsEmpty(doc))
+        ShowNotRead(doc, name, message, what);
+    else
+        ShowFileReport(doc, name, kNothingDrawnMessage, what.empty() ? whyEmpty : what);
 }
 
 std::string Counted(SInt32 n, const char* one, const char* many) {

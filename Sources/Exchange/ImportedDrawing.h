@@ -13,9 +13,10 @@
 // out, redrawn, and the file added to the recent files.
 void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file);
 
-// What a read could not take, in the alert of the message given (its text cut to 255 bytes of Mac Roman);
-// nothing when there is nothing to say.
-void ShowNotRead(SInt16 message, const std::string& what);
+// What a read could not take ("part; part; ..."), in the alert of the message given with the file's
+// name; nothing when there is nothing to say. An alert holds 255 characters: it shows as many whole
+// parts as fit and names the drawing's log, where the others are written.
+void ShowNotRead(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what);
 // No element in the drawing's lists (symbol definitions aside).
 Boolean DrawingIsEmpty(const DocWindowRecord* doc);
 // The same after a read that was not cancelled, but a drawing that came out empty is told that the

@@ -2,6 +2,7 @@
 #include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
 
+#include "Files/FileCommands.h"
 #include "Files/FileNames.h"
 #include "Files/Preferences.h"
 #include "Interface/ProgressWindow.h"
@@ -14,6 +15,7 @@
 #include "Other/NumberFormat.h"
 #include "Other/TextLineReader.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/MacRoman.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/NumberText.h"
 #include "Platform/Windows.h"
@@ -24,13 +26,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 namespace {
 
 constexpr SInt32 kReadBufferKilobytes = 10;
 constexpr SInt16 kReadingPointsText = 197; // "Reading points ("
-constexpr SInt16 kMsgUnknownFormat = 30, kMsgLongLines = 129;
+constexpr SInt16 kMsgNotImported = 43;     // "Some parts of the file could not be imported: #."
+// Record numbers the report names of each kind; the log names up to kListSkippedNamed.
+constexpr size_t kReportNamed = 5;
+// Bytes the report may take in the alert's sentence, and what naming the kinds left to the log takes.
+constexpr size_t kReportRoom = 205, kMoreKindsRoom = 64;
+constexpr SInt16 kMsgNoListRecord = 187;
 // What a content test sees of a file.
 constexpr SInt32 kTextTestBytes = 1024;
 // Memory is looked at every so many lines, for the most that many lines can make (a survey point
@@ -57,23 +63,31 @@ bool StartsAsText(FSIORefNum fork) {
     return true;
 }
 
-// A field that holds something, but no number where a number would begin: not a number. An empty
-// field reads as 0.
-bool HoldsNoNumber(ConstStringPtr text) {
-    int i = 1, n = text[0];
-    while (i <= n && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i > n) return false;
-    if (text[i] == '+' || text[i] == '-') ++i;
-    auto digit = [&](int k) { return k <= n && text[k] >= '0' && text[k] <= '9'; };
-    if (digit(i)) return false;
-    return !(i <= n && (text[i] == '.' || text[i] == ',') && digit(i + 1));
-}
-
 void ReadPiece(ListImport& imp, Str255 line) {
     SInt32 bytes = SInt32(std::min<SInt64>(imp.used, 0x7FFFFFFF));
     ReadTextLine(imp.fork, line, &bytes);
     ListImportProgress(imp, bytes);
+}
+
+// "line 4", "lines 4, 9, 12": the first `most` of them, and how many more.
+std::string Where(const ListImport& imp, const ListSkipped& kind, size_t most) {
+    std::string text = kind.count == 1 ? imp.recordOne : imp.recordMany;
+    size_t shown = std::min(kind.where.size(), most);
+    for (size_t k = 0; k < shown; ++k)
+        text += (k == 0 ? " " : ", ") + std::to_string(kind.where[k]);
+    if (SInt32(shown) < kind.count) text += " and " + std::to_string(kind.count - SInt32(shown)) + " more";
+    return text;
+}
+
+// Each kind skipped into the log with the records it names, and the report of them for the alert.
+std::string SkippedReport(ListImport& imp) {
+    std::vector<std::string> parts;
+    for (const ListSkipped& kind : imp.skipped) {
+        const std::string what = std::to_string(kind.count) + " " + (kind.count == 1 ? kind.one : kind.many);
+        ListLog(imp, what + ": " + Where(imp, kind, kListSkippedNamed));
+        parts.push_back(what + " (" + Where(imp, kind, kReportNamed) + ")");
+    }
+    return FittedReport(parts, kReportRoom, "");
 }
 
 } // namespace
@@ -102,6 +116,8 @@ Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* fi
     s->currentLayer = 0;
     s->currentGroup = 0;
     TextAngleSetting(s) = 0;
+
+    if (!imp.macRoman) LoadCodePageTables(imp.pages, GeneralPrefs.codePage);
 
     OSErr err = FSOpenFork(file, fsRdPerm, &imp.fork);
     if (err == noErr) {
@@ -183,7 +199,7 @@ Boolean NextListLine(ListImport& imp, Str255 line) {
             Str255 rest;
             ReadPiece(imp, rest);
         }
-        if (imp.longLines++ == 0) imp.firstLongLine = imp.lineNumber;
+        ListSkip(imp, "line longer than 255 characters", "lines longer than 255 characters");
     }
 }
 
@@ -200,18 +216,8 @@ Boolean EndListImport(ListImport& imp, const FSRef* file) {
         SetCursorById(0);
     }
     imp.forkOpen = false;
-    if (imp.notNumbers > 0)
-        ListLog(imp, std::to_string(imp.notNumbers) + " values that are no numbers skipped, the first in " +
-                         imp.recordName + " " + std::to_string(imp.firstNotNumberLine));
+    std::string report = SkippedReport(imp);
     if (imp.cancelled) ListLog(imp, "reading stopped by the user; what was read is kept");
-    if (imp.longLines > 0) {
-        ListLog(imp, std::to_string(imp.longLines) +
-                         " lines longer than 255 characters skipped, the first line " +
-                         std::to_string(imp.firstLongLine));
-        Str255 number;
-        NumToString(imp.firstLongLine, number);
-        ShowErrorAlert(kMsgLongLines, number);
-    }
     if (imp.outOfMemory) {
         ListLog(imp, "not enough memory for more: reading stopped; what was read is kept");
         ShowOutOfMemoryAlert();
@@ -228,23 +234,83 @@ Boolean EndListImport(ListImport& imp, const FSRef* file) {
         gShellHooks.closeDocumentWindow(doc, false, false, false);
         if (imp.slot != nullptr) *imp.slot = nullptr;
         imp.doc = nullptr;
-        const Str255 empty = {0};
-        ShowErrorAlert(kMsgUnknownFormat, empty);
+        ShowErrorAlert(kMsgNoListRecord, imp.name, errOpenNotRecognised);
         return false;
     }
     ShowImportedDrawing(doc, file);
+    if (!report.empty()) ShowImportReport(doc, imp.name, kMsgNotImported, report, report);
     return true;
 }
 
-Boolean ListFinite(ListImport& imp, Float64 value) {
-    if (std::isfinite(value)) return true;
-    if (imp.notNumbers++ == 0) imp.firstNotNumberLine = imp.lineReader ? imp.lineNumber : 0;
-    return false;
+Boolean ListReal(ConstStringPtr text, Float64* value) {
+    int i = 1, n = text[0];
+    auto blank = [](UInt8 c) { return c == ' ' || c == '\t'; };
+    auto digit = [&](int k) { return k <= n && text[k] >= '0' && text[k] <= '9'; };
+    while (i <= n && blank(text[i]))
+        ++i;
+    while (n >= i && blank(text[n]))
+        --n;
+    *value = 0;
+    if (i > n) return true;
+    if (text[i] == '+' || text[i] == '-') ++i;
+    int digits = 0;
+    for (; digit(i); ++i)
+        ++digits;
+    if (i <= n && (text[i] == '.' || text[i] == ',')) {
+        for (++i; digit(i); ++i)
+            ++digits;
+    }
+    if (digits == 0) return false;
+    if (i <= n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        ++i;
+        if (i <= n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digit(i)) return false;
+        while (digit(i))
+            ++i;
+    }
+    if (i != n + 1) return false;
+    // Blanks around the number are nothing to the conversion.
+    *value = ParseReal(text);
+    return std::isfinite(*value);
 }
 
-Boolean ListReal(ListImport& imp, ConstStringPtr text, Float64* value) {
-    *value = HoldsNoNumber(text) ? std::numeric_limits<Float64>::quiet_NaN() : ParseReal(text);
-    return ListFinite(imp, *value);
+void ListSkip(ListImport& imp, const char* one, const char* many, SInt32 where) {
+    auto kind = std::find_if(imp.skipped.begin(), imp.skipped.end(),
+                             [one](const ListSkipped& k) { return std::strcmp(k.one, one) == 0; });
+    if (kind == imp.skipped.end()) kind = imp.skipped.insert(kind, ListSkipped{one, many});
+    ++kind->count;
+    if (kind->where.size() < kListSkippedNamed) kind->where.push_back(where < 0 ? imp.lineNumber : where);
+}
+
+std::string FittedReport(const std::vector<std::string>& parts, size_t room, const std::string& whole) {
+    std::string report;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const std::string part = (report.empty() ? "" : "; ") + parts[k];
+        const size_t after = k + 1 < parts.size() ? kMoreKindsRoom : whole.empty() ? 0 : whole.size() + 2;
+        if (report.size() + part.size() + after > room)
+            return report + (report.empty() ? "" : "; ") +
+                   Counted(SInt32(parts.size() - k), "more kind", "more kinds") + " in " + kDrawingLogPlace;
+        report += part;
+    }
+    return whole.empty() || report.empty() ? report : report + "; " + whole;
+}
+
+void ListSkipCoordinates(ListImport& imp) {
+    ListSkip(imp, "line whose coordinates are no numbers", "lines whose coordinates are no numbers");
+}
+
+std::string ListTextUtf8(const ListImport& imp, std::string_view bytes) {
+    if (imp.macRoman) return MacRomanToUTF8(bytes);
+    return IsUtf8Text(bytes) ? std::string(bytes) : DXFBytesToUtf8(imp.pages, bytes);
+}
+
+void Utf8ToElementText(const std::string& utf8, Str255 text) {
+    size_t n = std::min<size_t>(utf8.size(), 255);
+    if (n < utf8.size())
+        while (n > 0 && (UInt8(utf8[n]) & 0xC0) == 0x80)
+            --n;
+    text[0] = UInt8(n);
+    std::memcpy(text + 1, utf8.data(), n);
 }
 
 void UpperCaseLine(Str255 line) {
@@ -253,5 +319,5 @@ void UpperCaseLine(Str255 line) {
 }
 
 void ListLog(ListImport& imp, const std::string& line) {
-    AppendLogCString(imp.doc, ("Points-in: " + line).c_str());
+    AppendLogCString(imp.doc, DXFUtf8ToLogBytes("Points-in: " + line).c_str());
 }

@@ -1,7 +1,10 @@
 // The point-list importers: separated lists, profile lists and binary STL.
 #include "Exchange/PointLists.h"
 
+#include "Exchange/ImportedDrawing.h"
 #include "Exchange/ListImport.h"
+#include "Files/FileCommands.h"
+#include "Files/FileNames.h"
 #include "Files/Preferences.h"
 #include "Model/ElementLists.h"
 #include "Model/ElementRecords.h"
@@ -22,7 +25,7 @@ namespace {
 
 constexpr SInt16 kTitleLayer = 2;
 constexpr SInt32 kProfileTestBytes = 30;
-constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128;
+constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128, kMsgNotImported = 43;
 constexpr SInt64 kSTLHeader = 84, kSTLRecord = 50;
 constexpr SInt64 kSTLChunkRecords = 4096;
 // What a triangle's polyline takes: the record, its block of three points and the allocator's headers.
@@ -158,13 +161,20 @@ Boolean ImportSeparatedPointList(DocWindowRecord** slot, const FSRef* file) {
                 run.End(false);
                 continue;
             }
-            SInt16 p = line[0] > 0 ? PosPStr(field, line) : 0;
-            if (p <= 0) continue;
+            if (line[0] == 0) continue;
+            SInt16 p = PosPStr(field, line);
+            if (p <= 0) {
+                ListSkip(imp, "line without the field separator", "lines without the field separator");
+                continue;
+            }
             Str255 xs, ys;
             PStrMid(line, 1, SInt16(p - 1), xs);
             PStrMid(line, SInt16(p + field[0]), 255, ys);
             Float64 x = 0, y = 0;
-            if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            if (!ListReal(xs, &x) || !ListReal(ys, &y)) {
+                ListSkipCoordinates(imp);
+                continue;
+            }
             ++imp.records;
             run.Add(x, y);
         }
@@ -205,10 +215,14 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
                 PStrMid(line, 1, p, xs);
                 PStrMid(line, SInt16(p + 1), 255, ys);
             } else if (!SplitNumberFields(line, xs, ys)) {
+                ListSkip(imp, "line without two numbers", "lines without two numbers");
                 continue;
             }
             Float64 x = 0, y = 0;
-            if (!ListReal(imp, xs, &x) || !ListReal(imp, ys, &y)) continue;
+            if (!ListReal(xs, &x) || !ListReal(ys, &y)) {
+                ListSkipCoordinates(imp);
+                continue;
+            }
             ++imp.records;
             if (start && x > 5.0) large = true;
             run.Add(x, y);
@@ -218,6 +232,8 @@ Boolean ImportProfilePointList(DocWindowRecord** slot, const FSRef* file) {
     }
     SInt16 lt = PosPStr(reinterpret_cast<const UInt8*>("\001<"), title);
     if (lt > 0) title[0] = UInt8(lt - 1);
+    Utf8ToElementText(ListTextUtf8(imp, std::string_view(reinterpret_cast<char*>(title + 1), title[0])),
+                      title);
     if (title[0] > 0 && imp.forkOpen && imp.records > 0) {
         TextElementValues v{};
         const DocSettings* s = doc->settings;
@@ -245,29 +261,49 @@ Float64 ReadLEFloat(const UInt8* p) {
     return Float64(f);
 }
 
+// The triangle count of a binary STL file that holds them all; false, the user told why, for another
+// file: the file is looked at before a drawing is made, so a refused one leaves no window.
+bool BinarySTLCount(const FSRef* file, UInt64* count) {
+    UInt8 head[kSTLHeader] = {};
+    ByteCount got = 0;
+    SInt64 size = 0;
+    FSIORefNum fork = 0;
+    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
+    if (err == noErr) {
+        err = FSGetForkSize(fork, &size);
+        if (err == noErr) err = FSReadFork(fork, fsFromStart, 0, kSTLHeader, head, &got);
+        if (err == eofErr) err = noErr;
+        FSCloseFork(fork);
+    }
+    if (err != noErr) {
+        ShowOSErrorAlert(err);
+        return false;
+    }
+    *count = got == ByteCount(kSTLHeader) ? ReadLE32(head + 80) : 0;
+    // In 64 bits: no count can wrap the size the file must have.
+    if (got == ByteCount(kSTLHeader) && UInt64(size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * *count)
+        return true;
+    Str255 name;
+    LeafNameOf(file, name);
+    const bool text = got >= 5 && std::memcmp(head, "solid", 5) == 0;
+    ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, name, text ? errOpenNotRecognised : errOpenUnreadable);
+    return false;
+}
+
 } // namespace
 
 Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
+    *slot = nullptr;
+    UInt64 n = 0;
+    if (!BinarySTLCount(file, &n)) return false;
     ListImport imp;
     if (!BeginListImport(imp, slot, file, false, true)) return false;
-    imp.recordName = "triangle";
+    imp.recordOne = "triangle", imp.recordMany = "triangles";
     DocWindowRecord* doc = imp.doc;
+    OSErr readErr = noErr;
     if (imp.forkOpen) {
-        UInt8 head[kSTLHeader] = {};
         ByteCount got = 0;
-        OSErr err = FSReadFork(imp.fork, fsFromStart, 0, kSTLHeader, head, &got);
-        UInt64 n = got == ByteCount(kSTLHeader) ? ReadLE32(head + 80) : 0;
-        // In 64 bits: no count can wrap the size the file must have.
-        bool fits =
-            got == ByteCount(kSTLHeader) && UInt64(imp.size) >= UInt64(kSTLHeader) + UInt64(kSTLRecord) * n;
-        if (err != noErr && err != eofErr) {
-            ShowOSErrorAlert(err);
-        } else if (!fits) {
-            bool text = got >= 5 && std::memcmp(head, "solid", 5) == 0;
-            ListLog(imp, text ? "a text STL file; only binary STL files are read"
-                              : "the file is shorter than its triangle count requires");
-            ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, imp.name);
-        } else {
+        { // the bulk blocks end before the list import does
             ScopedRecordBlocks bulk;
             ScopedListAppends appends(doc);
             std::vector<UInt8> chunk;
@@ -288,10 +324,11 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                     continue;
                 }
                 UInt64 records = std::min<UInt64>(n - i, kSTLChunkRecords);
-                err = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
-                                 &got);
-                if (err != noErr || got != ByteCount(records * kSTLRecord)) {
-                    ShowOSErrorAlert(err != noErr ? err : OSErr(eofErr));
+                readErr = FSReadFork(imp.fork, fsFromStart, at, ByteCount(records * kSTLRecord), chunk.data(),
+                                     &got);
+                if (readErr != noErr || got != ByteCount(records * kSTLRecord)) {
+                    if (readErr == noErr) readErr = eofErr;
+                    ShowOSErrorAlert(readErr);
                     break;
                 }
                 corners.clear();
@@ -302,11 +339,12 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                     for (int v = 0; v < 3 && finite; ++v) {
                         xy[2 * v] = ReadLEFloat(rec + 12 * v);
                         xy[2 * v + 1] = ReadLEFloat(rec + 12 * v + 4);
-                        finite = ListFinite(imp, xy[2 * v]) && ListFinite(imp, xy[2 * v + 1]);
+                        finite = std::isfinite(xy[2 * v]) && std::isfinite(xy[2 * v + 1]);
                     }
                     if (!finite) {
-                        if (imp.notNumbers == 1)
-                            imp.firstNotNumberLine = SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF));
+                        ListSkip(imp, "triangle whose corners are no numbers",
+                                 "triangles whose corners are no numbers",
+                                 SInt32(std::min<UInt64>(i + r + 1, 0x7FFFFFFF)));
                         continue;
                     }
                     // Seen from above, a triangle whose corners coincide is a point: nothing to draw.
@@ -333,5 +371,13 @@ Boolean ImportBinarySTL(DocWindowRecord** slot, const FSRef* file) {
                                  " triangles whose corners coincide seen from above made nothing");
         }
     }
-    return EndListImport(imp, file);
+    const bool whole = imp.forkOpen && !imp.cancelled && !imp.outOfMemory && readErr == noErr;
+    if (!EndListImport(imp, file)) return false;
+    if (whole)
+        ShowImportReport(
+            doc, imp.name, kMsgNotImported, "",
+            n == 0 ? std::string("it has no triangles")
+                   : "each of its " + std::to_string(n) +
+                         " triangles is a point seen from above or has corners that are no numbers");
+    return true;
 }

@@ -11,6 +11,10 @@ void SaveDocumentAs(DocWindowRecord* doc, SInt16 withFormats, SInt16 flag1, SInt
                     Boolean* saved, SInt16 restoreIdentity);
 // Opens the file (null asks the user); the new document goes to *doc.
 Boolean OpenDocumentFile(DocWindowRecord** doc, const FSRef* file);
+// Why a file did not open, as a script's reply says it where no error of the system does.
+constexpr OSErr errOpenEmpty = -10120;         // the file is empty
+constexpr OSErr errOpenNotRecognised = -10121; // no drawing, nor of a format read (or not the one chosen)
+constexpr OSErr errOpenUnreadable = -10122;    // damaged, cut off, too large or of a newer version
 // True once the Open and Save As panels exist; until then the commands that need them are dimmed.
 Boolean FilePanelsAvailable();
 

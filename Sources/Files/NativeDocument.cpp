@@ -90,26 +90,30 @@ bool AccessDenied(OSErr err) {
     return err == afpAccessDenied || err == permErr || err == wrPermErr || err == fLckdErr || err == wPrErr;
 }
 
-// A new file with the drawing's Finder information (and the stationery flag when asked) and a
-// resource fork that records for which file the save makes it, so that a save killed from here
-// on leaves nothing that cannot be told from the user's files. Without a sidecar when the
-// target's name leaves no room for one.
-OSErr CreateDrawingFile(const FSRef* file, Boolean stationery, const std::string& savedAs, bool sidecar) {
-    OSErr err = FSCreateFile(file);
-    if (err != noErr || !sidecar) return err;
+// The sidecar a save gives the file it makes: the drawing's Finder information (and the stationery
+// flag when asked) and a resource fork that records for which file the save makes it, so that a save
+// killed from here on leaves nothing that cannot be told from the user's files.
+OSErr NewDrawingSidecar(Boolean stationery, const std::string& savedAs, AppleDoubleContents* contents) {
     FInfo info{};
     info.fdType = kNativeFileType;
     info.fdCreator = kNativeCreator;
     info.fdFlags = stationery ? kIsStationery : 0;
-    AppleDoubleContents contents;
-    EncodeFInfo(info, contents.finderInfo);
+    EncodeFInfo(info, contents->finderInfo);
     SaveRecord record;
     record.savedAs = savedAs;
     std::vector<ResourceEntry> resources(1);
     resources[0].type = kSaveRecordType;
     resources[0].id = kSaveRecordId;
     resources[0].data = EncodeSaveRecord(record);
-    err = BuildResourceFork(resources, &contents.resourceFork);
+    return BuildResourceFork(resources, &contents->resourceFork);
+}
+
+// A new drawing file with that sidecar; without one when the target's name leaves no room for it.
+OSErr CreateDrawingFile(const FSRef* file, Boolean stationery, const std::string& savedAs, bool sidecar) {
+    OSErr err = FSCreateFile(file);
+    if (err != noErr || !sidecar) return err;
+    AppleDoubleContents contents;
+    err = NewDrawingSidecar(stationery, savedAs, &contents);
     if (err == noErr) err = WriteSidecar(file, contents);
     if (err != noErr) FSDeleteObject(file);
     return err;
@@ -134,15 +138,21 @@ void NameFromPath(const char* path, Str255 name) {
     UTF8ToPStr(Leaf(path), name, 255);
 }
 
-// The document follows its file to the ".cadx" name; an existing file of that name is left alone.
+// The document follows its file to the ".cadx" name; an existing file of that name is left alone. The
+// rename happens in the file's folder held anew (a link in the file's place is renamed, not what it
+// names), so that nothing swapped on the path meanwhile can send it elsewhere.
 void RenameToCadx(DocWindowRecord* doc) {
     DrawingRecord* d = doc->drawing;
     std::string leaf = Leaf(d->file.path);
     std::string wanted = CadxFileName(leaf);
     if (wanted == leaf) return;
-    FSRef target;
-    if (FSMakeRef((Folder(d->file.path) + "/" + wanted).c_str(), &target) != noErr) return;
-    if (FSRenameNoReplace(&d->file, &target) != noErr) return;
+    FSHeldFolder held;
+    FSRef from, to, target;
+    if (FSMakeRef((Folder(d->file.path) + "/" + wanted).c_str(), &target) != noErr ||
+        FSHoldFileFolder(&d->file, &held, false) != noErr ||
+        FSHeldChildRef(&held, held.leaf, &from) != noErr || FSHeldChildRef(&held, wanted, &to) != noErr)
+        return;
+    if (FSRenameNoReplace(&from, &to) != noErr) return;
     d->file = target;
     AdoptFileName(doc, &target);
 }
@@ -373,27 +383,6 @@ UInt16 ReadVersResource(SInt16 resFile) {
 
 namespace {
 
-// The file a save writes: beside an existing drawing a new temporary file (the drawing itself is never
-// deleted or written over), else the drawing's own new file.
-OSErr CreateFileToWrite(const FSRef& target, bool safe, Boolean stationery, const std::string& savedAs,
-                        bool sidecar, FSRef* written) {
-    *written = target;
-    OSErr err = noErr;
-    if (safe) {
-        // Numbered at random, not by the clock, so that nobody can take the names first; a name that
-        // is taken, by anything (a link that leads nowhere too), is passed over.
-        for (int tries = 0; tries < 100; ++tries) {
-            err = FSMakeRef((Folder(target.path) + "/" + TempSaveFileName(FSUnguessableNumber())).c_str(),
-                            written);
-            if (err == noErr) err = CreateDrawingFile(written, stationery, savedAs, sidecar);
-            if (err != dupFNErr && err != linkLoopErr && err != othersFileErr) break;
-        }
-        if (err == noErr) FSCopyAccessMode(&target, written);
-        return err;
-    }
-    return CreateDrawingFile(written, stationery, savedAs, sidecar);
-}
-
 // What the document records of the save before it is written: window state, save date, editing time,
 // and (unless asked otherwise) that it is saved. The writer numbers the symbol definitions.
 void NoteSaveInDocument(DocWindowRecord* doc, Boolean markClean, Boolean stationery) {
@@ -417,7 +406,6 @@ struct DiskSide {
     // exchanged in it, through target and folder, which name it by its descriptor.
     FSHeldFolder held;
     FSRef target{}, folder{};
-    OSErr folderErr = noErr;
     bool safe = false, sidecar = false, keepBackup = false;
     Boolean stationery = false;
     std::string savedAs;
@@ -441,20 +429,66 @@ struct DiskSide {
     }
 };
 
+// Beside an existing drawing, the save's temporary pair in the held folder: "temp save file (N)" and
+// its sidecar, each made exclusively and never through a link, the sidecar at once after the file, so
+// that whoever watches the folder learns the number too late to take the other name. The number is
+// random, not the clock's, so that nobody can take the names first; a pair whose name is taken by
+// anything (another user's file or link, a link that leads nowhere) is passed over for another number.
+// The file stays open for the data fork.
+OSErr CreateTemporaryPair(DiskSide& d) {
+    AppleDoubleContents contents;
+    OSErr err = d.sidecar ? NewDrawingSidecar(d.stationery, d.savedAs, &contents) : OSErr(noErr);
+    if (err != noErr) return err;
+    bool othersInTheWay = false;
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string name = TempSaveFileName(FSUnguessableNumber());
+        FSRef sidecar;
+        FSIORefNum sidecarFork = 0;
+        err = FSHeldChildRef(&d.held, name, &d.written);
+        if (err == noErr) err = FSHeldChildRef(&d.held, "._" + name, &sidecar);
+        if (err == noErr) err = FSCreateFork(&d.written, &d.fork);
+        if (err == noErr && StopAt(SaveStep::temporaryFileMade)) {
+            // As a killed program's, the file is closed and nothing more is written.
+            FSCloseFork(d.fork);
+            d.fork = 0;
+            d.stopped = true;
+            return noErr;
+        }
+        if (err == noErr && d.sidecar) {
+            err = FSCreateFork(&sidecar, &sidecarFork);
+            if (err == noErr) err = WriteSidecarFork(sidecarFork, contents);
+            if (err != noErr) {
+                FSCloseFork(d.fork);
+                d.fork = 0;
+                FSDeleteObject(&d.written);
+            }
+        }
+        if (err == noErr) break;
+        if (err == dupFNErr && (FSCheckWriteOver(&d.held, name, false) == othersFileErr ||
+                                FSCheckWriteOver(&d.held, "._" + name, false) == othersFileErr))
+            err = othersFileErr;
+        othersInTheWay = othersInTheWay || err == othersFileErr;
+        if (err != dupFNErr && err != linkLoopErr && err != othersFileErr) break;
+    }
+    if (othersInTheWay && (err == dupFNErr || err == linkLoopErr)) err = othersFileErr;
+    if (err == noErr) FSCopyAccessMode(&d.target, &d.written);
+    return err;
+}
+
 // The tasks of the writing thread, in the order a save posts them.
 void CreateOnDisk(DiskSide& d) {
-    if (d.folderErr != noErr) {
-        d.createErr = d.folderErr;
-        return;
-    }
     RecoverInterruptedSaves(&d.folder);
     // The folder's lock is held while the temporary file lies there.
     FSLockFolder(&d.folder, false, &d.folderLock);
-    d.createErr = CreateFileToWrite(d.target, d.safe, d.stationery, d.savedAs, d.sidecar, &d.written);
-    if (d.createErr != noErr) return;
+    // Beside an existing drawing a new temporary file (the drawing itself is never deleted or written
+    // over), else the drawing's own new file.
+    d.written = d.target;
+    d.createErr =
+        d.safe ? CreateTemporaryPair(d) : CreateDrawingFile(&d.written, d.stationery, d.savedAs, d.sidecar);
+    if (d.createErr != noErr || d.stopped) return;
     d.created = true;
     // The file was made by this save a moment ago: a link in its place now was planted there.
-    d.Note(FSOpenFork(&d.written, fsWrPerm | fsNoFollow, &d.fork));
+    if (d.fork == 0) d.Note(FSOpenFork(&d.written, fsWrPerm | fsNoFollow, &d.fork));
 }
 
 void WritePiece(DiskSide& d, const std::vector<UInt8>& bytes) {
@@ -540,18 +574,20 @@ bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     // the link in a shared folder. The folder is walked once and held: nothing swapped on its path
     // later can send the save elsewhere. In a shared folder another user's file is not taken over,
     // and their file or link at the sidecar's name is replaced only where this user may.
+    // Whatever keeps the folder from being held (a link refused, a folder missing or swapped for a
+    // link while it was walked, no way to reach it) refuses the save before anything is written: a
+    // save by the path could land wherever the path leads by then.
+    if (StopAt(SaveStep::holdingFolder)) return false;
     OSErr heldErr = FSHoldFileFolder(&doc->drawing->file, &d->held);
+    if (StopAt(SaveStep::folderHeld)) return false;
     if (heldErr == noErr) heldErr = FSHeldChildRef(&d->held, d->held.leaf, &d->target);
     if (heldErr == noErr) heldErr = FSCheckWriteOver(&d->held, d->held.leaf, false);
     if (heldErr == noErr && SidecarNameFits(d->held.leaf.c_str()))
         heldErr = FSCheckWriteOver(&d->held, "._" + d->held.leaf, true);
-    if (heldErr == linkRefusedErr || heldErr == othersFileErr) {
+    if (heldErr != noErr) {
         ShowOSErrorAlert(heldErr);
         RequestRedraw(doc);
         return false;
-    } else if (heldErr != noErr) {
-        FSReleaseFolder(&d->held);
-        d->target = doc->drawing->file;
     }
     bool exists = FSRefExists(&d->target);
     // A folder, pipe or device of that name is no drawing to put aside or write over.
@@ -574,8 +610,7 @@ bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     }
     // A file that exists is exchanged with the new contents only once they are complete and on disk.
     d->safe = exists;
-    d->folderErr = d->held.fd >= 0 ? OSErr(noErr) : FSMakeRef(Folder(d->target.path).c_str(), &d->folder);
-    if (d->held.fd >= 0) d->folder = d->held.folder;
+    d->folder = d->held.folder;
     // A name of 254 or 255 bytes leaves no room for "._" before it: such a drawing has no sidecar.
     d->sidecar = SidecarNameFits(d->target.path);
     d->savedAs = Leaf(d->target.path);
@@ -736,9 +771,11 @@ void SaveRun::GiveUp() {
 }
 
 // What follows a save's disk work here, as SaveDocument has always done it: false (the user told) when
-// it failed. The new preview becomes the document's. A save in the background does not redraw the
-// window it leaves as it was: a large drawing's redraw would hold input up as its save no longer does.
-bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
+// it failed. A failed save left the file as it was, so the drawing is as changed as it was before:
+// marked only when it was. The new preview becomes the document's. A save in the background does not
+// redraw the window it leaves as it was: a large drawing's redraw would hold input up as its save no
+// longer does.
+bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground, bool wasChanged) {
     DrawingRecord* d = doc->drawing;
     DiskSide& disk = run.Disk();
     if (disk.createErr != noErr) {
@@ -749,7 +786,7 @@ bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground) {
     StreamNoteError(disk.err);
     if (StreamError != noErr) {
         ShowErrorAlert(StreamError == dskFulErr ? kMsgSaveDiskFull : kMsgSaveFailed, d->documentName);
-        MarkDocumentDirty(doc);
+        if (wasChanged) MarkDocumentDirty(doc);
         RequestRedraw(doc);
         return false;
     }
@@ -812,6 +849,7 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     AutoSavePart part;
     run.Step(kAllOfIt, 0, 0, 0, &part);
     run.WaitIdle();
+    const bool wasChanged = doc->drawing->changed != 0;
     if (disk->createErr == noErr) {
         NoteSaveInDocument(doc, !selectionOnly && !keepChangedMark, stationery);
         Str255 title;
@@ -826,7 +864,7 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     } else {
         run.EndUnwritten();
     }
-    return ConcludeSave(doc, run, false);
+    return ConcludeSave(doc, run, false, wasChanged);
 }
 
 AutoSaveState BeginAutoSave(DocWindowRecord* doc) {
@@ -870,7 +908,7 @@ AutoSaveState ContinueAutoSave() {
     const bool changed = ChangedSinceAutoSaveBegan();
     OSErr kept = StreamError;
     StreamError = gAutoSave.madeErr;
-    const bool saved = ConcludeSave(doc, *run, true);
+    const bool saved = ConcludeSave(doc, *run, true, doc->drawing->changed != 0);
     StreamError = kept;
     EndAutoSave();
     if (!saved) return AutoSaveState::failed;

@@ -81,7 +81,17 @@ constexpr AutoSavePart kAutoSavePartLimit{150000, 40000, SInt64(2) << 20, 10000}
 // Waits until the disk work of saves that were given up has ended (their files removed).
 void FinishSavesGivenUp();
 
-// Test hook: the save stops at a step as if the program were killed there, without clean-up.
-enum class SaveStep { dataWritten, resourcesWritten, exchanged, backupMade };
+// Test hook: the save stops at a step as if the program were killed there, without clean-up. The first
+// two come before and after the target's folder is held, when nothing is written yet; the third once
+// the temporary file is made beside an existing drawing, before its sidecar.
+enum class SaveStep {
+    holdingFolder,
+    folderHeld,
+    temporaryFileMade,
+    dataWritten,
+    resourcesWritten,
+    exchanged,
+    backupMade
+};
 using SaveStepHook = Boolean (*)(SaveStep step);
 void SetSaveStepHook(SaveStepHook hook);

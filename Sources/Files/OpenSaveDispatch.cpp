@@ -33,10 +33,12 @@
 namespace {
 
 constexpr SInt16 kMsgFileNotFound = 44;
-constexpr SInt16 kMsgUnknownFormat = 30;
 constexpr SInt16 kMsgSymbolLibrary = 52;
+constexpr SInt16 kMsgFileEmpty = 182, kMsgNotRecognised = 183, kMsgMayNotRead = 184, kMsgCannotOpen = 185,
+                 kMsgNotAsNamed = 186, kMsgNoDataOfFormat = 188;
 constexpr SInt16 kOpenPromptItem = 16, kSavePromptItem = 14, kAlternativeSavePromptItem = 126;
 constexpr SInt16 kOpenPanelTexts = 1400, kSavePanelTexts = 1401;
+constexpr SInt16 kOpenPanelFirstFormat = 5; // the Open panel's text of format 1
 constexpr SInt32 kContentTestBytes = 1024;
 constexpr ResType kPictureResType = 0x50494354; // 'PICT'
 constexpr SInt16 kStoredPreviewPicture = 29876, kPlaceholderPicture = 16000;
@@ -45,7 +47,7 @@ constexpr SInt16 kPreviewBand = 24;
 constexpr OSType kUpperNativeCreator = 0x56455645; // 'VEVE'
 constexpr SInt16 kCopyWordItem = 10;               // of the Save panel's texts
 constexpr SInt16 kReplaceQuestionItem = 11;        // of the Save panel's texts
-constexpr SInt16 kMsgNoSuchFolder = 185;
+constexpr SInt16 kMsgNoSuchFolder = 189;
 constexpr int kMostCopyNumbers = 999;
 
 std::map<SInt16, FormatImporter>& Importers() {
@@ -89,6 +91,70 @@ void ShowNameRefused(SInt16 message, const std::string& name) {
     ShowErrorAlert(message, text);
 }
 
+// Why the file cannot be opened, naming it: not there, not for this user to read, or the system's word.
+void ShowOpenError(const FSRef* file, OSErr err) {
+    Str255 name;
+    NameOf(file, name);
+    if (err == fnfErr || err == dirNFErr) {
+        ShowErrorAlert(kMsgFileNotFound, name, err);
+    } else if (err == afpAccessDenied || err == permErr) {
+        ShowErrorAlert(kMsgMayNotRead, name, err);
+    } else {
+        Str255 why;
+        OSErrorText(err, why);
+        ShowErrorAlertTexts(kMsgCannotOpen, {name, why}, err);
+    }
+}
+
+// Every reader needs the file's bytes: a file this user may not read, or an empty one, is refused
+// here, by name and cause, before a reader mistakes it for a damaged file of its format.
+bool ReadableAndNotEmpty(const FSRef* file) {
+    FSIORefNum fork = 0;
+    SInt64 size = 0;
+    OSErr err = FSOpenFork(file, fsRdPerm, &fork);
+    if (err == noErr) {
+        err = FSGetForkSize(fork, &size);
+        FSCloseFork(fork);
+    }
+    if (err != noErr) {
+        ShowOpenError(file, err);
+        return false;
+    }
+    if (size > 0) return true;
+    Str255 name;
+    NameOf(file, name);
+    ShowErrorAlert(kMsgFileEmpty, name, errOpenEmpty);
+    return false;
+}
+
+// The format's name as the Open panel lists it.
+void OpenFormatName(SInt16 format, Str255 name) {
+    GetIndString(name, kOpenPanelTexts, SInt16(kOpenPanelFirstFormat - 1 + format));
+}
+
+// The file is no drawing and no file of a format read here (of the one its extension names, when it
+// names one).
+void ShowNotRecognised(const FSRef* file, SInt16 namedFormat) {
+    Str255 name;
+    NameOf(file, name);
+    if (namedFormat == 0) {
+        ShowErrorAlert(kMsgNotRecognised, name, errOpenNotRecognised);
+        return;
+    }
+    Str255 format;
+    OpenFormatName(namedFormat, format);
+    ShowErrorAlertTexts(kMsgNotAsNamed, {name, format}, errOpenNotRecognised);
+}
+
+bool IsHPGLExtension(const std::string& upper) {
+    return upper == "HPGL" || upper == "HPG" || upper == "PLT" || upper == "HP" || upper == "HGL" ||
+           upper == "HP2";
+}
+
+bool IsIGESExtension(const std::string& upper) {
+    return upper == "IGS" || upper == "IGES";
+}
+
 // Every Save panel refuses a typed path into a folder that does not exist, naming the folder, and asks
 // before replacing a file naming it with its folder.
 void SetTypedPathChecks(SavePanelRequest& request) {
@@ -114,12 +180,6 @@ bool LooksLike(SInt16 format, const UInt8* bytes, SInt32 count) {
 }
 
 Boolean OpenAutomatically(DocWindowRecord** slot, const FSRef* file, OSType type, const std::string& ext) {
-    Str255 name;
-    NameOf(file, name);
-    if (type == kSymbolLibraryType) {
-        ShowErrorAlert(kMsgSymbolLibrary, name);
-        return false;
-    }
     if (type == kPictureFileType) return Import(kOpenPicture, slot, file);
     // The content tests see only the bytes the file has.
     std::vector<UInt8> head(kContentTestBytes, 0);
@@ -133,38 +193,47 @@ Boolean OpenAutomatically(DocWindowRecord** slot, const FSRef* file, OSType type
         if (err == noErr) err = closeErr;
     }
     if (err != noErr) {
-        ShowOSErrorAlert(err);
+        ShowOpenError(file, err);
         return false;
     }
     const UInt8* bytes = head.data();
     SInt32 n = SInt32(count);
     if (ext == "STL") return Import(kOpenSTL, slot, file);
-    if (ext == "CNO") return Import(kOpenCNO, slot, file);
-    if (LooksLike(kOpenHPGL, bytes, n) && (ext == "HPG" || ext == "PLT" || ext == "HPGL"))
-        return Import(kOpenHPGL, slot, file);
-    if (LooksLike(kOpenDXF, bytes, n) && ext == "DXF") return Import(kOpenDXF, slot, file);
-    if (LooksLike(kOpenIGES, bytes, n) && ext == "IGS") return Import(kOpenIGES, slot, file);
-    if (LooksLike(kOpenHoleList, bytes, n) && ext == "FIX") return Import(kOpenHoleList, slot, file);
+    // The survey list is known by its contents whatever its name; other CNO files are coordinate lists.
+    if (ext == "CNO")
+        return Import(LooksLike(kOpenCNOSurvey, bytes, n) ? kOpenCNOSurvey : kOpenCNO, slot, file);
+    // The formats whose contents and extension must agree, each with the format its extension names.
+    const struct {
+        SInt16 format;
+        bool named;
+    } agreeing[] = {{kOpenHPGL, IsHPGLExtension(ext)},
+                    {kOpenDXF, ext == "DXF"},
+                    {kOpenIGES, IsIGESExtension(ext)},
+                    {kOpenHoleList, ext == "FIX"}};
+    SInt16 namedFormat = 0;
+    for (const auto& a : agreeing) {
+        if (!a.named) continue;
+        if (LooksLike(a.format, bytes, n)) return Import(a.format, slot, file);
+        namedFormat = a.format;
+    }
     if (LooksLike(kOpenCNOSurvey, bytes, n)) return Import(kOpenCNOSurvey, slot, file);
     if (LooksLike(kOpenProfileByContent, bytes, n)) return Import(kOpenProfileByContent, slot, file);
-    const Str255 empty = {0};
-    ShowErrorAlert(kMsgUnknownFormat, empty);
+    ShowNotRecognised(file, namedFormat);
     return false;
 }
 
 Boolean Dispatch(DocWindowRecord** slot, const FSRef* file, OSType type) {
     std::string ext = GetUpperExtension(Leaf(file->path));
-    if (type == kOldNativeFileType) return OpenDocument(slot, file, false, -1, 0, 0);
-    if (IsNativeExtension(ext)) {
-        if (type == kSymbolLibraryType) {
-            Str255 name;
-            NameOf(file, name);
-            ShowErrorAlert(kMsgSymbolLibrary, name);
-            return false;
-        }
-        return OpenDocument(slot, file, false, -1, 0, 0);
+    // Symbol libraries are opened with their own command, in automatic mode also by their type alone.
+    if (type == kSymbolLibraryType && (IsNativeExtension(ext) || GeneralPrefs.openFormat == kOpenAutomatic)) {
+        Str255 name;
+        NameOf(file, name);
+        ShowErrorAlert(kMsgSymbolLibrary, name, errOpenNotRecognised);
+        return false;
     }
-    if (type == kNativeFileType) return OpenDocument(slot, file, false, -1, 0, 0);
+    if (!ReadableAndNotEmpty(file)) return false;
+    if (type == kOldNativeFileType || type == kNativeFileType || IsNativeExtension(ext))
+        return OpenDocument(slot, file, false, -1, 0, 0);
     switch (SInt16(GeneralPrefs.openFormat)) {
     case kOpenAutomatic:
         return OpenAutomatically(slot, file, type, ext);
@@ -180,13 +249,12 @@ Boolean Dispatch(DocWindowRecord** slot, const FSRef* file, OSType type) {
     case kOpenSeparatedList:
     case kOpenCNO:
     case kOpenHoleList:
+    case kOpenCNOSurvey:
         return Import(SInt16(GeneralPrefs.openFormat), slot, file);
-    default: {
+    default:
         // An open format the program does not know opens nothing, and says so.
-        const Str255 empty = {0};
-        ShowErrorAlert(kMsgUnknownFormat, empty);
+        ShowNotRecognised(file, 0);
         return false;
-    }
     }
 }
 
@@ -247,7 +315,7 @@ Boolean RunOpenChooser(ConstStr255Param prompt, const OSType types[4], FSRef* fi
     request.options = [] { gDialogHooks.importOptions(); };
     request.helpText = Text(kOpenPanelTexts, 4);
     for (SInt16 i = 0; i < kOpenPanelFormats; ++i)
-        request.formats.push_back(Text(kOpenPanelTexts, SInt16(5 + i)));
+        request.formats.push_back(Text(kOpenPanelTexts, SInt16(kOpenPanelFirstFormat + i)));
     request.picturePlacement = GeneralPrefs.picturePlacement != 0;
     request.nativeOnly = GeneralPrefs.nativeOnlyInOpen != 0;
     request.format = SInt16(GeneralPrefs.openFormat < 1 || GeneralPrefs.openFormat > kOpenPanelFormats
@@ -271,6 +339,12 @@ Boolean RunOpenChooser(ConstStr255Param prompt, const OSType types[4], FSRef* fi
 }
 
 } // namespace
+
+void ShowNoDataOfFormat(ConstStr255Param name, SInt16 openFormat) {
+    Str255 format;
+    OpenFormatName(openFormat, format);
+    ShowErrorAlertTexts(kMsgNoDataOfFormat, {name, format}, errOpenNotRecognised);
+}
 
 void RegisterImporter(SInt16 openFormat, const FormatImporter& importer) {
     Importers()[openFormat] = importer;
@@ -406,9 +480,9 @@ SInt16 FormatNamedByExtension(const std::string& name) {
     const std::string ext = GetUpperExtension(name);
     if (IsNativeExtension(ext)) return kSaveNative;
     if (ext == "DXF") return kSaveDXF;
-    if (ext == "HPGL" || ext == "HPG" || ext == "PLT") return kSaveHPGL;
+    if (IsHPGLExtension(ext)) return kSaveHPGL;
     if (ext == "PDF") return kSavePDF;
-    if (ext == "IGS" || ext == "IGES") return kSaveIGES;
+    if (IsIGESExtension(ext)) return kSaveIGES;
     if (ext == "FIX") return kSaveHoleList;
     return 0;
 }
@@ -564,13 +638,7 @@ Boolean OpenDocumentFile(DocWindowRecord** slot, const FSRef* file) {
         FInfo info{};
         OSErr err = FSGetFinderInfo(file, &info);
         if (err != noErr) {
-            if (err == fnfErr) {
-                Str255 text;
-                NameOf(file, text);
-                ShowErrorAlert(kMsgFileNotFound, text, err);
-            } else {
-                ShowOSErrorAlert(err);
-            }
+            ShowOpenError(file, err);
             return false;
         }
         result = Dispatch(slot, file, TypeOrExtension(info.fdType, file->path));

@@ -21,11 +21,11 @@ enum : SInt16 {
     kOpenSeparatedList = 10,
     kOpenCNO = 11,
     kOpenHoleList = 12,
-    // Found only automatically: the CNO survey list and the profile list by their contents.
     kOpenCNOSurvey = 13,
+    // Found only automatically: the profile list by its contents.
     kOpenProfileByContent = 14,
 };
-constexpr SInt16 kOpenPanelFormats = 12;
+constexpr SInt16 kOpenPanelFormats = 13;
 enum : SInt16 {
     kSaveNative = 1,
     kSaveStationery = 2,
@@ -59,6 +59,9 @@ void RegisterExportOptions(SInt16 saveFormat, ExportOptionsDialog dialog);
 // Whether Save As offers the format for the document: its writer is registered and, for HPGL and
 // PDF, the document's output area is laid.
 Boolean SaveFormatAvailable(const DocWindowRecord* doc, SInt16 saveFormat);
+
+// A reader's word for a file of which nothing was of its format: the file and the format named.
+void ShowNoDataOfFormat(ConstStr255Param name, SInt16 openFormat);
 
 // OpenDocumentFile and SaveDocumentAs (FileCommands.h): a null or empty file asks in the Open panel;
 // Save As passes its three flags to the native writer as only the selection, the alternative prompt

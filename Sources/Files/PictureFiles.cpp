@@ -38,14 +38,13 @@ Boolean InsertPicture(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, 
     return true;
 }
 
-// The picture from the point up and to the right, as large as its frame on paper at the drawing scale.
+// The picture from the point up and to the right, as large as its frame on paper. Drawing lengths
+// are lengths on the sheet already: the drawing's scale does not shrink it (a picture has no scale).
 Boolean InsertAtFrameSize(DocWindowRecord* doc, Float64 x, Float64 y, Handle picture) {
     Rect frame{};
     GetPictureFrame(reinterpret_cast<const UInt8*>(*picture), size_t(GetHandleSize(picture)), &frame);
-    const Float64 scale = doc->settings->drawingScale;
-    const Float64 factor = kMillimetresPerPoint * (std::isfinite(scale) && scale > 0 ? scale : 1.0);
-    return InsertPicture(doc, x, y, x + (frame.right - frame.left) * factor,
-                         y + (frame.bottom - frame.top) * factor, picture);
+    return InsertPicture(doc, x, y, x + (frame.right - frame.left) * kMillimetresPerPoint,
+                         y + (frame.bottom - frame.top) * kMillimetresPerPoint, picture);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "Platform/MemoryManager.h"
 #include "Platform/PascalBytes.h"
 #include "Model/ToolStateRecord.h"
+#include "Other/ZEZUdivari.h"
 #include "Model/LayersFrames.h"
 #include "View/ContentPasses.h"
 #include "View/FramesOverlay.h"
@@ -393,6 +394,26 @@ std::string StringItem(SInt16 list, SInt16 index) {
 namespace {
 
 constexpr SInt16 kReducePageQuestion = 22;
+constexpr SInt16 kMarginCutAlert = 154;
+enum : SInt16 { kMarginReduce = 1, kMarginCancel = 2, kMarginPrintAsIs = 3 };
+
+// Whether the tiles of the laid frame leave out some of what it shows: a frame of its sheet's size
+// lies on one sheet, and what falls into the printer's margins is not printed.
+Boolean MarginsCutInk(DocWindowRecord* doc, const FrameRecord* laid) {
+    PageTiles t;
+    if (!ComputePageTiles(laid, &t)) return false;
+    const Float64 sx = laid->scaleX, sy = laid->scaleY;
+    const Float64 x0 = std::min(laid->rect[0], laid->rect[2]), x1 = std::max(laid->rect[0], laid->rect[2]);
+    const Float64 y0 = std::min(laid->rect[1], laid->rect[3]), y1 = std::max(laid->rect[1], laid->rect[3]);
+    // What the tiles print, in drawing millimetres, with the point of slack the tiling allows: ink
+    // within it counts as printed.
+    const Float64 px0 = (t.left - 1) / sx, px1 = (t.left + t.columns * t.width + 1) / sx;
+    const Float64 py0 = (t.bottom - 1) / sy, py1 = (t.bottom + t.rows * t.height + 1) / sy;
+    return (x0 < px0 && ElementsShownIn(doc, x0, y0, px0, y1)) ||
+           (x1 > px1 && ElementsShownIn(doc, px1, y0, x1, y1)) ||
+           (y0 < py0 && ElementsShownIn(doc, x0, y0, x1, py0)) ||
+           (y1 > py1 && ElementsShownIn(doc, x0, py1, x1, y1));
+}
 
 // The frame printed by PrintAllPages: its job is named after the drawing alone.
 const FrameRecord* gWholeDrawingFrame = nullptr;
@@ -434,22 +455,32 @@ OSStatus LayFrameOnSheet(DocWindowRecord* doc, const FrameRecord* frame, const P
     FrameRecord across = *laid;
     TurnSheet(&across);
     Boolean fit = PrintFitToPage(doc->settings) != 0;
+    Str255 name, percent;
+    // The whole drawing's page is named after the drawing, as its job is.
+    if (frame == gWholeDrawingFrame)
+        CopyPStr(name, sizeof name, doc->drawing->documentName);
+    else
+        FrameDisplayName(frame, FramePosition(doc, frame), name);
+    BytesToPStr(std::to_string(int(std::floor(std::max(FitRatio(laid), FitRatio(&across)) * 100))), percent);
     if (!fit && CountTiledPages(laid) > 1) {
+        FrameRecord own = *frame;
+        UpdateFramePaper(&own);
         if (CountTiledPages(&across) == 1) {
             *laid = across;
             *turned = true;
-            return noErr;
-        }
-        FrameRecord own = *frame;
-        UpdateFramePaper(&own);
-        if (CountTiledPages(&own) == 1) {
-            const Float64 ratio = std::max(FitRatio(laid), FitRatio(&across));
-            Str255 name, percent;
-            FrameDisplayName(frame, FramePosition(doc, frame), name);
-            BytesToPStr(std::to_string(int(std::floor(ratio * 100))), percent);
+        } else if (CountTiledPages(&own) == 1) {
             if (!AskConfirm(kReducePageQuestion, name, percent)) return kPMCancel;
             fit = true;
         }
+    }
+    // Nothing drawn is left out without a word: the user chooses the page reduced, cut by the
+    // margins, or not printed.
+    if (!fit && MarginsCutInk(doc, laid)) {
+        const Str255 none = {0};
+        ParamText(name, percent, none, none);
+        const SInt16 answer = ShowAlert(kMarginCutAlert);
+        if (answer == kMarginCancel) return kPMCancel;
+        fit = answer == kMarginReduce;
     }
     if (fit) {
         if (FitRatio(&across) > FitRatio(laid)) {
@@ -655,6 +686,14 @@ OSStatus PrintCurrentPage(DocWindowRecord* doc) {
 OSStatus PrintAllPages(DocWindowRecord* doc) {
     Float64 x1, y1, x2, y2;
     if (!ComputeDrawingExtents(doc, 0, true, &x1, &y1, &x2, &y2, 0)) return noErr;
+    // The extents run along the strokes' middles: a drawing of one straight line has no height, and
+    // its frame would clip the stroke away. Such a side is widened to the widest pen; the others stay
+    // as they are, so that a drawing of its sheet's size still prints on one sheet.
+    Float64 pen = 0.5;
+    for (const Float64 w : doc->settings->penWidths)
+        if (std::isfinite(w) && w > pen && w < 100) pen = w;
+    if (x2 - x1 < pen) x1 -= pen / 2, x2 += pen / 2;
+    if (y2 - y1 < pen) y1 -= pen / 2, y2 += pen / 2;
     Str255 name;
     CStrToPStr(name, 256, "==all==");
     if (!NewFrameFromRect(doc, 0, x1, y1, x2, y2, name)) return memFullErr;

@@ -36,11 +36,21 @@ bool OwnSidecarMatches(const FSRef* file) {
     return ReadSaveRecord(file, &own) && SameChecksum(file, own);
 }
 
-bool IsRegularFile(const FSRef* file) {
+bool IsRegularFile(const FSRef* file, FSFileInfo* info = nullptr) {
     FSRef resolved;
-    FSFileInfo info{};
+    FSFileInfo own{};
+    if (info == nullptr) info = &own;
     return FSResolveLinks(file, &resolved) == noErr && std::strcmp(resolved.path, file->path) == 0 &&
-           FSGetFileInfo(file, &info) == noErr && info.isOrdinary;
+           FSGetFileInfo(file, info) == noErr && info->isOrdinary;
+}
+
+// A regular file of the user running the program: what another user left is theirs to clear up, even
+// where root could.
+bool IsOwnFile(const FSRef* file, bool* empty = nullptr) {
+    FSFileInfo info{};
+    if (!IsRegularFile(file, &info) || !info.isOwn) return false;
+    if (empty != nullptr) *empty = info.dataSize == 0;
+    return true;
 }
 
 } // namespace
@@ -116,8 +126,9 @@ bool IsTempSaveFileName(const std::string& name) {
     return true;
 }
 
-// A leftover is certainly ours when its name is exactly "temp save file (N)" and either it is an
-// empty file with no sidecar (a save killed as it made the file: nothing to lose), or its sidecar
+// A leftover is certainly ours when it belongs to the user, its name is exactly "temp save file (N)"
+// and either it is an empty file with an empty sidecar or none, or an empty sidecar alone (a save
+// killed as it made the pair: nothing to lose), or its sidecar
 // holds a save record naming another file that exists beside it (every temporary file gets one at
 // once, and a file the user named so records its own name). Even then it is removed only when
 // the drawing it was made for is whole without it. A stranded sidecar "._temp save file (N)"
@@ -144,16 +155,20 @@ void RecoverInterruptedSaves(const FSRef* folder) {
     SInt32 lock = -1;
     if (FSLockFolder(folder, true, &lock) != noErr) return;
     for (const std::string& name : temps) {
-        FSRef temp;
-        if (FSMakeChildRef(folder, name.c_str(), &temp) != noErr) continue;
-        bool hasData = present.count(name) != 0;
-        if (hasData && !IsRegularFile(&temp)) continue;
+        FSRef temp, sidecar;
+        if (FSMakeChildRef(folder, name.c_str(), &temp) != noErr ||
+            FSMakeChildRef(folder, ("._" + name).c_str(), &sidecar) != noErr)
+            continue;
+        const bool hasData = present.count(name) != 0, hasSidecar = present.count("._" + name) != 0;
+        bool emptyData = true, emptySidecar = true;
+        if ((hasData && !IsOwnFile(&temp, &emptyData)) || (hasSidecar && !IsOwnFile(&sidecar, &emptySidecar)))
+            continue;
         SaveRecord record;
         if (!ReadSaveRecord(&temp, &record)) {
-            FSFileInfo info{};
-            if (hasData && present.count("._" + name) == 0 && FSGetFileInfo(&temp, &info) == noErr &&
-                info.dataSize == 0)
-                FSDeleteObject(&temp);
+            if (emptyData && emptySidecar) {
+                if (hasData) FSDeleteObject(&temp);
+                DeleteSidecar(&temp);
+            }
             continue;
         }
         FSRef drawing;
@@ -182,11 +197,16 @@ void RecoverInterruptedSaves(const FSRef* folder) {
             DeleteSidecar(&temp);
         }
     }
-    // An exchange's second name may hold the only old version while a save here is half done.
+    // An exchange's second name may hold the only old version while a save of the user's here is half
+    // done (another user's saves have second names of their own).
     bool savesSettled = FSListFolder(folder, &names) == noErr;
-    for (const std::string& name : names)
-        if (IsTempSaveFileName(name) || (name.compare(0, 2, "._") == 0 && IsTempSaveFileName(name.substr(2))))
+    for (const std::string& name : names) {
+        FSRef left;
+        if ((IsTempSaveFileName(name) ||
+             (name.compare(0, 2, "._") == 0 && IsTempSaveFileName(name.substr(2)))) &&
+            FSMakeChildRef(folder, name.c_str(), &left) == noErr && IsOwnFile(&left))
             savesSettled = false;
+    }
     RemoveStaleWriterTemps(folder, savesSettled);
     FSUnlockFolder(lock);
 }

@@ -33,5 +33,6 @@ bool IsTempSaveFileName(const std::string& name);
 
 // Finds what killed saves left in the folder, repairs a drawing whose save was cut between the
 // exchange of its data fork and that of its sidecar, and removes the leftovers that are certainly
-// ours. Does nothing while any save in the folder is running (in this or another process).
+// ours, never what belongs to another user. Does nothing while any save in the folder is running (in
+// this or another process).
 void RecoverInterruptedSaves(const FSRef* folder);

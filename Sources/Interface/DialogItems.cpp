@@ -15,10 +15,12 @@
 #include "Platform/QuickDraw.h"
 #include "Other/ZEZUdivari.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,9 +160,39 @@ void GetItemTextPtr(DialogRef dialog, SInt16 item, Ptr* out) {
     *out = p;
 }
 
-void GetItemText(DialogRef dialog, SInt16 item, Str255 text) {
+namespace {
+
+// A field's text as it stands, a sign the system encoding lacks as "?": what numbers and formulas are
+// read from, where a stand-in would be read as another number (5² as 52).
+void ItemTextAsTyped(DialogRef dialog, SInt16 item, Str255 text) {
     if (!dialog || !IsTextItem(dialog, item)) return;
     GetDialogItemTextByNumber(dialog, item, text);
+}
+
+} // namespace
+
+void GetItemText(DialogRef dialog, SInt16 item, Str255 text) {
+    if (!dialog || !IsTextItem(dialog, item)) return;
+    if ((ItemType(dialog, item) & 127) != editText) {
+        GetDialogItemTextByNumber(dialog, item, text);
+        return;
+    }
+    // What the user typed or pasted, kept in the system encoding: a sign it lacks takes its stand-in,
+    // and the user hears of it once for the text (a dialog reads its fields more than once).
+    static struct {
+        DialogRef dialog = nullptr;
+        SInt16 item = 0;
+        std::string text;
+    } told;
+    const std::string typed = GetDialogItemUTF8Text(dialog, item);
+    std::vector<CharacterNotKept> notKept;
+    const std::string kept = UTF8ToMacRomanWithStandIns(typed, &notKept);
+    if (!notKept.empty() && (told.dialog != dialog || told.item != item || told.text != typed)) {
+        told = {dialog, item, typed};
+        TellSignsNotKept(notKept);
+    }
+    text[0] = UInt8(std::min<size_t>(kept.size(), 255));
+    std::memcpy(text + 1, kept.data(), text[0]);
 }
 
 OSErr SetItemControlFont(DialogRef dialog, SInt16 item, SInt16 fontId) {
@@ -193,7 +225,7 @@ void SetItemPaddedNumber(DialogRef dialog, SInt16 item, SInt32 value, SInt16 wid
 SInt32 GetItemNumber(DialogRef dialog, SInt16 item) {
     Str255 s;
     s[0] = 0;
-    GetItemText(dialog, item, s);
+    ItemTextAsTyped(dialog, item, s);
     SInt32 n = 0;
     StringToNum(s, &n);
     return n;
@@ -202,14 +234,14 @@ SInt32 GetItemNumber(DialogRef dialog, SInt16 item) {
 SInt16 GetItemShort(DialogRef dialog, SInt16 item) {
     Str255 s;
     s[0] = 0;
-    GetItemText(dialog, item, s);
+    ItemTextAsTyped(dialog, item, s);
     return PStrToShort(s);
 }
 
 Boolean GetItemInteger(DialogRef dialog, SInt16 item, SInt32* value) {
     Str255 s;
     s[0] = 0;
-    GetItemText(dialog, item, s);
+    ItemTextAsTyped(dialog, item, s);
     int i = 1, end = s[0];
     while (i <= end && s[i] == ' ')
         ++i;
@@ -260,7 +292,7 @@ bool EvaluateFormula(ConstStr255Param text, double* value, SInt16* error) {
 Float64 GetItemFormula(DialogRef dialog, SInt16 item) {
     Str255 s;
     s[0] = 0;
-    GetItemText(dialog, item, s);
+    ItemTextAsTyped(dialog, item, s);
     double value = 0;
     SInt16 error = 0;
     return EvaluateFormula(s, &value, &error) ? value : 0.0;
@@ -280,7 +312,7 @@ Float64 EvalFormulaString(ConstStr255Param text) {
 // The field's value; false, with the field selected and the message shown, when it does not evaluate.
 bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
     Str255 text;
-    GetItemText(dialog, item, text);
+    ItemTextAsTyped(dialog, item, text);
     FormulaList* list = NewFormulaList();
     if (list == nullptr) return false;
     FormulaPi = 3.14159265358979323846;
@@ -498,7 +530,7 @@ void SetScalePopupHistory(DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
     const double v = GetItemFormula(dialog, editItem);
     if (!(v > 0) || !std::isfinite(v)) return;
     Str255 shown;
-    GetItemText(dialog, editItem, shown);
+    ItemTextAsTyped(dialog, editItem, shown);
     // The scale menu has 35 items; with a value on top and its separator, 37.
     UpdateHistory(
         dialog, popupItem, 37,
@@ -676,7 +708,7 @@ void FitItemToText(DialogRef dialog, SInt16 item) {
     GetDItemRect(dialog, item, &r);
     Str255 text;
     text[0] = 0;
-    GetItemText(dialog, item, text);
+    ItemTextAsTyped(dialog, item, text);
     SetPortToDialog(dialog);
     r.right = static_cast<SInt16>(r.left + StringWidth(text) + 2);
     SetDItemRect(dialog, item, &r);

@@ -2,6 +2,7 @@
 
 #include "Model/DocumentRecords.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/MacRoman.h"
 
 namespace {
 constexpr unsigned char kChangedMark = 19;
@@ -31,6 +32,11 @@ void RefreshWindowTitle(DocWindowRecord* doc) {
     if (doc == nullptr) return;
     const DrawingRecord* d = doc->drawing;
     SetTitleWithDirtyMark(doc->window, d->documentName, d->unicodeName, d->unicodeNameFlag, d->changed);
+}
+
+std::string DocumentTitleName(const DocWindowRecord* doc) {
+    const DrawingRecord* d = doc->drawing;
+    return d->unicodeNameFlag ? std::string(d->unicodeName) : PStrToUTF8(d->documentName);
 }
 
 void SetDocWindowTitle(DocWindowRecord* doc, ConstStr255Param text) {

@@ -47,6 +47,8 @@ inline UInt16 SetLineStartMarkKind(UInt16 flags, UInt16 kind) {
 inline UInt16 SetLineEndMarkKind(UInt16 flags, UInt16 kind) {
     return UInt16((flags & ~(7u << 6)) | ((kind & 7u) << 6));
 }
+// The end-mark kind of a dot: a line of no length with it is the drawing's point.
+constexpr UInt16 kLineMarkDot = 2;
 
 struct LineRecord {
     SInt16 group; // 0 none, 1..32000; negative only while a file is written or read

@@ -125,22 +125,6 @@ long DeleteLayerElements(DocWindowRecord* doc, SInt16 layer) {
     return n;
 }
 
-Boolean ScaleLayerElements(DocWindowRecord* doc, SInt16 layer, Float64 factor) {
-    if (doc == nullptr || doc->drawing == nullptr || !std::isfinite(factor) || !(factor > 0)) return false;
-    TransformState* st = TransformStateOf(doc);
-    if (st == nullptr) return false;
-    if (SelectOnlyLayer(doc, layer) == 0) return true;
-    st->kind = kTransformScale;
-    st->refX = st->refY = 0;
-    st->secondFactor = factor;
-    BeginUndoStep(doc);
-    TransformAllElements(doc, 0);
-    EndUndoStep(doc);
-    DeselectAll(doc, false);
-    SpatialIndexStale(doc);
-    return true;
-}
-
 Boolean LayerRangeFits(SInt16 first, SInt16 last, SInt16 delta) {
     const int lo = std::min(first, last), hi = std::max(first, last);
     return lo >= 0 && hi <= kHighestLayer && lo + delta >= 0 && hi + delta <= kHighestLayer;
@@ -175,7 +159,10 @@ Boolean NewFrameFromRect(DocWindowRecord* doc, SInt16 kind, Float64 x0, Float64 
     if (f == nullptr) return false;
     if (name != nullptr) CopyPStr(f->name, 64, name);
     f->kind = kind;
-    f->scale = doc->settings->drawingScale > 0 ? doc->settings->drawingScale : 1.0;
+    // Drawing coordinates are already lengths on the sheet: a new page prints at the default print
+    // scale, as a page placed with the mouse does, not at the drawing's scale a second time.
+    const Float64 printScale = doc->settings->printScale;
+    f->scale = std::isfinite(printScale) && printScale > 0 ? printScale : 1.0;
     f->rect[0] = std::min(x0, x1), f->rect[1] = std::min(y0, y1);
     f->rect[2] = std::max(x0, x1), f->rect[3] = std::max(y0, y1);
     f->scaleX = f->scaleY = 1.0;

@@ -231,9 +231,12 @@ Boolean NewDocument(DocWindowRecord** document, ConstStr255Param name, SInt16 wi
     if (name == nullptr || name[0] == 0) {
         AssignStr255(title, defaultName);
     } else if (IsDocumentNameOpen(name)) {
-        const Str255 empty = {0};
-        ParamText(name, defaultName, empty, empty);
-        if (ShowAlert(kNameInUseAlert) != 1) return false;
+        // A script gets what the question's default button gives: the new drawing under the free name.
+        if (!ScriptAwaitsReply) {
+            const Str255 empty = {0};
+            ParamText(name, defaultName, empty, empty);
+            if (ShowAlert(kNameInUseAlert) != 1) return false;
+        }
         AssignStr255(title, defaultName);
     } else {
         AssignStr255(title, name);

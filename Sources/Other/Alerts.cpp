@@ -5,6 +5,7 @@
 #include "Platform/AppResources.h"
 #include "Other/CursorsAndMouse.h"
 #include "Platform/Events.h"
+#include "Platform/MacRoman.h"
 #include "Other/NumberFormat.h"
 #include "Platform/NumberText.h"
 #include "Other/ZEZUdivari.h"
@@ -12,35 +13,57 @@
 #include <cstring>
 
 Boolean AppleEventInProgress = false;
+Boolean ScriptAwaitsReply = false;
 
 namespace {
 
-// A failed scripted command answers with this when its message has no code of its own.
-constexpr SInt16 kScriptedCommandFailed = -10000;
+constexpr SInt16 kSignsNotKeptMessage = 199; // list 128
 
 Str255 gRecordedText;
 SInt16 gRecordedCode = 0;
-// The operating-system code of the message being shown, recorded with it.
-SInt16 gMessageCode = 0;
-
 const unsigned char kEmpty[1] = {0};
 
 // Keeps the first error of a command: later alerts are usually its consequences.
 void RecordAppleEventError(ConstStr255Param text, SInt16 code) {
     if (gRecordedCode != 0) return;
-    gRecordedCode = code != 0 ? code : kScriptedCommandFailed;
+    gRecordedCode = code != 0 ? code : kUncodedScriptError;
     std::memcpy(gRecordedText, text, text[0] + 1u);
 }
 
-void ShowRecordedOrAlert(ConstStr255Param message) {
-    ParamText(message, kEmpty, kEmpty, kEmpty);
+// code: the error behind the message, which a scripted command's reply carries.
+void ShowParamTextAlert(ConstStr255Param message, SInt16 code = noErr) {
     if (AppleEventInProgress) {
-        RecordAppleEventError(message, gMessageCode);
+        RecordAppleEventError(message, code);
         return;
     }
     SetCursorById(kArrowCursorId);
     Alert(kErrorAlertId, AlertKeyFilter);
     ResetAlertStage();
+}
+
+void ShowRecordedOrAlert(ConstStr255Param message, SInt16 code = noErr) {
+    ParamText(message, kEmpty, kEmpty, kEmpty);
+    ShowParamTextAlert(message, code);
+}
+
+// A message in UTF-8, shown whole; a scripted command's reply carries it in the system encoding.
+void ShowRecordedOrAlertUTF8(const std::string& message) {
+    ParamTextUTF8(message.c_str(), "", "", "");
+    Str255 recorded;
+    GetParamText(0, recorded);
+    ShowParamTextAlert(recorded);
+}
+
+// The message with each "#" in turn replaced by the next text, all in UTF-8.
+std::string FillHashes(std::string message, std::initializer_list<std::string> texts) {
+    size_t from = 0;
+    for (const std::string& text : texts) {
+        const size_t at = message.find('#', from);
+        if (at == std::string::npos) break;
+        message.replace(at, 1, text);
+        from = at + text.size();
+    }
+    return message;
 }
 
 } // namespace
@@ -104,13 +127,10 @@ void ShowErrorAlert(SInt16 n, ConstStr255Param text, OSErr code) {
     GetIndString(message, kErrorMessageList, n);
     FitInsertedText(message, text ? text : kEmpty, fitted);
     ReplaceHash(message, fitted, 1);
-    const SInt16 saved = gMessageCode;
-    if (code != noErr) gMessageCode = code;
-    ShowRecordedOrAlert(message);
-    gMessageCode = saved;
+    ShowRecordedOrAlert(message, code);
 }
 
-void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts) {
+void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts, OSErr code) {
     Str255 message, fitted;
     GetIndString(message, kErrorMessageList, n);
     // The texts after the first go in first, so that the first is fitted into the room they leave.
@@ -121,7 +141,7 @@ void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts
         FitInsertedText(message, *texts.begin() ? *texts.begin() : kEmpty, fitted);
         ReplaceHash(message, fitted, first);
     }
-    ShowRecordedOrAlert(message);
+    ShowRecordedOrAlert(message, code);
 }
 
 void ShowErrorText(ConstStr255Param text) {
@@ -149,10 +169,13 @@ SInt16 ShowAlert(SInt16 id) {
 }
 
 SInt16 AskSaveChanges(ConstStr255Param documentName, Boolean closing) {
-    Str255 name, context;
-    CopyPStr(name, sizeof name, documentName ? documentName : kEmpty);
+    return AskSaveChangesUTF8(documentName != nullptr ? PStrToUTF8(documentName) : std::string(), closing);
+}
+
+SInt16 AskSaveChangesUTF8(const std::string& documentName, Boolean closing) {
+    Str255 context;
     GetIndString(context, kSaveChangesList, closing ? 1 : 2);
-    ParamText(name, context, kEmpty, kEmpty);
+    ParamTextUTF8(documentName.c_str(), PStrToUTF8(context).c_str(), "", "");
     SetCursorById(kArrowCursorId);
     SInt16 item = Alert(kSaveChangesAlertId, AlertKeyFilter);
     ResetAlertStage();
@@ -168,27 +191,44 @@ SInt16 AskSaveChanges(ConstStr255Param documentName, Boolean closing) {
     }
 }
 
-void ShowOSErrorAlert(OSErr code) {
-    Str255 line, number;
+void TellSignsNotKept(const std::vector<CharacterNotKept>& notKept) {
+    if (notKept.empty()) return;
+    std::string signs, standIns;
+    for (const CharacterNotKept& n : notKept) {
+        signs += (signs.empty() ? "" : " ") + n.character;
+        standIns += (standIns.empty() ? "" : " ") + n.standIn;
+    }
+    Str255 message;
+    GetIndString(message, 128, kSignsNotKeptMessage);
+    ShowRecordedOrAlertUTF8(FillHashes(PStrToUTF8(message), {signs, standIns}));
+}
+
+void OSErrorText(OSErr code, Str255 text) {
+    Str255 number;
     NumToString(code, number);
     for (SInt16 i = 1;; ++i) {
-        GetIndString(line, kOSErrorList, i);
-        if (line[0] == 0) break;
-        SInt16 blank = PosChar(' ', line);
-        int digits = blank > 0 ? blank - 1 : line[0];
+        GetIndString(text, kOSErrorList, i);
+        if (text[0] == 0) break;
+        SInt16 blank = PosChar(' ', text);
+        int digits = blank > 0 ? blank - 1 : text[0];
         Str255 lead;
-        CopySubStr(lead, line, 1, digits);
+        CopySubStr(lead, text, 1, digits);
         SInt32 listed = 0;
         StringToNum(lead, &listed);
         if (listed != code) continue;
-        DeletePStr(line, 1, blank > 0 ? blank : line[0]);
-        AppendCStr(line, sizeof line, " (");
-        AppendPStr(line, sizeof line, number);
-        AppendChar(line, sizeof line, ')');
-        ShowErrorAlert(kOSErrorMessage, line, code);
+        DeletePStr(text, 1, blank > 0 ? blank : text[0]);
+        AppendCStr(text, 256, " (");
+        AppendPStr(text, 256, number);
+        AppendChar(text, 256, ')');
         return;
     }
-    ShowErrorAlert(kOSErrorMessage, number, code);
+    CopyPStr(text, 256, number);
+}
+
+void ShowOSErrorAlert(OSErr code) {
+    Str255 text;
+    OSErrorText(code, text);
+    ShowErrorAlert(kOSErrorMessage, text, code);
 }
 
 void ShowErrorStr128(SInt16 n) {

@@ -8,8 +8,11 @@
 #pragma once
 
 #include "Platform/DialogManager.h"
+#include "Platform/TextFallbacks.h"
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 constexpr SInt16 kErrorAlertId = 128;
 constexpr SInt16 kQuestionAlertId = 133;
@@ -22,6 +25,11 @@ constexpr SInt16 kOSErrorMessage = 12;
 
 // Non-zero while a command received as an Apple event is carried out.
 extern Boolean AppleEventInProgress;
+// Non-zero while a call of a script that waits for its reply is carried out: nobody is there to
+// answer a question, so the places that would ask take the answer a script can go on with.
+extern Boolean ScriptAwaitsReply;
+// What a failed scripted command answers when the message that tells why carries no code of its own.
+constexpr SInt16 kUncodedScriptError = -10100;
 
 // Brackets a command received as an Apple event: error alerts are recorded instead of shown, and the
 // recorded error text and code are cleared at the start.
@@ -37,7 +45,7 @@ void GetRecordedAppleEventErrorText(Str255 text);
 void ShowErrorAlert(SInt16 n, ConstStr255Param text, OSErr code = noErr);
 // The same with one text for each "#" in turn; the first (a name) gives way when the message would pass
 // 255 characters.
-void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts);
+void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts, OSErr code = noErr);
 // The text itself in alert 128.
 void ShowErrorText(ConstStr255Param text);
 // Question n of list 201 with its first "#" replaced by text1 and the next one by text2, in alert
@@ -48,7 +56,14 @@ SInt16 ShowAlert(SInt16 id);
 // Save changes to the document before closing it (closing true) or before quitting:
 // 1 save, 2 don't save, 3 cancel.
 SInt16 AskSaveChanges(ConstStr255Param documentName, Boolean closing);
-// The text of list 401 for the code, followed by " (code)", or the bare number, as error message 12.
+// The same with the name in UTF-8, shown as the system spells it.
+SInt16 AskSaveChangesUTF8(const std::string& documentName, Boolean closing);
+// Signs typed, pasted or read into a text of the system encoding that it cannot hold, named once with
+// the stand-in kept for each (item 199 of list 128).
+void TellSignsNotKept(const std::vector<CharacterNotKept>& notKept);
+// The text of list 401 for the code, followed by " (code)", or the bare number.
+void OSErrorText(OSErr code, Str255 text);
+// That text as error message 12.
 void ShowOSErrorAlert(OSErr code);
 // Item n of the tool message list 128 as an error.
 void ShowErrorStr128(SInt16 n);

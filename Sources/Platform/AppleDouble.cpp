@@ -2,6 +2,7 @@
 #include "Platform/AppleDouble.h"
 
 #include "Platform/FileManager.h"
+#include "Platform/HeldPaths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -180,13 +181,21 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     // Only the file's owner (or root) makes its sidecar: one of anybody else's was put there, in a
     // shared folder, to pass for the drawing's own.
     struct stat own, beside;
-    if (lstat(sidecar.c_str(), &beside) == 0 && stat(file.path, &own) == 0 && beside.st_uid != own.st_uid &&
-        beside.st_uid != 0)
+    if (StatAt(sidecar, &beside, false) == 0 && StatAt(file.path, &own, true) == 0 &&
+        beside.st_uid != own.st_uid && beside.st_uid != 0)
         return othersFileErr;
     std::vector<UInt8> bytes;
     err = ReadWholeFile(sidecar.c_str(), &bytes);
     if (err != noErr) return err;
     return ParseAppleDouble(bytes.data(), bytes.size(), out);
+}
+
+OSErr WriteSidecarFork(FSIORefNum fork, const AppleDoubleContents& contents) {
+    const std::vector<UInt8> bytes = BuildAppleDouble(contents);
+    OSErr err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
+    OSErr flushErr = FSFlushFork(fork);
+    OSErr closeErr = FSCloseFork(fork);
+    return err != noErr ? err : flushErr != noErr ? flushErr : closeErr;
 }
 
 OSErr WriteSidecar(const FSRef* link, const AppleDoubleContents& contents) {
@@ -206,13 +215,11 @@ OSErr WriteSidecar(const FSRef* link, const AppleDoubleContents& contents) {
     FSIORefNum fork = 0;
     err = FSCreateTempIn(&held, name, &temp, &fork);
     if (err != noErr) return err;
-    std::vector<UInt8> bytes = BuildAppleDouble(contents);
-    err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
-    OSErr flushErr = FSFlushFork(fork);
-    OSErr closeErr = FSCloseFork(fork);
-    if (err == noErr) err = flushErr != noErr ? flushErr : closeErr;
+    err = WriteSidecarFork(fork, contents);
     if (err == noErr) err = FSRenameInFolder(&held, &temp, name);
-    if (err != noErr) unlink(temp.path);
+    // Refused because another user put something at the name meanwhile: say so.
+    if (err == permErr && FSCheckWriteOver(&held, name, true) == othersFileErr) err = othersFileErr;
+    if (err != noErr) UnlinkAt(temp.path);
     return err;
 }
 
@@ -255,24 +262,27 @@ OSErr FSWriteResourceForkBytes(const FSRef* file, const std::vector<UInt8>& byte
 
 OSErr DeleteSidecar(const FSRef* file) {
     if (!file->path[0]) return bdNamErr;
-    if (unlink(SidecarPath(file->path).c_str()) != 0 && errno != ENOENT) return OSErrFromErrno(errno);
+    if (UnlinkAt(SidecarPath(file->path)) != 0 && errno != ENOENT) return OSErrFromErrno(errno);
     return noErr;
 }
 
 void RemoveStaleWriterTemps(const FSRef* folder, Boolean exchangeKeeps) {
     std::vector<std::string> names;
     if (FSListFolder(folder, &names) != noErr) return;
-    auto regular = [&](const std::string& name) {
+    // What goes must be the user's own: another user's file of such a name is theirs to clear up, even
+    // where root could remove it.
+    auto regular = [&](const std::string& name, bool own) {
         struct stat st;
-        return lstat((std::string(folder->path) + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return StatAt(std::string(folder->path) + "/" + name, &st, false) == 0 && S_ISREG(st.st_mode) &&
+               (!own || st.st_uid == geteuid());
     };
     for (const std::string& name : names) {
         SInt32 pid = 0;
         bool temp = IsSidecarTempName(name, &pid) || IsTempBesideName(name, &pid);
         bool keep = !temp && exchangeKeeps && IsExchangeKeepName(name, &pid);
         // A writer that still runs may be about to rename it into place.
-        if ((!temp && !keep) || ProcessMayRun(pid) || !regular(name)) continue;
-        if (keep && !regular(name.substr(0, name.rfind(".old")))) continue;
-        unlink((std::string(folder->path) + "/" + name).c_str());
+        if ((!temp && !keep) || ProcessMayRun(pid) || !regular(name, true)) continue;
+        if (keep && !regular(name.substr(0, name.rfind(".old")), false)) continue;
+        UnlinkAt(std::string(folder->path) + "/" + name);
     }
 }

@@ -57,11 +57,15 @@ Boolean IsSidecarTempName(const std::string& name, SInt32* pid);
 OSErr ReadSidecar(const FSRef* file, AppleDoubleContents* out);
 // Writes the whole sidecar through a temporary file that replaces it, synced to disk.
 OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents);
+// Writes a whole sidecar through a fork open for writing on a new file (a temporary one, or one made
+// at the sidecar's name with FSCreateFork), flushed to disk; the fork is closed whatever happens.
+OSErr WriteSidecarFork(SInt16 fork, const AppleDoubleContents& contents);
 
 // Removes a file's sidecar alone (none is no error).
 OSErr DeleteSidecar(const FSRef* file);
 // Removes the temporary files of sidecar and file writes (FSCreateTempBeside) whose writing process
-// no longer runs (killed before it could rename them into place); only regular files go. With
+// no longer runs (killed before it could rename them into place); only regular files of the user
+// running the program go. With
 // exchangeKeeps, also the second names exchanges gave files ("name.old<pid>-<n>") whose process
 // has ended, where the file "name" they were made from is there: the version they hold was being
 // replaced, and the caller knows that no save in the folder still needs it.

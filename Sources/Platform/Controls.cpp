@@ -1107,6 +1107,11 @@ void ReplayClick(QWidget* widget, WindowRef window, const Rect& bounds, Point lo
 void ReplayKey(QWidget* widget, const EventRecord* event) {
     QString text;
     int key = QtKey(static_cast<unsigned char>(event->message & charCodeMask), &text);
+    // The character typed, also where the char code could not hold it.
+    if (!text.isEmpty()) {
+        const char32_t typed = KeyEventCharacter(event);
+        if (typed >= 32) text = QString::fromUcs4(&typed, 1);
+    }
     Qt::KeyboardModifiers modifiers = QtModifiers(event->modifiers);
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) text.clear();
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text, event->what == autoKey);

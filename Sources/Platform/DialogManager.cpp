@@ -7,6 +7,7 @@
 #include "Platform/ControlsInternal.h"
 #include "Platform/Events.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "Platform/PascalBytes.h"
 #include "Platform/PlatformApp.h"
 #include "Platform/PlatformWindowInternal.h"
@@ -51,6 +52,8 @@ struct OpaqueDialogPtr {
 namespace {
 
 Str255 gParams[4];
+// The same texts as shown: in UTF-8, whole also where the system encoding lacks a character.
+std::string gParamsUTF8[4];
 std::vector<AlertRecord> gRecordedAlerts;
 AlertResponder gResponder;
 std::map<WindowRef, DialogRef> gDialogs;
@@ -275,7 +278,7 @@ void LogShownAlert(const AlertRecord& record) {
     static const char* path = std::getenv("DRAFTWERK_ALERT_LOG");
     if (path == nullptr || *path == 0) return;
     if (FILE* f = std::fopen(path, "ab")) {
-        std::fprintf(f, "%d\t%s\n", int(record.alertId), MacRomanToUTF8(record.params[0]).c_str());
+        std::fprintf(f, "%d\t%s\n", int(record.alertId), record.paramsUTF8[0].c_str());
         std::fclose(f);
     }
 }
@@ -284,8 +287,10 @@ void RecordAlert(SInt16 alertId, SInt16 icon) {
     AlertRecord record;
     record.alertId = alertId;
     record.icon = icon;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         record.params[i] = PStrBytes(gParams[i]);
+        record.paramsUTF8[i] = gParamsUTF8[i];
+    }
     LogShownAlert(record);
     gRecordedAlerts.push_back(record);
 }
@@ -633,6 +638,17 @@ void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, Co
             std::memcpy(gParams[i], in[i], in[i][0] + 1u);
         else
             gParams[i][0] = 0;
+        gParamsUTF8[i] = MacRomanToUTF8(PStrBytes(gParams[i]));
+    }
+}
+
+void ParamTextUTF8(const char* p0, const char* p1, const char* p2, const char* p3) {
+    const char* in[4] = {p0, p1, p2, p3};
+    for (int i = 0; i < 4; ++i) {
+        gParamsUTF8[i] = in[i] != nullptr ? in[i] : "";
+        const std::string mac = UTF8ToMacRomanWithStandIns(gParamsUTF8[i]);
+        gParams[i][0] = UInt8(std::min<size_t>(mac.size(), 255));
+        std::memcpy(gParams[i] + 1, mac.data(), gParams[i][0]);
     }
 }
 
@@ -650,13 +666,13 @@ std::string DisplayedStaticText(ControlRef control) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '^' && i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3') {
-            out += PStrBytes(gParams[text[i + 1] - '0']);
+            out += gParamsUTF8[text[i + 1] - '0'];
             ++i;
         } else {
-            out += text[i];
+            out += MacRomanToUTF8(text.substr(i, 1));
         }
     }
-    return MacRomanToUTF8(out);
+    return out;
 }
 
 // --- Events -----------------------------------------------------------------------------------------

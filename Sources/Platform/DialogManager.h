@@ -95,6 +95,9 @@ SInt32 GetDialogReference(DialogRef dialog);
 
 // The texts that replace ^0 to ^3 in static text items of dialogs and alerts opened afterwards.
 void ParamText(ConstStr255Param p0, ConstStr255Param p1, ConstStr255Param p2, ConstStr255Param p3);
+// The same from UTF-8 texts, shown whole (a file name as the system spells it); GetParamText gives
+// them in the system encoding, each sign it lacks by its stand-in.
+void ParamTextUTF8(const char* p0, const char* p1, const char* p2, const char* p3);
 void GetParamText(SInt16 index, Str255 text);
 
 // True when the event is for a dialog window: mouse events by the window under the point, keys and
@@ -140,8 +143,9 @@ void ResetAlertStage();
 // user or by events queued ahead of it.
 struct AlertRecord {
     SInt16 alertId = 0;
-    SInt16 icon = 0;       // 0 plain, 1 stop, 2 note, 3 caution
-    std::string params[4]; // Mac Roman
+    SInt16 icon = 0;           // 0 plain, 1 stop, 2 note, 3 caution
+    std::string params[4];     // Mac Roman
+    std::string paramsUTF8[4]; // as shown
 };
 using AlertResponder = std::function<SInt16(const AlertRecord&)>;
 void SetAlertResponder(AlertResponder responder);

@@ -1,5 +1,6 @@
 // The event queue and the input state behind the polling calls, the tick clock (real or virtual), and
 // the simulated user of the tests, whose steps go through the same recording functions as Qt input.
+#include "Platform/MacRoman.h"
 #include "Platform/MenuBarHost.h"
 #include "Platform/PlatformWindowInternal.h"
 #include "Platform/SimulatedInput.h"
@@ -11,6 +12,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -39,6 +41,7 @@ struct Step {
     bool down = false;
     UInt8 keyCode = 0;
     UInt8 charCode = 0;
+    UInt32 character = 0;
     UInt16 mods = 0;
     bool repeat = false;
     WindowRef window = nullptr;
@@ -129,7 +132,7 @@ void PlayStep(const Step& s) {
         break;
     }
     case Step::key:
-        PlatformRecordKey(s.down, s.keyCode, s.charCode, s.mods, s.repeat);
+        PlatformRecordKey(s.down, s.keyCode, s.charCode, s.mods, s.repeat, s.character);
         break;
     case Step::modifiers:
         PlatformRecordModifiers(s.mods);
@@ -521,7 +524,35 @@ void PlatformRecordMouseButton(WindowRef window, bool down, Point globalPoint, U
     Enqueue(e);
 }
 
-void PlatformRecordKey(bool down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, bool repeat) {
+namespace {
+
+// Characters typed that the system encoding lacks, for the key events that carry "?": each event names
+// its entry by a tag in the message's upper half, which key events leave unused otherwise.
+struct TypedCharacter {
+    UInt16 tag = 0;
+    UInt32 character = 0;
+};
+std::array<TypedCharacter, 256> gTypedCharacters;
+UInt16 gLastCharacterTag = 0;
+
+UInt16 KeepTypedCharacter(UInt32 character) {
+    gLastCharacterTag = UInt16(gLastCharacterTag == 0xFFFF ? 1 : gLastCharacterTag + 1);
+    gTypedCharacters[gLastCharacterTag % gTypedCharacters.size()] = {gLastCharacterTag, character};
+    return gLastCharacterTag;
+}
+
+} // namespace
+
+UInt32 KeyEventCharacter(const EventRecord* event) {
+    if (event == nullptr || (event->what != keyDown && event->what != autoKey)) return 0;
+    const UInt16 tag = UInt16((event->message >> 16) & 0xFFFF);
+    const TypedCharacter& kept = gTypedCharacters[tag % gTypedCharacters.size()];
+    if (tag != 0 && kept.tag == tag) return kept.character;
+    return MacRomanToUnicode(EventCharCode(*event));
+}
+
+void PlatformRecordKey(bool down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, bool repeat,
+                       UInt32 character) {
     gState.mods = modifiers;
     if (keyCode < 128) {
         if (down)
@@ -534,6 +565,8 @@ void PlatformRecordKey(bool down, UInt8 keyCode, UInt8 charCode, UInt16 modifier
     QueueEntry e;
     e.record.what = repeat ? autoKey : keyDown;
     e.record.message = (UInt32(keyCode) << 8) | charCode;
+    if (character >= 0x20 && character != MacRomanToUnicode(charCode))
+        e.record.message |= (unsigned long)(KeepTypedCharacter(character)) << 16;
     e.record.when = TickCount();
     e.record.where = gState.mouse;
     e.record.modifiers = CurrentModifiers();
@@ -681,6 +714,18 @@ void SimulateKey(Boolean down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, 
     s.mods = modifiers;
     s.repeat = repeat;
     gScript.push_back(s);
+}
+
+void SimulateTypedCharacter(UInt32 character, UInt8 keyCode, UInt16 modifiers) {
+    for (bool down : {true, false}) {
+        Step s{Step::key};
+        s.down = down;
+        s.keyCode = keyCode;
+        s.charCode = UInt8(UnicodeToMacRoman(character));
+        s.character = character;
+        s.mods = modifiers;
+        gScript.push_back(s);
+    }
 }
 
 void SimulateModifiers(UInt16 modifiers) {

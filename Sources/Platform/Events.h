@@ -217,6 +217,9 @@ inline UInt8 EventCharCode(const EventRecord& e) {
 inline UInt8 EventKeyCode(const EventRecord& e) {
     return UInt8((e.message & keyCodeMask) >> 8);
 }
+// The character a key-down or auto-key typed, as a Unicode code point: the char code holds "?" for one
+// the system encoding lacks, and the event still names the character typed. 0 for other events.
+UInt32 KeyEventCharacter(const EventRecord* event);
 inline bool IsKeyInMap(const KeyMap keys, UInt8 code) {
     return (keys[code >> 3] >> (code & 7)) & 1;
 }

@@ -3,12 +3,14 @@
 #include "Platform/FileManager.h"
 
 #include "Platform/AppleDouble.h"
+#include "Platform/HeldPaths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <cerrno>
 #include <cstdio>
@@ -140,6 +142,50 @@ OSErr CopyPath(const std::string& path, FSRef* ref) {
     return noErr;
 }
 
+// The descriptors of the folders held now: only paths through one of them are resolved by hand.
+std::mutex gHeldLock;
+std::set<int> gHeldFds;
+
+// Where the name of a held folder ends in a path through it; 0 for any other path.
+size_t HeldFolderEnd(const std::string& path) {
+    const size_t prefix = sizeof kHeldFolderPrefix - 1;
+    if (path.compare(0, prefix, kHeldFolderPrefix) != 0) return 0;
+    return std::min(path.find('/', prefix), path.size());
+}
+
+int OpenAt(const std::string& path, int flags, mode_t mode = 0) {
+    const AtPath at = PathAt(path);
+    return openat(at.dir, at.name.c_str(), flags, mode);
+}
+
+int RenameAt(const std::string& from, const std::string& to, unsigned flags = 0) {
+    const AtPath a = PathAt(from), b = PathAt(to);
+    return flags == 0 ? renameat(a.dir, a.name.c_str(), b.dir, b.name.c_str())
+                      : renameat2(a.dir, a.name.c_str(), b.dir, b.name.c_str(), flags);
+}
+
+int LinkAt(const std::string& from, const std::string& to) {
+    const AtPath a = PathAt(from), b = PathAt(to);
+    return linkat(a.dir, a.name.c_str(), b.dir, b.name.c_str(), 0);
+}
+
+bool ExistsAt(const std::string& path) {
+    const AtPath at = PathAt(path);
+    return faccessat(at.dir, at.name.c_str(), F_OK, 0) == 0;
+}
+
+ssize_t ReadLinkAt(const std::string& path, char* buffer, size_t size) {
+    const AtPath at = PathAt(path);
+    return readlinkat(at.dir, at.name.c_str(), buffer, size);
+}
+
+// A file, or an empty folder, as std::remove does it.
+int RemoveAt(const std::string& path) {
+    const AtPath at = PathAt(path);
+    if (unlinkat(at.dir, at.name.c_str(), 0) == 0) return 0;
+    return errno == EISDIR ? unlinkat(at.dir, at.name.c_str(), AT_REMOVEDIR) : -1;
+}
+
 bool ValidLeafName(const char* name) {
     return name && *name && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
            std::strcmp(name, "..") != 0;
@@ -229,26 +275,26 @@ bool RefusedByFileSystem(int err) {
 
 bool IsSymbolicLink(const char* path) {
     struct stat st;
-    return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+    return StatAt(path, &st, false) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Moves the sidecar of `from` to `to`; a sidecar left at `to` belonged to the replaced file and goes.
 OSErr MoveSidecar(const char* from, const char* to) {
     std::string sf = SidecarPath(from), st = SidecarPath(to);
-    if (access(sf.c_str(), F_OK) == 0) {
-        if (std::rename(sf.c_str(), st.c_str()) != 0) return OSErrFromErrno(errno);
+    if (ExistsAt(sf)) {
+        if (RenameAt(sf, st) != 0) return OSErrFromErrno(errno);
     } else {
-        unlink(st.c_str());
+        UnlinkAt(st);
     }
     return noErr;
 }
 
 OSErr CopyFileContents(const std::string& from, const std::string& to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = OpenAt(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return OSErrFromErrno(errno);
     struct stat st;
     fstat(in, &st);
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    int out = OpenAt(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
     if (out < 0) {
         int e = errno;
         close(in);
@@ -274,7 +320,7 @@ OSErr CopyFileContents(const std::string& from, const std::string& to) {
     if (err == noErr && fsync(out) != 0) err = OSErrFromErrno(errno);
     if (close(out) != 0 && err == noErr) err = OSErrFromErrno(errno);
     close(in);
-    if (err != noErr) unlink(to.c_str());
+    if (err != noErr) UnlinkAt(to);
     return err;
 }
 
@@ -282,24 +328,22 @@ OSErr CopyFileContents(const std::string& from, const std::string& to) {
 // (a hard link, or a copy), a replaces b in one rename, and the second name becomes a.
 OSErr ExchangePaths(const std::string& a, const std::string& b) {
     const FSFaultInjection& faults = FSFaults();
-    if (!faults.refuseAtomicExchange &&
-        renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
-        return noErr;
+    if (!faults.refuseAtomicExchange && RenameAt(a, b, RENAME_EXCHANGE) == 0) return noErr;
     if (!faults.refuseAtomicExchange && !RefusedByFileSystem(errno)) return OSErrFromErrno(errno);
     std::string keep;
     for (int n = 0;; ++n) {
         keep = FSPathWithSuffix(b, ".old" + std::to_string(getpid()) + "-" + std::to_string(n));
-        if (access(keep.c_str(), F_OK) != 0) break;
+        if (!ExistsAt(keep)) break;
     }
     OSErr err = noErr;
-    if (faults.refuseHardLinks || link(b.c_str(), keep.c_str()) != 0) err = CopyFileContents(b, keep);
+    if (faults.refuseHardLinks || LinkAt(b, keep) != 0) err = CopyFileContents(b, keep);
     if (err != noErr) return err;
-    if (std::rename(a.c_str(), b.c_str()) != 0) {
+    if (RenameAt(a, b) != 0) {
         err = OSErrFromErrno(errno);
-        unlink(keep.c_str());
+        UnlinkAt(keep);
         return err;
     }
-    if (std::rename(keep.c_str(), a.c_str()) != 0) return OSErrFromErrno(errno);
+    if (RenameAt(keep, a) != 0) return OSErrFromErrno(errno);
     return noErr;
 }
 
@@ -367,13 +411,6 @@ int TakeLeftoverLock(const std::string& folder) {
     return fd;
 }
 
-// Where the name of a held folder ends in a path through it; 0 for any other path.
-size_t HeldFolderEnd(const std::string& path) {
-    const size_t prefix = sizeof kHeldFolderPrefix - 1;
-    if (path.compare(0, prefix, kHeldFolderPrefix) != 0) return 0;
-    return std::min(path.find('/', prefix), path.size());
-}
-
 // The parts of a path in reverse, the first one last, to be popped as a walk goes.
 void PushParts(const std::string& p, std::vector<std::string>* rest) {
     std::vector<std::string> parts;
@@ -418,17 +455,17 @@ OSErr CheckLinkChain(const std::string& path) {
         }
         const std::string next = walked + "/" + part;
         struct stat st;
-        if (lstat(next.c_str(), &st) != 0) return noErr;
+        if (StatAt(next, &st, false) != 0) return noErr;
         if (!S_ISLNK(st.st_mode)) {
             walked = next;
             continue;
         }
         if (++links > 40) return linkLoopErr;
         struct stat folder;
-        if (stat(walked.empty() ? "/" : walked.c_str(), &folder) != 0) return OSErrFromErrno(errno);
+        if (StatAt(walked.empty() ? "/" : walked, &folder, true) != 0) return OSErrFromErrno(errno);
         if (!FSMayFollowLink(st.st_uid, folder.st_mode, folder.st_uid, geteuid())) return linkRefusedErr;
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 1024) + 1);
-        const ssize_t n = readlink(next.c_str(), target.data(), target.size() - 1);
+        const ssize_t n = ReadLinkAt(next, target.data(), target.size() - 1);
         if (n <= 0) return noErr; // gone meanwhile, or empty: the system finds nothing there either
         if (target[0] == '/') walked.clear();
         push(std::string(target.data(), size_t(n)));
@@ -460,8 +497,9 @@ OSErr FollowLinkAt(int* dir, const std::string& name, const struct stat& link, i
 
 // Walks to the folder of a file by descriptors: each folder opened at the one before without
 // following a link, each link met checked on the folder that holds it and followed by hand, the
-// leaf too when it is a link. The folder's descriptor (O_PATH) and the file's name in it.
-OSErr WalkToFolder(const std::string& path, int* folderFd, std::string* leaf) {
+// leaf too when it is a link (unless followLeaf is off). The folder's descriptor (O_PATH) and the
+// file's name in it.
+OSErr WalkToFolder(const std::string& path, bool followLeaf, int* folderFd, std::string* leaf) {
     *folderFd = -1;
     std::vector<std::string> rest;
     std::string start = "/";
@@ -477,7 +515,7 @@ OSErr WalkToFolder(const std::string& path, int* folderFd, std::string* leaf) {
         }
         PushParts(path, &rest);
     }
-    int dir = open(start.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int dir = OpenAt(start, O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return OSErrFromErrno(errno);
     int links = 0;
     OSErr err = noErr;
@@ -491,7 +529,7 @@ OSErr WalkToFolder(const std::string& path, int* folderFd, std::string* leaf) {
         if (part == ".") continue;
         struct stat st;
         const bool exists = fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (exists && S_ISLNK(st.st_mode)) {
+        if (exists && S_ISLNK(st.st_mode) && (followLeaf || !rest.empty())) {
             err = FollowLinkAt(&dir, part, st, &links, &rest);
             continue;
         }
@@ -687,7 +725,7 @@ OSErr FSPathMakeRef(const char* path, FSRef* ref, Boolean* isDirectory) {
     OSErr err = FSMakeRef(path, &made);
     if (err != noErr) return err;
     struct stat st;
-    if (stat(made.path, &st) != 0) return OSErrFromErrno(errno);
+    if (StatAt(made.path, &st, true) != 0) return OSErrFromErrno(errno);
     if (isDirectory) *isDirectory = S_ISDIR(st.st_mode);
     *ref = made;
     return noErr;
@@ -715,34 +753,36 @@ const char* FSRefLeafName(const FSRef* ref) {
 
 Boolean FSRefExists(const FSRef* ref) {
     struct stat st;
-    return ref->path[0] && stat(ref->path, &st) == 0;
+    return ref->path[0] && StatAt(ref->path, &st, true) == 0;
 }
 
 Boolean FSSameFile(const char* a, const char* b) {
     struct stat sa, sb;
-    if (stat(a, &sa) == 0 && stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (StatAt(a, &sa, true) == 0 && StatAt(b, &sb, true) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
 }
 
 OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info) {
     struct stat st;
     if (!ref->path[0]) return bdNamErr;
-    if (stat(ref->path, &st) != 0) return OSErrFromErrno(errno);
+    if (StatAt(ref->path, &st, true) != 0) return OSErrFromErrno(errno);
     info->dataSize = S_ISDIR(st.st_mode) ? 0 : SInt64(st.st_size);
     info->modificationDate = MacSecondsFromUnixTime(st.st_mtime);
     info->isDirectory = S_ISDIR(st.st_mode);
     info->isOrdinary = S_ISREG(st.st_mode);
+    info->isOwn = st.st_uid == geteuid();
     return noErr;
 }
 
 OSErr FSCreateFile(const FSRef* ref) {
     if (!ref->path[0]) return bdNamErr;
-    int fd = open(ref->path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = OpenAt(ref->path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         int err = errno;
         // The name is taken by a link that leads nowhere but round: say so, not that a file exists.
         struct stat st;
-        if (err == EEXIST && IsSymbolicLink(ref->path) && stat(ref->path, &st) != 0 && errno == ELOOP)
+        if (err == EEXIST && IsSymbolicLink(ref->path) && StatAt(ref->path, &st, true) != 0 && errno == ELOOP)
             err = ELOOP;
         return OSErrFromErrno(err);
     }
@@ -752,16 +792,34 @@ OSErr FSCreateFile(const FSRef* ref) {
 
 OSErr FSDeleteObject(const FSRef* ref) {
     if (!ref->path[0]) return bdNamErr;
-    if (std::remove(ref->path) != 0) return OSErrFromErrno(errno);
-    unlink(SidecarPath(ref->path).c_str());
+    struct stat file, sidecar;
+    const bool known = StatAt(ref->path, &file, false) == 0;
+    if (RemoveAt(ref->path) != 0) return OSErrFromErrno(errno);
+    const std::string beside = SidecarPath(ref->path);
+    if (StatAt(beside, &sidecar, false) == 0 && known &&
+        (sidecar.st_uid == file.st_uid || sidecar.st_uid == 0))
+        UnlinkAt(beside);
     return noErr;
+}
+
+OSErr FSCreateFork(const FSRef* ref, FSIORefNum* refNum) {
+    *refNum = 0;
+    if (!ref->path[0]) return bdNamErr;
+    if (!ForkSlotFree()) return tmfoErr;
+    const int fd = OpenAt(ref->path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return OSErrFromErrno(errno);
+    *refNum = AddFork(fd, fsWrPerm, *ref);
+    if (*refNum != 0) return noErr;
+    close(fd);
+    UnlinkAt(ref->path);
+    return tmfoErr;
 }
 
 OSErr FSDeleteObjectFreeingLater(const FSRef* ref) {
     if (!ref->path[0]) return bdNamErr;
     // Open, the file outlives its name: the file system frees its blocks when the last descriptor
     // goes, which a thread of its own closes.
-    int fd = open(ref->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = OpenAt(ref->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     OSErr err = FSDeleteObject(ref);
     if (fd < 0) return err;
     if (err != noErr) {
@@ -779,7 +837,7 @@ OSErr FSDeleteObjectFreeingLater(const FSRef* ref) {
 OSErr FSRenameReplacing(const FSRef* from, const FSRef* to) {
     if (!from->path[0] || !to->path[0]) return bdNamErr;
     bool link = IsSymbolicLink(from->path);
-    if (std::rename(from->path, to->path) != 0) return OSErrFromErrno(errno);
+    if (RenameAt(from->path, to->path) != 0) return OSErrFromErrno(errno);
     return link ? OSErr(noErr) : MoveSidecar(from->path, to->path);
 }
 
@@ -787,14 +845,14 @@ OSErr FSRenameNoReplace(const FSRef* from, const FSRef* to) {
     if (!from->path[0] || !to->path[0]) return bdNamErr;
     if (std::strcmp(from->path, to->path) == 0) return noErr;
     bool symlink = IsSymbolicLink(from->path);
-    if (renameat2(AT_FDCWD, from->path, AT_FDCWD, to->path, RENAME_NOREPLACE) != 0) {
+    if (RenameAt(from->path, to->path, RENAME_NOREPLACE) != 0) {
         if (!RefusedByFileSystem(errno)) return OSErrFromErrno(errno);
         // Without the flag a hard link claims the name atomically; without links, a check must do.
-        if (!FSFaults().refuseHardLinks && link(from->path, to->path) == 0) {
-            unlink(from->path);
+        if (!FSFaults().refuseHardLinks && LinkAt(from->path, to->path) == 0) {
+            UnlinkAt(from->path);
         } else {
-            if (errno == EEXIST || access(to->path, F_OK) == 0) return dupFNErr;
-            if (std::rename(from->path, to->path) != 0) return OSErrFromErrno(errno);
+            if (errno == EEXIST || ExistsAt(to->path)) return dupFNErr;
+            if (RenameAt(from->path, to->path) != 0) return OSErrFromErrno(errno);
         }
     }
     // A link's sidecar is that of the file it names, which stays where it is.
@@ -806,7 +864,7 @@ OSErr FSExchangeObjects(const FSRef* a, const FSRef* b, Boolean* dataExchanged) 
     const FSFaultInjection& faults = FSFaults();
     if (!a->path[0] || !b->path[0]) return bdNamErr;
     struct stat st;
-    if (stat(a->path, &st) != 0 || stat(b->path, &st) != 0) return OSErrFromErrno(errno);
+    if (StatAt(a->path, &st, true) != 0 || StatAt(b->path, &st, true) != 0) return OSErrFromErrno(errno);
     if (faults.failExchange) return ioErr;
     OSErr err = ExchangePaths(a->path, b->path);
     if (err != noErr) return err;
@@ -824,18 +882,23 @@ OSErr FSExchangeObjects(const FSRef* a, const FSRef* b, Boolean* dataExchanged) 
 OSErr FSExchangeSidecars(const FSRef* a, const FSRef* b) {
     if (!a->path[0] || !b->path[0]) return bdNamErr;
     std::string sa = SidecarPath(a->path), sb = SidecarPath(b->path);
-    bool hasA = access(sa.c_str(), F_OK) == 0, hasB = access(sb.c_str(), F_OK) == 0;
+    bool hasA = ExistsAt(sa), hasB = ExistsAt(sb);
     if (hasA && hasB) return ExchangePaths(sa, sb);
-    if (hasA && std::rename(sa.c_str(), sb.c_str()) != 0) return OSErrFromErrno(errno);
-    if (hasB && std::rename(sb.c_str(), sa.c_str()) != 0) return OSErrFromErrno(errno);
+    if (hasA && RenameAt(sa, sb) != 0) return OSErrFromErrno(errno);
+    if (hasB && RenameAt(sb, sa) != 0) return OSErrFromErrno(errno);
     return noErr;
 }
 
 OSErr FSListFolder(const FSRef* folder, std::vector<std::string>* names) {
     names->clear();
     if (!folder->path[0]) return bdNamErr;
-    DIR* dir = opendir(folder->path);
-    if (dir == nullptr) return OSErrFromErrno(errno);
+    const int fd = OpenAt(folder->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        const int err = errno;
+        if (fd >= 0) close(fd);
+        return OSErrFromErrno(err);
+    }
     while (const dirent* e = readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
             names->push_back(e->d_name);
@@ -846,7 +909,7 @@ OSErr FSListFolder(const FSRef* folder, std::vector<std::string>* names) {
 OSErr FSLockFolder(const FSRef* folder, Boolean exclusive, SInt32* lock) {
     *lock = -1;
     if (!folder->path[0]) return bdNamErr;
-    int fd = open(folder->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = OpenAt(folder->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return OSErrFromErrno(errno);
     int rc;
     do
@@ -867,7 +930,7 @@ void FSUnlockFolder(SInt32 lock) {
 
 OSErr FSSyncFolder(const FSRef* folder) {
     if (!folder->path[0]) return bdNamErr;
-    int fd = open(folder->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = OpenAt(folder->path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return OSErrFromErrno(errno);
     OSErr err = fsync(fd) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
     close(fd);
@@ -885,9 +948,9 @@ OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved) {
     if (OSErr err = CheckLinkChain(p); err != noErr) return err;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return CopyPath(p, resolved);
+        if (StatAt(p, &st, false) != 0 || !S_ISLNK(st.st_mode)) return CopyPath(p, resolved);
         std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 1024) + 1);
-        ssize_t n = readlink(p.c_str(), target.data(), target.size() - 1);
+        ssize_t n = ReadLinkAt(p, target.data(), target.size() - 1);
         if (n < 0) return OSErrFromErrno(errno);
         std::string t(target.data(), size_t(n));
         if (t.empty()) return bdNamErr;
@@ -933,10 +996,13 @@ std::string FSWhoElseMayChange(const char* path) {
 
 OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to) {
     struct stat st;
-    if (stat(from->path, &st) != 0) return OSErrFromErrno(errno);
+    if (StatAt(from->path, &st, true) != 0) return OSErrFromErrno(errno);
+    const AtPath at = PathAt(to->path);
     // Only root may give the file away; others keep what they can.
-    if (chown(to->path, st.st_uid, st.st_gid) != 0 && chown(to->path, uid_t(-1), st.st_gid) != 0) errno = 0;
-    if (chmod(to->path, st.st_mode & 07777) != 0) return OSErrFromErrno(errno);
+    if (fchownat(at.dir, at.name.c_str(), st.st_uid, st.st_gid, 0) != 0 &&
+        fchownat(at.dir, at.name.c_str(), uid_t(-1), st.st_gid, 0) != 0)
+        errno = 0;
+    if (fchmodat(at.dir, at.name.c_str(), st.st_mode & 07777, 0) != 0) return OSErrFromErrno(errno);
     return noErr;
 }
 
@@ -969,12 +1035,12 @@ OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum) {
 
     // Without O_NONBLOCK a pipe holds open() until someone writes to it, for good if nobody does; it
     // is cleared once the descriptor is known to be a file.
-    int fd = open(ref->path, flags | O_NONBLOCK, 0666);
+    int fd = OpenAt(ref->path, flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         int err = errno;
         struct stat st;
         // A pipe that nobody reads refuses a writer with ENXIO: it is no file either way.
-        if (err == ENXIO && stat(ref->path, &st) == 0 && S_ISFIFO(st.st_mode)) return notAFileErr;
+        if (err == ENXIO && StatAt(ref->path, &st, true) == 0 && S_ISFIFO(st.st_mode)) return notAFileErr;
         return OSErrFromErrno(err);
     }
     struct stat st;
@@ -1011,7 +1077,7 @@ OSErr FSOpenForkPath(const char* path, SInt8 permission, FSIORefNum* refNum) {
 }
 
 OSErr FSReadFileInPieces(const FSRef* ref, FSFilePieceTaker take, void* context) {
-    int fd = open(ref->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = OpenAt(ref->path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return OSErrFromErrno(errno);
     struct stat st;
     OSErr err = noErr;
@@ -1238,8 +1304,10 @@ OSErr CreateTempAt(int dir, const std::string& refFolder, const std::string& lea
             FSPathWithSuffix(leaf, ".tmp" + std::to_string(getpid()) + "-" + RandomHex(kTempRandomDigits));
         FSRef made;
         if (OSErr err = CopyPath(refFolder + "/" + name, &made); err != noErr) return err;
-        const std::string opened = dir == AT_FDCWD ? std::string(made.path) : name;
-        int fd = openat(dir, opened.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const AtPath at = dir == AT_FDCWD ? PathAt(made.path) : AtPath{dir, name};
+        const int atDir = at.dir;
+        const std::string& opened = at.name;
+        int fd = openat(atDir, opened.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) return OSErrFromErrno(errno);
         if (modeFrom != nullptr) {
@@ -1248,14 +1316,14 @@ OSErr CreateTempAt(int dir, const std::string& refFolder, const std::string& lea
             if (fchmod(fd, modeFrom->st_mode & 07777) != 0) {
                 OSErr err = OSErrFromErrno(errno);
                 close(fd);
-                unlinkat(dir, opened.c_str(), 0);
+                unlinkat(atDir, opened.c_str(), 0);
                 return err;
             }
         }
         *refNum = AddFork(fd, fsWrPerm, made);
         if (*refNum == 0) {
             close(fd);
-            unlinkat(dir, opened.c_str(), 0);
+            unlinkat(atDir, opened.c_str(), 0);
             return tmfoErr;
         }
         *temp = made;
@@ -1273,20 +1341,24 @@ OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     struct stat st;
-    const bool hasMode = stat(modeFrom ? modeFrom->path : target->path, &st) == 0;
+    const bool hasMode = StatAt(modeFrom ? modeFrom->path : target->path, &st, true) == 0;
     return CreateTempAt(AT_FDCWD, folder, path.substr(slash + 1), hasMode ? &st : nullptr, temp, refNum);
 }
 
-OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held) {
+OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held, Boolean followLeaf) {
     FSReleaseFolder(held);
     if (!file->path[0]) return bdNamErr;
     int fd = -1;
     std::string leaf;
-    OSErr err = WalkToFolder(file->path, &fd, &leaf);
+    OSErr err = WalkToFolder(file->path, followLeaf, &fd, &leaf);
     if (err == noErr) err = CopyPath(kHeldFolderPrefix + std::to_string(fd), &held->folder);
     if (err != noErr) {
         if (fd >= 0) close(fd);
         return err;
+    }
+    {
+        std::lock_guard<std::mutex> hold(gHeldLock);
+        gHeldFds.insert(fd);
     }
     held->fd = fd;
     held->leaf = leaf;
@@ -1294,7 +1366,11 @@ OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held) {
 }
 
 void FSReleaseFolder(FSHeldFolder* held) {
-    if (held->fd >= 0) close(held->fd);
+    if (held->fd >= 0) {
+        std::lock_guard<std::mutex> hold(gHeldLock);
+        gHeldFds.erase(held->fd);
+        close(held->fd);
+    }
     held->fd = -1;
     held->leaf.clear();
     held->folder = FSRef{};
@@ -1347,6 +1423,34 @@ OSErr FSSyncHeldFolder(const FSHeldFolder* held) {
     OSErr err = fsync(fd) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
     close(fd);
     return err;
+}
+
+AtPath PathAt(const std::string& path) {
+    if (const size_t end = HeldFolderEnd(path); end > 0) {
+        const size_t prefix = sizeof kHeldFolderPrefix - 1;
+        const std::string number = path.substr(prefix, end - prefix);
+        if (AllOf(number, 0, number.size(), "0123456789") && number.size() <= 9) {
+            const int fd = std::atoi(number.c_str());
+            std::lock_guard<std::mutex> hold(gHeldLock);
+            if (gHeldFds.count(fd) != 0) {
+                size_t rest = end;
+                while (rest < path.size() && path[rest] == '/')
+                    ++rest;
+                return AtPath{fd, rest < path.size() ? path.substr(rest) : std::string(".")};
+            }
+        }
+    }
+    return AtPath{AT_FDCWD, path};
+}
+
+int StatAt(const std::string& path, struct stat* st, bool followLinks) {
+    const AtPath at = PathAt(path);
+    return fstatat(at.dir, at.name.c_str(), st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+}
+
+int UnlinkAt(const std::string& path) {
+    const AtPath at = PathAt(path);
+    return unlinkat(at.dir, at.name.c_str(), 0);
 }
 
 UInt32 FSUnguessableNumber() {

@@ -69,13 +69,18 @@ struct FSFileInfo {
     UInt32 modificationDate; // seconds since 1904, local time
     Boolean isDirectory;
     Boolean isOrdinary; // a regular file, not a folder, pipe, socket or device
+    Boolean isOwn;      // it belongs to the user running the program
 };
 OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info);
 
 // Whole objects. FSCreateFile fails with dupFNErr when the name exists; FSRenameReplacing renames
 // atomically over an existing target. A file's sidecar (its resource fork and Finder information)
-// goes with it whenever a file is deleted, renamed or exchanged.
+// goes with it whenever a file is deleted, renamed or exchanged; deleting leaves a sidecar that
+// belongs to neither the file's owner nor root, which is not the file's.
 OSErr FSCreateFile(const FSRef* ref);
+// A new file made exclusively, never through a link (dupFNErr for anything at its name), and opened
+// for writing.
+OSErr FSCreateFork(const FSRef* ref, FSIORefNum* refNum);
 OSErr FSDeleteObject(const FSRef* ref);
 // The same for a large file: its name goes at once, the space it held is given back on a thread of
 // its own, so that the caller does not wait for the file system to free it.
@@ -126,9 +131,10 @@ OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to);
 OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum);
 // A file's folder held by a descriptor. Walked once from the root, folder by folder, each opened
 // without following a link; each link met, in a folder or in the leaf (followed to the file it
-// names), is checked by the link rule on the folder actually holding it. Work done through the held
-// folder stays in it, whatever is swapped on the path meanwhile: `folder` names it through the
-// descriptor (/proc/self/fd/N) for the calls that take paths.
+// names, unless followLeaf is off), is checked by the link rule on the folder actually holding it.
+// Work done through the held folder stays in it, whatever is swapped on the path meanwhile: `folder`
+// names it through the descriptor (/proc/self/fd/N) for the calls that take paths, which the file
+// layer resolves through the descriptor itself, so that they work where /proc is hidden too.
 // The descriptor goes with it, or earlier by FSReleaseFolder.
 struct FSHeldFolder;
 void FSReleaseFolder(FSHeldFolder* held);
@@ -141,7 +147,7 @@ struct FSHeldFolder {
     FSHeldFolder& operator=(const FSHeldFolder&) = delete;
     ~FSHeldFolder() { FSReleaseFolder(this); }
 };
-OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held);
+OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held, Boolean followLeaf = true);
 // A name in the held folder, by a path through its descriptor.
 OSErr FSHeldChildRef(const FSHeldFolder* held, const std::string& name, FSRef* ref);
 // othersFileErr when writing at that name of the held folder would write over, or through, what

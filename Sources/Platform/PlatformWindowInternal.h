@@ -171,7 +171,9 @@ void PlatformRecordMouseMove(Point globalPoint);
 // steps find theirs in our own list when they play, which may be before the window they aim at opens).
 void PlatformRecordMouseButton(WindowRef window, bool down, Point globalPoint, UInt16 modifiers,
                                bool secondary, bool delivered = false);
-void PlatformRecordKey(bool down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, bool repeat);
+// character: what the key typed (Unicode), kept for the event where the char code cannot hold it.
+void PlatformRecordKey(bool down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, bool repeat,
+                       UInt32 character = 0);
 void PlatformRecordModifiers(UInt16 modifiers);
 void PlatformRecordApplicationActive(bool active);
 // Queues a mouse-down that stands for a click on a window's frame (title bar, close button): FindWindow

@@ -345,7 +345,14 @@ class InputFilter : public QObject {
         }
         UInt8 keyCode = 0, charCode = 0;
         if (!TranslateKey(e->key(), e->modifiers(), e->text(), &keyCode, &charCode)) return true;
-        PlatformRecordKey(down, keyCode, charCode, MacModifiers(e->modifiers()), e->isAutoRepeat());
+        // The character itself goes with the event: the char code holds "?" for one Mac Roman lacks.
+        const QList<uint> typed = e->text().toUcs4();
+        const UInt32 character =
+            !typed.isEmpty() && typed[0] >= 32 && !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+                ? UInt32(typed[0])
+                : 0;
+        PlatformRecordKey(down, keyCode, charCode, MacModifiers(e->modifiers()), e->isAutoRepeat(),
+                          character);
         return true;
     }
 

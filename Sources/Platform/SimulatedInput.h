@@ -11,6 +11,9 @@ void SimulateMouseMove(Point globalPoint);
 void SimulateMouseButton(Boolean down, UInt16 modifiers);
 // A key going down (keyDown, or autoKey when repeat is set) or up; up changes only the key map.
 void SimulateKey(Boolean down, UInt8 keyCode, UInt8 charCode, UInt16 modifiers, Boolean repeat);
+// A key typing one character, down and up: characters the system encoding lacks come as the window
+// system gives them, "?" in the char code and the character itself with the event (KeyEventCharacter).
+void SimulateTypedCharacter(UInt32 character, UInt8 keyCode, UInt16 modifiers);
 // The modifier keys held from now on (no event; the key map and mouse events follow it).
 void SimulateModifiers(UInt16 modifiers);
 void SimulateWheel(WindowRef window, Point globalPoint, UInt16 axis, SInt32 delta, UInt16 modifiers);

@@ -66,16 +66,21 @@ void PlaceInFront(WindowRef w) {
 }
 
 QString TitleForDisplay(WindowRef w) {
-    if (w->titleIsUTF8) return QString::fromUtf8(w->titleUTF8.data(), qsizetype(w->titleUTF8.size()));
+    constexpr QChar kChangedMark(0x25C6);
+    if (w->titleIsUTF8) {
+        // A window's changed state shows as the mark a plain title carries, not as the toolkit's "*".
+        QString t = QString::fromUtf8(w->titleUTF8.data(), qsizetype(w->titleUTF8.size()));
+        return w->modified ? QString(kChangedMark) + QLatin1Char(' ') + t : t;
+    }
     QString t =
         PlatformStringFromMacRoman(reinterpret_cast<const UInt8*>(w->title.data()), SInt32(w->title.size()));
     // The modified mark of plain names is character 19; show it as a visible mark.
-    t.replace(QChar(0x13), QChar(0x25C6));
+    t.replace(QChar(0x13), kChangedMark);
     return t;
 }
 
 void RefreshTitle(WindowRef w) {
-    if (w->host) HostSetTitle(w->host, TitleForDisplay(w), w->modified);
+    if (w->host) HostSetTitle(w->host, TitleForDisplay(w), false);
 }
 
 void QueueBoundsChanged(WindowRef w, const Rect& before) {
@@ -541,6 +546,10 @@ void SetWindowModified(WindowRef window, Boolean modified) {
     if (!Valid(window)) return;
     window->modified = modified;
     RefreshTitle(window);
+}
+
+std::string CopyWindowTitleAsUTF8(WindowRef window) {
+    return Valid(window) ? TitleForDisplay(window).toStdString() : std::string();
 }
 
 Boolean IsWindowModified(WindowRef window) {

@@ -5,6 +5,8 @@
 
 #include "Platform/Events.h"
 
+#include <string>
+
 using WindowClass = UInt32;
 using WindowAttributes = UInt32;
 using WindowPartCode = SInt16;
@@ -103,6 +105,9 @@ void GetWTitle(WindowRef window, Str255 title);
 void SetWindowTitleUTF8(WindowRef window, const char* title);
 void SetWindowModified(WindowRef window, Boolean modified);
 Boolean IsWindowModified(WindowRef window);
+// The title as the window system shows it (UTF-8): the changed mark as a sign before the name, for a
+// title set either way.
+std::string CopyWindowTitleAsUTF8(WindowRef window);
 void SetWRefCon(WindowRef window, long refCon);
 long GetWRefCon(WindowRef window);
 // The refcon the program keeps is often a pointer; this is the same slot at pointer width.

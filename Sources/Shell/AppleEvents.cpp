@@ -133,8 +133,11 @@ OSErr AEProcessAppleEvent(const EventRecord* record) {
         }
     }
     AppleEvent reply;
+    // Someone outside waits for the answer: nobody is there to answer a question meanwhile.
+    const Boolean awaited = ScriptAwaitsReply;
+    ScriptAwaitsReply = event.bridgeCall != 0;
     OSErr err = AEDispatchEvent(&event, &reply);
-    // Someone outside waits for the answer.
+    ScriptAwaitsReply = awaited;
     if (event.bridgeCall != 0) {
         const AEDesc* result = AEFindKeyDesc(reply.parameters, keyDirectObject);
         ScriptBridgeReply(event.bridgeCall, err, result != nullptr ? *result : AEDesc());
@@ -185,12 +188,18 @@ OSErr OpenOneDocument(const std::string& path, DocWindowRecord** opened = nullpt
         return noErr;
     }
     // No message at all: the user declined something on the way (the name question).
-    return EndAppleEventCommand(RecordedAppleEventErrorCode() != 0 ? OSErr(noErr) : OSErr(userCanceledErr));
+    const OSErr recorded = RecordedAppleEventErrorCode();
+    EndAppleEventCommand(noErr);
+    if (recorded == 0) return userCanceledErr;
+    // A reader's message that has no code of its own says why the file could not be read.
+    return recorded == kUncodedScriptError ? errOpenUnreadable : recorded;
 }
 
-// The files of this event come from the desktop or the command line, where nobody reads the reply:
-// the user sees each failure as the Open panel shows it, naming the file when the message does not.
-void ShowOpenFailure(const std::string& path) {
+// The files of an event from the desktop or the command line: nobody reads the reply, so the user sees
+// what the open said (a failure, or what a read left out) as the Open panel shows it, naming the file
+// when the message does not. A script that waits for the reply is shown nothing: the code tells it.
+void ShowOpenMessage(const AppleEvent* event, const std::string& path) {
+    if (event->bridgeCall != 0) return;
     Str255 text, name;
     GetRecordedAppleEventErrorText(text);
     if (text[0] == 0) return;
@@ -227,8 +236,10 @@ OSErr HandleOpenDocuments(const AppleEvent* event, AppleEvent*, long) {
     OSErr code = noErr;
     for (const std::string& path : event->files) {
         OSErr err = OpenOneDocument(path);
-        if (err == noErr || err == userCanceledErr) continue;
-        ShowOpenFailure(path);
+        ShowOpenMessage(event, path);
+        if (err == noErr || (err == userCanceledErr && event->bridgeCall == 0)) continue;
+        // A script is asked nothing, so it declined nothing: a file that did not open, saying nothing.
+        if (err == userCanceledErr) err = kUncodedScriptError;
         // The reply keeps the first failure: a file that opens later does not make it a success.
         if (code == noErr) code = err;
     }
@@ -247,8 +258,8 @@ OSErr HandlePrintDocuments(const AppleEvent* event, AppleEvent*, long) {
             if (printed != noErr && printed != kPMCancel) err = OSErr(printed);
             // Opened only to be printed: nothing of it is kept, even when printing was cancelled.
             CloseDocumentWindow(doc, false, false, false);
-        } else if (err != userCanceledErr) {
-            ShowOpenFailure(path);
+        } else {
+            ShowOpenMessage(event, path);
         }
         if (code == noErr && err != userCanceledErr) code = err;
     }

@@ -6,6 +6,7 @@
 #include "Shell/EventLoop.h"
 #include "Files/FileCommands.h"
 #include "Files/Preferences.h"
+#include "Interface/WindowTitle.h"
 #include "Shell/MenuBar.h"
 #include "Model/NewDocument.h"
 #include "Platform/QuickDraw.h"
@@ -89,7 +90,7 @@ void CloseAllDocuments(Boolean quitting) {
             ShowErrorAlert(13, doc->drawing->documentName);
             return;
         }
-        SInt16 answer = AskSaveChanges(doc->drawing->documentName, false);
+        SInt16 answer = AskSaveChangesUTF8(DocumentTitleName(doc), false);
         if (answer == 2) continue;
         if (answer != 1 || !SaveDocumentForClose(doc)) return;
     }

@@ -368,7 +368,7 @@ SInt16 CloseDocumentWindow(DocWindowRecord* doc, Boolean quitting, Boolean ask, 
     }
     Boolean save = saveWithoutAsking;
     if (ask) {
-        SInt16 answer = AskSaveChanges(d->documentName, !quitting);
+        SInt16 answer = AskSaveChangesUTF8(DocumentTitleName(doc), !quitting);
         if (answer == 2) {
             DisposeDocumentWindow(doc);
             return 1;

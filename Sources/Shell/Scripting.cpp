@@ -791,8 +791,7 @@ DocWindowRecord* WindowByScriptIndex(SInt32 n) {
 }
 
 std::string ScriptWindowName(DocWindowRecord* doc) {
-    const DrawingRecord* d = doc->drawing;
-    return d->unicodeNameFlag ? std::string(d->unicodeName) : PStrToUTF8(d->documentName);
+    return DocumentTitleName(doc);
 }
 
 DocWindowRecord* DocumentWindowByName(const std::string& nameUTF8) {

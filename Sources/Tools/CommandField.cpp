@@ -34,6 +34,8 @@
 namespace {
 
 constexpr SInt16 kTooManyValuesMessage = 190; // list 128
+constexpr SInt16 kNotAPointMessage = 198;     // list 128
+constexpr SInt16 kUnreadableCharError = 4;    // list 10000
 constexpr SInt16 kTextFullMessage = 197;      // list 128
 // What a text element holds, in UTF-8: the field takes no more.
 constexpr size_t kLongestFieldText = 255;
@@ -151,6 +153,25 @@ void SyncFromObject(CommandFieldRecord* f) {
     ClampSelection(f);
 }
 
+// The record's caret and selection shown in the text object, whose text stays as it is: it keeps
+// the signs the record's encoding lacks, one character to each of its own.
+void ShowFieldCaret(CommandFieldRecord* f) {
+    ClampSelection(f);
+    if (!HasTextObject(f)) return;
+    const std::string utf8 = GetTextObjectUTF8Text(f->textObject);
+    auto unitsBefore = [&utf8](SInt16 characters) {
+        SInt32 units = 0;
+        size_t at = 0;
+        for (SInt16 n = 0; n < characters && at < utf8.size(); ++n) {
+            const UInt8 lead = UInt8(utf8[at]);
+            units += lead >= 0xF0 ? 2 : 1;
+            at += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        }
+        return units;
+    };
+    SetTextObjectSelection(f->textObject, f->textFrame, unitsBefore(f->selStart), unitsBefore(f->selEnd));
+}
+
 void SyncToObject(CommandFieldRecord* f) {
     if (!HasTextObject(f)) return;
     SetTextObjectText(f->textObject, f->textFrame, f->text + 1, f->text[0], 0);
@@ -229,8 +250,9 @@ void SetFieldText(CommandFieldRecord* f, ConstStr255Param text) {
     SyncToObject(f);
 }
 
-// A key for the text object: the character as the shell adjusted it, or the editing key.
-void KeyToObject(CommandFieldRecord* f, SInt16 special, unsigned char c) {
+// A key for the text object: the character as the shell adjusted it, or the editing key. A character
+// the record's encoding lacks goes on with the key that typed it.
+void KeyToObject(CommandFieldRecord* f, SInt16 special, unsigned char c, const EventRecord* typed = nullptr) {
     EventRecord e{};
     e.what = keyDown;
     e.modifiers = btnState;
@@ -258,6 +280,11 @@ void KeyToObject(CommandFieldRecord* f, SInt16 special, unsigned char c) {
         break;
     }
     e.message = (unsigned long)(keyCode) << 8 | c;
+    if (typed != nullptr && (typed->what == keyDown || typed->what == autoKey) &&
+        EventCharCode(*typed) == c) {
+        e.message = typed->message;
+        e.what = typed->what;
+    }
     TextObjectKeyDown(f->textObject, &e);
     SyncFromObject(f);
 }
@@ -438,6 +465,16 @@ void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip) {
     }
     VariableChain variables(doc);
     f->valueCount = 0;
+    // Whole numbers only: a decimal point is refused where it stands, not read as a fraction.
+    if (f->inputKind == kInputIntegers) {
+        for (SInt16 i = SInt16(skip < 0 ? 1 : skip + 1); i <= text[0]; ++i) {
+            if (text[i] != '.') continue;
+            f->selStart = f->selEnd = SInt16(i - 1);
+            ShowFieldCaret(f);
+            ShowFormulaError(kUnreadableCharError);
+            return;
+        }
+    }
     bool relative = false;
     SInt16 pos = SInt16(skip < 0 ? 1 : skip + 1); // 1-based start of the next value
     SInt16 error = 0, errorAt = 0;
@@ -458,7 +495,7 @@ void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip) {
             f->valueCount = 0;
             f->selStart = SInt16(start - 1);
             f->selEnd = f->selStart;
-            SyncToObject(f);
+            ShowFieldCaret(f);
             ShowErrorStr128(kTooManyValuesMessage);
             return;
         }
@@ -487,10 +524,26 @@ void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip) {
     if (error != 0) {
         f->valueCount = 0;
         f->selStart = f->selEnd = errorAt;
-        ClampSelection(f);
-        SyncToObject(f);
+        ShowFieldCaret(f);
         ShowFormulaError(error);
     }
+}
+
+void RefuseTypedPoint(DocWindowRecord* doc) {
+    CommandFieldRecord* f = CommandFieldOf(doc);
+    if (f == nullptr) return;
+    SyncFromObject(f);
+    // The caret where the values go wrong: after the second, or at the end of a single one.
+    SInt16 at = f->text[0];
+    for (SInt16 i = 1, commas = 0; i <= f->text[0]; ++i)
+        if (f->text[i] == ',' && ++commas == 2) {
+            at = i;
+            break;
+        }
+    f->valueCount = 0;
+    f->selStart = f->selEnd = at;
+    ShowFieldCaret(f);
+    ShowErrorStr128(kNotAPointMessage);
 }
 
 void CommitCommandField(DocWindowRecord* doc) {
@@ -524,7 +577,7 @@ void CommitCommandField(DocWindowRecord* doc) {
     if (f->historyCount == 1) DrawStatusBarChrome(doc);
 }
 
-void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, const EventRecord*) {
+void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, const EventRecord* event) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr) return;
     if (special == kFieldKeyUndo) {
@@ -535,16 +588,14 @@ void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, con
     if (special == kFieldKeyChar) {
         unsigned char c = UInt8(character);
         bool accept = false;
+        // Values take every sign too: one the formulas cannot read is refused with the whole input
+        // when it is committed, where the user sees it, never dropped while typing.
         switch (f->inputKind) {
         case kInputText:
         case kInputTextFont:
-            accept = c > 31;
-            break;
         case kInputIntegers:
-            accept = IsCommandFieldChar(c, true) || c == ' ';
-            break;
         case kInputValues:
-            accept = IsCommandFieldChar(c, false) || c == ' ';
+            accept = c > 31;
             break;
         default:
             break;
@@ -553,7 +604,7 @@ void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, con
             const FieldBefore before = KeepField(f);
             bool fitted = true;
             if (HasTextObject(f))
-                KeyToObject(f, kFieldKeyChar, c);
+                KeyToObject(f, kFieldKeyChar, c, event);
             else
                 fitted = InsertTextAtCaret(f, &c, 1);
             TakeBackOverlong(f, before, fitted);
@@ -720,16 +771,32 @@ void ResetPortFont(DocWindowRecord* doc) {
     TextFont(0);
 }
 
-// The Edit menu on the field. A pasted text is cut to the room left at a character boundary, and the
-// user told when it was.
+// The field's selection as typed, in UTF-8.
+std::string SelectedUTF8(const CommandFieldRecord* f) {
+    const std::string text = GetTextObjectUTF8Text(f->textObject);
+    SInt32 start = 0, end = 0;
+    GetTextObjectSelection(f->textObject, &start, &end);
+    const size_t from = UTF8OffsetOf(text, start);
+    return text.substr(from, UTF8OffsetOf(text, end) - from);
+}
+
+// The Edit menu on the field, on the text object where the window has one: it keeps the signs the
+// record's encoding lacks. A pasted text is cut to the room left at a character boundary, and the user
+// told when it was.
 void CommandFieldCut(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
     SyncFromObject(f);
     if (f->selEnd <= f->selStart) return;
-    PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
-    DeleteSelection(f);
-    SyncToObject(f);
+    if (HasTextObject(f)) {
+        const std::string cut = SelectedUTF8(f);
+        PutScrapData(Size(cut.size()), kScrapFlavorUTF8, cut.data());
+        TextObjectClear(f->textObject);
+        SyncFromObject(f);
+    } else {
+        PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
+        DeleteSelection(f);
+    }
     RedrawField(doc);
 }
 
@@ -738,7 +805,12 @@ void CommandFieldCopy(DocWindowRecord* doc) {
     if (f == nullptr || !f->open) return;
     SyncFromObject(f);
     if (f->selEnd <= f->selStart) return;
-    PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
+    if (HasTextObject(f)) {
+        const std::string copied = SelectedUTF8(f);
+        PutScrapData(Size(copied.size()), kScrapFlavorUTF8, copied.data());
+    } else {
+        PutScrapData(f->selEnd - f->selStart, kScrapFlavorText, f->text + 1 + f->selStart);
+    }
 }
 
 void CommandFieldPaste(DocWindowRecord* doc) {
@@ -772,19 +844,24 @@ void CommandFieldPaste(DocWindowRecord* doc) {
 void CommandFieldClear(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
+    if (HasTextObject(f))
+        TextObjectClear(f->textObject);
+    else
+        DeleteSelection(f);
     SyncFromObject(f);
-    DeleteSelection(f);
-    SyncToObject(f);
     RedrawField(doc);
 }
 
 void CommandFieldSelectAll(DocWindowRecord* doc) {
     CommandFieldRecord* f = CommandFieldOf(doc);
     if (f == nullptr || !f->open) return;
-    SyncFromObject(f);
-    f->selStart = 0;
-    f->selEnd = f->text[0];
-    SyncToObject(f);
+    if (HasTextObject(f)) {
+        TextObjectSelectAll(f->textObject);
+        SyncFromObject(f);
+    } else {
+        f->selStart = 0;
+        f->selEnd = f->text[0];
+    }
     RedrawField(doc);
 }
 

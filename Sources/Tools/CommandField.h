@@ -50,6 +50,9 @@ void EvaluateCommandField(DocWindowRecord* doc, SInt16 skip);
 Boolean EvaluateFormulaText(const DocWindowRecord* doc, ConstStr255Param text, Float64* value);
 // Return or Enter: evaluates unless the field takes text, then keeps the text in the history.
 void CommitCommandField(DocWindowRecord* doc);
+// Typed values that are no point (one, or more than two) where a point is awaited: the user is told,
+// the text stays for correcting with the caret where it goes wrong, and no value is taken.
+void RefuseTypedPoint(DocWindowRecord* doc);
 void CommandFieldKey(DocWindowRecord* doc, SInt16 character, SInt16 special, const EventRecord* event);
 // A click in the command-field strip at the local point (h in window pixels).
 void CommandFieldClick(DocWindowRecord* doc, const EventRecord* event);

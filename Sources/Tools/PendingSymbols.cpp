@@ -16,6 +16,7 @@
 #include "Other/NumberFormat.h"
 #include "Other/ZEZUdivari.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "Platform/QuickDraw.h"
 #include "Tools/CommandField.h"
 #include "Tools/Picking.h"
@@ -58,9 +59,13 @@ SInt16 Code(const ToolStep& s) {
     return s.d->toolInput.pendingCommand;
 }
 
-// The name typed, in the system encoding the definitions keep their names in.
+// The name typed, in the system encoding the definitions keep their names in: a sign it lacks takes
+// its stand-in, and the user hears which.
 std::string TypedName(DocWindowRecord* doc) {
-    return UTF8ToMacRoman(CommandFieldUTF8Text(doc));
+    std::vector<CharacterNotKept> notKept;
+    std::string name = UTF8ToMacRomanWithStandIns(CommandFieldUTF8Text(doc), &notKept);
+    TellSignsNotKept(notKept);
+    return name;
 }
 
 void ToPStr(const std::string& text, Str255 out) {

@@ -146,8 +146,12 @@ void PicturePoint(ToolStep& s) {
         GetHandleSize(picture) >= 10) {
         Rect frame{};
         GetPICTFrame(picture, &frame);
-        width = (frame.right - frame.left) * kPictureSizeFactor;
-        height = (frame.bottom - frame.top) * kPictureSizeFactor;
+        // Its size on paper, in the lengths typed here (which the drawing's scale turns into the sheet's).
+        const Float64 factor = DefaultScaleFactor(s.doc);
+        const Float64 k =
+            std::isfinite(factor) && factor > 0 ? kPictureSizeFactor / factor : kPictureSizeFactor;
+        width = (frame.right - frame.left) * k;
+        height = (frame.bottom - frame.top) * k;
     }
     DisposeHandle(picture);
     CommandFieldSetPair(s.doc, width, height);

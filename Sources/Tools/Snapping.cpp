@@ -89,6 +89,12 @@ Boolean SnapCursor(DocWindowRecord* doc) {
     ToolStateRecord* t = ToolStateOf(doc);
     if (f == nullptr || t == nullptr) return false;
     DrawingRecord* d = doc->drawing;
+    // Typed values are a point only as two: one alone, or a third, is no point, and the mouse's
+    // place must not stand in for it.
+    if (f->valueCount > 0 && f->valueCount != 2) {
+        RefuseTypedPoint(doc);
+        return false;
+    }
     bool ok = false;
     Float64 x, y;
     if (TypedPoint(doc, &x, &y)) {

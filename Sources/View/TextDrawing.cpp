@@ -500,8 +500,11 @@ void FitTextSizeToWidth(DocWindowRecord* doc, Float64 width, Float64 height, Con
         s *= 2;
     SInt32 p = SInt32(std::lround(h * s));
     SInt16 font = doc->settings->textFont;
-    while (p >= 5 && MeasureTextUTF8(font, 0, Float64(p), reinterpret_cast<const char*>(string + 1),
-                                     string[0]) > width * s)
+    // A width read from a file has lost its last digits (eight decimals of an inch, a view scale of
+    // 1:48): the text that wrote it exactly must still fit it.
+    const Float64 fits = width * s * (1 + 1e-6);
+    while (p >= 5 &&
+           MeasureTextUTF8(font, 0, Float64(p), reinterpret_cast<const char*>(string + 1), string[0]) > fits)
         --p;
     doc->settings->textHeight = p / s;
 }

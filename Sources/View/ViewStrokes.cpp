@@ -9,6 +9,7 @@
 #include "Platform/Windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,22 +27,66 @@ Float64 Component(UInt16 c) {
     return (c >> 8) / 255.0;
 }
 
+// The pattern once and its first dash again: a stroke at least this long shows its dashes as they are.
+Float64 PatternWithFirstDash(const Float64 lengths[6], int n) {
+    Float64 period = 0;
+    for (int i = 0; i < n; ++i)
+        period += lengths[i];
+    return period + lengths[0];
+}
+
 // A stroke shorter than its pattern would show solid, whatever its line type: the pattern shrinks so
 // that the stroke holds it once, with the first dash again at the far end. A stroke too short for gaps
 // of twice the pen's width (room for its caps) stays as it was. strokeLength 0: as it is.
 void FitDashesToStroke(Float64 lengths[6], int n, Float64 width, Float64 strokeLength) {
     if (n <= 0 || !(strokeLength > 0)) return;
-    Float64 period = 0, gap = HUGE_VAL;
-    for (int i = 0; i < n; ++i) {
-        period += lengths[i];
-        if (i % 2 == 1) gap = std::min(gap, lengths[i]);
-    }
-    const Float64 wanted = period + lengths[0];
+    const Float64 wanted = PatternWithFirstDash(lengths, n);
     if (!(wanted > strokeLength)) return;
+    Float64 gap = HUGE_VAL;
+    for (int i = 1; i < n; i += 2)
+        gap = std::min(gap, lengths[i]);
     const Float64 k = strokeLength / wanted;
     if (k * gap < 2 * width) return;
     for (int i = 0; i < n; ++i)
         lengths[i] *= k;
+}
+
+// The squared stroke lengths, for a pen of one, beyond which a line style's pattern stays as it is:
+// longer than the pattern with its first dash again, or too short for fitted gaps of two pens. With
+// margins far beyond the rounding of either side, so that scaled by a pen's width they tell what the
+// fit would do. Made once from the dash table; a style past it is left to the fit.
+struct FitBounds {
+    Float64 longer = HUGE_VAL, shorter = 0;
+};
+constexpr int kStylesBounded = 16;
+
+FitBounds BoundsOfStyle(SInt16 style) {
+    static const auto table = [] {
+        std::array<FitBounds, kStylesBounded> bounds{};
+        for (int i = 0; i < kStylesBounded; ++i) {
+            Float64 lengths[6];
+            const int n = DashLengthsForStyle(SInt16(i), 1, lengths);
+            if (n <= 0) continue;
+            Float64 gap = HUGE_VAL;
+            for (int j = 1; j < n; j += 2)
+                gap = std::min(gap, lengths[j]);
+            const Float64 wanted = PatternWithFirstDash(lengths, n), tooShort = 2 * wanted / gap;
+            bounds[size_t(i)] = {wanted * wanted * (1 + 1e-9), tooShort * tooShort * (1 - 1e-9)};
+        }
+        return bounds;
+    }();
+    return style >= 0 && style < kStylesBounded ? table[size_t(style)] : FitBounds{};
+}
+
+// The same for a straight stroke dx across and dy up. Most strokes of a redraw are longer than their
+// pattern or too short for its gaps: their squared length tells, and they cost no square root. The
+// others are fitted from hypot's length, as they always were.
+void FitDashesToSegment(Float64 lengths[6], int n, SInt16 style, Float64 width, Float64 dx, Float64 dy) {
+    if (n <= 0) return;
+    const Float64 squared = dx * dx + dy * dy, pen = width * width;
+    const FitBounds bounds = BoundsOfStyle(style);
+    if (squared > bounds.longer * pen || squared < bounds.shorter * pen) return;
+    FitDashesToStroke(lengths, n, width, std::hypot(dx, dy));
 }
 
 void SetStrokeStyle(CGContextRef ctx, const RGBColor& rgb, Float64 width, SInt16 dashStyle,
@@ -514,14 +559,11 @@ void AddDash(Float64 x1, Float64 y1, Float64 x2, Float64 y2, void* user) {
     ++path->dashes;
 }
 
-// Strokes the stretches of a styled line as one path, dashed by our own stepping; strokeLength is the
-// whole stroke's, of which these stretches may be a part.
+// Strokes the stretches of a styled line as one path, dashed by our own stepping with the pattern of
+// its line mode, fitted to the whole stroke (of which these stretches may be a part).
 void StrokeDashed(CGContextRef ctx, DocWindowRecord* doc, const Float64* xy, int pointCount, Float64 phase,
-                  Float64 strokeLength) {
+                  const Float64 lengths[6], int n) {
     DrawingRecord* d = doc->drawing;
-    Float64 lengths[6];
-    int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
-    FitDashesToStroke(lengths, n, d->output.penWidth, strokeLength);
     if (StrokeBatching(ctx)) {
         DashPath batch{ctx, 0, &d->output.penColor, d->output.penWidth};
         for (int i = 0; i + 1 < pointCount; ++i)
@@ -561,20 +603,22 @@ void DrawStyledLine(CGContextRef ctx, DocWindowRecord* doc, Float64 x1, Float64 
     if (!ClipSegmentToPort(&ax, &ay, &bx, &by, w + 2 * m, h + 2 * m)) return;
     ax -= m, ay -= m, bx -= m, by -= m;
     Float64 phase = std::hypot(ax - x1, ay - y1);
+    if (!ctx && !gListener) return;
+    // Fitted to the whole line, of which the clip may have left a part.
+    Float64 lengths[6];
+    const int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
+    FitDashesToSegment(lengths, n, d->output.lineMode, d->output.penWidth, x2 - x1, y2 - y1);
     if (gListener) {
         DrawCall call =
             MakeCall(DrawCallKind::styledLine, d->output.penColor, d->output.penWidth, d->output.lineMode);
         call.v[0] = ax, call.v[1] = ay, call.v[2] = bx, call.v[3] = by;
-        Float64 lengths[6];
-        const int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
-        FitDashesToStroke(lengths, n, d->output.penWidth, std::hypot(x2 - x1, y2 - y1));
         call.v[4] = n > 0 ? lengths[0] : 0;
         call.phase = phase;
         ReportDrawCall(call);
     }
     if (!ctx) return;
     Float64 xy[4] = {ax, ay, bx, by};
-    StrokeDashed(ctx, doc, xy, 2, phase, std::hypot(x2 - x1, y2 - y1));
+    StrokeDashed(ctx, doc, xy, 2, phase, lengths, n);
 }
 
 void DrawStyledPolyline(CGContextRef ctx, DocWindowRecord* doc, const Float64* xy, int pointCount,
@@ -589,12 +633,18 @@ void DrawStyledPolyline(CGContextRef ctx, DocWindowRecord* doc, const Float64* x
         ReportDrawCall(call);
     }
     if (!ctx) return;
+    Float64 lengths[6];
+    const int n = DashLengthsForStyle(d->output.lineMode, d->output.penWidth, lengths);
     // A pattern running on from a phase belongs to a longer stroke: only a stroke of its own is fitted.
-    Float64 length = 0;
-    if (phase == 0)
-        for (int i = 0; i + 1 < pointCount; ++i)
+    // Its length is summed only until it holds the pattern, which it then keeps however long it is.
+    if (phase == 0 && n > 0) {
+        const Float64 wanted = PatternWithFirstDash(lengths, n);
+        Float64 length = 0;
+        for (int i = 0; i + 1 < pointCount && length < wanted; ++i)
             length += std::hypot(xy[2 * i + 2] - xy[2 * i], xy[2 * i + 3] - xy[2 * i + 1]);
-    StrokeDashed(ctx, doc, xy, pointCount, phase, length);
+        FitDashesToStroke(lengths, n, d->output.penWidth, length);
+    }
+    StrokeDashed(ctx, doc, xy, pointCount, phase, lengths, n);
 }
 
 OSStatus BeginWindowCG(CGContextRef* slot, WindowRef window) {

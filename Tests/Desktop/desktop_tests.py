@@ -43,15 +43,92 @@ def check(condition, message):
         raise Failure(message)
 
 
+def cores():
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+def load_factor():
+    """How many times its own time a step may take now: the machine's load (the last minute's average
+    of runnable threads) over its cores, at least 1. Other builds and tests share the machine."""
+    try:
+        return max(1.0, os.getloadavg()[0] / cores())
+    except OSError:
+        return 1.0
+
+
+# Left to a scenario when a wait gives up at its limit, so that the wait says what it waited for.
+LIMIT_MARGIN = 2.0
+
+
+def allowed(seconds, waited=0.0):
+    """The time a wait of `seconds` on a free machine may take now: grown with the load, but never past
+    the scenario's own limit (the alarm that stops it), counted from `waited` seconds into the wait."""
+    grown = seconds * load_factor()
+    left, _ = signal.getitimer(signal.ITIMER_REAL)
+    if left > 0:
+        grown = min(grown, waited + left - LIMIT_MARGIN)
+    return max(grown, 0.0)
+
+
+def allowance_said(seconds, waited):
+    """How a failed wait of `seconds` tells the time it had."""
+    left, _ = signal.getitimer(signal.ITIMER_REAL)
+    limit = "; the scenario's limit was near" if 0 < left < seconds * load_factor() - waited + LIMIT_MARGIN else ""
+    return f"{seconds:g} s at load {load_factor():.1f} of the cores{limit}"
+
+
+def scaled(seconds):
+    """A timeout for a tool or process, grown with the load as a wait is."""
+    return max(seconds, allowed(seconds))
+
+
+# What a probe meets when a window does not answer for a moment (unmapped while the window manager
+# reparents or the program hides its palettes, or X slow to reply): None or a half answer where a
+# geometry or property was read. Inside a wait that is "not yet"; a program that ended is not.
+NOT_ANSWERING = (TypeError, AttributeError, IndexError, KeyError, ValueError, subprocess.TimeoutExpired)
+
+
+def until_it_holds(look, timeout=5.0):
+    """Runs look(), a check of what the screen shows, until it passes: a window that a busy machine
+    keeps from painting for a moment passes once it has painted, one that never does fails with the
+    last look's Failure."""
+    last = []
+
+    def attempt():
+        try:
+            look()
+            return True
+        except Failure as failed:
+            last[:] = [failed]
+            return False
+    try:
+        wait_for("the screen to show it", attempt, timeout, interval=0.25)
+    except Failure:
+        if last:
+            raise last[0]
+        raise
+
+
 def wait_for(what, probe, timeout=10.0, interval=0.05):
-    """Polls probe() until it returns something true; that value, or Failure naming `what`."""
-    deadline = time.monotonic() + timeout
+    """Polls probe() until it returns something true; that value, or Failure naming `what`. The time
+    allowed grows with the machine's load (see allowed); a probe that fails on a window not answering
+    is asked again."""
+    start = time.monotonic()
+    error = None
     while True:
-        value = probe()
+        try:
+            value, error = probe(), None
+        except NOT_ANSWERING as failed:
+            value, error = None, failed
         if value:
             return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out after {timeout:g} s waiting for {what}")
+        waited = time.monotonic() - start
+        if waited > allowed(timeout, waited):
+            raise Failure(f"timed out after {waited:.1f} s ({allowance_said(timeout, waited)}) waiting for {what}"
+                          + (f"; the last probe failed: {error!r}" if error else ""))
         time.sleep(interval)
 
 
@@ -127,7 +204,7 @@ class Desktop:
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
-            deadline = time.monotonic() + 20
+            deadline = time.monotonic() + scaled(20)
             while not number.endswith(b"\n") and time.monotonic() < deadline:
                 piece = pipe.read(1)
                 if not piece:
@@ -160,14 +237,14 @@ class Desktop:
             if p.poll() is None:
                 p.terminate()
                 try:
-                    p.wait(5)
+                    p.wait(scaled(5))
                 except subprocess.TimeoutExpired:
                     p.kill()
                     p.wait()
 
     def x(self, *args, check_rc=False):
         r = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                           timeout=20)
+                           timeout=scaled(20))
         if check_rc and r.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {r.stderr.strip()}")
         return r.stdout
@@ -227,6 +304,11 @@ class Desktop:
         values = [int(re.search(pattern + r":\s+(-?\d+)", out).group(1))
                   for pattern in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
         return tuple(values)
+
+    def shown(self, window, what="the window"):
+        """The geometry of a window that should be shown, asked again while it does not answer for a
+        moment; Failure when it stays unshown."""
+        return wait_for(f"{what} {hex(window)} to be shown", lambda: self.geometry(window), 5)
 
     def popups(self):
         """Mapped override-redirect windows of a program: open menus and their like (a window manager's
@@ -360,12 +442,15 @@ class Program:
         program uses less than cpu_limit of a core; returns the geometry (or the list of them)."""
         several = isinstance(windows, list)
         windows = windows if several else [windows]
-        deadline = time.monotonic() + timeout
-        last, since, ticks = None, time.monotonic(), self.cpu_ticks()
+        start = time.monotonic()
+        last, since, ticks = None, start, self.cpu_ticks()
         while True:
             self.check_alive()
             now = time.monotonic()
-            geometry = [self.desk.geometry(w) for w in windows]
+            try:
+                geometry = [self.desk.geometry(w) for w in windows]
+            except NOT_ANSWERING:
+                geometry = [None] * len(windows)
             if geometry != last:
                 last, since, ticks = geometry, now, self.cpu_ticks()
             elif None not in geometry and now - since >= steady:
@@ -373,27 +458,30 @@ class Program:
                 if load < cpu_limit:
                     return geometry if several else geometry[0]
                 since, ticks = now, self.cpu_ticks()
-            if now > deadline:
-                raise Failure(f"{len(windows)} window(s) did not settle within {timeout:g} s (last geometry "
-                              f"{last}, CPU {(self.cpu_ticks() - ticks) / CLOCK_TICKS / max(now - since, 0.01):.0%})")
+            if now - start > allowed(timeout, now - start):
+                raise Failure(f"{len(windows)} window(s) did not settle within {now - start:.1f} s "
+                              f"({allowance_said(timeout, now - start)}; last geometry {last}, CPU "
+                              f"{(self.cpu_ticks() - ticks) / CLOCK_TICKS / max(now - since, 0.01):.0%})")
             time.sleep(0.1)
 
     def wait_idle(self, seconds=1.0, timeout=15.0, cpu_limit=0.05):
-        deadline = time.monotonic() + timeout
+        first = time.monotonic()
         while True:
             self.check_alive()
             start, ticks = time.monotonic(), self.cpu_ticks()
             time.sleep(seconds)
-            load = (self.cpu_ticks() - ticks) / CLOCK_TICKS / (time.monotonic() - start)
+            now = time.monotonic()
+            load = (self.cpu_ticks() - ticks) / CLOCK_TICKS / (now - start)
             if load < cpu_limit:
                 return
-            if time.monotonic() > deadline:
-                raise Failure(f"the program stayed busy ({load:.0%} of a core)")
+            if now - first > allowed(timeout, now - first):
+                raise Failure(f"the program stayed busy ({load:.0%} of a core) for {now - first:.1f} s "
+                              f"({allowance_said(timeout, now - first)})")
 
     def quit(self, timeout=15.0):
         self.desk.key("ctrl+q")
         try:
-            status = self.process.wait(timeout)
+            status = self.process.wait(scaled(timeout))
         except subprocess.TimeoutExpired:
             raise Failure("the program did not quit on Ctrl+Q")
         check(status == 0, f"the program quit with status {status}")
@@ -415,7 +503,7 @@ class Program:
 
 
 def frame_of(desk, window):
-    x, y, w, h = desk.geometry(window)
+    x, y, w, h = desk.shown(window)
     left, right, top, bottom = desk.props(window)["extents"] or (0, 0, 0, 0)
     return x - left, y - top, w + left + right, h + top + bottom
 
@@ -429,29 +517,33 @@ def check_on_screen(desk, window, what):
 def check_drawn(desk, window, what):
     """The window's inside is painted to its edges (Xvfb leaves unpainted parts black) and its bottom strip,
     the status bar, shows something."""
-    x, y, w, h = desk.geometry(window)
-    # Only the part on the screen can be seen; a window reaching outside fails check_on_screen.
-    w, h = min(w, desk.width - x), min(h, desk.height - y)
-    x, y = max(x, 0), max(y, 0)
-    shot = desk.screenshot()
 
-    def unpainted(px, py):
-        # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
-        # than any line or glyph stroke drawn at a fitted zoom.
-        return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
-                   for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+    def look():
+        x, y, w, h = desk.shown(window)
+        # Only the part on the screen can be seen; a window reaching outside fails check_on_screen.
+        w, h = min(w, desk.width - x), min(h, desk.height - y)
+        x, y = max(x, 0), max(y, 0)
+        shot = desk.screenshot()
 
-    black = sum(1 for i in range(40) for j in range(40) if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
-    check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
-    strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
-    light = sum(1 for v in strip if v > 200) / len(strip)
-    ink = sum(1 for v in strip if v < 120)
-    check(light > 0.5 and ink > 20, f"{what}: the status bar is not drawn (light {light:.0%}, ink {ink} points)")
+        def unpainted(px, py):
+            # Black ink is black too: a point counts only where black reaches 8 pixels each way, wider
+            # than any line or glyph stroke drawn at a fitted zoom.
+            return all(shot.rgb(min(max(px + dx, x), x + w - 1), min(max(py + dy, y), y + h - 1)) == (0, 0, 0)
+                       for dx, dy in ((0, 0), (8, 0), (-8, 0), (0, 8), (0, -8)))
+
+        black = sum(1 for i in range(40) for j in range(40)
+                    if unpainted(x + i * (w - 1) // 39, y + j * (h - 1) // 39))
+        check(black <= 16, f"{what}: {black} of 1600 sample points are unpainted")
+        strip = [shot.luminance(px, py) for py in range(y + h - 20, y + h) for px in range(x, x + w, 2)]
+        light = sum(1 for v in strip if v > 200) / len(strip)
+        ink = sum(1 for v in strip if v < 120)
+        check(light > 0.5 and ink > 20, f"{what}: the status bar is not drawn (light {light:.0%}, ink {ink} points)")
+    until_it_holds(look)
 
 
 def menu_titles(desk, window):
     """The menu titles of the window's bar as column ranges of ink on the screen."""
-    x, y, w, h = desk.geometry(window)
+    x, y, w, h = desk.shown(window)
     shot = desk.screenshot()
     rows = []
     for yy in range(y, y + 30):
@@ -539,10 +631,25 @@ def dismiss_alert_with_return(program):
     return alert
 
 
+def open_with_one_alert(program, path):
+    """Opens the file through the Open panel; the one alert that comes with its drawing closes on Return,
+    no other follows, and the drawing stays open. Returns its window."""
+    before = program.documents()
+    open_through_panel(program, path)
+    # The alert comes with the window and may take the keys first.
+    opened = program.wait_window("the drawing's window", lambda: next(
+        (w for w in program.documents() if w not in before), None))
+    dismiss_alert_with_return(program)
+    program.wait_idle(1.0)
+    check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
+    check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+    return opened
+
+
 def dump(tier, path, *options):
     r = subprocess.run([tier.dump, *options, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                        env=dict(os.environ, XDG_CONFIG_HOME=os.path.join(tier.scratch, "dump-config"),
-                                XDG_RUNTIME_DIR=tier.scratch, QT_QPA_PLATFORM="offscreen"), timeout=30)
+                                XDG_RUNTIME_DIR=tier.scratch, QT_QPA_PLATFORM="offscreen"), timeout=scaled(30))
     check(r.returncode == 0, f"dump_drawing could not read {path}: {r.stderr.strip()}")
     return [line.split() for line in r.stdout.splitlines()]
 
@@ -553,7 +660,7 @@ def lines_of(elements):
 
 def draw_clicked_line(program, window, a, b):
     """A line by two clicks at window points (fractions of the window's inside)."""
-    x, y, w, h = program.desk.geometry(window)
+    x, y, w, h = program.desk.shown(window)
     for fx, fy in (a, b):
         program.desk.click(x + int(fx * w), y + int(fy * h))
     program.wait_idle(0.3)
@@ -966,7 +1073,7 @@ def scenario_long_text_paste(tier):
     clip = "Pasted \u2300 12"
     feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=tier.desk.env,
                               stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    feeder.communicate(clip.encode("utf-8"), timeout=10)
+    feeder.communicate(clip.encode("utf-8"), timeout=scaled(10))
     held = lambda: tier.desk.x("xclip", "-selection", "clipboard", "-o") == clip
     wait_for("xclip to hold the text", held, 5)
     for confirm, want in (("KP_Enter", clip), ("Escape", "")):
@@ -1180,7 +1287,8 @@ def scenario_dxf_from_other_programs(tier):
 
 
 def idle_within(program, seconds, what):
-    """The program uses less than 5 % of a core over a quarter second within `seconds` from now."""
+    """The program uses less than 5 % of a core over a quarter second within `seconds` from now (grown with
+    the machine's load, as a wait is)."""
     start = time.monotonic()
     while True:
         program.check_alive()
@@ -1189,18 +1297,22 @@ def idle_within(program, seconds, what):
         now = time.monotonic()
         if (program.cpu_ticks() - ticks) / CLOCK_TICKS / (now - since) < 0.05:
             return now - start
-        check(now - start < seconds, f"{what}: the program is still busy after {now - start:.1f} s")
+        check(now - start < allowed(seconds, now - start),
+              f"{what}: the program is still busy after {now - start:.1f} s ({allowance_said(seconds, now - start)})")
 
 
 def check_inked(desk, window, what):
     """The drawing area shows the block's wide black strokes on white, and they cross at its middle."""
-    x, y, w, h = desk.geometry(window)
-    shot = desk.screenshot()
-    samples = [shot.luminance(x + i * w // 41, y + j * h // 41) for i in range(1, 41) for j in range(1, 41)]
-    dark, light = sum(v < 60 for v in samples), sum(v > 200 for v in samples)
-    check(dark > 40 and light > 400, f"{what}: {dark} dark and {light} light of 1600 sample points")
-    middle = [shot.luminance(x + w // 2 + dx, y + h // 2 + dy) for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
-    check(min(middle) < 60, f"{what}: no stroke at the middle of the window")
+
+    def look():
+        x, y, w, h = desk.shown(window)
+        shot = desk.screenshot()
+        samples = [shot.luminance(x + i * w // 41, y + j * h // 41) for i in range(1, 41) for j in range(1, 41)]
+        dark, light = sum(v < 60 for v in samples), sum(v > 200 for v in samples)
+        check(dark > 40 and light > 400, f"{what}: {dark} dark and {light} light of 1600 sample points")
+        middle = [shot.luminance(x + w // 2 + dx, y + h // 2 + dy) for dx in (-3, 0, 3) for dy in (-3, 0, 3)]
+        check(min(middle) < 60, f"{what}: no stroke at the middle of the window")
+    until_it_holds(look)
 
 
 def scenario_dxf_fan_out(tier):
@@ -1249,7 +1361,7 @@ BUILT_TOOL_GROUPS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]
 def choose_tool(program, window, group, tool, where=(0.5, 0.5)):
     """The tool from the tool menu a right click in the drawing pops up: its group's submenu, then the
     tool."""
-    x, y, w, h = program.desk.geometry(window)
+    x, y, w, h = program.desk.shown(window)
     program.desk.right_click(x + int(where[0] * w), y + int(where[1] * h))
     wait_for("the tool menu to open", program.desk.popups, 5)
     program.desk.key(*["Down"] * (BUILT_TOOL_GROUPS.index(group) + 1))
@@ -1520,7 +1632,7 @@ def scenario_drag_line_end(tier):
 def click_line_near(program, window, fx, fy, vertical):
     """A click on the drawn line found nearest the window point (fractions of the window's inside),
     looking across the line: sideways for a vertical line, up and down for a horizontal one."""
-    x, y, w, h = program.desk.geometry(window)
+    x, y, w, h = program.desk.shown(window)
     px, py = x + int(fx * w), y + int(fy * h)
     shot = program.desk.screenshot()
     for d in sorted(range(-30, 31), key=abs):
@@ -1725,7 +1837,7 @@ def make_symbol_and_save(program, doc, path, name):
     """Symbols (the sixth title) > Make Symbol from Selection: a click on the upper of the two lines
     drawn at 0.3 and 0.5 of the window marks both, base point 0,0, the name; then Ctrl+S writes the
     drawing's file again."""
-    x, y, w, h = program.desk.geometry(doc)
+    x, y, w, h = program.desk.shown(doc)
     choose_from_menu(program, doc, 5, "Make Symbol from Selection")
     program.desk.click(x + int(0.4 * w), y + int(0.3 * h))
     program.wait_idle(0.3)
@@ -1938,7 +2050,7 @@ def library_dialog(program, doc):
     """Symbols > Symbol Library…: the dialog and the place of its content's origin."""
     choose_from_menu(program, doc, 5, "Symbol Library…")
     dialog = wait_dialog(program, "Symbol Library")
-    return dialog, program.desk.geometry(dialog)[:2]
+    return dialog, program.desk.shown(dialog)[:2]
 
 
 def scenario_symbol_library(tier):
@@ -2351,13 +2463,13 @@ def scenario_pdf_area_to_clipboard(tier):
     def clipboard_pdf():
         with open(path, "wb") as out:
             subprocess.run(["xclip", "-selection", "clipboard", "-t", "application/pdf", "-o"],
-                           env=desk.env, stdout=out, stderr=subprocess.DEVNULL, timeout=20)
+                           env=desk.env, stdout=out, stderr=subprocess.DEVNULL, timeout=scaled(20))
         with open(path, "rb") as written:
             return written.read(5) == b"%PDF-"
 
     wait_for("the clipboard to hold the PDF", clipboard_pdf, 10)
     info = subprocess.run(["pdfinfo", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                          timeout=20).stdout
+                          timeout=scaled(20)).stdout
     pages = re.search(r"Pages:\s+(\d+)", info)
     size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
     check(pages and pages.group(1) == "1" and size is not None, f"pdfinfo says {info}")
@@ -2376,7 +2488,7 @@ def scenario_paste_picture(tier):
     with open(picture, "rb") as f:
         feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-t", "image/png", "-i"], env=tier.desk.env,
                                   stdin=f, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        feeder.wait(timeout=10)
+        feeder.wait(timeout=scaled(10))
     held = lambda: "image/png" in tier.desk.x("xclip", "-selection", "clipboard", "-t", "TARGETS", "-o")
     wait_for("xclip to offer the image", held, 5)
     program = Program(tier, "paste-picture")
@@ -2490,7 +2602,7 @@ def scenario_print_from_command_line(tier):
     wait_for("the alert to take the keys", lambda: printing.desk.active() == alert, 5)
     printing.desk.key("Return")
     try:
-        status = printing.process.wait(15)
+        status = printing.process.wait(scaled(15))
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after printing")
     tier.running.remove(printing)
@@ -2518,12 +2630,34 @@ def print_dialog_from_page_list(program):
             if name.endswith(".pdf"):
                 path = os.path.join(home, name)
                 info = subprocess.run(["pdfinfo", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                      text=True, timeout=20).stdout
+                                      text=True, timeout=scaled(20)).stdout
                 if "Pages:" in info:
                     return path, info
         return None
 
     return dialog, lambda: wait_for("the PDF file", written, 20)
+
+
+def page_around_a_line(program, doc, line, corners):
+    """A line typed from point to point, then File > Pages > New Page from Two Corners of the two corners
+    typed; the points as the command field takes them ("x,y")."""
+    for point in line:
+        type_point(program, point)
+    program.desk.key("Escape")
+    program.wait_idle(0.3)
+    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
+    for point in corners:
+        type_point(program, point)
+    program.wait_idle(0.3)
+
+
+def print_page(program):
+    """Command-P: the page list and the print dialog answered with Return; a function that waits for
+    the PDF file written and gives its path and what pdfinfo says of it."""
+    program.desk.key("ctrl+p")
+    dialog, written = print_dialog_from_page_list(program)
+    program.desk.key("Return")
+    return dialog, written
 
 
 def scenario_print_frame_into_pdf(tier):
@@ -2537,30 +2671,89 @@ def scenario_print_frame_into_pdf(tier):
     doc = new_document(program)
     program.wait_settled(doc, steady=0.5)
     desk = program.desk
-    type_point(program, "10,10")
-    type_point(program, "150,100")
-    desk.key("Escape")
-    program.wait_idle(0.3)
-    choose_from_menu(program, doc, 1, "Pages", "New Page from Two Corners")
     # Corners typed: 180 x 120 mm at 1:1 fit one sheet.
-    type_point(program, "0,0")
-    type_point(program, "180,120")
-    program.wait_idle(0.3)
-    desk.key("ctrl+p")
-    dialog, written = print_dialog_from_page_list(program)
-    desk.key("Return")
+    page_around_a_line(program, doc, ("10,10", "150,100"), ("0,0", "180,120"))
+    dialog, written = print_page(program)
     program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
     path, info = written()
     check(re.search(r"Pages:\s+1\b", info) and "595 x 842 pts" in info, f"pdfinfo says {info}")
     checked = subprocess.run(["qpdf", "--check", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                             text=True, timeout=20).stdout
+                             text=True, timeout=scaled(20)).stdout
     check("No syntax or stream encoding errors" in checked, f"qpdf says {checked}")
-    gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", path], stdout=subprocess.PIPE, timeout=20).stdout
+    gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", path], stdout=subprocess.PIPE, timeout=scaled(20)).stdout
     pixels = gray[gray.index(b"255\n") + 4:] if b"255\n" in gray else b""
     check(pixels and min(pixels) < 160, f"the page shows no line (darkest {min(pixels) if pixels else None})")
     check(not program.alerts(), "an alert came up")
     save_through_panel(program, os.path.join(tier.scratch, "Printed.cadx"))
     program.quit()
+
+def pdf_ink(path, page, columns=None, rows=None):
+    """Dark pixels of a PDF page at 72 pixels an inch, within the columns and rows given."""
+    gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", str(page), "-l", str(page), path],
+                          stdout=subprocess.PIPE, timeout=20).stdout
+    head = gray.split(b"\n", 3)
+    width, height = (int(v) for v in head[1].split())
+    pixels = head[3]
+    columns = columns or range(width)
+    rows = rows or range(height)
+    return sum(1 for r in rows for c in columns if pixels[r * width + c] < 160)
+
+
+def scenario_pages_at_the_drawings_scale(tier):
+    """At 1:50 (Settings > Drawing Format) a page made from two corners typed in the drawing's own
+    lengths, 1000,2500 and 19000,13500 (360 x 220 mm on the sheet), prints through the print dialog on
+    two A4 sheets with the line across it whole, not reduced once more by the scale. Then a page of the
+    sheet's own size (210 x 297 mm) with a line 2 mm inside its edge brings the alert about the printer's
+    margins before anything prints; Return (Reduce) prints it on one sheet with that line."""
+    program = Program(tier, "print-scale", extra_env={"CUPS_SERVER": "/nonexistent/cups.sock"})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    choose_from_menu(program, doc, 6, "Drawing Format…")
+    open_dialog(program, "Drawing Format")
+    desk.key("Tab", "Tab")  # the scale field, its text selected
+    desk.type("0.02")
+    desk.key("Return")
+    program.wait_window("the dialog to close", lambda: not program.dialogs())
+    page_around_a_line(program, doc, ("1000,8000", "19000,8000"), ("1000,2500", "19000,13500"))
+    dialog, written = print_page(program)
+    program.wait_window("the print dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()])
+    path, info = written()
+    check(re.search(r"Pages:\s+2\b", info) and "595 x 842 pts" in info, f"not two sheets of A4: {info}")
+    ink = pdf_ink(path, 1) + pdf_ink(path, 2)
+    check(ink >= 1000, f"the 360 mm line (1020 points) left {ink} dark pixels on the two sheets")
+    check(not program.alerts(), "an alert came up")
+    os.remove(path)
+
+    # The drawing closed without saving, a new one at 1:1.
+    desk.key("ctrl+w")
+    program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
+    desk.key("ctrl+d")
+    program.wait_window("the drawing to close", lambda: not program.documents() and not program.alerts(), 5)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    page_around_a_line(program, doc, ("2,100", "2,200"), ("0,0", "210,297"))
+    dialog, written = print_page(program)
+    alert = program.wait_window("the question about the printer's margins",
+                                lambda: (program.alerts() or [None])[0])
+    wait_for("the question to take the keys", lambda: desk.active() == alert, 5)
+    check_on_screen(desk, alert, "the question")
+    shoot(tier, "margins-question")
+    desk.key("Return")  # Reduce
+    program.wait_window("the question to go", lambda: alert not in program.alerts(), 5)
+    path, info = written()
+    check(re.search(r"Pages:\s+1\b", info), f"not one sheet: {info}")
+    # The line 2 mm inside the page's left edge, 5.7 points from the sheet's: printed reduced, it lies
+    # in the printable area.
+    ink = pdf_ink(path, 1, range(0, 40), range(300, 540))
+    check(ink > 50, f"the line by the edge is not on the sheet ({ink} dark pixels)")
+    desk.key("ctrl+w")
+    program.wait_window("the save-changes alert", lambda: (program.alerts() or [None])[0])
+    desk.key("ctrl+d")
+    program.wait_window("the drawing to close", lambda: not program.documents() and not program.alerts(), 5)
+    program.quit()
+
 
 def frames_of(elements):
     """(kind, x1, y1, x2, y2, orientation) of each frame (page) saved."""
@@ -2655,7 +2848,7 @@ def scenario_placed_page_on_a_landscape_sheet(tier):
     # Every sheet as the eye sees it: none may be blank.
     for n in range(1, sheets + 1):
         gray = subprocess.run(["pdftoppm", "-r", "72", "-gray", "-f", str(n), "-l", str(n), pdf],
-                              stdout=subprocess.PIPE, timeout=20).stdout
+                              stdout=subprocess.PIPE, timeout=scaled(20)).stdout
         width, height = (int(v) for v in gray.split(b"\n")[1].split())
         pixels = gray[gray.index(b"255\n") + 4:]
         rows = [pixels[r * width:(r + 1) * width] for r in range(height)]
@@ -2671,7 +2864,7 @@ def scenario_placed_page_on_a_landscape_sheet(tier):
     col, row = round(842 - u), round(595 - (18 + (400 - page[1]) * 72 / 25.4))
     darkest = min(sheet[r][c] for r in range(row - 4, row + 5) for c in range(col - 4, col + 5))
     check(darkest < 200, f"no ink of the circle at column {col}, row {row} of the sheet (darkest {darkest})")
-    text = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=20).stdout
+    text = subprocess.run(["pdftotext", pdf, "-"], stdout=subprocess.PIPE, text=True, timeout=scaled(20)).stdout
     check("Valve" in text, f"the text is not on the sheet: {text!r}")
 
     # The sheet was that print's: the page keeps its portrait sheet, also saved.
@@ -2885,7 +3078,7 @@ def status_strip(desk, window):
     """The document window's status strip from a screenshot: the rows from the grey line over it to the
     window's bottom, and the dark pixels of its number boxes (pen, width, layer, group, scale) by row
     from that line, and the screenshot."""
-    left, top, width, height = desk.geometry(window)
+    left, top, width, height = desk.shown(window)
     shot = desk.screenshot()
     bottom = top + height
     line = None
@@ -2903,7 +3096,7 @@ def status_strip(desk, window):
 
 
 def save_window_bottom(shot, desk, window, rows, path):
-    left, top, width, height = desk.geometry(window)
+    left, top, width, height = desk.shown(window)
     n = shot.pixel_bytes
     out = []
     for y in range(top + height - rows, top + height):
@@ -2921,7 +3114,7 @@ def check_status_text_inside(tier, desk, doc):
     line over them, none on the window's last row."""
     line, rows, ink, shot = status_strip(desk, doc)
     os.makedirs(tier.output, exist_ok=True)
-    save_window_bottom(shot, desk, doc, min(60, desk.geometry(doc)[3]),
+    save_window_bottom(shot, desk, doc, min(60, desk.shown(doc)[3]),
                        os.path.join(tier.output, f"status-strip-{desk.width}x{desk.height}-{desk.wm}.png"))
     check(sum(ink.values()) > 0, f"no text in the status strip of {rows} rows")
     check(ink[1] == 0 and ink[rows - 1] == 0,
@@ -2994,7 +3187,7 @@ def scenario_palette_clicks_keep_the_keyboard(tier):
 
 def status_bar_point(desk, window, x):
     """A point of the status bar along the window's bottom edge, x pixels from the left."""
-    left, top, width, height = desk.geometry(window)
+    left, top, width, height = desk.shown(window)
     return left + x, top + height - 7
 
 
@@ -3027,7 +3220,7 @@ def scenario_status_bar_pop_ups(tier):
 
 def click_dialog_item(program, dialog, top, left, bottom, right):
     """A click at the middle of a dialog item given by its rectangle in the dialog's resource."""
-    x, y, w, h = program.desk.geometry(dialog)
+    x, y, w, h = program.desk.shown(dialog)
     program.desk.click(x + (left + right) // 2, y + (top + bottom) // 2)
     program.wait_idle(0.2)
 
@@ -3399,7 +3592,7 @@ def panel_pop_up(program, panel, below=0):
     there (the Open panel's two check boxes); the click goes to the middle of the control found so,
     counted upward in the area's left column."""
     desk = program.desk
-    x, y, w, h = desk.geometry(panel)
+    x, y, w, h = desk.shown(panel)
     shot = desk.screenshot()
     column = x + 24
     background = shot.rgb(x + 3, y + h - 3)
@@ -3722,7 +3915,7 @@ def open_list_through_panel(program, path, downs, picture=None):
             (w for w, p in program.dialogs() if p["title"] == "Import Options"), None))
         program.wait_settled(options, steady=0.5)
         desk.screenshot().save_png(picture)
-        x, y, _, _ = desk.geometry(options)
+        x, y, _, _ = desk.shown(options)
         desk.click(x + 348, y + 366)  # Cancel
         program.wait_window("the import options to close", lambda: not any(
             p["title"] == "Import Options" for _, p in program.dialogs()), 5)
@@ -3795,8 +3988,8 @@ def scenario_hole_and_point_lists(tier):
     check(lines[0] == b"HOLES" and lines[-1] == b"" and b"\n" not in data, f"the hole list reads {data!r}")
     ys = [line.split(b";")[1] for line in lines[1:-1]]
     check(ys == [b"30,000", b"15,000", b"5,000"], f"the holes are written in the order {ys}")
-    # The name read back stands at its label, not on the centre, so it names no hole when written again.
-    check(lines[1] == b"20,000;30,000;2,500;1", f"the flagged hole reads {lines[1]!r}")
+    # The name read back stands at its label and refers to its hole, so it is written again.
+    check(lines[1] == b"20,000;30,000;2,500;1;A1;21,000;31,000", f"the flagged hole reads {lines[1]!r}")
     check(desk.props(doc)["title"] == "plate.cadx", f"the window is {desk.props(doc)['title']!r}")
 
     # An STL file by its format (entry 7) with dialog 188 looked at first, and a CNO list (entry 11).
@@ -3819,6 +4012,45 @@ def scenario_hole_and_point_lists(tier):
         check(found == expect[1], f"{os.path.basename(path)} opened with {found} {expect[0]} elements")
         settings = next(e for e in elements if e[0] == "settings")
         check(float(settings[1]) == 0.001 and settings[2] == "-3", f"{os.path.basename(path)}: settings {settings}")
+    program.quit()
+
+
+def survey_record(number, name, east, north, height):
+    """A record of a surveyor's list: its fields in their columns (characters), quotes in 1 and 80."""
+    line = [" "] * 80
+    line[0] = line[79] = '"'
+    for column, text in ((10, number), (17, name), (38, "Y"), (40, east), (53, "X"), (55, north), (71, height)):
+        line[column - 1:column - 1 + len(text)] = list(text)
+    return "".join(line)
+
+
+def scenario_lists_name_what_they_skip(tier):
+    """A surveyor's list in UTF-8 with a damaged coordinate and a height that is no number, and a hole
+    list with a hole of negative radius, each opened from the Open panel: one alert each (what was
+    skipped and where), Return closes it, no other alert follows, and the drawing keeps what could be
+    read: the survey points joined past the damaged one, a name upper-cased beyond ASCII, the holes
+    that can be drilled."""
+    survey = os.path.join(tier.scratch, "Site.txt")
+    with open(survey, "w", encoding="utf-8", newline="\r\n") as f:
+        f.write(survey_record("101", "Gebäude", "3500000.500", "5800000.250", "") + "\n")
+        f.write(survey_record("102", "", "3ABC388.114", "5800010.000", "") + "\n")
+        f.write(survey_record("103", "", "3500020.000", "5800020.000", "abc") + "\n")
+    holes = os.path.join(tier.scratch, "Plate.fix")
+    with open(holes, "wb") as f:
+        f.write(b"HOLES\r10,000;5,000;1,000;0\r90,000;20,000;-4,000;0\r20,000;30,000;2,500;0;A1;21,000;31,000\r")
+    program = Program(tier, "lists-skipped")
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_settled(app, steady=0.5)
+    for path in (survey, holes):
+        open_with_one_alert(program, path)
+        save_through_panel(program, os.path.splitext(path)[0] + ".cadx")
+    site = dump(tier, os.path.join(tier.scratch, "Site.cadx"), "--texts")
+    read = [tuple(sorted([line[:2], line[2:]])) for line in lines_of(site)]
+    check(read == [((3500000.5, 5800000.25), (3500020.0, 5800020.0))], f"the survey came in with the lines {read}")
+    names = [bytes.fromhex(e[1]).decode("utf-8") for e in site if e[0] == "text-utf8"]
+    check("GEBÄUDE" in names and "103" in names, f"the survey's texts are {names}")
+    arcs = [e for e in dump(tier, os.path.join(tier.scratch, "Plate.cadx")) if e[0] == "arc"]
+    check(len(arcs) == 2 and all(float(e[3]) > 0 for e in arcs), f"the hole list came in with the arcs {arcs}")
     program.quit()
 
 
@@ -3977,15 +4209,7 @@ def scenario_imports_tell_what_they_left_out(tier):
     app = program.wait_window("the application window", program.application_window)
     program.wait_settled(app, steady=0.5)
     for path, lines in ((plot, 2), (solids, 0)):
-        before = program.documents()
-        open_through_panel(program, path)
-        # The alert comes with the window and may take the keys first.
-        opened = program.wait_window("the drawing's window", lambda: next(
-            (w for w in program.documents() if w not in before), None))
-        dismiss_alert_with_return(program)
-        program.wait_idle(1.0)
-        check(not program.alerts(), f"another alert followed {os.path.basename(path)}")
-        check(opened in program.documents(), f"the drawing of {os.path.basename(path)} did not stay open")
+        open_with_one_alert(program, path)
         native = os.path.join(tier.scratch, os.path.basename(path) + ".cadx")
         save_through_panel(program, native)
         read = lines_of(dump(tier, native))
@@ -4004,7 +4228,7 @@ def line_in_object_info(tier, name, leaf):
     lines = lines_of(dump(tier, path))
     check(len(lines) == 1, f"one line drawn: {lines}")
     choose_tool(program, doc, 7, 9, where=(0.5, 0.6))
-    x, y, w, h = program.desk.geometry(doc)
+    x, y, w, h = program.desk.shown(doc)
     program.desk.click(x + int(0.4 * w), y + int(0.3 * h))
     palette = program.wait_window("the object info palette showing the line",
                                   lambda: object_info_palette(program, "Line"))
@@ -4118,6 +4342,49 @@ def private_session_bus(folder):
     return daemon, "unix:path=" + socket
 
 
+def stop_session_bus(daemon):
+    daemon.terminate()
+    try:
+        daemon.wait(scaled(10))
+    except subprocess.TimeoutExpired:
+        daemon.kill()
+        daemon.wait(scaled(10))
+
+
+def wait_for_bus_name(program):
+    wait_for("the program on the bus", lambda: subprocess.run(
+        ["gdbus", "introspect", "--session", "--dest", "org.draftwerk.Draftwerk", "--object-path",
+         "/org/draftwerk/Draftwerk"], env=program.env, capture_output=True).returncode == 0, 10)
+
+
+def run_outside(program, command, what, timeout=30):
+    """Runs the command to its end within timeout seconds; no alert may come meanwhile. (status, output,
+    errors)"""
+    outside = subprocess.Popen(command, env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               text=True)
+    try:
+        def answered():
+            check(not program.alerts(), f"{what} waits for an alert")
+            return outside.poll() is not None
+        program.wait_window(f"{what} to end", answered, timeout)
+        out, err = outside.communicate(timeout=scaled(10))
+    finally:
+        if outside.poll() is None:
+            outside.kill()
+            outside.wait(scaled(10))
+    return outside.returncode, out.strip(), err.strip()
+
+
+def bus_send(program, event_class, event_id, parameters, timeout=30):
+    """A scripted call over the session bus; its reply, which must come within timeout seconds."""
+    status, out, err = run_outside(
+        program, ["gdbus", "call", "--session", "--timeout", str(int(scaled(timeout))), "--dest", "org.draftwerk.Draftwerk",
+                  "--object-path", "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send",
+                  event_class, event_id, parameters], f"the call {event_id} {parameters}", timeout)
+    check(status == 0, f"gdbus {event_id} failed: {err}")
+    return out
+
+
 def frames_apart(a, b):
     """Two rectangles (x, y, width, height) that share no pixel."""
     ax, ay, aw, ah = a
@@ -4129,7 +4396,7 @@ def drag_title_bar(program, window, dx, dy):
     """A press on the window's title bar a third of the way along (clear of the window manager's icon
     and buttons), moved by (dx, dy) in steps and released."""
     desk = program.desk
-    x, y, w, h = desk.geometry(window)
+    x, y, w, h = desk.shown(window)
     top = (desk.props(window)["extents"] or (0, 0, 20, 0))[2]
     x0, y0 = x + w // 3, y - top // 2
     desk.move(x0, y0)
@@ -4147,7 +4414,7 @@ def triple_click(desk, x, y):
 def info_field_point(desk, palette, index, fields):
     """The middle of text field `index` (from 0) of an object info palette of `fields` rows: the rows
     fill the palette above the apply button's strip of 24 pixels, 3 pixels below the last row."""
-    x, y, w, h = desk.geometry(palette)
+    x, y, w, h = desk.shown(palette)
     row = (h - 24 - 3) / fields
     return x + 150, y + int(2 + index * row + 5)
 
@@ -4306,37 +4573,14 @@ def scenario_script_over_session_bus(tier):
             return (f"('obj ', <{{'want': <('type', <'prop'>)>, 'from': <{window}>, "
                     f"'form': <('enum', <'prop'>)>, 'seld': <('type', <'{code}'>)>}}>)")
 
-        def run_outside(command, what):
-            """Runs the command to its end; no alert may come meanwhile. (status, output, errors)"""
-            outside = subprocess.Popen(command, env=program.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                       text=True)
-            try:
-                def answered():
-                    check(not program.alerts(), f"{what} waits for an alert")
-                    return outside.poll() is not None
-                program.wait_window(f"{what} to end", answered, 30)
-                out, err = outside.communicate(timeout=10)
-            finally:
-                if outside.poll() is None:
-                    outside.kill()
-                    outside.wait(10)
-            return outside.returncode, out.strip(), err.strip()
-
         def send(event_id, parameters):
-            status, out, err = run_outside(
-                ["gdbus", "call", "--session", "--timeout", "30", "--dest", "org.draftwerk.Draftwerk", "--object-path",
-                 "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send", "core", event_id, parameters],
-                f"the call {event_id}")
-            check(status == 0, f"gdbus {event_id} failed: {err}")
-            return out
+            return bus_send(program, "core", event_id, parameters)
 
         def save(path, *more):
             return send("save", "{'----': <" + window + ">, 'kfil': <'" + path + "'>" + "".join(
                 ", " + m for m in more) + "}")
 
-        wait_for("the program on the bus", lambda: subprocess.run(
-            ["gdbus", "introspect", "--session", "--dest", "org.draftwerk.Draftwerk", "--object-path",
-             "/org/draftwerk/Draftwerk"], env=program.env, capture_output=True).returncode == 0, 10)
+        wait_for_bus_name(program)
         reply = send("setd", "{'----': <" + prop("ppos") + ">, 'data': <('QDpt', <[<180>, <260>]>)>}")
         check(reply == "(0, <('null', <''>)>)", f"setting the position answered {reply}")
         # The window's inside holds its menu bar above the drawing's port, which starts at the point.
@@ -4376,18 +4620,13 @@ def scenario_script_over_session_bus(tier):
         check(save(sample, "'svCp': <true>") == "(0, <0>)", "saving a native copy failed")
         script = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
                               "Resources", "Scripts", "Save as DXF.sh")
-        status, out, err = run_outside(["sh", script, sample], "the sample script")
+        status, out, err = run_outside(program, ["sh", script, sample], "the sample script")
         check(status == 0, f"the sample script ended with {status}: {out} {err}")
         with open(os.path.join(folder, "Sample.dxf"), "rb") as f:
             check(b"SECTION" in f.read(), "the sample script's DXF copy has no sections")
         program.quit()
     finally:
-        daemon.terminate()
-        try:
-            daemon.wait(10)
-        except subprocess.TimeoutExpired:
-            daemon.kill()
-            daemon.wait(10)
+        stop_session_bus(daemon)
 
 
 def arranged_rects(width, height, n, mode):
@@ -4554,6 +4793,156 @@ def scenario_a_full_text_says_so(tier):
     texts = [bytes.fromhex(e[1]) if len(e) > 1 else b"" for e in dump(tier, path, "--texts") if e[0] == "text-utf8"]
     expected = (typed[:254] + "Z").encode()
     check(texts == [expected], f"the saved drawing holds the texts {texts}, not the first 254 letters and Z")
+    program.quit()
+
+
+def scenario_batch_of_opens_over_session_bus(tier):
+    """A script opens a batch of files over the session bus, one call a file: a drawing, a missing file,
+    one the user may not read, a drawing of the same name from another folder, an empty file and a
+    picture named as DXF. Each call is answered within seconds with its own code, no alert or question
+    comes up meanwhile, and the drawing of the same name opens as an untitled second window."""
+    folder = os.path.join(tier.scratch, "ob-bus")
+    os.mkdir(folder, 0o700)
+    daemon, address = private_session_bus(folder)
+    try:
+        # Run as root, the program must not read past a file's mode: the bounding set leaves it no
+        # capability to override file permissions, as an ordinary user has none.
+        wrapper = ["--bounding-set=-dac_override,-dac_read_search", "--", tier.program] if os.geteuid() == 0 else []
+        program = Program(tier, "ob-batch", args=wrapper, executable="setpriv" if wrapper else None,
+                          extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
+        program.wait_window("the application window", program.application_window)
+        wait_for_bus_name(program)
+
+        def send(event_class, event_id, parameters):
+            # Within seconds: a call that waited for a person would run into this limit.
+            return bus_send(program, event_class, event_id, parameters, timeout=10)
+
+        # The drawing, saved by a script from a new window, and a copy of it in another folder.
+        doc = new_document(program)
+        program.wait_settled(doc)
+        draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+        program.desk.key("Escape")
+        first, second = (os.path.join(folder, d, "flange.cadx") for d in ("a", "b"))
+        for path in (first, second):
+            os.mkdir(os.path.dirname(path))
+        window = ("('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
+                  "'form': <('enum', <'indx'>)>, 'seld': <1>}>)")
+        check(send("core", "save", "{'----': <" + window + ">, 'kfil': <'" + first + "'>}") == "(0, <0>)",
+              "the script could not save the drawing")
+        check(send("core", "clos", "{'----': <" + window + ">}").startswith("(0,"), "closing failed")
+        program.wait_window("the drawing to close", lambda: not program.documents())
+        for name in ("flange.cadx", "._flange.cadx"):
+            if os.path.exists(os.path.join(folder, "a", name)):
+                shutil.copyfile(os.path.join(folder, "a", name), os.path.join(folder, "b", name))
+        secret = os.path.join(folder, "secret.dxf")
+        write_dxf(secret, [(0, "SECTION"), (2, "ENTITIES"), (0, "ENDSEC"), (0, "EOF")])
+        os.chmod(secret, 0)
+        empty = os.path.join(folder, "empty.dxf")
+        open(empty, "wb").close()
+        picture = os.path.join(folder, "picture.dxf")
+        with open(picture, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + bytes(64))
+        none = "('null', <''>)"
+        for path, code in ((first, 0), (os.path.join(folder, "missing.cadx"), -43), (secret, -5000),
+                           (second, 0), (empty, -10120), (picture, -10121)):
+            reply = send("aevt", "odoc", "{'----': <['" + path + "']>}")
+            check(reply == f"({code}, <{none}>)", f"opening {os.path.basename(path)} answered {reply}, not {code}")
+        docs = program.wait_window("two drawings", lambda: len(program.documents()) == 2 and program.documents())
+        titles = sorted(program.desk.props(d)["title"] for d in docs)
+        check(titles[0].startswith("Untitled") and titles[1].startswith("flange"),
+              f"the drawings opened are titled {titles}")
+        program.wait_idle(0.5)
+        check(not program.alerts(), "an alert came after the batch")
+        os.chmod(secret, 0o600)
+        program.quit()
+    finally:
+        stop_session_bus(daemon)
+
+
+def utf8_title(desk, window):
+    """The window's title as the window manager shows it (_NET_WM_NAME), decoded from xprop's escapes."""
+    out = desk.x("xprop", "-id", hex(window), "_NET_WM_NAME")
+    m = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', out)
+    if not m:
+        return ""
+    # Outside a UTF-8 locale xprop writes the bytes beyond ASCII as octal escapes.
+    raw = re.sub(rb"\\([0-7]{3})", lambda e: bytes([int(e.group(1), 8)]), m.group(1).encode("utf-8"))
+    return raw.decode("utf-8", "replace")
+
+
+def scenario_signs_and_names_as_typed(tier):
+    """Coordinates with a sign the field cannot read (100<45) bring the alert that says so and draw
+    nothing; a room label with m² and an emoji pasted from another program is kept whole; a drawing
+    whose file name holds an emoji shows the changed mark before that name in its title, and Quit's
+    question names it so."""
+    alert_log = os.path.join(tier.scratch, "signs-alerts.log")
+
+    def said():
+        if not os.path.exists(alert_log):
+            return []
+        with open(alert_log, encoding="utf-8") as f:
+            return [line.split("\t", 1)[1] for line in f.read().splitlines()]
+
+    label = "20,40 m\u00b2 Diele \U0001F6AA"
+    feeder = subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=tier.desk.env,
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    feeder.communicate(label.encode("utf-8"), timeout=10)
+    wait_for("xclip to hold the label", lambda: tier.desk.x("xclip", "-selection", "clipboard", "-o") == label, 5)
+
+    program = Program(tier, "signs", extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    choose_tool(program, doc, 0, 0)  # Lines: through two points
+    type_point(program, "10,10")
+    type_point(program, "100<45")
+    dismiss_alert_with_return(program)
+    check(said() == ["This character cannot be read here."], f"the alerts said {said()}")
+    wait_for("the drawing to take the keys again", lambda: desk.active() == doc, 5)
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    choose_tool(program, doc, 3, 0)  # Texts: text at a point
+    type_point(program, "30,40")
+    program.wait_idle(0.3)
+    desk.key("ctrl+v")
+    desk.key("Return")
+    program.wait_idle(0.3)
+    check(len(said()) == 1, f"the label raised alerts: {said()[1:]}")
+    path = os.path.join(tier.scratch, "Diele.cadx")
+    save_through_panel(program, path)
+    elements = dump(tier, path, "--texts")
+    texts = [bytes.fromhex(e[1]).decode("utf-8") for e in elements if e[0] == "text-utf8" and len(e) > 1]
+    check(texts == [label], f"the saved drawing holds the texts {texts}")
+    check(lines_of(elements) == [], f"the refused coordinates drew {lines_of(elements)}")
+    program.quit()
+
+    # The drawing under a name with an emoji, as another program may have named it (without a sidecar,
+    # its type comes from the extension), opened from the command line.
+    leaf = "Diele \U0001F6AA.cadx"
+    named = os.path.join(tier.scratch, leaf)
+    os.rename(path, named)
+    os.remove(os.path.join(tier.scratch, "._Diele.cadx"))
+    program = Program(tier, "signs-named", args=(named,), extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    doc = program.wait_window("the drawing's window", lambda: (program.documents() or [None])[0])
+    program.wait_settled(doc, steady=0.5)
+    wait_for("the title to name the file", lambda: utf8_title(desk, doc) == leaf, 5)
+    choose_tool(program, doc, 0, 0)
+    draw_clicked_line(program, doc, (0.2, 0.3), (0.5, 0.3))
+    desk.key("Escape")
+    wait_for("the changed mark before the name", lambda: utf8_title(desk, doc) == "\u25c6 " + leaf, 5)
+    desk.key("ctrl+q")
+    question = program.wait_window("Quit's question", lambda: (program.alerts() or [None])[0])
+    check(said()[1:] == [leaf], f"Quit asked {said()[1:]}")
+    wait_for("the question to take the keys", lambda: desk.active() == question, 5)
+    desk.key("Escape")
+    program.wait_window("the question to go", lambda: question not in program.alerts(), 5)
+    desk.key("ctrl+z")
+    program.wait_idle(0.3)
+    mtime = os.stat(named).st_mtime_ns
+    desk.key("ctrl+s")
+    program.wait_window("Save to write the file again", lambda: os.stat(named).st_mtime_ns != mtime)
+    wait_for("the title without the mark", lambda: utf8_title(desk, doc) == leaf, 5)
     program.quit()
 
 
@@ -4771,6 +5160,8 @@ SCENARIOS = [
     ("AP a dimension pen refused in an alert", scenario_dimension_pen_refused, False),
     ("AG --print tells each file that does not print and ends", scenario_print_from_command_line, False),
     ("AE a frame printed into a PDF file through the print dialogs", scenario_print_frame_into_pdf, False),
+    ("PS pages at the drawing's scale print at their size; the printer's margins are asked about",
+     scenario_pages_at_the_drawings_scale, False),
     ("AV a placed page printed on a landscape sheet chosen in the print dialog's properties",
      scenario_placed_page_on_a_landscape_sheet, True),
     ("AJ palettes are tool windows of their size", scenario_palettes_are_tool_windows, False),
@@ -4818,6 +5209,12 @@ SCENARIOS = [
     ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
      scenario_names_that_begin_with_menu_signs, False),
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
+    ("LS a survey list and a hole list opened with records they cannot use name them in one alert",
+     scenario_lists_name_what_they_skip, False),
+    ("OB a batch of opens over the session bus: each file answered at once with its own code, nobody asked",
+     scenario_batch_of_opens_over_session_bus, False),
+    ("UN unreadable coordinates refused, a label with m\u00b2 and an emoji pasted whole, a file name with an emoji "
+     "in the title with the changed mark before it and in Quit's question", scenario_signs_and_names_as_typed, False),
     ("FK the drawing in front takes the keys and the palettes, however it came there",
      scenario_front_drawing_takes_the_keys, "all"),
     ("FP the Save panel takes a typed path into another folder, refuses a missing one, asks about the file typed",

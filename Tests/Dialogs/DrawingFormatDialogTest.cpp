@@ -12,6 +12,7 @@
 #include "Platform/MacRoman.h"
 #include "Shell/MenuBar.h"
 #include "MessageCapture.h"
+#include "SettingsDialogSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,7 +66,7 @@ TEST_F(DrawingFormat, ChosenFormatShowsItsOwnPageSizeAndATypedSideStaysAfterCanc
     EXPECT_FALSE(doc->drawing->changed);
 }
 
-TEST_F(DrawingFormat, NewFormatReplacesTheFrameAndScalesTheTemplateToScaleOne) {
+TEST_F(DrawingFormat, NewFormatReplacesTheFrameAtTheSizeOfItsPaperAndKeepsTheScale) {
     doc->settings->drawingScale = 0.5;
     FrameLine(100);
     Draw(0, 0, 10, 10);
@@ -76,9 +77,10 @@ TEST_F(DrawingFormat, NewFormatReplacesTheFrameAndScalesTheTemplateToScaleOne) {
     RunLoop();
     ASSERT_EQ(answers.asked, std::vector<SInt16>{kFormatChangeAlert});
     EXPECT_EQ(doc->settings->paperFormat, 3);
-    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 1.0);
-    // The A3 template, 420 wide, scaled by 1 / 0.5; the old frame gone; the drawing kept.
-    EXPECT_DOUBLE_EQ(FrameWidth(), 840);
+    // The frame lies on the sheet: the A3 template, 420 wide, at any scale; the old frame gone; the
+    // drawing and its scale kept.
+    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 0.5);
+    EXPECT_DOUBLE_EQ(FrameWidth(), 420);
     EXPECT_EQ(PStrToUTF8(TitleBlockField(doc->drawing->titleBlock, 6)), "A3");
     int drawn = 0;
     for (LineRecord* l = doc->lineHead->next; l != nullptr; l = l->next)
@@ -93,7 +95,7 @@ TEST_F(DrawingFormat, FormatAlertAnsweredNoAndFormatWithoutTemplate) {
         double width; // of layer 1023 afterwards
         UInt16 storedFormat;
         double scale;
-    } cases[] = {{1, 3, 100, 7, 0.5}, {2, 8, 0, 8, 1.0}};
+    } cases[] = {{1, 3, 100, 7, 0.5}, {2, 8, 0, 8, 0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         FreshDocument();
@@ -110,23 +112,24 @@ TEST_F(DrawingFormat, FormatAlertAnsweredNoAndFormatWithoutTemplate) {
     }
 }
 
-TEST_F(DrawingFormat, NewScaleScalesOnlyTheFrame) {
-    FrameLine(100);
+TEST_F(DrawingFormat, NewScaleLeavesTheFrameAsLargeAsItsPaper) {
+    // Lengths are on the sheet: at 1:50 the A3 frame is still 420 mm wide, as a page prints it.
+    FrameLine(420);
     Draw(0, 0, 10, 0);
     Open();
-    TypeScale("2");
+    TypeScale("0.02");
     QueueReturn();
     RunLoop();
-    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 2);
-    EXPECT_DOUBLE_EQ(FrameWidth(), 200);
+    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 0.02);
+    EXPECT_DOUBLE_EQ(FrameWidth(), 420);
     EXPECT_DOUBLE_EQ(Last()->x2, 10);
-    // OK without a change keeps a small scale exactly and leaves the frame.
+    // OK without a change keeps a small scale exactly.
     doc->settings->drawingScale = 1.0 / 2000;
     Open();
     QueueReturn();
     RunLoop();
     EXPECT_EQ(doc->settings->drawingScale, 1.0 / 2000);
-    EXPECT_DOUBLE_EQ(FrameWidth(), 200);
+    EXPECT_DOUBLE_EQ(FrameWidth(), 420);
 }
 
 TEST_F(DrawingFormat, ScaleOrUnitFactorThatIsNotAPositiveNumberIsRefused) {
@@ -231,4 +234,46 @@ TEST(RescaleElementSizes, MultipliesEveryUnitFactorAndRebuildsDimensionTexts) {
     EXPECT_NE(PStrToUTF8(doc->dimensionHead->next->text), before);
     DisposeDocumentWindow(doc);
     GuiTestTearDown();
+}
+
+// The scale pop-up shows the drawing's scale beside the field: a preset as itself, another scale on
+// top of the presets. A preset chosen goes into the field and the drawing.
+TEST_F(DrawingFormat, ScalePopUpShowsTheDrawingsScale) {
+    const struct {
+        Float64 scale;
+        const char *field, *popup;
+    } cases[] = {{0.02, "0.020", "1:50"},
+                 {0.01, "0.010", "1:100"},
+                 {2.0, "2.000", "2:1"},
+                 {1.0, "1.000", "1:1"},
+                 {0.3, "0.300", "0.300"}};
+    auto shown = [](DialogRef dialog) {
+        Str255 text;
+        GetMenuItemText(GetPopupMenu(dialog, 11), GetItemValue(dialog, 11), text);
+        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        doc->settings->drawingScale = c.scale;
+        settings_test::WhenIdle([&](DialogRef dialog) {
+            EXPECT_EQ(settings_test::ItemText(dialog, 12), c.field);
+            EXPECT_EQ(shown(dialog), c.popup);
+            QueueReturn();
+        });
+        Open();
+        RunLoop();
+        EXPECT_EQ(doc->settings->drawingScale, c.scale);
+    }
+    // With 0.3 on top and its separator, "1:100" is the twelfth entry.
+    settings_test::WhenIdle([&](DialogRef) {
+        Popup(11, 12);
+        settings_test::WhenIdle([&](DialogRef dialog) {
+            EXPECT_EQ(settings_test::ItemText(dialog, 12), "0.010");
+            EXPECT_EQ(shown(dialog), "1:100");
+            QueueReturn();
+        });
+    });
+    Open();
+    RunLoop();
+    EXPECT_DOUBLE_EQ(doc->settings->drawingScale, 0.01);
 }

@@ -401,3 +401,37 @@ TEST_F(InfoWindow, TheListIsSavedAsTextAndAFailedSaveKeepsTheOldFile) {
     std::remove(path.c_str());
     rmdir(folder);
 }
+
+// The info window measures in the drawing's own lengths whatever its scale and unit: a line and a
+// rectangle area drawn 100 x 50 mm on the sheet, at 1:50, 2:1 and in inches.
+TEST_F(InfoWindow, MeasurementsAreInTheDrawingsOwnLengthsAtEveryScale) {
+    const struct {
+        Float64 scale;
+        SInt16 unit;
+        const char *length, *area, *perimeter;
+    } cases[] = {{1, 0, "100.00mm", "5000.00mm2", "300.00mm"},
+                 {0.02, 0, "5000.00mm", "12500000.00mm2", "15000.00mm"},
+                 {2, 0, "50.00mm", "1250.00mm2", "150.00mm"},
+                 {1, 8, "3.94in", "7.75in2", "11.81in"},
+                 {1.0 / 48, 8, "188.98in", "17856.04in2", "566.93in"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        doc->settings->drawingScale = c.scale;
+        doc->settings->unitCode = c.unit;
+        ClearInfoList();
+        BeginUndoStep(doc);
+        AddLine(doc, 0, 0, 100, 0);
+        EndUndoStep(doc);
+        EXPECT_EQ(ValueOf(Rows(), "Length"), c.length);
+        ClearInfoList();
+        AreaRecord area{};
+        area.scaleFactor = DefaultScaleFactor(doc);
+        area.outline = Outline({0, 0, 100, 0, 100, 50, 0, 50});
+        area.lastHoleIndex = -1;
+        area.fillKind = -2;
+        ListArea(doc, &area);
+        EXPECT_EQ(ValueOf(Rows(), "Area"), c.area);
+        EXPECT_EQ(ValueOf(Rows(), "Perimeter"), c.perimeter);
+        DisposeHandle(area.outline);
+    }
+}

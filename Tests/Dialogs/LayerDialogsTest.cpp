@@ -111,6 +111,25 @@ TEST_F(LayerDialogs, TablePagesStoreTheTypedNames) {
     EXPECT_EQ(doc->drawing->layerTablePageStart, 9);
 }
 
+// A layer name is kept in the system encoding: a sign typed that it lacks takes its stand-in, the field
+// shows what is kept, and the user hears once which signs were replaced.
+TEST_F(LayerDialogs, ANameSaysOnceWhichTypedSignsItCannotHold) {
+    doc->layerNames->names[0][0] = 0;
+    doc->drawing->layerTablePageStart = 0;
+    QueueTypedUTF8("Raum m\xC2\xB2 \xF0\x9F\x9A\xAA \xC3\xBC");
+    ClickScroll(242); // the page moves: the names typed are read
+    ClickScroll(41);
+    PressReturn();
+    RunTable();
+    EXPECT_EQ(Name(doc->layerNames->names[0]), "Raum m2 ? \x9F");
+    std::vector<std::string> told;
+    for (const AlertRecord& a : RecordedAlerts())
+        if (a.paramsUTF8[0].rfind("Signs", 0) == 0) told.push_back(a.paramsUTF8[0]);
+    EXPECT_EQ(told,
+              std::vector<std::string>{"Signs this text cannot hold: \xC2\xB2 \xF0\x9F\x9A\xAA. In their "
+                                       "place it keeps: 2 ?."});
+}
+
 // OK names every unnamed layer from one counter that skips names in use, with message 42 once.
 TEST_F(LayerDialogs, TableOkNamesUnnamedLayersOnce) {
     for (SInt16 n = 0; n < kLayerCount; ++n)

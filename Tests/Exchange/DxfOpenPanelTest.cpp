@@ -94,7 +94,7 @@ TEST_F(DxfOpenPanelTest, FilesThatAreNoReadableDxfGiveAMessageAndTouchNoOpenDraw
         const char* message;
         int documents;
     } cases[] = {
-        {"garbage.dxf", "no drawing here\n\x01\x02\x03\n", "is damaged and cannot be read", 1},
+        {"garbage.dxf", "no drawing here\n\x01\x02\x03\n", "cannot be opened: it holds no DXF data.", 1},
         {"binary.dxf", std::string("AutoCAD Binary DXF\r\n\x1a\0SECTION", 29), "binary DXF file", 1},
         {"cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n20\n1\n11\n2\n21\n2\n0\nLINE\n10\n4",
          "ends before its end mark", 2},

@@ -28,29 +28,13 @@ std::string CasesFolder() {
     return TestOutputPath("dxf-peer-cases");
 }
 
-class DxfPeerFilesTest : public DxfReaderTest {
+class DxfPeerFilesTest : public DxfMadeFilesTest {
   protected:
     static bool made;
     static void SetUpTestSuite() {
-#if defined(DW_PYTHON)
-        std::string command = std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
-                              "/../Interop/make_dxf_cases.py " + CasesFolder() + " 2>&1";
-        made = std::system(command.c_str()) == 0 &&
-               std::system((std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
-                            "/../Interop/make_dxf_left_out_cases.py " + CasesFolder() + " 2>&1")
-                               .c_str()) == 0;
-#endif
+        made = MakeDxfFiles({"make_dxf_cases.py", "make_dxf_left_out_cases.py"}, CasesFolder());
     }
-    // Texts are measured, which takes the application.
-    void SetUp() override {
-        GuiTestSetUp();
-        DxfReaderTest::SetUp();
-        if (!made) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
-    }
-    void TearDown() override {
-        DxfReaderTest::TearDown();
-        GuiTestTearDown();
-    }
+    bool FilesMade() const override { return made; }
     template <class T, class Pred> static T* Find(T* head, Pred pred) {
         for (T* e : ListOf(head))
             if (pred(e)) return e;

@@ -57,8 +57,8 @@ TEST_F(DxfReaderTest, RefusedFilesLeaveNoDrawing) {
         int message;
     } cases[] = {
         {std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "SECTION\0\0\2ENTITIES", 49},
-        {"this is no drawing\nat all\n", 90},
-        {"", 90},
+        {"this is no drawing\nat all\n", 188}, // no DXF data
+        {"", 188},
     };
     for (const auto& c : cases) {
         ClearRecordedAlerts();

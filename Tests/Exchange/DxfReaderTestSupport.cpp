@@ -6,8 +6,10 @@
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
+#include "GuiHarness.h"
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 
 std::string DxfText(const DxfCodePairs& pairs) {
@@ -46,6 +48,31 @@ std::string File(std::initializer_list<DxfCodePairs> sections) {
     return DxfText(all + DxfCodePairs{{0, "EOF"}});
 }
 
+bool MakeDxfFiles(std::initializer_list<const char*> scripts, const std::string& folder) {
+#if defined(DW_PYTHON)
+    for (const char* script : scripts)
+        if (std::system((std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/" + script + " " +
+                         folder + " 2>&1")
+                            .c_str()) != 0)
+            return false;
+    return true;
+#else
+    (void)scripts, (void)folder;
+    return false;
+#endif
+}
+
+void DxfMadeFilesTest::SetUp() {
+    GuiTestSetUp();
+    DxfReaderTest::SetUp();
+    if (!FilesMade()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+}
+
+void DxfMadeFilesTest::TearDown() {
+    DxfReaderTest::TearDown();
+    GuiTestTearDown();
+}
+
 void DxfReaderTest::SetUp() {
     gDocumentHooks = DocumentHooks{};
     ClearRecordedAlerts();
@@ -81,24 +108,7 @@ std::string DxfReaderTest::Log() const {
 }
 
 std::vector<int> DxfReaderTest::Messages() const {
-    std::vector<int> numbers;
-    const std::vector<std::string>* list = FindStringList(200);
-    for (const AlertRecord& alert : RecordedAlerts()) {
-        int found = -1;
-        for (size_t i = 0; list != nullptr && i < list->size() && found < 0; ++i) {
-            const std::string& text = (*list)[i];
-            if (text.empty()) continue;
-            size_t hash = text.find('#');
-            std::string head = text.substr(0, hash);
-            std::string tail = hash == std::string::npos ? std::string() : text.substr(hash + 1);
-            const std::string& shown = alert.params[0];
-            if (shown.size() >= head.size() + tail.size() && shown.compare(0, head.size(), head) == 0 &&
-                shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
-                found = int(i + 1);
-        }
-        numbers.push_back(found);
-    }
-    return numbers;
+    return RecordedErrorMessages();
 }
 
 std::vector<std::pair<double, double>> PointsOf(const PolylineRecord* p) {

@@ -41,6 +41,19 @@ class DxfReaderTest : public ::testing::Test {
     std::vector<int> Messages() const;
 };
 
+// Files another program writes at test time: each script of Tests/Interop, run by the system's
+// python, writes its files into the folder. False when python, ezdxf or a script fails.
+bool MakeDxfFiles(std::initializer_list<const char*> scripts, const std::string& folder);
+
+// Reader tests of such files, skipped when they could not be made. Texts are measured, which takes
+// the application.
+class DxfMadeFilesTest : public DxfReaderTest {
+  protected:
+    virtual bool FilesMade() const = 0;
+    void SetUp() override;
+    void TearDown() override;
+};
+
 template <class T> std::vector<T*> ListOf(T* head) {
     std::vector<T*> v;
     for (T* e = head ? head->next : nullptr; e != nullptr; e = e->next)

@@ -92,9 +92,8 @@ TEST_F(DxfRoundTripTest, LayersAndLineTypesComeBackByFlavour) {
     SetLayerName(9, "AXES");
     doc->layerColors->colors[5] = RGBColor{65535, 0, 0};
     doc->layerColors->colors[9] = RGBColor{0, 0, 65535};
-    // One line per line style on alternating layers. Style 5 (dots) has no pattern of its own in
-    // the classification of line-type descriptions and comes back as the dotted style 6.
-    const SInt16 expectedStyle[6] = {1, 2, 3, 4, 6, 6};
+    // One line per line style on alternating layers, each back by the name of its line type.
+    const SInt16 expectedStyle[6] = {1, 2, 3, 4, 5, 6};
     for (SInt16 style = 1; style <= 6; ++style) {
         LineRecord* l = AddLine(doc, 0, style, 10, style);
         l->layer = style % 2 ? 5 : 9;

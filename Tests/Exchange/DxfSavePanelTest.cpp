@@ -21,17 +21,20 @@ void ClickDialogItem(SInt16 top, SInt16 left, SInt16 bottom, SInt16 right) {
 void ClickFuller() {
     ClickDialogItem(12, 210, 30, 400);
 }
+void ClickSubclasses() {
+    ClickDialogItem(34, 16, 52, 400);
+}
 void ClickMacRoman() {
-    ClickDialogItem(172, 210, 190, 400);
+    ClickDialogItem(194, 210, 212, 400);
 }
 void ClickThreeD() {
-    ClickDialogItem(258, 16, 276, 400);
+    ClickDialogItem(280, 16, 298, 400);
 }
 void ClickOK() {
-    ClickDialogItem(326, 320, 346, 400);
+    ClickDialogItem(348, 320, 368, 400);
 }
 void ClickCancel() {
-    ClickDialogItem(326, 228, 346, 308);
+    ClickDialogItem(348, 228, 368, 308);
 }
 
 class DxfSavePanelTest : public DxfDrawingTest {
@@ -85,9 +88,34 @@ TEST_F(DxfSavePanelTest, OptionsChosenInTheDialogShapeTheWrittenFile) {
     EXPECT_EQ(p.From(p.Find("2", "ENTITIES")).Count("0", "TEXT"), 2);
 }
 
+// The three buttons give the three forms written; flavour 3, which writes as 2, stays under its button.
+TEST_F(DxfSavePanelTest, EachFlavourButtonGivesItsVersion) {
+    BuildEveryKind();
+    const struct {
+        UInt16 before;
+        std::function<void()> click;
+        UInt16 after;
+        const char* version;
+    } cases[] = {{1, [] { ClickDialogItem(12, 16, 30, 200); }, 0, "AC1006"},
+                 {0, ClickFuller, 1, "AC1009"},
+                 {1, ClickSubclasses, 2, "AC1015"},
+                 {3, ClickSubclasses, 3, "AC1015"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        doc->settings->dxfFlavour = c.before;
+        std::string path = folder + "/Flavour.DXF";
+        SaveAsDXF(path, [&] { c.click(), ClickOK(); });
+        EXPECT_EQ(doc->settings->dxfFlavour, c.after);
+        std::ifstream in(path, std::ios::binary);
+        WrittenPairs p = ParseDxfPairs(
+            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$ACADVER"), "1"), c.version);
+    }
+}
+
 TEST_F(DxfSavePanelTest, CancelledOptionsChangeNothing) {
     BuildEveryKind();
-    doc->settings->dxfFlavour = 3; // a flavour the dialog has no button for stays
+    doc->settings->dxfFlavour = 3; // written as flavour 2, and kept
     GeneralPrefs.codePage = 2;
     std::string path = folder + "/Cancelled.DXF";
     SaveAsDXF(path, [] { ClickFuller(), ClickMacRoman(), ClickThreeD(), ClickCancel(); });

@@ -85,6 +85,37 @@ TEST_F(DxfReaderTest, LineTypesAreClassifiedByTheirPattern) {
         EXPECT_EQ(ClassifyDXFLineType(c.description), c.style) << c.description;
 }
 
+// A line type is the drawing's own by its name, its scaled variants' names, or its dashes (dashes
+// positive, dots 0, gaps negative); 0 where it is none of them.
+TEST(DxfLineTypes, MatchedByNameOrByDashes) {
+    const struct {
+        const char* name;
+        std::vector<Float64> dashes;
+        SInt16 style;
+    } cases[] = {
+        {"Continuous", {}, 1},
+        {"HIDDEN2", {0.125, -0.0625}, 6},
+        {"hiddenx2", {}, 6},
+        {"CENTERX2", {}, 3},
+        {"DASHED2", {0.25, -0.125}, 2},
+        {"PHANTOM2", {}, 4},
+        {"DOT2", {}, 5},
+        {"SOLID2", {}, 1},                                // no gap
+        {"LONG", {12.7, -3.2}, 2},                        // dash and gap
+        {"DOTS", {0, -1}, 5},                             // dot and gap
+        {"GRIDLINE", {10, -2, 1, -2}, 3},                 // long and short dash
+        {"AXIS", {0, -2, 10, -2}, 3},                     // a dot, then the dash
+        {"DIVIDE", {12.7, -3.2, 0, -3.2, 0, -3.2}, 4},    // a dash and two dots
+        {"EVEN", {5, -1, 5, -1}, 2},                      // two equal dashes
+        {"BORDER", {12.7, -3.2, 12.7, -3.2, 0, -3.2}, 0}, // two dashes and a dot
+        {"ODD", {1, -1, 1}, 0},
+        {"WAVY", {1, -1, 1, -1, 2, -1, 0, -1}, 0},
+        {"DASHED2X", {}, 1}, // not a variant's name: by its dashes, of which it has none
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchDXFLineType(c.name, c.dashes), c.style) << c.name;
+}
+
 TEST_F(DxfReaderTest, LayersGiveElementsTheirLayerPenStyleAndColour) {
     DxfCodePairs tables =
         Table(
@@ -121,9 +152,9 @@ TEST_F(DxfReaderTest, LayersGiveElementsTheirLayerPenStyleAndColour) {
     EXPECT_EQ(lines[1]->layer, 2);
     EXPECT_EQ(lines[1]->pen, 3);
     EXPECT_EQ(lines[1]->lineType, 1);
-    // the entity's own line type wins over its layer's
+    // the entity's own line type wins over its layer's; DOT is the drawing's own by its name
     EXPECT_EQ(lines[2]->layer, 1);
-    EXPECT_EQ(lines[2]->lineType, 6);
+    EXPECT_EQ(lines[2]->lineType, 5);
 }
 
 TEST_F(DxfReaderTest, LayersBeyondTheDrawingsShareItsLastLayerAndAreLogged) {

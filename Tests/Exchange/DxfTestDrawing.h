@@ -172,6 +172,16 @@ class DxfDrawingTest : public GuiTest {
         return p;
     }
 
+    // Takes the drawing's polyline into the definition.
+    void MoveIntoDefinition(PolylineRecord* p, SymbolDefRecord* def) {
+        PolylineRecord* before = doc->polylineHead;
+        while (before->next != p)
+            before = before->next;
+        before->next = p->next;
+        p->next = def->polylineHead->next;
+        def->polylineHead->next = p;
+    }
+
     // One line, circle, arc, two texts (one "%", one centred), two symbol definitions with the same
     // name start and an instance of the first, a hatched area, one dimension.
     void BuildEveryKind() {

@@ -63,12 +63,23 @@ TEST_F(DxfTextsInsertsTest, TextsTakeTheirStringAnchorAndAlignment) {
         // "aligned" between the two points: from the first, left on the baseline
         {{{0, "TEXT"}, {10, "0"}, {20, "0"}, {72, "3"}, {11, "10"}, {21, "0"}, {1, "D"}}, "D", 6, 0, 0},
         {{{0, "ATTDEF"}, {10, "0"}, {20, "0"}, {70, "1"}, {1, "hidden"}, {3, "prompt"}}, nullptr, 0, 0, 0},
-        {{{0, "ATTDEF"}, {10, "0"}, {20, "0"}, {70, "2"}, {1, "value"}, {3, "constant"}},
-         "constant",
-         6,
-         0,
-         0},
+        // a constant attribute shows its value, never its prompt
+        {{{0, "ATTDEF"}, {10, "0"}, {20, "0"}, {70, "2"}, {1, "value"}, {3, "constant"}}, "value", 6, 0, 0},
         {{{0, "ATTRIB"}, {10, "0"}, {20, "0"}, {70, "0"}, {1, "value"}, {3, "prompt"}}, "value", 6, 0, 0},
+        // an attribute's vertical alignment is its 74 (its 73 is the field's length)
+        {{{0, "ATTRIB"},
+          {10, "0"},
+          {20, "0"},
+          {11, "5"},
+          {21, "6"},
+          {72, "1"},
+          {73, "0"},
+          {74, "2"},
+          {1, "mid"}},
+         "mid",
+         4,
+         5,
+         6},
         {{{0, "TEXT"}, {10, "0"}, {20, "0"}, {1, "%%c50 100%%%"}}, "Ø50 100%", 6, 0, 0},
         {{{0, "TEXT"}, {10, "0"}, {20, "0"}, {1, "   "}}, nullptr, 0, 0, 0},
     };

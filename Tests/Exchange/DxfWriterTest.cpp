@@ -4,9 +4,11 @@
 #include "DxfTestDrawing.h"
 #include "TestSupport.h"
 
+#include "Files/NativeDocument.h"
 #include "Files/PdfOutput.h"
 #include "Files/Preferences.h"
 #include "Model/ElementLists.h"
+#include "Other/BundleFiles.h"
 #include "Model/PolylineGeometry.h"
 #include "Model/SpatialIndex.h"
 #include "Platform/DialogManager.h"
@@ -151,28 +153,55 @@ TEST_F(DxfWriterTest, EmptyDrawingHasEverySectionAndTheFixedLayersInEachFlavour)
     EXPECT_NE(raw.find("\r\n 70\r\n     2\r\n"), std::string::npos);
 }
 
-TEST_F(DxfWriterTest, LayerNamesAreUniqueNeverEmptyAndNeverTheFixedOnes) {
+// A title-block field shows in the DXF file as its value; a field left empty, and an empty text, are
+// left out, as print and PDF leave them out, in the drawing and in its symbols.
+TEST_F(DxfWriterTest, TitleBlockFieldsLeftEmptyAreNotWritten) {
+    StringPtr project = TitleBlockField(doc->drawing->titleBlock, 1);
+    project[0] = 7;
+    std::memcpy(project + 1, "Project", 7);
+    TitleBlockField(doc->drawing->titleBlock, 5)[0] = 0;
+    TextRecord* last = nullptr;
+    for (const char* text : {"^01", "^05", "", "plain"})
+        last = AddText(text, 6, 0, 0);
+    SymbolDefRecord* def = AddDefinition("Title");
+    def->textHead->next = AddText("^05", 6, 0, 0);
+    last->next = nullptr; // the last one belongs to the symbol
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        EXPECT_EQ(ExportPairs(flavour).ValuesAfter("0", "TEXT", "1"),
+                  (std::vector<std::string>{"Project", "plain"}));
+    }
+}
+
+// A layer named "0" (one a DXF file gave) is layer "0" again, with its colour; a second one and
+// a layer named as the fixed DEFPOINTS take other names.
+TEST_F(DxfWriterTest, LayerNamesAreUniqueNeverEmptyAndZeroIsZero) {
     const std::pair<SInt16, std::string> named[] = {
-        {1, "Wall 1"}, {2, "wall_1"}, {3, std::string(40, 'a')}, {4, "0"}, {5, "DefPoints"}, {6, "\xA7\xA7"},
+        {1, "Wall 1"},   {2, "wall_1"}, {3, std::string(40, 'a')}, {4, "0"}, {5, "DefPoints"},
+        {6, "\xA7\xA7"}, {7, "0"},
     };
     for (auto& [layer, name] : named) {
         SetLayerName(layer, name);
         AddLineOn(layer);
     }
+    doc->layerColors->colors[4] = RGBColor{65535, 0, 0};
     AddLineOn(5000); // beyond the table: its last layer
     SetLayerName(kLayerCount - 1, "Last");
     WrittenPairs p = ExportPairs(1);
     std::vector<std::string> names = p.ValuesAfter("0", "LAYER", "2");
     ASSERT_EQ(names.size(), 9u);
     EXPECT_EQ(names[0], "0");
+    EXPECT_EQ(p.ValuesAfter("0", "LAYER", "62")[0], "1"); // red
     EXPECT_EQ(names[1], "DEFPOINTS");
     EXPECT_EQ(names[2], "WALL_1");
     EXPECT_EQ(names[3], "WALL_2");
     EXPECT_EQ(names[4], std::string(31, 'A'));
-    EXPECT_EQ(names[5], "1");
-    EXPECT_EQ(names[6], "DEFPOINT1");
-    EXPECT_EQ(names[7], "LAYER_6");
+    EXPECT_EQ(names[5], "DEFPOINT1");
+    EXPECT_EQ(names[6], "LAYER_6");
+    EXPECT_EQ(names[7], "1");
     EXPECT_EQ(names[8], "LAST");
+    std::vector<std::string> lineLayers = p.ValuesAfter("0", "LINE", "8");
+    EXPECT_EQ(lineLayers[3], "0");
     std::vector<std::string> entityLayers = p.ValuesAfter("0", "LINE", "8");
     EXPECT_EQ(entityLayers.back(), "LAST");
 }
@@ -335,19 +364,25 @@ TEST_F(DxfWriterTest, DimensionTextPointsAreWhereTheTextIsDrawn) {
 }
 
 // The R12 header's sheet and dimension gap are the drawing's own, in millimetres as its coordinates:
-// the PDF page where one is set, else the extents; the gap between a dimension's line and text.
+// the PDF page where one is set, else the extents and a margin, wherever they lie (the drawing's
+// origin stands on the sheet as far from its lower left corner as $PINSBASE says); the gap between a
+// dimension's line and text.
 TEST_F(DxfWriterTest, TheR12HeaderGivesThisDrawingsSheetAndGap) {
-    AddLine(doc, 10, 20, 110, 70);
+    AddLine(doc, -10, -20, 110, 70);
     doc->settings->dimLineOffset = 1.5;
     auto sheet = [&] {
         WrittenPairs p = ExportPairs(1);
-        size_t at = p.Find("9", "$PLIMMAX");
-        return std::make_pair(p.ValueAfter(at, "10"), p.ValueAfter(at, "20"));
+        std::vector<std::string> values;
+        for (const char* name : {"$PLIMMIN", "$PLIMMAX", "$PINSBASE"}) {
+            size_t at = p.Find("9", name);
+            values.push_back(p.ValueAfter(at, "10") + " " + p.ValueAfter(at, "20"));
+        }
+        return values;
     };
-    EXPECT_EQ(sheet(), std::make_pair(std::string("100.0"), std::string("50.0")));
-    const Float64 page[4] = {0, 0, 420, 297};
+    EXPECT_EQ(sheet(), (std::vector<std::string>{"-16.0 -26.0", "116.0 76.0", "16.0 26.0"}));
+    const Float64 page[4] = {-50, -30, 370, 267};
     std::copy(page, page + 4, doc->settings->pdfArea);
-    EXPECT_EQ(sheet(), std::make_pair(std::string("420.0"), std::string("297.0")));
+    EXPECT_EQ(sheet(), (std::vector<std::string>{"-50.0 -30.0", "370.0 267.0", "50.0 30.0"}));
     WrittenPairs p = ExportPairs(1);
     EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMGAP"), "40"), "1.5");
     EXPECT_EQ(p.ValueAfter(p.Find("0", "DIMSTYLE"), "147"), "1.5");
@@ -469,6 +504,21 @@ std::map<std::string, std::map<std::string, int>> RunCounter(const std::string& 
     return out;
 }
 
+#if defined(DW_PYTHON)
+// LibreCAD's picture of DXF files against ours (Tests/Interop/dxf_picture_check.py): its output, and
+// its exit status as pclose gives it (2: LibreCAD or pdftoppm is missing).
+int RunPictureCheck(const std::string& args, std::string* out) {
+    std::string command =
+        std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_picture_check.py " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe))
+        *out += buf;
+    return pclose(pipe);
+}
+#endif
+
 // The sample drawing in every flavour, read by ezdxf (audited clean in every flavour) and by a
 // dxflib program: both find the entities we wrote, kind by kind.
 TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
@@ -482,6 +532,16 @@ TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
     BuildEveryDimensionKind();
     AddPolyline(kPolylineSpline, {0, 0, 10, 20, 30, 20, 40, 0});
     AddPolyline(kPolylineCurve, {0, 50, 10, 70, 30, 70, 40, 50});
+    // A symbol of polylines (each ends in a SEQEND inside its block), placed with a text of its key.
+    SymbolDefRecord* polylines = AddDefinition("Polylines");
+    for (PolylineRecord* p :
+         {AddPolyline(0, {0, 0, 10, 0, 10, 10}), AddPolyline(11, {0, 0, 8, 0, 8, 4, 0, 4}, 0, 90),
+          AddPolyline(kPolylineSpline, {0, 0, 5, 9, 10, 0, 15, 9})})
+        MoveIntoDefinition(p, polylines);
+    doc->settings->currentGroup = 7;
+    CreateSymbolInstance(doc, 300, 300, 0, 1, 1, polylines);
+    AddText("label", 6, 300, 290)->group = 7;
+    doc->settings->currentGroup = 0;
     std::string ezdxfArgs, dxflibArgs;
     std::map<std::string, std::map<std::string, int>> written;
     for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
@@ -503,9 +563,12 @@ TEST_F(DxfWriterOutput, OtherReadersTakeEveryFlavour) {
     EXPECT_EQ(dl.count("<status>"), 0u) << "dxflib refused a file";
     for (const auto& [path, counts] : written) {
         SCOPED_TRACE(path);
-        // ezdxf keeps a polyline's vertices inside it; dxflib reports them but not the end marker
+        // ezdxf keeps a polyline's vertices and an insert's attributes inside them; dxflib reports the
+        // vertices but neither the end marker nor the attributes
         auto withoutVertices = counts, withoutEnd = counts;
-        withoutVertices.erase("VERTEX"), withoutVertices.erase("SEQEND"), withoutEnd.erase("SEQEND");
+        EXPECT_EQ(counts.at("ATTRIB"), 1);
+        withoutVertices.erase("VERTEX"), withoutVertices.erase("SEQEND"), withoutVertices.erase("ATTRIB");
+        withoutEnd.erase("SEQEND"), withoutEnd.erase("ATTRIB");
         EXPECT_EQ(ez[path], withoutVertices);
         EXPECT_EQ(dl[path], withoutEnd);
     }
@@ -603,6 +666,9 @@ TEST_F(DxfWriterOutput, LibreCadDrawsTheSamePicture) {
     ASSERT_TRUE(NewDefaultLine(doc, &l));
     l->x1 = -5, l->y1 = -5, l->x2 = 5, l->y2 = 5;
     def->lineHead->next = l;
+    // A polyline inside a block names its block as its owner, which LibreCAD takes too.
+    MoveIntoDefinition(AddPolyline(0, {-5, 5, 5, 5, 5, -5}), def);
+    def->polylineHead->next->lineType = 1;
     def->minX = def->minY = -5, def->maxX = def->maxY = 5;
     CreateSymbolInstance(doc, 200, 70, 30, 2, 2, def);
     const Float64 box[8] = {100, 60, 160, 60, 160, 90, 100, 90};
@@ -627,15 +693,8 @@ TEST_F(DxfWriterOutput, LibreCadDrawsTheSamePicture) {
         std::ofstream(path, std::ios::binary) << ExportRaw(flavour);
         files += " " + path;
     }
-    std::string command = std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR +
-                          "/../Interop/dxf_picture_check.py " + ours + files + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    int status = pclose(pipe);
+    int status = RunPictureCheck(ours + files, &out);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
     EXPECT_EQ(status, 0) << out;
@@ -654,6 +713,76 @@ TEST_F(DxfWriterOutput, LibreCadDrawsTheSamePicture) {
         EXPECT_GE(theirsCovered, splineFit ? 0.9 : 0.97);
     }
     EXPECT_EQ(drawn, 4) << out;
+#endif
+}
+
+// The program's own drawings, the paper templates with their title blocks and the sample, go out in
+// every flavour as files ezdxf's audit finds nothing to mend in, and without placeholders.
+TEST_F(DxfWriterOutput, TheTemplatesAndTheSampleGoOutCleanInEveryFlavour) {
+#if !defined(DW_PYTHON)
+    GTEST_SKIP() << "python3 not found";
+#else
+    if (std::system((std::string(DW_PYTHON) + " -c 'import ezdxf' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+    FSRef resources{};
+    ASSERT_EQ(FindResourcesFolder(&resources), noErr);
+    const std::string folderPath = std::string(resources.path) + "/English.lproj";
+    std::string args;
+    for (const char* name : {"Pages/A4.cadx", "Pages/4A.cadx", "Pages/A3.cadx", "Pages/A2.cadx",
+                             "Pages/A1.cadx", "Pages/A0.cadx", "Samples/Flange.cadx"}) {
+        SCOPED_TRACE(name);
+        FSRef file{};
+        ASSERT_EQ(FSMakeRef((folderPath + "/" + name).c_str(), &file), noErr);
+        DocWindowRecord* read = nullptr;
+        ASSERT_TRUE(OpenDocument(&read, &file, false, -1, 0, 0));
+        std::swap(doc, read);
+        for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+            std::string out = std::string(name).substr(std::string(name).find('/') + 1) + "." +
+                              std::to_string(flavour) + ".dxf";
+            std::string raw = ExportRaw(flavour, out);
+            ASSERT_FALSE(raw.empty());
+            for (const std::string& text : ParseDxfPairs(raw).ValuesAfter("0", "TEXT", "1"))
+                EXPECT_NE(text[0], '^') << text;
+            args += " --audit " + folder + "/" + out;
+        }
+        std::swap(doc, read);
+        DisposeDocumentRecords(read);
+    }
+    auto ez = RunCounter(std::string(DW_PYTHON) + " " + DW_EZDXF_CHECK + args);
+    EXPECT_EQ(ez.count("<status>"), 0u) << "ezdxf refused a file or its audit found errors";
+    EXPECT_EQ(ez.size(), 28u);
+#endif
+}
+
+// LibreCAD prints our R12 file on the sheet its header gives, and the whole drawing is on it, also
+// where it lies left of and below its origin.
+TEST_F(DxfWriterOutput, LibreCadPrintsTheWholeDrawingOnItsSheet) {
+#if !defined(DW_PYTHON)
+    GTEST_SKIP() << "python3 not found";
+#else
+    AddLine(doc, -60, -40, 100, -40);
+    AddLine(doc, -60, -40, -60, 80);
+    AddLine(doc, -60, 80, 100, 60);
+    AddArc(doc, -30, -20, 12, 0, 360);
+    AddArc(doc, 60, 20, 25, 0, 360);
+    SpatialIndexStale(doc);
+    std::string ours = TestOutputPath("sheet.pdf");
+    FSRef pdf;
+    ASSERT_EQ(FSMakeRef(ours.c_str(), &pdf), noErr);
+    ASSERT_EQ(DrawingToPDF(doc, false, -80, -60, 120, 100, &pdf), noErr);
+    std::string path = TestOutputPath("sheet_1.dxf");
+    std::ofstream(path, std::ios::binary) << ExportRaw(1);
+    std::string out;
+    int status = RunPictureCheck("--sheet " + ours + " " + path, &out);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream line(out);
+    std::string file;
+    double oursCovered = 0, theirsCovered = 0;
+    ASSERT_TRUE(line >> file >> oursCovered >> theirsCovered) << out;
+    EXPECT_GE(oursCovered, 0.97);
+    EXPECT_GE(theirsCovered, 0.97);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // The hole list: what the export writes (order, "rigplan" limit, names, flags, separators in names),
 // what the import makes of each line, the round trip, the content test, and Save As through the
 // panel with dialog 198.
+#include "DxfReaderTestSupport.h"
 #include "DxfTestDrawing.h"
 
 #include "Exchange/HoleList.h"
@@ -21,13 +22,6 @@
 #include <random>
 
 namespace {
-
-template <class T> std::vector<T*> ListOf(T* head) {
-    std::vector<T*> v;
-    for (T* e = head ? head->next : nullptr; e != nullptr; e = e->next)
-        v.push_back(e);
-    return v;
-}
 
 std::vector<std::string> Split(const std::string& text, char at) {
     std::vector<std::string> parts;
@@ -201,7 +195,6 @@ TEST_F(HoleListTest, TheImportMakesEachLine) {
         {"25,000;40,000;4,250;1;A12;27,500;41,000", 1, 25, 40, 4.25, "A12", 27.5, 41},
         {"1;2;3;0;B7", 0, 1, 2, 3, "B7", 7, 8},
         {"1;2;3;0;B8;;5", 0, 1, 2, 3, "B8", 7, 8},
-        {"1;2", 0, 1, 2, 0, nullptr, 0, 0},
         {"1D1;-2d0;5E-1;7", 1, 10, -2, 0.5, nullptr, 0, 0},
     };
     for (const Case& c : cases) {
@@ -233,8 +226,89 @@ TEST_F(HoleListTest, TheImportMakesEachLine) {
     DocWindowRecord* in = ImportText("HOLES\rnan;1;1;0\r1;inf;1;0\r1;1;1e999;1\r1;1;1;0\r");
     EXPECT_EQ(ListOf(in->arcHead).size(), 1u);
     EXPECT_EQ(ListOf(in->areaHead).size(), 0u);
-    EXPECT_NE(DocumentLogOf(in).find("3 values that are no numbers skipped, the first in line 2"),
-              std::string::npos);
+    EXPECT_NE(DocumentLogOf(in).find("3 lines whose values are no numbers: lines 2, 3, 4"), std::string::npos)
+        << DocumentLogOf(in);
+}
+
+TEST_F(HoleListTest, TheImportRefusesHolesNoMachineCanDrillAndNamesThem) {
+    DocWindowRecord* in = ImportText("HOLES\r90,000;20,000;-4,000;0\r1;2\r3ABC;1;1;0\r1e300;0;1;0\r"
+                                     "5;5;1e13;0\r12,000;34,000;2,000;0\r1;1;1;0;B;x;2\r7;7;1;1x\r");
+    std::vector<ArcRecord*> arcs = ListOf(in->arcHead);
+    ASSERT_EQ(arcs.size(), 3u);
+    EXPECT_EQ(std::make_pair(arcs[0]->cx, arcs[0]->radius), std::make_pair(12.0, 2.0));
+    EXPECT_EQ(std::make_pair(arcs[1]->cx, arcs[1]->radius), std::make_pair(1.0, 1.0));
+    EXPECT_EQ(std::make_pair(arcs[2]->cx, arcs[2]->radius), std::make_pair(7.0, 1.0));
+    EXPECT_TRUE(ListOf(in->areaHead).empty());
+    // A name whose place is no number is set where a name without a place goes.
+    std::vector<TextRecord*> texts = ListOf(in->textHead);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(std::make_pair(texts[0]->x, texts[0]->y), std::make_pair(3.0, 3.0));
+    std::vector<std::string> alerts = AlertTexts();
+    ASSERT_EQ(alerts.size(), 1u);
+    // What the alert has no room for is in the log.
+    EXPECT_EQ(
+        alerts[0],
+        "Some parts of the file \"in.fix\" could not be imported: 2 holes of radius 0 or less (lines 2, 3); "
+        "1 line whose values are no numbers (line 4); 2 holes beyond \xB1"
+        "10^12 mm (lines 5, 6); 2 more kinds in the drawing's log (Edit > Text Editor\xC9).");
+    for (const char* part : {"1 unreadable name place, the name set by its hole: line 8",
+                             "1 flag that is no number, read as 0: line 9"})
+        EXPECT_NE(DocumentLogOf(in).find(part), std::string::npos) << DocumentLogOf(in);
+}
+
+TEST_F(HoleListTest, TheExportLeavesOutAndNamesHolesNoMachineCanDrill) {
+    Circle(10, 10, 2);
+    Circle(1e300, 5, 1);
+    Circle(90, 20, -4);
+    Circle(30, 30, 0.0004); // would be written as 0,000
+    Circle(40, 40, 0.0006);
+    Centred(1e300, 5, "far");
+    // A name referring to a hole from a place the list cannot hold stands at its hole.
+    AddTextElement(doc, 1e300, 0, PStr("off"), 10, 10, 0, false);
+    Circle(50, 50, 1);
+    Centred(50, 50,
+            "\xE2\x8C\x80"
+            "5"); // U+2300, which Mac Roman lacks
+    std::string path = folder + "/drill.fix";
+    FSRef ref;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+    ASSERT_EQ(ExportHoleList(doc, &ref, true), noErr);
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(HoleLines(text),
+              (std::vector<std::string>{"10,000;10,000;2,000;0;off;10,000;10,000", "40,000;40,000;0,001;0",
+                                        "50,000;50,000;1,000;0;?5;50,000;50,000"}));
+    // The alert says what it has room for, the log the rest and each circle left out.
+    EXPECT_EQ(AlertTexts(),
+              std::vector<std::string>{"The hole list \"drill.fix\" was written, but not all of the "
+                                       "drawing is in it: 1 circle beyond \xB1"
+                                       "10^12 mm; 2 circles of radius 0 or less; 2 more kinds in the "
+                                       "drawing's log (Edit > Text Editor\xC9)."});
+    for (const char* part :
+         {"the circle at 90,000;20,000 of radius -4,000 left out",
+          "not written whole: 1 hole name placed at its hole, its place beyond \xB1"
+          "10^12 mm",
+          "not written whole: 1 hole name with characters the list cannot hold, written as ?"})
+        EXPECT_NE(DocumentLogOf(doc).find(part), std::string::npos) << part << "\n" << DocumentLogOf(doc);
+    // What was written reads back whole, with nothing to report.
+    ClearRecordedAlerts();
+    DocWindowRecord* back = ImportText(text);
+    EXPECT_EQ(ListOf(back->arcHead).size(), 3u);
+    EXPECT_TRUE(RecordedAlerts().empty());
+}
+
+TEST_F(HoleListTest, NamesStayWithTheirHolesThroughAReadAndAWrite) {
+    const std::string list = "HOLES\r12,000;34,000;2,000;0;A1;14,000;36,000\r"
+                             "50,000;7,000;2,500;1;B2;50,000;7,000\r60,000;0,000;1,000;0;C3\r";
+    DocWindowRecord* in = ImportText(list);
+    std::vector<TextRecord*> texts = ListOf(in->textHead);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(std::make_pair(texts[0]->x, texts[0]->y), std::make_pair(14.0, 36.0)); // at its label point
+    const std::string written = HoleListText(in);
+    EXPECT_EQ(written, "HOLES\r12,000;34,000;2,000;0;A1;14,000;36,000\r50,000;7,000;2,500;1;B2;50,000;7,000\r"
+                       "60,000;0,000;1,000;0;C3;62,000;2,000\r");
+    DocWindowRecord* again = ImportText(written, "again.fix");
+    EXPECT_EQ(HoleListText(again), written);
 }
 
 TEST_F(HoleListTest, ExportedImportedAndExportedAgainIsTheSameFile) {
@@ -271,12 +345,15 @@ TEST_F(HoleListTest, ExportedImportedAndExportedAgainIsTheSameFile) {
     for (const std::string& line : HoleLines(first))
         EXPECT_LE(line.size(), 255u);
     EXPECT_NE(first.find("1234,500;7,000;2,500;0;nnn"), std::string::npos);
-    EXPECT_NE(DocumentLogOf(doc).find("1 hole names shortened"), std::string::npos);
+    EXPECT_NE(DocumentLogOf(doc).find("1 hole name shortened to fit its line"), std::string::npos);
     EXPECT_NE(first.find(";\xAF"
                          "5 a/b;6,750;-4,000\r"),
               std::string::npos)
-        << first; // Ø is 0xAF
-    EXPECT_TRUE(RecordedAlerts().empty());
+        << first;                       // Ø is 0xAF
+    ASSERT_EQ(AlertTexts().size(), 1u); // the shortened name, on writing the first list
+    EXPECT_NE(AlertTexts()[0].find("not all of the drawing is in it: 1 hole name shortened"),
+              std::string::npos)
+        << AlertTexts()[0];
 }
 
 TEST_F(HoleListTest, TheContentTest) {

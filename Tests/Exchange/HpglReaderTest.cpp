@@ -22,13 +22,14 @@ std::string Num(double v) {
     return buf;
 }
 
-// The elements of the drawing, one per line: "L x1,y1 x2,y2 pen type", "A cx,cy r start end pen",
-// "T x,y "text" height angle justification".
+// The elements of the drawing, one per line: "L x1,y1 x2,y2 pen type" ("dot" after a point's),
+// "A cx,cy r start end pen", "T x,y "text" height angle justification".
 std::string Describe(DocWindowRecord* doc) {
     std::string out;
     for (LineRecord* l = doc->lineHead->next; l; l = l->next)
         out += "L " + Num(l->x1) + "," + Num(l->y1) + " " + Num(l->x2) + "," + Num(l->y2) + " p" +
-               std::to_string(l->pen) + " t" + std::to_string(l->lineType) + "\n";
+               std::to_string(l->pen) + " t" + std::to_string(l->lineType) +
+               (LineEndMarkKind(l->flags) == kLineMarkDot ? " dot" : "") + "\n";
     for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
         out += "A " + Num(a->cx) + "," + Num(a->cy) + " " + Num(a->radius) + " " + Num(a->startAngle) + " " +
                Num(a->endAngle) + " p" + std::to_string(a->pen) + "\n";
@@ -110,6 +111,15 @@ TEST_F(HpglReaderTest, CommandsOfTheTable) {
          "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 20.000,0.000 p1 t1\n"},
         {"SP1;VS10;XX1,2,3;IP0,0,100,100;SC0,1,0,1;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
         {"SP3;DF;PD400,0;", "L 0.000,0.000 10.000,0.000 p1 t1\n"},
+        // A pen put down and lifted where it drew nothing leaves a dot, as on the plotter's paper.
+        {"IN;SP1;PA1000,1000;PD;PA1000,1000;PU;PA2000,2000;PD;PU;",
+         "L 25.000,25.000 25.000,25.000 p1 t1 dot\nL 50.000,50.000 50.000,50.000 p1 t1 dot\n"},
+        {"SP2;PU400,0;PD;SP3;PD400,400;",
+         "L 10.000,0.000 10.000,0.000 p2 t1 dot\nL 10.000,0.000 10.000,10.000 p3 t1\n"},
+        {"SP1;PA400,0;PD;", "L 10.000,0.000 10.000,0.000 p1 t1 dot\n"}, // down at the end of the file
+        {"SP1;PD;PA400,0;PU;PD;PA400,400;PU;",
+         "L 0.000,0.000 10.000,0.000 p1 t1\nL 10.000,0.000 10.000,10.000 p1 t1\n"},
+        {"SP0;PD;PU;", ""},
     };
     for (const auto& [text, expected] : cases) {
         // Text height from the settings of a new drawing unless "SI" gives one.
@@ -134,6 +144,9 @@ TEST(HpglContent, FirstCommandTellsAnHpglFile) {
         {"BP;IN;PS10668;", true},
         {"\x1B.(;\x1B.I81;;17:IN;", true},
         {"\x1B%-12345XIN;", true},
+        {"OP;IN;", true}, // a plot asking the plotter first
+        {"CO\"made elsewhere\";IN;", true},
+        {"SC0,100,0,100;PU;", true},
         {"LBtext\3", false},
         {"CI10;", false},
         {"SECTION", false},
@@ -188,8 +201,8 @@ TEST_F(HpglReaderTest, NumbersAsTheRunOfDigitsSignsAndPoint) {
         {"SP1;PD -0400 , 400.4;", "L -10.000,10.010 0.000,0.000 p1 t1\n"},
         {"SP1;PD-+400,+-400;", "L -10.000,-10.000 0.000,0.000 p1 t1\n"},
         {"SP1;PD-0,400;", "L 0.000,0.000 0.000,10.000 p1 t1\n"},
-        {"SP1;PD--400,400;", "L 0.000,0.000 0.000,10.000 p1 t1\n"}, // no number: 0
-        {"SP1;PD400-400;", ""},                                     // one run: 400, no y
+        {"SP1;PD--400,400;", "L 0.000,0.000 0.000,10.000 p1 t1\n"},  // no number: 0
+        {"SP1;PD400-400;", "L 0.000,0.000 0.000,0.000 p1 t1 dot\n"}, // one run: 400, no y
         {"SP1;PD400.,400;", "L 0.000,0.000 10.000,10.000 p1 t1\n"},
         {"SP1;PD000000000000000400,999999999999999;PR0,-999999999999999;",
          "L 0.000,0.000 10.000,24999999999999.977 p1 t1\n"
@@ -258,21 +271,24 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
     } cases[] = {
         {"skipped.plt",
          "IN;SP1;SC0,100,0,100;IP0,0,4000,4000;PD400,0;BZ1,2,3,4,5,6;EA10,10;EA20,20;PU;CI100;PD;CI100;RO90;",
-         "Some parts of the file could not be imported: commands not read: BZ 1, CI with the pen up 1, EA 2; "
+         "Some parts of the file \"skipped.plt\" could not be imported: commands not read: BZ 1, CI with the "
+         "pen up 1, EA 2; "
          "scale commands ignored (IP 1, RO 1, SC 1): coordinates are read as plotter units, 40 to the "
          "millimetre."},
         {"fills.plt", "IN;SP1;PA400,400;RA800,800;WG100,0,90;",
          "The file \"fills.plt\" holds nothing that could be drawn: commands not read: RA 1, WG 1."},
         {"moves.plt", "IN;SP1;PU400,400;PU800,0;",
-         "The file \"moves.plt\" holds nothing that could be drawn: no line, arc, circle or label in it is "
-         "drawn with a pen selected and down."},
+         "The file \"moves.plt\" holds nothing that could be drawn: no line, dot, arc, circle or label in it "
+         "is drawn with a pen selected and down."},
+        {"dots.plt", "IN;SP1;PA1000,1000;PD;PA1000,1000;PU;PA2000,2000;PD;PU;", nullptr},
         {"device.plt", "BP;IN;PS1000,1000;VS10;NP8;PC1,255,0,0;PW;WU0;CA33;SA;SI0.1,0.2;SP1;LBx\3;PG;",
          nullptr},
         // Widths and adaptive or unknown line types cost ink: told; a line type of ours with its own
         // length passes.
         {"ink.plt", "IN;SP1;PW0.5;LT-4,50,1;PD400,0;PW4.0,2;LT12;PD800,0;LT2,4;PD800,400;LT-4;PD0,0;",
-         "Some parts of the file could not be imported: pen widths not kept (PW 2): lines take the widths "
-         "of the drawing's pens; line types drawn with this program's own patterns (LT-4 2, LT12 1)."},
+         "Some parts of the file \"ink.plt\" could not be imported: pen widths not kept (PW 2): lines take "
+         "the widths of the drawing's pens; line types drawn with this program's own patterns (LT-4 2, LT12 "
+         "1)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +306,33 @@ TEST_F(HpglReaderTest, ImportSaysWhatItSkippedAndWhyADrawingIsEmpty) {
         ASSERT_EQ(RecordedAlerts().size(), 1u);
         EXPECT_EQ(RecordedAlerts()[0].params[0], c.alert);
     }
+    // A report longer than an alert holds: the file's name and whole parts of the list, then where the
+    // rest is; what the alert leaves out is in the drawing's log.
+    const std::string name = "Instrument panel, second floor, east wing, revision 12.plt";
+    std::string text = "IN;SP1;SC0,100,0,100;IP0,0,4000,4000;PD400,0;RO90;";
+    for (const char* kind :
+         {"AR", "BZ", "EA", "EP", "ER", "EW", "FP", "FT", "PT", "RA", "RR", "WG", "XA", "XB"})
+        text += std::string(kind) + "1,2;";
+    std::ofstream(folder + "/" + name, std::ios::binary) << text;
+    FSRef file;
+    ASSERT_EQ(FSMakeRef((folder + "/" + name).c_str(), &file), noErr);
+    ClearRecordedAlerts();
+    DocWindowRecord* imported = nullptr;
+    ASSERT_TRUE(ImportHPGL(&imported, &file));
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    const std::string shown = RecordedAlerts()[0].params[0];
+    EXPECT_LE(shown.size(), 255u);
+    EXPECT_EQ(
+        shown.rfind("Some parts of the file \"" + name + "\" could not be imported: commands not read: ", 0),
+        0u)
+        << shown;
+    const std::string rest = "; the rest is in the drawing's log (Edit > Text Editor\xC9).";
+    EXPECT_EQ(shown.compare(shown.size() - rest.size(), rest.size(), rest), 0) << shown;
+    EXPECT_NE(
+        DocumentLogText(imported).find("scale commands ignored (IP 1, RO 1, SC 1): coordinates are read as "
+                                       "plotter units, 40 to the millimetre"),
+        std::string::npos)
+        << DocumentLogText(imported);
 }
 
 // Label bytes are read in the set the file's commands choose and select; without one, as UTF-8 where
@@ -446,6 +489,51 @@ TEST_F(HpglReaderTest, PlotutilsFileReadsOneLinePerSegment) {
     for (LineRecord* l = imported->lineHead->next; l; l = l->next)
         ++lines;
     EXPECT_EQ(lines, segments);
+}
+
+// Points as plotutils plots them ("PD;PU;" where the pen stands) come in as the drawing's points, one
+// where hp2xx draws each dot, and the file is not said to hold nothing.
+TEST_F(HpglReaderTest, PlotutilsPointsComeInAsDotsWhereHp2xxDrawsThem) {
+    if (std::system("command -v plot >/dev/null 2>&1 && command -v hp2xx >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "plotutils or hp2xx not installed";
+    // A metafile of the traditional plot(5) kind: the space, then four points (16-bit, low byte first).
+    std::string meta = "s";
+    for (int v : {0, 0, 1000, 1000, -1, 100, 100, -1, 200, 300, -1, 400, 150, -1, 900, 800}) {
+        if (v == -1) {
+            meta += 'p';
+            continue;
+        }
+        meta += char(v & 0xFF);
+        meta += char(v >> 8);
+    }
+    const std::string points = folder + "/points.plot", path = folder + "/points.hpgl";
+    std::ofstream(points, std::ios::binary) << meta;
+    ASSERT_EQ(std::system(("plot -T hpgl --low-byte-first-input '" + points + "' > '" + path + "'").c_str()),
+              0);
+    // hp2xx draws each point as a stroke of no length.
+    const std::string eps = CommandOutput("hp2xx -q -m eps -f - '" + path + "' 2>/dev/null");
+    std::stringstream strokes(eps);
+    int peerDots = 0;
+    for (std::string line; std::getline(strokes, line);) {
+        double x1, y1, x2, y2;
+        char m[2], d[2];
+        if (std::sscanf(line.c_str(), " %lf %lf %1s %lf %lf %1s", &x1, &y1, m, &x2, &y2, d) == 6 &&
+            m[0] == 'M' && d[0] == 'D' && x1 == x2 && y1 == y2)
+            ++peerDots;
+    }
+    EXPECT_EQ(peerDots, 4) << eps;
+    FSRef file;
+    ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    ClearRecordedAlerts();
+    DocWindowRecord* imported = nullptr;
+    ASSERT_TRUE(ImportHPGL(&imported, &file));
+    int dots = 0;
+    for (LineRecord* l = imported->lineHead->next; l; l = l->next)
+        dots += l->x1 == l->x2 && l->y1 == l->y2 && LineEndMarkKind(l->flags) == kLineMarkDot;
+    EXPECT_EQ(dots, 4) << Describe(imported);
+    // Only the pen widths it sets are told.
+    for (const AlertRecord& alert : RecordedAlerts())
+        EXPECT_EQ(alert.params[0].find("holds nothing"), std::string::npos) << alert.params[0];
 }
 
 } // namespace

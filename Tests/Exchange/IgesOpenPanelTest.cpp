@@ -107,8 +107,8 @@ TEST_F(IgesOpenPanelTest, WhatWasNotReadIsReportedAndGarbageOpensNothing) {
     auto alerts = Alerts();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0],
-              "Some parts of the file could not be imported: 1 entity this program does not read (1 "
-              "vertex list (502)), listed in the drawing's log (Edit > Text Editor\xC9).");
+              "Some parts of the file \"Parts.igs\" could not be imported: 1 entity this program does not "
+              "read (1 vertex list (502)), listed in the drawing's log (Edit > Text Editor\xC9).");
     // The menu item the message names is the one that shows the log.
     Str255 item;
     GetMenuItemText(GetMenuHandle(kEditMenu), kLogEditorItem, item);
@@ -177,4 +177,23 @@ TEST_F(IgesOpenPanelTest, AFileOfNothingDrawableSaysWhy) {
         EXPECT_EQ(alerts[0], std::string("The file \"") + e.name +
                                  "\" holds nothing that could be drawn: " + e.why + ".");
     }
+    // Cut off, and of many kinds not read: the alert still names the file and ends whole, the kinds
+    // it has no room for being in the log.
+    std::vector<IgesTestEntity> kinds;
+    for (int type : {186, 502, 504, 508, 510, 514, 128, 122, 102})
+        kinds.push_back({type, "1,0."});
+    std::string cut = BuildIges(kinds);
+    cut.resize(cut.rfind('\n', cut.size() - 2) + 1); // no terminate record
+    const std::string name = "Assembly of the gearbox housing, second revision, cut.igs";
+    ClearRecordedAlerts();
+    OpenFromPanel(Write(name, cut), kOpenAutomatic);
+    auto alerts = Alerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_LE(alerts[0].size(), 255u) << alerts[0];
+    EXPECT_EQ(alerts[0].rfind(
+                  "The file \"" + name + "\" holds nothing that could be drawn: the file is cut off", 0),
+              0u)
+        << alerts[0];
+    const std::string rest = "; the rest is in the drawing's log (Edit > Text Editor\xC9).";
+    EXPECT_EQ(alerts[0].compare(alerts[0].size() - rest.size(), rest.size(), rest), 0) << alerts[0];
 }

@@ -131,7 +131,7 @@ TEST_F(IgesReaderTest, StartLinesAndTheGlobalListingGoToTheLog) {
     EXPECT_NE(log.find("--------------- Globalsection ------------------\n"), std::string::npos);
     for (const char* line :
          {"Produktinfo : TEST\n", "Dateiname : test.igs\n", "System ID : SYS\n",
-          "Preprozessor Version : PRE\n", "SInt16darstellung : 32\n",
+          "Preprozessor Version : PRE\n", "Integerdarstellung : 32\n",
           "Produktinfo f\x9Fr Emf\x8Anger: RECV\n", "Scale : 1.\n", "Einheiten : MM\n",
           "Austauschdatum : 20260101.000000\n", "Aufl\x9Asung : 0.001\n", "Autor : Author\n",
           "Firma : Company\n", "Erzeugerversion : 11\n", "Erzeugungsdatum : 20260101.000000\n"})
@@ -439,11 +439,13 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
         std::string alert; // none when empty
     } cases[] = {
         {"curves without the report", 0, curves,
-         "Some parts of the file could not be imported: 3 entities this program does not read (2 "
+         "Some parts of the file \"curves.igs\" could not be imported: 3 entities this program does not "
+         "read (2 "
          "copious-data curves (106), 1 parametric spline curve (112))" +
              log},
         {"everything with the report", 1, curves,
-         "Some parts of the file could not be imported: 4 entities this program does not read (2 "
+         "Some parts of the file \"curves.igs\" could not be imported: 4 entities this program does not "
+         "read (2 "
          "copious-data curves (106), 1 parametric spline curve (112), 1 property (406))" +
              log},
         {"no curve left out", 0, {{110, "0.,0.,0.,10.,5.,0."}, {406, "1,1", 15}}, ""},

@@ -91,15 +91,20 @@ std::string Joined(const std::vector<std::string>& lines, const char* end = "\r\
 }
 
 // A survey record: number in columns 10-15, name 17-37, "Y" 38, E 40-51, "X" 53, N 55-67,
-// height 71-79, quotes in columns 1 and 80.
+// height 71-79, quotes in columns 1 and 80. Columns count characters: in UTF-8 a name may take more
+// bytes than characters.
 std::string SurveyLine(const std::string& number, const std::string& name, const std::string& e,
-                       const std::string& n, const std::string& height) {
+                       const std::string& n, const std::string& height, bool utf8 = false) {
     std::string line(80, ' ');
     line[0] = line[79] = '"';
+    // From the right, so that the bytes of a field move none of the columns still to fill.
     auto put = [&](int column, const std::string& text) {
-        line.replace(size_t(column - 1), text.size(), text);
+        size_t characters = 0;
+        for (char c : text)
+            characters += !utf8 || (UInt8(c) & 0xC0) != 0x80;
+        line.replace(size_t(column - 1), characters, text);
     };
-    put(10, number), put(17, name), put(38, "Y"), put(40, e), put(53, "X"), put(55, n), put(71, height);
+    put(71, height), put(55, n), put(53, "X"), put(40, e), put(38, "Y"), put(17, name), put(10, number);
     return line;
 }
 
@@ -123,7 +128,156 @@ TEST_F(PointListTest, CnoSurveyListsPlaceNumbersNamesAndTheChain) {
     EXPECT_EQ(texts[1]->x, 1000.5);
     EXPECT_EQ(ToStd(texts[2]->text), "102");
     EXPECT_EQ(ToStd(texts[3]->text), "104");
-    EXPECT_NE(Log().find("values that are no numbers skipped"), std::string::npos);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{
+                                "Some parts of the file \"survey.txt\" could not be imported: 1 line that is "
+                                "no survey point (line 2); 1 survey point whose coordinates "
+                                "are no numbers (line 4)."});
+    // Named as a CNO file, a survey list is still read as one, by its contents.
+    const size_t lines = Lines().size();
+    DisposeDocumentRecords(doc);
+    ASSERT_TRUE(Open("SURVEY.CNO", text, kOpenAutomatic));
+    EXPECT_EQ(Lines().size(), lines);
+    EXPECT_EQ(ListOf(doc->textHead).size(), 4u);
+}
+
+TEST_F(PointListTest, ASurveyListTakesOnlyWholeNumbersAndNamesEveryRecordItLeaves) {
+    std::string shortRecord = SurveyLine("104", "", "3500030.000", "5800030.000", "").substr(0, 60);
+    std::string noMark = SurveyLine("105", "", "3500040.000", "5800040.000", "");
+    noMark[37] = 'Z';
+    std::string text = Joined({SurveyLine("101", "", "3500000.000", "5800000.000", "12.5"),
+                               SurveyLine("102", "", "3ABC388.114", "5800010.000", ""), shortRecord, noMark,
+                               SurveyLine("106", "", "3500050.000", "5800050.000", "abc"),
+                               SurveyLine("107", "", "", "5800060.000", ""),
+                               SurveyLine("108", "", "3500070.000", "5800070.1.2", ""), "",
+                               SurveyLine("109", "", " 3500080.5 ", "5,800080E6", "")});
+    ASSERT_TRUE(Open("survey.txt", text, kOpenAutomatic));
+    // The chain joins the points taken, past those left; nothing lands far off.
+    std::vector<std::pair<Points, int>> expected = {
+        {{{3500000, 5800000}, {3500050, 5800050}}, 0},
+        {{{3500050, 5800050}, {3500080.5, 5800080}}, 0},
+    };
+    EXPECT_EQ(Lines(), expected);
+    std::vector<std::string> texts;
+    for (TextRecord* t : ListOf(doc->textHead))
+        texts.push_back(ToStd(t->text));
+    EXPECT_EQ(texts, (std::vector<std::string>{"101, Z=12.5", "106", "109"}));
+    // One report names every record left and the height dropped, each with its line.
+    ASSERT_EQ(Messages(), std::vector<int>{43});
+    const std::string report = AlertTexts()[0];
+    for (const char* part : {"3 survey points whose coordinates are no numbers (lines 2, 6, 7)",
+                             "2 lines that are no survey points (lines 3, 4)",
+                             "1 height that is no number, its point kept (line 5)"})
+        EXPECT_NE(report.find(part), std::string::npos) << report;
+    EXPECT_NE(Log().find("2 lines that are no survey points: lines 3, 4"), std::string::npos) << Log();
+}
+
+TEST_F(PointListTest, SurveyCodesAreReadInTheListsCodePageAndUpperCasedWhole) {
+    struct Case {
+        const char* name;
+        UInt32 codePage;
+        std::string gebaeude, boeschung, strasse;
+        bool utf8;
+    };
+    const std::vector<Case> cases = {
+        {"Latin-1", 11, "Geb\xE4ude", "B\xF6schung",
+         "Stra\xDF"
+         "e",
+         false},
+        {"DOS 850", 1, "Geb\x84ude", "B\x94schung",
+         "Stra\xE1"
+         "e",
+         false},
+        {"UTF-8, whatever the preference", 6, "Geb\xC3\xA4ude", "B\xC3\xB6schung",
+         "Stra\xC3\x9F"
+         "e",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GeneralPrefs.codePage = c.codePage;
+        std::string text = Joined({SurveyLine("1", c.gebaeude, "10", "20", "", c.utf8),
+                                   SurveyLine("2", c.boeschung, "11", "21", "", c.utf8),
+                                   SurveyLine("3", c.strasse, "12", "22", "", c.utf8)});
+        ASSERT_TRUE(Open("survey.txt", text, kOpenAutomatic));
+        std::vector<std::string> names;
+        for (TextRecord* t : ListOf(doc->textHead))
+            if (t->layer == 2) names.push_back(ToStd(t->text));
+        EXPECT_EQ(names, (std::vector<std::string>{"GEB\xC3\x84UDE", "B\xC3\x96SCHUNG", "STRASSE"}));
+        EXPECT_EQ(Lines().size(), 2u); // the columns are characters, not bytes
+        DisposeDocumentRecords(doc);
+    }
+    // A profile list's title is read the same way.
+    GeneralPrefs.codePage = 11;
+    ASSERT_TRUE(Open("profile.dat", Joined({"Fl\xFCgel 3 <b>", "0 0", "1 1"}), kOpenProfileList));
+    EXPECT_EQ(ToStd(ListOf(doc->textHead)[0]->text), "Fl\xC3\xBCgel 3 ");
+}
+
+TEST_F(PointListTest, EveryListReaderNamesWhatItSkipsInOneReport) {
+    const std::string digits(10000, '1'), padded = "3," + std::string(252, ' ') + "4";
+    ASSERT_EQ(padded.size(), 255u);
+    struct Case {
+        const char* name;
+        const char* file;
+        SInt16 format;
+        std::vector<std::string> lines;
+        size_t made; // lines or polylines
+        const char* report;
+    };
+    const std::vector<Case> cases = {
+        {"coordinate list",
+         "list.cno",
+         kOpenAutomatic,
+         {"1,2", "3ABC388.114,5", "7,1x", "3,4"},
+         1,
+         "2 lines whose coordinates are no numbers (lines 2, 3)"},
+        {"separated list",
+         "points.txt",
+         kOpenSeparatedList,
+         {"Points", "1,2", "3,4.5.6", "3,4", "5,6"},
+         1,
+         "1 line without the field separator (line 1); 1 line whose coordinates are no numbers (line 3)"},
+        {"profile list",
+         "profile.dat",
+         kOpenProfileList,
+         {"Title", "0 0", "x", "1-2 3", "1 1"},
+         1,
+         "1 line without two numbers (line 3); 1 line whose coordinates are no numbers (line 4)"},
+        // Lines longer than a line of the format: skipped whole, none of their pieces read as lines.
+        {"coordinate list, a long line",
+         "long.cno",
+         kOpenAutomatic,
+         {"1,2", digits + "," + digits, padded, "5,6"},
+         2,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+        {"separated list, a long line",
+         "long.txt",
+         kOpenSeparatedList,
+         {"1,2", digits, padded, "EOF"},
+         1,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+        {"profile list, a long line",
+         "long.dat",
+         kOpenProfileList,
+         {"Title", "x" + digits, "1 2", "3 4"},
+         1,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+        {"survey list, a long line",
+         "survey.txt",
+         kOpenAutomatic,
+         {SurveyLine("1", "", "10", "20", ""), SurveyLine("2", "", "11", "21", "") + digits,
+          SurveyLine("3", "", "12", "22", "")},
+         1,
+         "could not be imported: 1 line longer than 255 characters (line 2)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearRecordedAlerts();
+        ASSERT_TRUE(Open(c.file, Joined(c.lines), c.format));
+        EXPECT_EQ(ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size(), c.made);
+        ASSERT_EQ(Messages(), std::vector<int>{43});
+        EXPECT_NE(AlertTexts()[0].find(c.report), std::string::npos) << AlertTexts()[0];
+        DisposeDocumentRecords(doc);
+    }
 }
 
 TEST_F(PointListTest, TheSurveyContentTestReadsOnlyTheBytesItIsGiven) {
@@ -133,6 +287,13 @@ TEST_F(PointListTest, TheSurveyContentTestReadsOnlyTheBytesItIsGiven) {
     EXPECT_FALSE(LooksLikeCNOList(b, 79));
     line[0] = ' ';
     EXPECT_FALSE(LooksLikeCNOList(b, 80));
+    // In UTF-8 the 80th character closes the record, not the 80th byte.
+    std::string utf8 = SurveyLine("1", "Geb\xC3\xA4ude", "1", "1", "", true) + "\r\n";
+    const UInt8* u = reinterpret_cast<const UInt8*>(utf8.data());
+    EXPECT_TRUE(LooksLikeCNOList(u, SInt32(utf8.size())));
+    EXPECT_FALSE(LooksLikeCNOList(u, 80));
+    utf8[8] = '\xA4'; // no longer UTF-8
+    EXPECT_FALSE(LooksLikeCNOList(u, SInt32(utf8.size())));
 }
 
 TEST_F(PointListTest, CnoCoordinateListsMakeChains) {
@@ -350,6 +511,7 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
         std::vector<Points> polylines;
         int message; // STR# 200 item shown, 0 for none
     };
+    // A file refused as no binary STL (127, 128) leaves no drawing; one that holds nothing to draw says so.
     const std::vector<Case> cases = {
         {"two triangles", full, {{{1.5, 2.5}, {3, 4}, {6, 7}}, {{0, 0}, {1, 0}, {0, 1}}}, 0},
         {"one byte short", full.substr(0, 183), {}, 128},
@@ -360,32 +522,39 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
          "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
          {},
          127},
-        {"no triangles", Stl({}), {}, 0},
+        {"no triangles", Stl({}), {}, 151},
         {"corners that coincide seen from above make nothing; two that coincide make a line",
          Stl({{0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 3, 0, 2, 3, 5, 2, 3, 9}, {0, 0, 0, 0, 0, 1, 4, 0, 0}}),
          {{{0, 0}, {4, 0}}},
          0},
+        {"only corners that coincide", Stl({{1, 1, 0, 1, 1, 5, 1, 1, 9}}), {}, 151},
         {"floats that are no numbers",
          Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, {0, 0, 0, inf, 0, 0, 1, 1, 0}, two[1]}),
          {{{0, 0}, {1, 0}, {0, 1}}},
-         0},
+         43},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearRecordedAlerts();
-        ASSERT_TRUE(Open("part.stl", c.bytes, kOpenAutomatic)); // by its extension, whatever it holds
+        const bool refused = c.message == 127 || c.message == 128;
+        // By its extension, whatever it holds.
+        ASSERT_EQ(Open("part.stl", c.bytes, kOpenAutomatic), !refused);
+        EXPECT_EQ(Messages(), c.message != 0 ? std::vector<int>{c.message} : std::vector<int>{});
+        if (refused) {
+            EXPECT_EQ(doc, nullptr);
+            EXPECT_EQ(OpenDocumentList, nullptr);
+            continue;
+        }
         ExpectMetres();
         EXPECT_EQ(Polylines(), c.polylines);
         for (PolylineRecord* p : ListOf(doc->polylineHead))
             EXPECT_EQ(p->kind, 0);
-        if (c.message != 0)
-            EXPECT_EQ(Messages(), std::vector<int>{c.message});
-        else
-            EXPECT_TRUE(Messages().empty());
         DisposeDocumentRecords(doc);
     }
-    ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}}), kOpenSTL));
-    EXPECT_NE(Log().find("1 values that are no numbers skipped, the first in triangle 1"), std::string::npos);
+    ClearRecordedAlerts();
+    ASSERT_TRUE(Open("nan.stl", Stl({{nan, 0, 0, 1, 1, 0, 2, 2, 0}, two[0]}), kOpenSTL));
+    EXPECT_NE(Log().find("1 triangle whose corners are no numbers: triangle 1"), std::string::npos) << Log();
+    EXPECT_EQ(Messages(), std::vector<int>{43});
     DisposeDocumentRecords(doc);
     // A file that claims a million triangles and holds one, at its end: the rest is a hole of zeros.
     ClearRecordedAlerts();
@@ -431,15 +600,14 @@ TEST_F(PointListTest, CommandPeriodStopsTheReadAndKeepsWhatWasMade) {
     }
 }
 
-TEST_F(PointListTest, AFileThatCannotBeOpenedLeavesAnEmptyDrawingAndSaysWhy) {
+TEST_F(PointListTest, AnStlFileThatCannotBeOpenedLeavesNoDrawingAndSaysWhy) {
     std::string path = folder + "/gone.stl";
     FSRef ref;
     std::strcpy(ref.path, path.c_str());
-    ASSERT_TRUE(ImportBinarySTL(&doc, &ref));
-    ASSERT_NE(doc, nullptr);
-    EXPECT_TRUE(ListOf(doc->polylineHead).empty());
+    EXPECT_FALSE(ImportBinarySTL(&doc, &ref));
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(OpenDocumentList, nullptr);
     EXPECT_EQ(RecordedAlerts().size(), 1u);
-    EXPECT_TRUE(doc->settings->undoOn);
     EXPECT_TRUE(InfoListEnabled);
 }
 
@@ -456,6 +624,8 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         {kOpenSeparatedList, "d.txt", "0,0\n1,1\n"},
         {kOpenCNO, "e.txt", "0,0\n1,1\n"},
         {kOpenHoleList, "f.txt", "HOLES\r1,000;2,000;0,500;0\r"},
+        {kOpenCNOSurvey, "g.lst",
+         Joined({SurveyLine("1", "", "100", "200", ""), SurveyLine("2", "", "110", "210", "")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,7 +643,7 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
         doc = nullptr;
         ASSERT_TRUE(OpenDocumentFile(&doc, nullptr));
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(offered.size(), 12u);
+        EXPECT_EQ(offered.size(), 13u);
         EXPECT_EQ(UInt32(GeneralPrefs.openFormat), UInt32(c.format));
         EXPECT_EQ(ListOf(doc->polylineHead).size() + ListOf(doc->lineHead).size() +
                       ListOf(doc->arcHead).size(),
@@ -491,7 +661,8 @@ TEST_F(PointListTest, TheAutomaticChainFindsListsByExtensionAndContent) {
     EXPECT_EQ(doc, nullptr);
     EXPECT_FALSE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
     EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
-    EXPECT_EQ(Messages(), (std::vector<int>{30, 30}));
+    // Named: of no format; and not of the format its name says.
+    EXPECT_EQ(Messages(), (std::vector<int>{183, 186}));
 }
 
 // Bytes of no text: seeded, so that every run sees the same file.
@@ -529,7 +700,7 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
         EXPECT_FALSE(Open(c.file, c.bytes, c.format));
         EXPECT_EQ(doc, nullptr);
         EXPECT_EQ(OpenDocumentList, nullptr); // no empty drawing left behind
-        EXPECT_EQ(Messages(), std::vector<int>{30});
+        EXPECT_EQ(Messages(), std::vector<int>{c.bytes.empty() ? 182 : 187});
     }
     // One pair is a list; a survey list made of records that are no survey points is not.
     ClearRecordedAlerts();
@@ -539,51 +710,19 @@ TEST_F(PointListTest, AFileThatHoldsNoRecordOfTheListIsNotRecognised) {
     DisposeDocumentRecords(doc);
     std::string notPoints = SurveyLine("1", "", "east", "north", "");
     EXPECT_FALSE(Open("survey.txt", Joined({notPoints, notPoints}), kOpenAutomatic));
-    EXPECT_EQ(Messages(), std::vector<int>{30});
+    EXPECT_EQ(Messages(), std::vector<int>{187});
 }
 
-TEST_F(PointListTest, ALineTooLongForTheFormatIsSkippedAndNamedByItsNumber) {
-    const std::string digits(10000, '1'), padded = "3," + std::string(252, ' ') + "4";
-    ASSERT_EQ(padded.size(), 255u);
-    struct Case {
-        const char* name;
-        const char* file;
-        SInt16 format;
-        std::vector<std::string> lines;
-        size_t made; // lines or polylines
-    };
-    const std::vector<Case> cases = {
-        {"coordinate list", "long.cno", kOpenAutomatic, {"1,2", digits + "," + digits, padded, "5,6"}, 2},
-        {"separated list", "long.txt", kOpenSeparatedList, {"1,2", digits, padded, "EOF"}, 1},
-        {"profile list", "long.dat", kOpenProfileList, {"Title", "x" + digits, "1 2", "3 4"}, 1},
-        {"survey list",
-         "survey.txt",
-         kOpenAutomatic,
-         {SurveyLine("1", "", "10", "20", ""), SurveyLine("2", "", "11", "21", "") + digits,
-          SurveyLine("3", "", "12", "22", "")},
-         1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ClearRecordedAlerts();
-        ASSERT_TRUE(Open(c.file, Joined(c.lines), c.format));
-        EXPECT_EQ(ListOf(doc->lineHead).size() + ListOf(doc->polylineHead).size(), c.made);
-        EXPECT_EQ(Messages(), std::vector<int>{129});
-        ASSERT_EQ(RecordedAlerts().size(), 1u);
-        EXPECT_NE(RecordedAlerts()[0].params[0].find("line 2."), std::string::npos)
-            << RecordedAlerts()[0].params[0];
-        EXPECT_NE(Log().find("1 lines longer than 255 characters skipped, the first line 2"),
-                  std::string::npos);
-        DisposeDocumentRecords(doc);
-    }
-    // A file of one long line holds no record either; a count of values that are no numbers names the
-    // lines as the file counts them.
+TEST_F(PointListTest, ALineTooLongForTheFormatIsNamedByItsNumberInTheLog) {
+    const std::string digits(10000, '1');
+    // A file of one long line holds no record: it is no list. Lines skipped are named in the log as the
+    // file counts them, long ones among them.
     ClearRecordedAlerts();
     EXPECT_FALSE(Open("line.cno", digits + "\n", kOpenAutomatic));
-    EXPECT_EQ(Messages(), (std::vector<int>{129, 30}));
+    EXPECT_EQ(Messages(), (std::vector<int>{187}));
     ASSERT_TRUE(Open("after.cno", Joined({"1,2", digits, digits, "x,y", "3,4"}), kOpenAutomatic));
-    EXPECT_NE(Log().find("the first in line 4"), std::string::npos) << Log();
-    EXPECT_NE(Log().find("2 lines longer than 255 characters skipped, the first line 2"), std::string::npos);
+    EXPECT_NE(Log().find("1 line whose coordinates are no numbers: line 4"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("2 lines longer than 255 characters: lines 2, 3"), std::string::npos);
 }
 
 // The memory the system reports, one answer after the other, the last one from then on.

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <fstream>
 #include <iterator>
@@ -220,46 +218,12 @@ FSRef RefFor(const std::string& path) {
 }
 
 std::string DocumentLog(const DocWindowRecord* doc) {
-    Handle log = doc->drawing->logText;
-    if (log == nullptr || *log == nullptr) return std::string();
-    return std::string(reinterpret_cast<const char*>(*log), size_t(GetHandleSize(log)));
+    return DocumentLogText(doc);
 }
 
 std::vector<SInt16> ErrorMessagesShown() {
     std::vector<SInt16> numbers;
-    const std::vector<std::string>* list = FindStringList(200);
-    for (const AlertRecord& alert : RecordedAlerts()) {
-        SInt16 found = -1;
-        if (list != nullptr)
-            for (size_t i = 0; i < list->size() && found < 0; ++i) {
-                const std::string& text = (*list)[i];
-                if (text.empty()) continue;
-                // The text around the "#" that the file name replaced.
-                size_t hash = text.find('#');
-                std::string head = text.substr(0, hash);
-                std::string tail = hash == std::string::npos ? std::string() : text.substr(hash + 1);
-                const std::string& shown = alert.params[0];
-                if (shown.size() >= head.size() + tail.size() && shown.compare(0, head.size(), head) == 0 &&
-                    shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0)
-                    found = SInt16(i + 1);
-            }
-        numbers.push_back(found);
-    }
+    for (int n : RecordedErrorMessages())
+        numbers.push_back(SInt16(n));
     return numbers;
-}
-
-WithoutPermissionOverride::WithoutPermissionOverride() {
-    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2];
-    if (syscall(SYS_capget, &header, data) != 0) return;
-    std::memcpy(saved_, data, sizeof data);
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-        data[cap / 32].effective &= ~(1u << (cap % 32));
-    active_ = syscall(SYS_capset, &header, data) == 0;
-}
-
-WithoutPermissionOverride::~WithoutPermissionOverride() {
-    if (!active_) return;
-    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
-    syscall(SYS_capset, &header, saved_);
 }

@@ -12,6 +12,8 @@
 #include "GuiHarness.h"
 #include "Files/NativeDocument.h"
 #include "Files/NativeFile.h"
+#include "Files/OpenSaveDispatch.h"
+#include "Platform/FileChoosers.h"
 #include "Model/NewDocument.h"
 #include "Files/Preferences.h"
 #include "Files/PrintRecords.h"
@@ -271,10 +273,64 @@ TEST_F(NativeDocumentTest, AFailedExchangeIsAFailedSave) {
     FSSetFaultInjection(faults);
     EXPECT_FALSE(SaveDocument(doc, false, false, false, false, false));
     FSClearFaultInjection();
-    EXPECT_TRUE(doc->drawing->changed);
+    // Saved just before, and the file still holds it.
+    EXPECT_FALSE(doc->drawing->changed);
     EXPECT_EQ(Snapshot(folder + "/Swap.cadx").data, before.data);
     EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Swap.cadx", "Swap.cadx"}));
     EXPECT_EQ(ErrorMessagesShown().back(), kMsgSaveFailed);
+}
+
+// A save that fails keeps the file as it was, so the drawing is exactly as changed as before: a drawing
+// just saved or opened does not become changed (and Close and Quit do not ask), a changed one stays so.
+TEST_F(NativeDocumentTest, ARefusedSaveLeavesTheChangedMarkAsItWas) {
+    struct Fault {
+        const char* name;
+        void (*set)(const std::string& folder);
+    } const faults[] = {
+        {"a read-only folder", [](const std::string& f) { chmod(f.c_str(), 0555); }},
+        {"a full disk",
+         [](const std::string&) {
+             FSFaultInjection faults;
+             faults.writeBudget = 2000;
+             FSSetFaultInjection(faults);
+         }},
+        {"a failed exchange",
+         [](const std::string&) {
+             FSFaultInjection faults;
+             faults.failExchange = true;
+             FSSetFaultInjection(faults);
+         }},
+    };
+    const std::string other = MakeTestFolder("NativeDocument-other");
+    DocWindowRecord* doc = SavedDocument("Mark.cadx");
+    std::string chosen;
+    SetFilePanelResponders(nullptr, [&chosen](SavePanelRequest&, std::string* path) {
+        *path = chosen;
+        return true;
+    });
+    WithoutPermissionOverride noOverride;
+    for (const Fault& fault : faults)
+        for (bool changed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << fault.name << (changed ? ", changed" : ", unchanged"));
+            if (changed)
+                MarkDocumentChanged(doc);
+            else
+                ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+            ClearRecordedAlerts();
+            // Save As over a drawing already there, so that every fault meets a file to keep.
+            chosen = other + "/Kept.cadx";
+            WriteFileBytes(chosen, ReadFileBytes(folder + "/Mark.cadx"));
+            fault.set(other);
+            Boolean saved = true;
+            SaveDocumentAs(doc, false, false, false, false, &saved, false);
+            FSClearFaultInjection();
+            chmod(other.c_str(), 0755);
+            EXPECT_FALSE(saved);
+            EXPECT_FALSE(ErrorMessagesShown().empty());
+            EXPECT_EQ(bool(doc->drawing->changed), changed);
+            EXPECT_STREQ(doc->drawing->file.path, (folder + "/Mark.cadx").c_str());
+        }
+    SetFilePanelResponders(nullptr, nullptr);
 }
 
 TEST_F(NativeDocumentTest, KilledBetweenTheStepsTheNextOpenFindsAMatchingPairAndNoLeftovers) {
@@ -293,10 +349,13 @@ TEST_F(NativeDocumentTest, KilledBetweenTheStepsTheNextOpenFindsAMatchingPairAnd
         bool betweenForks;
         bool refuseAtomic;
         bool committed;
-    } cases[] = {
-        {SaveStep::dataWritten, false, false, false}, {SaveStep::resourcesWritten, false, false, false},
-        {SaveStep::exchanged, true, false, true},     {SaveStep::exchanged, true, true, true},
-        {SaveStep::exchanged, false, false, true},    {SaveStep::backupMade, false, false, true}};
+    } cases[] = {{SaveStep::temporaryFileMade, false, false, false},
+                 {SaveStep::dataWritten, false, false, false},
+                 {SaveStep::resourcesWritten, false, false, false},
+                 {SaveStep::exchanged, true, false, true},
+                 {SaveStep::exchanged, true, true, true},
+                 {SaveStep::exchanged, false, false, true},
+                 {SaveStep::backupMade, false, false, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << int(k.step) << " " << k.betweenForks << " " << k.refuseAtomic);
         WriteFileBytes(path, before.data);
@@ -432,20 +491,22 @@ TEST_F(NativeDocumentTest, LeftoversOfKilledSavesGoTheUsersFilesStay) {
     info.fdType = FOUR_CHAR("TEXT");
     ASSERT_EQ(FSSetFinderInfo(&withSidecar, info), noErr);
     // What killed saves leave: a temporary file cut off while its data fork was written, an empty
-    // one with no sidecar yet, a sidecar whose file was deleted before it, and a sidecar's
-    // temporary file of a process that is gone.
+    // one with no sidecar yet, an empty one with an empty sidecar, a sidecar whose file was deleted
+    // before it, and a sidecar's temporary file of a process that is gone.
     static SaveStep stopAt = SaveStep::dataWritten;
     SetSaveStepHook([](SaveStep step) { return Boolean(step == stopAt); });
     SaveDocument(doc, false, false, false, false, false);
     SetSaveStepHook(nullptr);
     WriteFileBytes(folder + "/temp save file (3000000079)", {});
+    WriteFileBytes(folder + "/temp save file (3000000082)", {});
+    WriteFileBytes(folder + "/._temp save file (3000000082)", {});
     WriteFileBytes(folder + "/._temp save file (3000000081)", ReadFileBytes(folder + "/._Plan.cadx"));
     WriteFileBytes(folder + "/._Plan.cadx.tmp99999999-3", {0, 5, 22, 7});
     std::vector<std::string> users = {"._temp save file (3000000077)", "._temp save file (3000000080)",
                                       "temp save file (3000000077)", "temp save file (3000000078)",
                                       "temp save file (3000000080)"};
     std::vector<std::string> all = FolderEntries(folder);
-    ASSERT_EQ(all.size(), 4u + users.size() + 3u) << testing::PrintToString(all);
+    ASSERT_EQ(all.size(), 4u + users.size() + 5u) << testing::PrintToString(all);
 
     // While a save in the folder holds it, nothing is touched.
     FSRef folderRef = RefFor(folder);

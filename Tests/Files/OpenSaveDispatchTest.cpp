@@ -155,12 +155,12 @@ TEST_F(DispatchTest, AutomaticModeNeedsContentAndExtensionToAgree) {
     RegisterImporter(kOpenDXF, FormatImporter{LooksLikeTestDXF, ImportAsNewDocument});
     std::string txt = Make("plan.txt", "0\nSECTION\n2\nHEADER\n");
     EXPECT_FALSE(Open(txt));
-    EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{30});
-    // The content test saw the file's 19 bytes, not a padded buffer.
-    EXPECT_EQ(gLastTestedCount, 19);
+    EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{183});
     std::string dxf = Make("plan.dxf", "0\nSECTION\n2\nHEADER\n");
     EXPECT_TRUE(Open(dxf));
     EXPECT_EQ(gImports, 1);
+    // The content test saw the file's 19 bytes, not a padded buffer.
+    EXPECT_EQ(gLastTestedCount, 19);
     GeneralPrefs.openFormat = kOpenDXF;
     EXPECT_TRUE(Open(txt));
     EXPECT_EQ(gImports, 2);
@@ -174,7 +174,7 @@ TEST_F(DispatchTest, AutomaticModeNeedsContentAndExtensionToAgree) {
         WithoutPermissionOverride noOverride;
         chmod(dxf.c_str(), 0);
         EXPECT_FALSE(Open(dxf));
-        EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{12});
+        EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{184});
         chmod(dxf.c_str(), 0644);
     }
 
@@ -185,7 +185,7 @@ TEST_F(DispatchTest, AutomaticModeNeedsContentAndExtensionToAgree) {
     EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{kMsgFormatNotAvailable});
     GeneralPrefs.openFormat = 42;
     EXPECT_FALSE(Open(dxf));
-    EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{30});
+    EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{183});
     GeneralPrefs.openFormat = kOpenAutomatic;
     EXPECT_FALSE(Open(Make("lib.dat", "x", kSymbolLibraryType)));
     EXPECT_EQ(ErrorMessagesShown(), std::vector<SInt16>{52});

@@ -153,6 +153,9 @@ TEST_F(PdfOutputTest, OnePageThatTheToolsAcceptWithItsTexts) {
     SeekLastLine(doc);
     AppendLineAtCursor(doc, 10, 10, 90, 40, false);
     AddText("Hello PDF", 10, 20, 5);
+    // A room label with signs beyond the drawing font: each comes out, from a font that has it.
+    const std::string label = "20,40 m\xC2\xB2 Diele \xF0\x9F\x9A\xAA";
+    AddText(label.c_str(), 10, 35, 3);
     std::string path = folder + "/area.pdf";
     WriteFileBytes(path, {'o', 'l', 'd'});
     FSRef file = RefFor(path);
@@ -167,6 +170,7 @@ TEST_F(PdfOutputTest, OnePageThatTheToolsAcceptWithItsTexts) {
     EXPECT_EQ(InfoField(info, "Page size"), "283 x 142 pts");
     std::string text = RunTool("pdftotext '" + path + "' -");
     EXPECT_NE(text.find("Hello PDF"), std::string::npos) << text;
+    EXPECT_NE(text.find(label), std::string::npos) << text;
 }
 
 TEST_F(PdfOutputTest, AFolderThatCannotBeWrittenGivesItsErrorAndKeepsTheOldFile) {

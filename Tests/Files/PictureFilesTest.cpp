@@ -92,7 +92,8 @@ TEST(PictureFileData, OnlyAPictureThatFitsItsDataAfterTheHeaderIsTaken) {
     }
 }
 
-TEST_F(PictureFilesTest, APlacedPictureTakesItsFrameSizeOnPaperAtTheDrawingScale) {
+// On paper whatever the drawing's scale: drawing lengths are the sheet's already.
+TEST_F(PictureFilesTest, APlacedPictureTakesItsFrameSizeOnPaper) {
     DocWindowRecord* doc = NewDoc();
     const std::string path = Write("Logo.pict", WithHeader(PictureBytes()));
     FSRef ref = RefFor(path);
@@ -103,8 +104,8 @@ TEST_F(PictureFilesTest, APlacedPictureTakesItsFrameSizeOnPaperAtTheDrawingScale
     const Float64* xy = reinterpret_cast<const Float64*>(*p->points);
     EXPECT_DOUBLE_EQ(xy[0], 10);
     EXPECT_DOUBLE_EQ(xy[1], 20);
-    EXPECT_NEAR(xy[2], 10 + 6 * 25.4 / 72 * 2, 1e-12);
-    EXPECT_NEAR(xy[3], 20 + 4 * 25.4 / 72 * 2, 1e-12);
+    EXPECT_NEAR(xy[2], 10 + 6 * 25.4 / 72, 1e-12);
+    EXPECT_NEAR(xy[3], 20 + 4 * 25.4 / 72, 1e-12);
     EXPECT_EQ(std::vector<UInt8>(reinterpret_cast<UInt8*>(*p->picture),
                                  reinterpret_cast<UInt8*>(*p->picture) + GetHandleSize(p->picture)),
               PictureBytes());

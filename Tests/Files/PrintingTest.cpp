@@ -440,8 +440,10 @@ TEST_F(PrintIntoPdf, NoBlankSheetsFromSheetSizedFramesOrEmptyTiles) {
     CStrToPStr(doc->drawing->headerFooter.texts[5], 256, "Page &# of &+");
     FrameRecord* a4 = Frame(0, 0, 210, 297);
     a4->scaleX = a4->scaleY = 72 / 25.4;
-    LineAcross(doc, 0, 210, 148.5); // from edge to edge through the middle
+    LineAcross(doc, 0, 210, 148.5);                                  // from edge to edge through the middle
+    SetAlertResponder([](const AlertRecord&) { return SInt16(3); }); // print it cut by the margins
     ASSERT_EQ(PrintPages(doc, a4, job), noErr);
+    SetAlertResponder(nullptr);
     ASSERT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
     const Sheet sheet = SheetOf(job.outputFile, 1);
     int inked = 0;
@@ -466,6 +468,54 @@ TEST_F(PrintIntoPdf, NoBlankSheetsFromSheetSizedFramesOrEmptyTiles) {
     ASSERT_EQ(PrintPages(doc, empty, job), noErr);
     EXPECT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
     EXPECT_NE(Text().find("Page 1 of 2"), std::string::npos) << Text();
+}
+
+// A frame of its sheet's size (210 x 297 mm on A4) with ink in the printer's margins: the user is
+// asked before anything goes out, and the page prints reduced and whole, cut by the margins as asked,
+// or not at all. Without ink there, nothing is asked.
+TEST_F(PrintIntoPdf, InkInThePrintersMarginsIsNotLeftOutUnasked) {
+    for (Str255& t : doc->drawing->headerFooter.texts)
+        t[0] = 0;
+    FrameRecord* a4 = Frame(0, 0, 210, 297, "Ground floor");
+    a4->scaleX = a4->scaleY = 72 / 25.4;
+    LineAcross(doc, 60, 150, 148.5); // in the middle: never asked about
+    ASSERT_EQ(PrintPages(doc, a4, job), noErr);
+    EXPECT_TRUE(RecordedAlerts().empty());
+
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 2, 100, 2, 200, false); // 2 mm inside the frame's left edge
+    AppendLineAtCursor(doc, 0, 0, 210, 297, false); // a diagonal, its ends in the margins
+    // The left line lies 5.7 points from the sheet's edge: printed reduced, cut off as it is.
+    auto leftLineInk = [&] {
+        const Sheet s = SheetOf(job.outputFile, 1);
+        int n = 0;
+        for (int y = 350; y < 490; ++y)
+            for (int x = 0; x < 40; ++x)
+                n += s.Dark(x, y);
+        return n;
+    };
+    const struct {
+        SInt16 answer;
+        OSStatus result;
+        bool leftLinePrinted;
+    } cases[] = {{1, noErr, true}, {3, noErr, false}, {2, kPMCancel, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::remove(job.outputFile.c_str());
+        ClearRecordedAlerts();
+        SetAlertResponder([&](const AlertRecord&) { return c.answer; });
+        EXPECT_EQ(PrintPages(doc, a4, job), c.result);
+        SetAlertResponder(nullptr);
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].params[0], "Ground floor");
+        EXPECT_EQ(RecordedAlerts()[0].params[1], "93"); // 559 of 595 points across
+        if (c.result != noErr) {
+            EXPECT_FALSE(FileExists(job.outputFile));
+            continue;
+        }
+        EXPECT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
+        EXPECT_EQ(leftLineInk() > 50, c.leftLinePrinted) << leftLineInk();
+    }
 }
 
 // The page frame of a placed page: A4 portrait's printable area at the frame's scale (one point a
@@ -655,6 +705,44 @@ TEST_F(PrintThroughDialog, CurrentPagePrintsTheCurrentFrameAndAnUnknownNumberMea
     SetPrintFrameChooser(nullptr);
     EXPECT_EQ(dialogs, before);
     EXPECT_FALSE(FileExists(job.outputFile));
+}
+
+// Drawing coordinates are lengths on the sheet whatever the drawing's scale: at 1:50 a page made
+// from two corners and the whole drawing print at their size on paper, as a placed page does, not
+// reduced by the drawing's scale once more. The line runs 360 mm across two A4 sheets.
+TEST_F(PrintThroughDialog, PagesFromCornersAndTheWholeDrawingPrintAtTheSizeOnTheSheet) {
+    for (Str255& t : doc->drawing->headerFooter.texts)
+        t[0] = 0;
+    doc->settings->drawingScale = 0.02;
+    LineAcross(doc, 20, 380, 160);
+    ASSERT_NE(AddFrame(doc, 0, 0, "Plan"), nullptr);
+    FrameRecord* f = doc->drawing->frames;
+    f->rect[0] = 20, f->rect[1] = 50, f->rect[2] = 380, f->rect[3] = 270; // 1000,2500 to 19000,13500
+    EXPECT_EQ(f->scale, 1.0);
+    const int lineLength = int(360 / 25.4 * 72); // 1020 points
+    for (bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole drawing" : "page from two corners");
+        std::remove(job.outputFile.c_str());
+        ASSERT_EQ(whole ? PrintAllPages(doc) : PrintFrameWithDialog(doc, f), noErr);
+        ASSERT_NE(Info().find("Pages:           2"), std::string::npos) << Info();
+        int ink = 0;
+        for (int n = 1; n <= 2; ++n)
+            ink += SheetOf(job.outputFile, n).DarkCount();
+        EXPECT_GE(ink, lineLength - 4);
+        EXPECT_LE(ink, 3 * lineLength + 12); // a stroke of one to three points' width
+    }
+    // The whole drawing of its sheet's size, a line on its edge in the printer's margins: the question
+    // names the drawing, not the page made for the print.
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 0, 0, 0, 297, false);
+    AppendLineAtCursor(doc, 210, 0, 210, 297, false);
+    doc->lineHead->next->x1 = 20, doc->lineHead->next->x2 = 190; // the first line inside
+    ClearRecordedAlerts();
+    SetAlertResponder([](const AlertRecord&) { return SInt16(2); });
+    EXPECT_EQ(PrintAllPages(doc), kPMCancel);
+    SetAlertResponder(nullptr);
+    ASSERT_EQ(RecordedAlerts().size(), 1u);
+    EXPECT_EQ(RecordedAlerts()[0].params[0], PStrBytes(doc->drawing->documentName));
 }
 
 TEST_F(PrintingTest, PenWidthsInDevicePointsAreAtLeastOne) {

@@ -613,3 +613,39 @@ TEST_F(SymbolLibraryTest, UndoAfterRenamingASymbolKeepsTheDrawing) {
     EXPECT_EQ(CountSymbolInstances(doc, def), 1);
     DeleteUndoJournal(doc);
 }
+
+// A symbol keeps the size of what it shows: made from a 10 mm square on the sheet of a 1:50 drawing
+// (a 500 mm part), taken through the library into drawings at 1:100, 2:1 and in inches, it is
+// placed as 500 mm of the part, whatever that is on their sheets.
+TEST_F(SymbolLibraryTest, ASymbolKeepsItsSizeThroughTheLibraryBetweenScales) {
+    NewLibrary();
+    DocWindowRecord* from = NewDoc();
+    from->settings->drawingScale = 0.02;
+    for (const auto& s :
+         {std::array<Float64, 4>{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 10}, {0, 10, 0, 0}})
+        AppendLineAtCursor(from, s[0], s[1], s[2], s[3], false)->selected = 1;
+    SymbolDefRecord* def =
+        CreateSymbolFromSelection(from, 0, 0, reinterpret_cast<const unsigned char*>("\x04Slab"), true);
+    ASSERT_NE(def, nullptr);
+    SymbolDefRecord* const defs[1] = {def};
+    ASSERT_EQ(CopySymbolsToLibrary(defs, 1, nullptr, nullptr), 1);
+    const struct {
+        Float64 scale;
+        SInt16 unit;
+        Float64 side; // on the sheet
+    } cases[] = {{0.01, 0, 5}, {2, 0, 1000}, {1, 8, 500}, {1.0 / 48, 8, 500.0 / 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        DocWindowRecord* to = NewDoc();
+        to->settings->drawingScale = c.scale;
+        to->settings->unitCode = c.unit;
+        const SInt16 index = 0;
+        ASSERT_EQ(CopySymbolsToDrawing(to, &index, 1, nullptr, nullptr), 1);
+        SymbolInstanceRecord* s = CreateSymbolInstance(to, 100, 100, 0, 1, 1, to->symbolDefHead->next);
+        ASSERT_NE(s, nullptr);
+        Float64 box[4];
+        InstanceBox(s, box);
+        EXPECT_NEAR(box[2] - box[0], c.side, 1e-9);
+        EXPECT_NEAR(box[3] - box[1], c.side, 1e-9);
+    }
+}

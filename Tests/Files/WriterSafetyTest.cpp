@@ -17,6 +17,7 @@
 #include "Files/OpenSaveDispatch.h"
 #include "Files/PdfOutput.h"
 #include "Files/SafeWrite.h"
+#include "Files/SaveRecovery.h"
 #include "Files/FileCommands.h"
 #include "Files/Printing.h"
 #include "Model/ElementLists.h"
@@ -30,16 +31,20 @@
 #include <grp.h>
 #include <signal.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -641,11 +646,72 @@ TEST_F(WriterSafetyTest, ADamagedSidecarIsToldAndKeptThroughTheNextSave) {
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
+// The leak checker of the sanitizer builds needs /proc, which the run inside the namespace lacks: there
+// it is off (its options come from /proc too), and the outer run checks for leaks.
+extern "C" int __lsan_is_turned_off() {
+    return std::getenv("DW_WITHOUT_PROC") != nullptr;
+}
+
+// Where /proc is hidden (a mount namespace with nothing there, as some sandboxes have), every writer
+// works as anywhere else: the native save as Save As and in place with its backup and sidecar, and
+// the exports. The test runs itself again inside such a namespace.
+TEST_F(WriterSafetyTest, EveryWriterWorksWhereProcIsHidden) {
+    if (std::getenv("DW_WITHOUT_PROC") == nullptr) {
+        if (geteuid() != 0) GTEST_SKIP() << "not root: no mount namespace can hide /proc here";
+        if (RunQuietly("unshare --mount --propagation private -- sh -c 'mount -t tmpfs none /proc'") != 0)
+            GTEST_SKIP() << "this machine allows no mount namespace in which to hide /proc";
+        char self[4096] = {};
+        ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const std::string filter =
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "." +
+            testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string command = "DW_WITHOUT_PROC=1 unshare --mount --propagation private -- sh -c "
+                                    "'mount -t tmpfs none /proc && exec \"$0\" --gtest_filter=\"$1\"' '" +
+                                    std::string(self) + "' '" + filter + "' 2>&1";
+        FILE* run = popen(command.c_str(), "r");
+        ASSERT_NE(run, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
+            output.append(buffer, n);
+        const int status = pclose(run);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    ASSERT_NE(access("/proc/self", F_OK), 0) << "/proc is still there";
+    for (const Writer& w : kWriters) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = root + "/without-proc-" + std::to_string(&w - kWriters);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/" + w.leaf;
+        DocWindowRecord* doc = Drawing(10);
+        ClearRecordedAlerts();
+        SaveAs(doc, w, path);
+        std::vector<std::string> texts = ErrorTexts();
+        EXPECT_TRUE(texts.empty()) << texts.front();
+        EXPECT_TRUE(Whole(w, path));
+        if (w.format == kSaveNative) {
+            doc->settings->keepBackup = true;
+            const std::vector<UInt8> old = ReadFileBytes(path);
+            SeekLastLine(doc);
+            AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+            EXPECT_TRUE(SaveDocument(doc, false, false, false, false, false));
+            EXPECT_TRUE(Whole(w, path));
+            EXPECT_EQ(ReadFileBytes(path + ".BAK"), old);
+            EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Plan.cadx", "._Plan.cadx.BAK",
+                                                                       "Plan.cadx", "Plan.cadx.BAK"}));
+        }
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
+}
+
 namespace {
 
 // A second and a third person on the machine: the one who plants, and a user whose files root could
 // reach past the sticky bit.
-constexpr unsigned kPlanter = kOtherUserId, kVictim = kOtherUserId + 1;
+const unsigned kPlanter = OtherUserId(0), kVictim = OtherUserId(1);
 
 // For as long as it lives the whole process acts as that user (effective user and group, no other
 // groups), as the system checks them; root takes its rights back at the end. Only root can.
@@ -694,15 +760,31 @@ class SharedFolderTest : public WriterSafetyTest {
         mkdir(folder.c_str(), 0700);
         WriteFileBytes(folder + "/" + leaf, {'m', 'i', 'n', 'e'});
         chmod((folder + "/" + leaf).c_str(), 0600);
+        struct stat st {};
+        stat(folder.c_str(), &st);
+        made[folder] = st.st_mtim;
         return folder;
     }
+    // Nothing was even made and removed again in the folder: its time of change stays.
     void ExpectUntouched(const std::string& folder, const std::string& leaf) {
+        struct stat st {};
+        stat(folder.c_str(), &st);
+        EXPECT_TRUE(st.st_mtim.tv_sec == made[folder].tv_sec && st.st_mtim.tv_nsec == made[folder].tv_nsec)
+            << "an entry was made or removed in " << folder;
         EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{leaf});
         EXPECT_EQ(ReadFileBytes(folder + "/" + leaf), (std::vector<UInt8>{'m', 'i', 'n', 'e'}));
         EXPECT_EQ(ModeOf(folder + "/" + leaf), 0600u);
     }
     std::string area, shared;
+    std::map<std::string, struct timespec> made;
 };
+
+// A child that runs for as long as the test does goes with it, should the test end early (a failed
+// assertion, a crash); set once it has become the planter, which clears it.
+void EndWithParent(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(0);
+}
 
 // What the hooks swap: the planter's folder in the shared one, for a link to the user's private one.
 struct Swap {
@@ -710,11 +792,18 @@ struct Swap {
     int done = 0;
 } gSwap;
 
-void SwapFolderForLink() {
+// The two halves of the swap: the folder goes (its name is missing for a moment), a link takes its name.
+void MoveFolderAway() {
     AsUser planter(kPlanter);
-    if (planter.ok() && rename(gSwap.folder.c_str(), gSwap.moved.c_str()) == 0 &&
-        symlink(gSwap.to.c_str(), gSwap.folder.c_str()) == 0)
-        ++gSwap.done;
+    if (planter.ok() && rename(gSwap.folder.c_str(), gSwap.moved.c_str()) == 0) ++gSwap.done;
+}
+void PutLinkInItsPlace() {
+    AsUser planter(kPlanter);
+    if (planter.ok() && symlink(gSwap.to.c_str(), gSwap.folder.c_str()) == 0) ++gSwap.done;
+}
+void SwapFolderForLink() {
+    MoveFolderAway();
+    PutLinkInItsPlace();
 }
 
 } // namespace
@@ -755,7 +844,7 @@ TEST_F(SharedFolderTest, AFolderSwappedForALinkMidWriteCannotSendTheFileElsewher
             SaveAs(Drawing(20), w, gSwap.folder + "/" + w.leaf);
             SetSafeWriteHook(nullptr);
             SetSaveStepHook(nullptr);
-            EXPECT_EQ(gSwap.done, 1);
+            EXPECT_EQ(gSwap.done, 2);
             EXPECT_TRUE(ErrorTexts().empty()) << ErrorTexts().front();
             ExpectUntouched(priv, w.leaf);
             EXPECT_TRUE(Whole(w, gSwap.moved + "/" + w.leaf));
@@ -764,34 +853,149 @@ TEST_F(SharedFolderTest, AFolderSwappedForALinkMidWriteCannotSendTheFileElsewher
         }
 }
 
-// The same swap as a race, as another user would run it: a child of the planter swaps the folder and
-// back as fast as it can while the user exports again and again, for a bounded time.
-TEST_F(SharedFolderTest, AFolderSwappedInARaceCannotSendTheFileElsewhere) {
-    const Writer& w = kWriters[1]; // DXF
-    const std::string priv = Private("private-race", w.leaf);
-    const std::string theirs = shared + "/theirs", link = shared + "/link";
-    {
-        AsUser planter(kPlanter);
-        ASSERT_TRUE(planter.ok());
-        ASSERT_EQ(mkdir(theirs.c_str(), 0777), 0);
-        chmod(theirs.c_str(), 0777);
-        ASSERT_EQ(symlink(priv.c_str(), link.c_str()), 0);
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kPlanter) != 0 || setuid(kPlanter) != 0) _exit(2);
-        // The folder and the link trade places, over and over.
-        for (;;) {
-            renameat2(AT_FDCWD, theirs.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+// The native save under the same swap, as Save As of a new drawing and as the save in place that keeps a
+// backup and writes the sidecar anew: at each moment of its work, and while its folder is being held (the
+// folder's name missing then, a link in its place right after). It stays in the folder it held; when it
+// could not hold one, it refuses with a sentence and writes nothing anywhere.
+TEST_F(SharedFolderTest, ANativeSaveStaysInTheFolderItHeldOrWritesNothing) {
+    struct Moment {
+        const char* name;
+        SaveStep away, link; // the folder goes at the first, the link comes at the second
+    } moments[] = {
+        {"while the folder is held", SaveStep::holdingFolder, SaveStep::folderHeld},
+        {"after the data fork", SaveStep::dataWritten, SaveStep::dataWritten},
+        {"after the resources", SaveStep::resourcesWritten, SaveStep::resourcesWritten},
+        {"after the exchange", SaveStep::exchanged, SaveStep::exchanged},
+    };
+    static const Moment* at = nullptr;
+    for (bool inPlace : {false, true})
+        for (const Moment& m : moments) {
+            if (!inPlace && m.away == SaveStep::exchanged) continue; // a new file is written directly
+            SCOPED_TRACE(std::string(inPlace ? "save in place, " : "Save As, ") + m.name);
+            const std::string tag = std::to_string(inPlace) + std::to_string(&m - moments);
+            const std::string leaf = "Plan.cadx", priv = Private("private-native" + tag, leaf);
+            gSwap = Swap{shared + "/theirs-native" + tag, shared + "/moved-native" + tag, priv};
+            {
+                AsUser planter(kPlanter);
+                ASSERT_TRUE(planter.ok());
+                ASSERT_EQ(mkdir(gSwap.folder.c_str(), 0777), 0);
+                chmod(gSwap.folder.c_str(), 0777);
+            }
+            const std::string path = gSwap.folder + "/" + leaf;
+            DocWindowRecord* doc = Drawing(20);
+            std::vector<UInt8> oldData;
+            if (inPlace) {
+                doc->settings->keepBackup = true;
+                doc->drawing->file = RefFor(path);
+                ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+                oldData = ReadFileBytes(path);
+                SeekLastLine(doc);
+                AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+            }
+            at = &m;
+            SetSaveStepHook([](SaveStep step) {
+                if (step == at->away) MoveFolderAway();
+                if (step == at->link) PutLinkInItsPlace();
+                return Boolean(false);
+            });
+            ClearRecordedAlerts();
+            if (inPlace)
+                SaveDocument(doc, false, false, false, false, false);
+            else
+                SaveAs(doc, kWriters[0], path);
+            SetSaveStepHook(nullptr);
+            EXPECT_EQ(gSwap.done, 2);
+            ExpectUntouched(priv, leaf);
+            std::vector<std::string> entries = {"._" + leaf, leaf};
+            if (inPlace && m.away != SaveStep::holdingFolder)
+                entries = {"._" + leaf, "._" + leaf + ".BAK", leaf, leaf + ".BAK"};
+            if (!inPlace && m.away == SaveStep::holdingFolder) entries.clear();
+            EXPECT_EQ(FolderEntries(gSwap.moved), entries);
+            const std::vector<std::string> texts = ErrorTexts();
+            if (m.away == SaveStep::holdingFolder) {
+                EXPECT_FALSE(texts.empty()) << "a save that could not hold its folder said nothing";
+                if (inPlace) {
+                    EXPECT_EQ(ReadFileBytes(gSwap.moved + "/" + leaf), oldData);
+                }
+            } else {
+                EXPECT_TRUE(texts.empty()) << texts.front();
+                EXPECT_TRUE(Whole(kWriters[0], gSwap.moved + "/" + leaf));
+                if (inPlace) {
+                    EXPECT_EQ(ReadFileBytes(gSwap.moved + "/" + leaf + ".BAK"), oldData);
+                }
+            }
+            while (OpenDocumentList != nullptr)
+                DisposeDocumentRecords(OpenDocumentList);
         }
+}
+
+// The same swap as a race, as another user would run it: a child of the planter trades their folder and a
+// link to the user's private folder as fast as it can, now in one step, now in four (the folder's name
+// missing for a moment, then a link), while the user exports, saves a new drawing with Save As, and
+// saves a drawing in place with its backup, again and again, for a bounded number of writes. Every
+// write lands in the planter's folder or is refused; nothing reaches the private folder.
+TEST_F(SharedFolderTest, AFolderSwappedInARaceCannotSendTheFileElsewhere) {
+    struct Run {
+        const char* name;
+        const Writer& w;
+        bool inPlace;
+        int writes;
+    } runs[] = {
+        {"DXF export", kWriters[1], false, 150},
+        {"native Save As", kWriters[0], false, 60},
+        {"native save in place with backup", kWriters[0], true, 60},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const std::string tag = std::to_string(&r - runs);
+        const std::string priv = Private("private-race" + tag, r.w.leaf);
+        const std::string theirs = shared + "/theirs" + tag, link = shared + "/link" + tag,
+                          away = shared + "/away" + tag;
+        {
+            AsUser planter(kPlanter);
+            ASSERT_TRUE(planter.ok());
+            ASSERT_EQ(mkdir(theirs.c_str(), 0777), 0);
+            chmod(theirs.c_str(), 0777);
+            ASSERT_EQ(symlink(priv.c_str(), link.c_str()), 0);
+        }
+        DocWindowRecord* doc = Drawing(5);
+        doc->settings->keepBackup = r.inPlace;
+        doc->drawing->file = RefFor(theirs + "/" + r.w.leaf);
+        if (r.inPlace) {
+            ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+        }
+        const pid_t parent = getpid(), child = fork();
+        if (child == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(kPlanter) != 0 || setuid(kPlanter) != 0) _exit(2);
+            EndWithParent(parent);
+            for (;;) {
+                renameat2(AT_FDCWD, theirs.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+                renameat2(AT_FDCWD, theirs.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE);
+                rename(theirs.c_str(), away.c_str());
+                rename(link.c_str(), theirs.c_str());
+                rename(theirs.c_str(), link.c_str());
+                rename(away.c_str(), theirs.c_str());
+            }
+        }
+        ASSERT_GT(child, 0);
+        for (int i = 0; i < r.writes; ++i)
+            if (r.inPlace)
+                SaveDocument(doc, false, false, false, false, false);
+            else
+                SaveAs(doc, r.w, theirs + "/" + r.w.leaf);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ExpectUntouched(priv, r.w.leaf);
+        // Wherever the planter's folder was left, it holds the drawing and nothing of a save half done.
+        for (const std::string& name : {theirs, link, away}) {
+            struct stat st {};
+            if (lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+            for (const std::string& entry : FolderEntries(name))
+                EXPECT_EQ(entry.find("temp save file"), std::string::npos) << entry;
+        }
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
     }
-    ASSERT_GT(child, 0);
-    DocWindowRecord* doc = Drawing(5);
-    for (int i = 0; i < 150; ++i)
-        SaveAs(doc, w, theirs + "/" + w.leaf);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    ExpectUntouched(priv, w.leaf);
 }
 
 // A sidecar beside the user's drawing that belongs to neither the drawing's owner nor root is not the
@@ -948,6 +1152,192 @@ TEST_F(SharedFolderTest, OtherUsersCannotStopASaveOrDropItsBackup) {
             DisposeDocumentRecords(OpenDocumentList);
     }
     EXPECT_EQ(ReadFileBytes(victim), mine);
+}
+
+// Another user who watches the shared folder puts a link at the other name of the save's temporary pair
+// the moment one of them appears ("._temp save file (N)" for "temp save file (N)", and the other way
+// round). Every save still succeeds, as the user and as root: a name that is taken is passed over for
+// another random one.
+TEST_F(SharedFolderTest, AWatcherCannotBlockASaveAtItsSidecarsName) {
+    const std::string victim = Private("private-watched", "victim") + "/victim";
+    for (unsigned user : {kVictim, 0u}) {
+        SCOPED_TRACE(user);
+        const std::string leaf = "Watched" + std::to_string(user) + ".cadx", path = shared + "/" + leaf;
+        std::unique_ptr<AsUser> as(user != 0 ? new AsUser(user) : nullptr);
+        DocWindowRecord* doc = Drawing(10);
+        doc->settings->keepBackup = true;
+        doc->drawing->file = RefFor(path);
+        ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t parent = getpid(), child = fork();
+        if (child == 0) {
+            if ((geteuid() != 0 && seteuid(0) != 0) || setgroups(0, nullptr) != 0 || setgid(kPlanter) != 0 ||
+                setuid(kPlanter) != 0)
+                _exit(2);
+            EndWithParent(parent);
+            const int watch = inotify_init1(IN_CLOEXEC);
+            const int dir = open(shared.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (watch < 0 || dir < 0 || inotify_add_watch(watch, shared.c_str(), IN_CREATE) < 0) _exit(3);
+            if (write(ready[1], "r", 1) != 1) _exit(4);
+            alignas(struct inotify_event) char events[8192];
+            const std::string pair = "temp save file (";
+            for (;;) {
+                const ssize_t n = read(watch, events, sizeof events);
+                for (ssize_t at = 0; n > 0 && at < n;) {
+                    const auto* e = reinterpret_cast<const struct inotify_event*>(events + at);
+                    at += ssize_t(sizeof *e + e->len);
+                    const std::string name = e->len > 0 ? e->name : "";
+                    if (name.compare(0, pair.size(), pair) == 0 && name.back() == ')')
+                        symlinkat(victim.c_str(), dir, ("._" + name).c_str());
+                    else if (name.compare(0, 2 + pair.size(), "._" + pair) == 0 && name.back() == ')')
+                        symlinkat(victim.c_str(), dir, name.substr(2).c_str());
+                }
+            }
+        }
+        ASSERT_GT(child, 0);
+        char byte = 0;
+        close(ready[1]);
+        const bool started = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        ClearRecordedAlerts();
+        int saved = 0;
+        for (int i = 0; i < 5; ++i) {
+            SeekLastLine(doc);
+            AppendLineAtCursor(doc, i, 2, 3, 4, false);
+            saved += SaveDocument(doc, false, false, false, false, false) ? 1 : 0;
+        }
+        as.reset(); // only root may end the planter's process
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ASSERT_TRUE(started) << "the watcher did not start";
+        EXPECT_EQ(saved, 5);
+        const std::vector<std::string> texts = ErrorTexts();
+        EXPECT_TRUE(texts.empty()) << texts.front();
+        EXPECT_EQ(CountAfter(doc->lineHead), 15);
+        DocWindowRecord* back = nullptr;
+        FSRef ref = RefFor(path);
+        ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+        EXPECT_EQ(CountAfter(back->lineHead), 15);
+        // Only the watcher's links are left of the temporary pairs.
+        for (const std::string& name : FolderEntries(shared))
+            if (name.find("temp save file") != std::string::npos) {
+                EXPECT_TRUE(IsLink(shared + "/" + name)) << name;
+            }
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+    }
+    EXPECT_EQ(ReadFileBytes(victim), (std::vector<UInt8>{'m', 'i', 'n', 'e'}));
+}
+
+// At the worst moment of a save in place, once its temporary file is made and before its sidecar is,
+// another user puts a link at the sidecar's name. The save passes over that pair for another number;
+// when such a link stands there at every try, it refuses, saying that another user's file is in the
+// way. Either way the drawing is whole and nothing of the user's pairs is left.
+TEST_F(SharedFolderTest, ALinkAtTheSidecarsNameSendsTheSaveToAnotherNumber) {
+    static int plantings = 0;
+    static std::string folder, victim;
+    folder = shared;
+    victim = Private("private-pair", "victim") + "/victim";
+    SetSaveStepHook([](SaveStep step) {
+        if (step != SaveStep::temporaryFileMade || plantings == 0) return Boolean(false);
+        --plantings;
+        const std::vector<std::string> names = FolderEntries(folder);
+        for (const std::string& name : names)
+            if (IsTempSaveFileName(name) &&
+                std::find(names.begin(), names.end(), "._" + name) == names.end()) {
+                const pid_t child = fork();
+                if (child == 0) {
+                    if ((geteuid() != 0 && seteuid(0) != 0) || setgroups(0, nullptr) != 0 ||
+                        setgid(kPlanter) != 0 || setuid(kPlanter) != 0)
+                        _exit(2);
+                    _exit(symlink(victim.c_str(), (folder + "/._" + name).c_str()) == 0 ? 0 : 1);
+                }
+                waitpid(child, nullptr, 0);
+            }
+        return Boolean(false);
+    });
+    for (unsigned user : {kVictim, 0u})
+        for (int times : {3, 1000}) {
+            SCOPED_TRACE(std::to_string(user) + ", links at " + std::to_string(times) + " tries");
+            const std::string leaf = "Pair" + std::to_string(user) + "-" + std::to_string(times) + ".cadx";
+            std::unique_ptr<AsUser> as(user != 0 ? new AsUser(user) : nullptr);
+            DocWindowRecord* doc = Drawing(10);
+            doc->settings->keepBackup = true;
+            doc->drawing->file = RefFor(shared + "/" + leaf);
+            ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+            const std::vector<UInt8> old = ReadFileBytes(shared + "/" + leaf);
+            SeekLastLine(doc);
+            AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+            plantings = times;
+            ClearRecordedAlerts();
+            const bool saved = SaveDocument(doc, false, false, false, false, false);
+            plantings = 0;
+            const std::vector<std::string> texts = ErrorTexts();
+            if (times < 100) {
+                EXPECT_TRUE(saved);
+                EXPECT_TRUE(texts.empty()) << texts.front();
+                EXPECT_EQ(ReadFileBytes(shared + "/" + leaf + ".BAK"), old);
+                EXPECT_TRUE(Whole(kWriters[0], shared + "/" + leaf));
+            } else {
+                EXPECT_FALSE(saved);
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_NE(texts[0].find("another user put in a shared folder"), std::string::npos)
+                    << texts[0];
+                EXPECT_EQ(ReadFileBytes(shared + "/" + leaf), old);
+            }
+            for (const std::string& name : FolderEntries(shared))
+                if (name.find("temp save file") != std::string::npos) {
+                    EXPECT_TRUE(IsLink(shared + "/" + name)) << name;
+                }
+            while (OpenDocumentList != nullptr)
+                DisposeDocumentRecords(OpenDocumentList);
+        }
+    SetSaveStepHook(nullptr);
+    EXPECT_EQ(ReadFileBytes(victim), (std::vector<UInt8>{'m', 'i', 'n', 'e'}));
+}
+
+// What a save clears up in its folder (leftovers of killed saves and writers, named as ours, whose
+// process has ended) is only ever the user's own: root's save beside another user's look-alikes leaves
+// them all, and still removes root's own.
+TEST_F(SharedFolderTest, TheCleanUpRemovesOnlyTheUsersOwnFiles) {
+    const std::vector<std::string> kinds = {
+        "notes.tmp99999999-0123456789ab", "._plan.cadx.tmp99999999-0123456789ab",
+        "x.pdf.tmp99999999-0123456789ab", "._x.pdf.tmp99999999-7",
+        "report.old99999999-0",           "temp save file (77)",
+        "._temp save file (78)",
+    };
+    // Each person's of every kind, told apart by a digit in the name; "notes" and "report" are no leftovers
+    // (the report is what the exchange's second name was made from). The temporary pair's files are empty.
+    auto plant = [this, &kinds](char who) {
+        std::vector<std::string> made = {std::string(1, who) + "notes", std::string(1, who) + "report"};
+        for (const std::string& name : kinds) {
+            const size_t at = name.compare(0, 2, "._") == 0 ? 2 : 0;
+            made.push_back(name.back() == ')' ? name.substr(0, name.size() - 1) + who + ")"
+                                              : name.substr(0, at) + who + name.substr(at));
+        }
+        for (const std::string& name : made)
+            WriteFileBytes(shared + "/" + name, name.back() == ')' ? std::vector<UInt8>{}
+                                                                   : std::vector<UInt8>{'k', 'e', 'e', 'p'});
+        return made;
+    };
+    std::vector<std::string> theirs;
+    {
+        AsUser planter(kPlanter);
+        ASSERT_TRUE(planter.ok());
+        theirs = plant('1');
+    }
+    std::vector<std::string> mine = plant('2');
+    DocWindowRecord* doc = Drawing(10);
+    doc->drawing->file = RefFor(shared + "/plan.cadx");
+    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+    for (const std::string& name : theirs)
+        EXPECT_TRUE(FileExists(shared + "/" + name)) << name;
+    // Root's own leftovers went; its notes and report, which are no leftovers, stayed.
+    std::vector<std::string> expected = {"._plan.cadx", "plan.cadx", mine[0], mine[1]};
+    expected.insert(expected.end(), theirs.begin(), theirs.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(shared), expected);
 }
 
 // Root writing over another user's file in a shared folder would hand the drawing to them (owner and

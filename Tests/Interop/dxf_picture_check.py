@@ -6,7 +6,11 @@ picture must have ink of the other within two cells. Prints "<dxf> <ours-in-thei
 (fractions of inked cells that found a partner) and leaves the PDFs beside the DXF file to look at.
 Both PDFs are rasterised to 1000 pixels on their longer side, whatever their page sizes.
 
-    dxf_picture_check.py OURS.pdf FILE.dxf [FILE.dxf ...]
+    dxf_picture_check.py [--sheet] OURS.pdf FILE.dxf [FILE.dxf ...]
+
+With --sheet LibreCAD prints each file on the sheet its header gives ($PLIMMIN, $PLIMMAX and
+$PINSBASE) instead of fitting the drawing to the page: what falls off that sheet is missing from
+its picture.
 
 Exit status 0 when every file was drawn, 1 when one was not, 2 when LibreCAD or pdftoppm is
 missing."""
@@ -62,19 +66,24 @@ def reached(a, b):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    sheet = bool(args) and args[0] == "--sheet"
+    if sheet:
+        args = args[1:]
+    if len(args) < 2:
         print(__doc__)
         return 1
     if not shutil.which("librecad") or not shutil.which("pdftoppm"):
         return 2
     folder = tempfile.mkdtemp(prefix="dxf-picture-")
-    ours = cells(*raster(sys.argv[1], folder, "ours"))
+    ours = cells(*raster(args[0], folder, "ours"))
     status = 0
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    for dxf in sys.argv[2:]:
+    placing = ["-m"] if sheet else ["-a", "-m"]
+    for dxf in args[1:]:
         # dxf2pdf names its PDF after the DXF file, in the folder given
         printed = os.path.join(folder, os.path.splitext(os.path.basename(dxf))[0] + ".pdf")
-        done = subprocess.run(["librecad", "dxf2pdf", "-a", "-m", "-t", folder, dxf], env=env,
+        done = subprocess.run(["librecad", "dxf2pdf"] + placing + ["-t", folder, dxf], env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         if done.returncode != 0 or not os.path.exists(printed):
             print("%s NOT-DRAWN" % dxf)

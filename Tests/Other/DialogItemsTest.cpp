@@ -114,6 +114,11 @@ TEST_F(DialogItemsTest, NumbersLengthsAndFormulas) {
     SetItemText(dialog, 3, PStr("2*(3"));
     EXPECT_EQ(GetItemFormula(dialog, 3), 0.0);
     EXPECT_EQ(EvalFormulaString(PStr("1/")), 0.0);
+    // A sign the system encoding lacks is read as no number, never as its stand-in (5² is not 52),
+    // while a text read of the field takes the stand-in.
+    SetDialogItemUTF8Text(dialog, 3, "5\xC2\xB2");
+    EXPECT_EQ(GetItemFormula(dialog, 3), 0.0);
+    EXPECT_EQ(Text(3), "52");
 
     DocSettings settings{};
     DrawingRecord drawing{};

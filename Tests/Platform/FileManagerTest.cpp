@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -549,23 +550,27 @@ void SetAcl(const std::string& path, const std::vector<std::array<UInt32, 3>>& n
 TEST(FileManager, WhoElseMayChangeReadsAccessListsAndPrimaryGroups) {
     if (geteuid() != 0) GTEST_SKIP() << "not root: no other user's rights can be given here";
     constexpr UInt32 kUser = 0x02, kGroup = 0x08;
+    const UInt32 other = OtherUserId();
+    // A group is named as the machine names it (a number where it has no name).
+    const struct group* known = getgrgid(gid_t(other));
+    const std::string otherGroup = known != nullptr ? known->gr_name : std::to_string(other);
     struct Case {
         const char* name;
         std::vector<std::array<UInt32, 3>> fileAcl, folderAcl;
         UInt16 mask;
-        const char* expected; // empty: nobody else
+        std::string expected; // empty: nobody else
     } cases[] = {
         {"no list", {}, {}, 7, ""},
         {"another user may write the file",
-         {{kUser, kOtherUserId, 7}},
+         {{kUser, other, 7}},
          {},
          7,
-         "script may be written by another user (1001)"},
-        {"... but the mask takes it away", {{kUser, kOtherUserId, 7}}, {}, 5, ""},
-        {"another user may only read it", {{kUser, kOtherUserId, 5}}, {}, 7, ""},
+         "script may be written by another user (" + std::to_string(other) + ")"},
+        {"... but the mask takes it away", {{kUser, other, 7}}, {}, 5, ""},
+        {"another user may only read it", {{kUser, other, 5}}, {}, 7, ""},
         {"root may write it", {{kUser, 0, 7}}, {}, 7, ""},
-        {"another group may write it", {{kGroup, kOtherUserId, 6}}, {}, 7, "group 1001 through"},
-        {"another user may write the folder", {}, {{kUser, kOtherUserId, 7}}, 7, "folder may be written"},
+        {"another group may write it", {{kGroup, other, 6}}, {}, 7, "group " + otherGroup + " through"},
+        {"another user may write the folder", {}, {{kUser, other, 7}}, 7, "folder may be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -576,7 +581,7 @@ TEST(FileManager, WhoElseMayChangeReadsAccessListsAndPrimaryGroups) {
         if (!c.fileAcl.empty()) SetAcl(script, c.fileAcl, c.mask);
         if (!c.folderAcl.empty()) SetAcl(folder, c.folderAcl, c.mask);
         const std::string why = FSWhoElseMayChange(script.c_str());
-        if (*c.expected == 0)
+        if (c.expected.empty())
             EXPECT_EQ(why, "");
         else
             EXPECT_NE(why.find(c.expected), std::string::npos) << why;

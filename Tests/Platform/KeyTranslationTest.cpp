@@ -1,5 +1,6 @@
 // Keys from the window system become virtual key codes, character codes and modifier bits.
 #include "GuiHarness.h"
+#include "Platform/MacRoman.h"
 #include "Platform/Windows.h"
 
 namespace {
@@ -8,6 +9,7 @@ struct KeyCase {
     UInt8 keyCode;
     UInt8 charCode;
     UInt16 modifiers;
+    UInt32 character = 0; // what KeyEventCharacter gives; 0: the char code's own character
 };
 
 const KeyCase kCases[] = {
@@ -41,6 +43,8 @@ const KeyCase kCases[] = {
     {"7", kKeyCode7, '7', 0},
     {"=", kKeyCodeEqual, '=', 0},
     {"\xC3\xA9", 0x0A, 0x8E, 0},
+    // A sign Mac Roman lacks: "?" for the char code, the sign itself with the event.
+    {"\xC2\xB2", 0x0A, '?', 0, 0xB2},
 };
 } // namespace
 
@@ -55,6 +59,8 @@ TEST_F(GuiTest, QtKeysTranslateToVirtualCodesCharactersAndModifiers) {
         EXPECT_EQ(EventKeyCode(e), c.keyCode) << c.sequence;
         EXPECT_EQ(EventCharCode(e), c.charCode) << c.sequence;
         EXPECT_EQ(e.modifiers & (cmdKey | shiftKey | optionKey | controlKey), c.modifiers) << c.sequence;
+        EXPECT_EQ(KeyEventCharacter(&e), c.character != 0 ? c.character : MacRomanToUnicode(c.charCode))
+            << c.sequence;
         EXPECT_FALSE(GetNextEvent(everyEvent & ~updateMask, &e)) << c.sequence << " left " << e.what;
     }
 }

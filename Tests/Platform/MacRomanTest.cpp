@@ -1,10 +1,12 @@
 // Mac Roman conversion: every byte value round trip through UTF-16 and UTF-8, and what has no place.
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 TEST(MacRoman, EveryByteRoundTrips) {
     std::string all;
@@ -60,4 +62,27 @@ TEST(MacRoman, LengthPrefixedStrings) {
                         "e");
     UTF8ToPStr(std::string(40, 'x'), s, 31);
     EXPECT_EQ(s[0], 31);
+}
+
+// Names kept in Mac Roman take a readable stand-in for what it lacks, from the table the plotter's
+// labels use too, and say which characters they could not keep.
+TEST(MacRoman, StandInsForWhatMacRomanLacks) {
+    std::vector<CharacterNotKept> notKept;
+    EXPECT_EQ(UTF8ToMacRomanWithStandIns("Raum m\xC2\xB2 m\xC2\xB3 \xC2\xBD \xC5\x81\xC3\xB3"
+                                         "d\xC5\xBA \xF0\x9F\x9A\xAA \xE2\x82\xAC \xC3\xBC m\xC2\xB2",
+                                         &notKept),
+              "Raum m2 m3 1/2 L\x97"
+              "dz ? \xDB \x9F m2");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"\xC2\xB2", "2"}, {"\xC2\xB3", "3"}, {"\xC2\xBD", "1/2"},
+        {"\xC5\x81", "L"}, {"\xC5\xBA", "z"}, {"\xF0\x9F\x9A\xAA", "?"}};
+    ASSERT_EQ(notKept.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(notKept[i].character, expected[i].first) << i;
+        EXPECT_EQ(notKept[i].standIn, expected[i].second) << i;
+    }
+    // A stand-in is taken only where the set has all of it: the micro sign for the Greek mu.
+    EXPECT_EQ(CharacterStandIn(0x03BC), "\u00B5");
+    EXPECT_EQ(UTF8ToMacRomanWithStandIns("5 \xCE\xBCm"), "5 \xB5m");
+    EXPECT_EQ(UTF8ToMacRomanWithStandIns("plain"), "plain");
 }

@@ -161,6 +161,7 @@ TEST_F(ShellTest, TheTitleCarriesTheChangedMarkOnce) {
     ASSERT_NE(doc, nullptr);
     AddUndoableLine(doc);
     EXPECT_EQ(Title(doc->window), "\x13 Untitled");
+    EXPECT_EQ(CopyWindowTitleAsUTF8(doc->window), "\u25C6 Untitled");
     EXPECT_FALSE(IsWindowModified(doc->window));
     // Marking again rewrites nothing.
     SetWTitle(doc->window, PStr("other"));
@@ -170,26 +171,36 @@ TEST_F(ShellTest, TheTitleCarriesTheChangedMarkOnce) {
     EXPECT_EQ(Title(doc->window), "Untitled");
     EXPECT_FALSE(doc->drawing->changed);
 
-    // A Unicode name shows the changed state without a prefix.
+    // A Unicode name (one the short name cannot hold) carries the changed state as the window's own;
+    // it shows as the same mark, and the name as the system spells it.
     doc->drawing->unicodeNameFlag = 1;
-    std::snprintf(doc->drawing->unicodeName, sizeof doc->drawing->unicodeName, "Plan \xE2\x82\xAC");
+    std::snprintf(doc->drawing->unicodeName, sizeof doc->drawing->unicodeName, "Diele \xF0\x9F\x9A\xAA.cadx");
     MarkDocumentDirty(doc);
     Str255 title;
     GetWTitle(doc->window, title);
     EXPECT_NE(title[1], 0x13);
     EXPECT_TRUE(IsWindowModified(doc->window));
+    EXPECT_EQ(CopyWindowTitleAsUTF8(doc->window), "\u25C6 Diele \xF0\x9F\x9A\xAA.cadx");
+    MarkDocumentClean(doc);
+    EXPECT_EQ(CopyWindowTitleAsUTF8(doc->window), "Diele \xF0\x9F\x9A\xAA.cadx");
 }
 
 TEST_F(ShellTest, CloseAsksForAChangedDrawingAndCancelKeepsIt) {
     DocWindowRecord* doc = NewFromMenu();
     ASSERT_NE(doc, nullptr);
     AddUndoableLine(doc);
+    // The question names the drawing as the system spells its file.
+    doc->drawing->unicodeNameFlag = 1;
+    std::snprintf(doc->drawing->unicodeName, sizeof doc->drawing->unicodeName, "Diele \xF0\x9F\x9A\xAA.cadx");
+    ClearRecordedAlerts();
 
     QueueCommandKey(kKeyCodeW, 'w');
     QueueKey(kKeyCodeEscape, kEscapeCharCode);
     RunLoop();
     EXPECT_EQ(OpenDocumentList, doc);
     EXPECT_EQ(FrontDocument(), doc);
+    ASSERT_FALSE(RecordedAlerts().empty());
+    EXPECT_EQ(RecordedAlerts().back().paramsUTF8[0], "Diele \xF0\x9F\x9A\xAA.cadx");
 
     // Saving asks for a name; cancelling the Save panel keeps the drawing open.
     QueueCommandKey(kKeyCodeW, 'w');

@@ -203,8 +203,8 @@ TEST_F(ScriptsMenuTest, NewScriptsAppearAndOnlyThoseNobodyElseCanChangeRun) {
     const bool root = geteuid() == 0;
     if (root) {
         // Another user's script, and one a group of others may write.
-        chown(Script("d theirs.sh", 0755).c_str(), kOtherUserId, kOtherUserId);
-        chown(Script("e group.sh", 0775).c_str(), 0, kOtherUserId);
+        chown(Script("d theirs.sh", 0755).c_str(), OtherUserId(), OtherUserId());
+        chown(Script("e group.sh", 0775).c_str(), 0, OtherUserId());
     }
     Items expected = {{"a own.sh", true}, {"b everyone.sh", false}, {"c notes.txt", false}};
     if (root) expected.insert(expected.end(), {{"d theirs.sh", false}, {"e group.sh", false}});
@@ -230,7 +230,8 @@ TEST_F(ScriptsMenuTest, NewScriptsAppearAndOnlyThoseNobodyElseCanChangeRun) {
         << log;
     EXPECT_EQ(count("Draftwerk: the script " + own + " is not run"), 1u) << log;
     if (root) {
-        EXPECT_EQ(count("theirs.sh belongs to another user (1001)\n"), 1u) << log;
+        EXPECT_EQ(count("theirs.sh belongs to another user (" + std::to_string(OtherUserId()) + ")\n"), 1u)
+            << log;
         EXPECT_NE(log.find("group.sh may be written by the group "), std::string::npos) << log;
     } else {
         std::printf("note: not root, so no script can belong to another user here\n");

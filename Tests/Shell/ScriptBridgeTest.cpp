@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "Files/NativeDocument.h"
+#include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
 #include "Interface/MenuItemsById.h"
 #include "Platform/ScriptBridge.h"
@@ -276,6 +277,57 @@ TEST_F(ShellTest, ScriptsOutsideReachTheObjectModelOverTheSessionBus) {
               0)
         << out;
     EXPECT_EQ(OpenDocumentList, nullptr);
+}
+
+// A batch of opens over the bus, one call a file: each is answered at once with the code of its own
+// cause, nothing is shown and nobody is asked, and a drawing whose name is open opens untitled.
+TEST_F(ShellTest, ScriptedOpensAnswerEachFileAndAskNobody) {
+    const std::string folder = MakeTestFolder("script_opens");
+    PrivateBus bus(folder + "/bus");
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/bus/address.txt");
+    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+    std::filesystem::create_directories(folder + "/a");
+    std::filesystem::create_directories(folder + "/b");
+    for (const char* sub : {"/a", "/b"}) {
+        DocWindowRecord* doc = NewFromMenu();
+        ASSERT_NE(doc, nullptr);
+        AddUndoableLine(doc);
+        ASSERT_EQ(FSMakeRef((folder + sub + "/flange.cadx").c_str(), &doc->drawing->file), noErr);
+        ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+        CloseDocumentWindow(doc, false, false, false);
+    }
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        return folder + "/" + name;
+    };
+    const std::string secret = write("secret.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+    ASSERT_EQ(chmod(secret.c_str(), 0), 0);
+    WithoutPermissionOverride noOverride;
+    const struct {
+        std::string path;
+        const char* reply;
+    } batch[] = {
+        {folder + "/a/flange.cadx", "(0, <('null', <''>)>)\n"},
+        {folder + "/missing.cadx", "(-43, <('null', <''>)>)\n"},
+        {secret, "(-5000, <('null', <''>)>)\n"},
+        {folder + "/b/flange.cadx", "(0, <('null', <''>)>)\n"}, // the name is open: opened untitled
+        {write("empty.dxf", ""), "(-10120, <('null', <''>)>)\n"},
+        {write("picture.dxf", "\x89PNG\r\n\x1a\n" + std::string(64, 'x')), "(-10121, <('null', <''>)>)\n"},
+        {write("damaged.cadx", "no drawing, only words where its header should be"),
+         "(-10122, <('null', <''>)>)\n"},
+    };
+    ClearRecordedAlerts();
+    std::string out;
+    for (const auto& b : batch) {
+        SCOPED_TRACE(b.path);
+        ASSERT_EQ(RunOutside(Call("aevt", "odoc", "{'----': <['" + b.path + "']>}"), &out, folder), 0) << out;
+        EXPECT_EQ(out, b.reply);
+    }
+    EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
+    ASSERT_EQ(CountDocumentWindows(), 2);
+    EXPECT_EQ(ScriptWindowName(NthDocumentWindow(1)), "flange.cadx");
+    EXPECT_EQ(ScriptWindowName(NthDocumentWindow(2)).rfind("Untitled", 0), 0u);
+    chmod(secret.c_str(), 0644);
 }
 
 // The call as a user other than the program's makes it.

@@ -1,5 +1,7 @@
 // The GUI test harness over the platform's simulated input.
 #include "GuiHarness.h"
+#include "Platform/SimulatedInput.h"
+#include "Platform/TextFallbacks.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,18 @@ void QueueTypedText(const std::string& text) {
     for (char c : text) {
         TypedKey k = KeyFor(c);
         QueueKey(k.keyCode, UInt8(c), k.shift ? shiftKey : 0);
+    }
+}
+
+void QueueTypedUTF8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const UInt32 c = NextUTF8CodePoint(text, i);
+        if (c < 0x80) {
+            TypedKey k = KeyFor(char(c));
+            QueueKey(k.keyCode, UInt8(c), k.shift ? shiftKey : 0);
+        } else {
+            SimulateTypedCharacter(c, 0x0A, 0);
+        }
     }
 }
 

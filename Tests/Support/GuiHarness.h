@@ -43,6 +43,9 @@ void QueueGlobalClick(Point origin, SInt16 h, SInt16 v);
 void QueueKey(UInt8 keyCode, UInt8 charCode, UInt16 modifiers = 0);
 // Printable ASCII, Return ("\r") and Tab, with the keys a US keyboard types them with.
 void QueueTypedText(const std::string& text);
+// UTF-8 text typed as the window system gives it: ASCII as above, every other character by one key
+// that types it (the char code "?" where Mac Roman lacks it, the character with the event).
+void QueueTypedUTF8(const std::string& text);
 void QueueWheel(WindowRef window, Point local, SInt32 delta, UInt16 axis = kEventMouseWheelAxisY,
                 UInt16 modifiers = 0);
 void QueueCloseBox(WindowRef window);

@@ -3,6 +3,10 @@
 
 #include "Files/NativeFile.h"
 #include "Model/Streams.h"
+#include "Model/DocumentRecords.h"
+#include "Platform/AppResources.h"
+#include "Platform/DialogManager.h"
+#include "Platform/MemoryManager.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -13,6 +17,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
@@ -89,15 +96,23 @@ std::string MakeTestFolder(const std::string& name) {
     return path;
 }
 
+unsigned OtherUserId(int which) {
+    static std::vector<unsigned> found;
+    for (unsigned id = found.empty() ? 1001 : found.back() + 1; int(found.size()) <= which; ++id)
+        if (getpwuid(uid_t(id)) == nullptr && getgrgid(gid_t(id)) == nullptr) found.push_back(id);
+    return found[size_t(which)];
+}
+
 bool MakeLinkAsOtherUser(const std::string& folder, const std::string& name, const std::string& to) {
     if (geteuid() != 0) return false;
     // The folder is reached by a descriptor opened as root: the test's own folders are private.
+    const unsigned other = OtherUserId();
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return false;
     const pid_t child = fork();
     if (child == 0) {
         // Only system calls between fork and exit.
-        if (setgroups(0, nullptr) != 0 || setgid(kOtherUserId) != 0 || setuid(kOtherUserId) != 0) _exit(2);
+        if (setgroups(0, nullptr) != 0 || setgid(other) != 0 || setuid(other) != 0) _exit(2);
         _exit(symlinkat(to.c_str(), dir, name.c_str()) == 0 ? 0 : 1);
     }
     close(dir);
@@ -105,7 +120,7 @@ bool MakeLinkAsOtherUser(const std::string& folder, const std::string& name, con
     if (child < 0 || waitpid(child, &status, 0) != child) return false;
     struct stat st {};
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && lstat((folder + "/" + name).c_str(), &st) == 0 &&
-           st.st_uid == kOtherUserId;
+           st.st_uid == other;
 }
 
 PipeWatchdog::PipeWatchdog(std::initializer_list<std::string> pipes, int seconds) {
@@ -167,6 +182,12 @@ std::vector<unsigned char> NativeDataFork(DocWindowRecord* doc) {
     return bytes;
 }
 
+std::string DocumentLogText(const DocWindowRecord* doc) {
+    Handle log = doc != nullptr ? doc->drawing->logText : nullptr;
+    if (log == nullptr || *log == nullptr) return std::string();
+    return std::string(*log, size_t(GetHandleSize(log)));
+}
+
 double FarthestFromLines(const std::vector<double>& points, const std::vector<std::vector<double>>& lines) {
     double worst = 0;
     for (size_t k = 0; k + 1 < points.size(); k += 2) {
@@ -183,4 +204,49 @@ double FarthestFromLines(const std::vector<double>& points, const std::vector<st
         worst = std::max(worst, best);
     }
     return worst;
+}
+
+WithoutPermissionOverride::WithoutPermissionOverride() {
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2];
+    if (syscall(SYS_capget, &header, data) != 0) return;
+    std::memcpy(saved_, data, sizeof data);
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    active_ = syscall(SYS_capset, &header, data) == 0;
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride() {
+    if (!active_) return;
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    syscall(SYS_capset, &header, saved_);
+}
+
+namespace {
+
+// Whether shown is the form with each "#" replaced by some text.
+bool MadeFrom(const std::string& form, const std::string& shown) {
+    const size_t hash = form.find('#');
+    if (hash == std::string::npos) return form == shown;
+    if (shown.compare(0, hash, form, 0, hash) != 0) return false;
+    const std::string rest = form.substr(hash + 1);
+    for (size_t at = hash; at <= shown.size(); ++at)
+        if (MadeFrom(rest, shown.substr(at))) return true;
+    return false;
+}
+
+} // namespace
+
+int ErrorMessageNumber(const std::string& shown) {
+    const std::vector<std::string>* list = FindStringList(200);
+    for (size_t i = 0; list != nullptr && i < list->size(); ++i)
+        if (!(*list)[i].empty() && MadeFrom((*list)[i], shown)) return int(i + 1);
+    return -1;
+}
+
+std::vector<int> RecordedErrorMessages() {
+    std::vector<int> numbers;
+    for (const AlertRecord& alert : RecordedAlerts())
+        numbers.push_back(ErrorMessageNumber(alert.params[0]));
+    return numbers;
 }

@@ -90,3 +90,23 @@ TEST_F(CommandFieldClipboard, CutAndCopyPutTheSelectionOnTheClipboard) {
     EXPECT_EQ(FieldText(), "");
     EXPECT_EQ(GetScrapTextUTF8(100), "78");
 }
+
+// A text's signs beyond the system encoding live through Select All, Copy, Cut and Paste in the field.
+TEST_F(CommandFieldClipboard, SignsBeyondTheSystemEncodingSurviveTheEditMenu) {
+    const std::string label = "m\xC2\xB2 \xF0\x9F\x9A\xAA";
+    ChooseGroupTool(3, 0); // a text at a point
+    ClickAt(10, 10);
+    QueueTypedUTF8(label);
+    RunLoop();
+    ASSERT_TRUE(Choose(9)); // select all
+    EXPECT_EQ(GetTextObjectUTF8Text(CommandFieldOf(doc)->textObject), label);
+    ASSERT_TRUE(Choose(5));
+    EXPECT_EQ(GetScrapTextUTF8(100), label);
+    ASSERT_TRUE(Choose(4));
+    EXPECT_EQ(GetTextObjectUTF8Text(CommandFieldOf(doc)->textObject), "");
+    ASSERT_TRUE(Choose(6));
+    Type("\r");
+    const TextRecord* text = doc->textHead->next;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->text + 1), text->text[0]), label);
+}

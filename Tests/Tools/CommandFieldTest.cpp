@@ -117,6 +117,8 @@ TEST_F(CommandFieldTest, FormulaErrorsShowTheirTextAndKeepTheCaretThere) {
         {"10,(3+4", 1, 7}, // the closing parenthesis is missing at the end of the second value
         {"5,1/0", 34, 2},  // evaluation errors put the caret at the start of the value
         {"3,,4", 5, 2},    // an empty value between two commas
+        {"100<45", 4, 3},  // signs the formulas do not know are refused where they stand
+        {"1.5;2", 4, 3},
     };
     for (const Case& c : cases) {
         ClearRecordedAlerts();
@@ -126,6 +128,13 @@ TEST_F(CommandFieldTest, FormulaErrorsShowTheirTextAndKeepTheCaretThere) {
         EXPECT_EQ(f->selStart, c.caret) << c.text;
         EXPECT_EQ(f->selEnd, c.caret) << c.text;
     }
+    // Where whole numbers are asked for, a decimal point is refused, not read as a fraction.
+    f->inputKind = kInputIntegers;
+    ClearRecordedAlerts();
+    Commit("3,2.5");
+    EXPECT_EQ(f->valueCount, 0);
+    EXPECT_EQ(LastAlert(), FormulaErrorText(4));
+    EXPECT_EQ(f->selStart, 3);
 }
 
 TEST_F(CommandFieldTest, EachInputKindTakesItsCharacters) {
@@ -136,8 +145,9 @@ TEST_F(CommandFieldTest, EachInputKindTakesItsCharacters) {
             CommandFieldKey(doc, UInt8(c), kFieldKeyChar, nullptr);
         return Text();
     };
-    EXPECT_EQ(typed(kInputIntegers, "1.5+a(^)"), "15+a(^)");
-    EXPECT_EQ(typed(kInputValues, "1.5, @2"), "1.5, @2");
+    // Values keep every sign typed: one the formulas cannot read is refused at Return (above).
+    EXPECT_EQ(typed(kInputIntegers, "1.5+a(^)"), "1.5+a(^)");
+    EXPECT_EQ(typed(kInputValues, "1.5, @2<;"), "1.5, @2<;");
     EXPECT_EQ(typed(kInputText, "x=1.5;!"), "x=1.5;!");
     EXPECT_EQ(typed(kInputNone, "12"), "");
     EXPECT_FALSE(IsCommandFieldChar('#', false));

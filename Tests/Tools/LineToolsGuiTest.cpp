@@ -4,6 +4,8 @@
 #include "ToolGuiFixture.h"
 
 #include "Platform/FileChoosers.h"
+#include "Platform/SimulatedInput.h"
+#include "Tools/CommandField.h"
 
 #include <cmath>
 #include <optional>
@@ -35,6 +37,46 @@ TEST_F(LineToolsGui, TwoPointsByClicksTypedCoordinatesAndAFormula) {
     Type("@10,90");
     ExpectLast(20, 20, 20, 30);
     EXPECT_EQ(Lines(), 4);
+}
+
+// Typed coordinates that cannot be read whole are refused with the reason: no sign is dropped and no
+// value left over, nothing is drawn (least of all from the mouse's place), and the text stays in the
+// field to be corrected.
+TEST_F(LineToolsGui, CoordinatesThatCannotBeReadWholeAreRefusedAndKeptForCorrecting) {
+    const std::string unreadable = "This character cannot be read here.";
+    const std::string notAPoint = "A point is typed as two values, x,y, such as 100,45.";
+    const struct {
+        const char* typed;
+        const std::string& told;
+        SInt16 caret;
+    } cases[] = {
+        {"100<45", unreadable, 3},  {"1.5;2", unreadable, 3}, {"12mm,5", unreadable, 2},
+        {"1.5.3,2", unreadable, 3}, {"3,4,5", notAPoint, 4},  {"1,5,2", notAPoint, 4},
+        {"100", notAPoint, 3},      {"@100", notAPoint, 4},
+    };
+    ChooseTool(0);
+    ClickAt(10, 10);
+    ASSERT_EQ(Step(), 1);
+    // Where the mouse was last: a point taken from here would show as a line.
+    SimulateMouseMove(WindowPointToGlobal(doc->window, WindowPoint(80, 70)));
+    RunLoop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ClearRecordedAlerts();
+        Type(c.typed);
+        EXPECT_EQ(Lines(), 0);
+        EXPECT_EQ(Step(), 1);
+        ASSERT_FALSE(RecordedAlerts().empty());
+        EXPECT_EQ(RecordedAlerts().back().params[0], c.told);
+        Str255 text;
+        CommandFieldGetText(doc, text);
+        EXPECT_EQ(ToStd(text), c.typed);
+        EXPECT_EQ(CommandFieldOf(doc)->selStart, c.caret);
+        CommandFieldSetText(doc, PStr(""));
+    }
+    Type("100,45");
+    ASSERT_EQ(Lines(), 1);
+    ExpectLast(10, 10, 100, 45);
 }
 
 // An auto-save of a drawing without a file falls due in the middle of typed coordinates: no panel

@@ -109,6 +109,21 @@ TEST_F(PicturePlacementGui, PastePictureMakesOnePictureElementOfTheTypedSizeInOn
     EXPECT_EQ(TakeDrawingSnapshot(doc), before);
     Redo();
     EXPECT_EQ(TakeDrawingSnapshot(doc), after);
+
+    // At 1:50 the size offered is the frame's on paper in the drawing's own lengths: accepted, the
+    // picture is 14 x 7 mm on the sheet, not fifty times smaller.
+    doc->settings->drawingScale = 0.02;
+    ASSERT_TRUE(Choose(kEditMenu, 7));
+    ClickAt(100, 30);
+    ASSERT_EQ(Step(), 1);
+    EXPECT_EQ(FieldText(), "700.00,350.00");
+    Key(kKeyCodeReturn, kReturnCharCode);
+    EXPECT_EQ(Pending(), 0);
+    const PolylineRecord* sheetSized = doc->polylineHead->next->next;
+    ASSERT_NE(sheetSized, nullptr);
+    const std::vector<Float64> corners = Corners(sheetSized);
+    EXPECT_NEAR(corners[2] - corners[0], 14, 1e-9);
+    EXPECT_NEAR(corners[3] - corners[1], 7, 1e-9);
 }
 
 TEST_F(PicturePlacementGui, PasteTakesTextBeforeAPictureAndThePictureWhenAlone) {
@@ -169,7 +184,7 @@ TEST_F(PicturePlacementGui, PlaceFilePutsAPictFilesPictureAtTheClickedPoint) {
     EXPECT_EQ(Pending(), 0);
     const PolylineRecord* p = OnlyPicture();
     ASSERT_NE(p, nullptr);
-    const Float64 f = 25.4 / 72 * doc->settings->drawingScale;
+    const Float64 f = 25.4 / 72; // the frame's size on paper
     const std::vector<Float64> corners = Corners(p);
     EXPECT_DOUBLE_EQ(corners[0], 40);
     EXPECT_DOUBLE_EQ(corners[1], 50);

@@ -202,6 +202,20 @@ TEST_F(TextToolsGui, MoveATextOrItsSecondPoint) {
     EXPECT_EQ(LastText()->x, 60);
 }
 
+// A text holds UTF-8: signs the system encoding lacks (the m² of a room, an emoji) are kept as typed,
+// like those it has.
+TEST_F(TextToolsGui, TypedSignsBeyondTheSystemEncodingAreKept) {
+    ChooseTextTool(0);
+    ClickAt(10, 10);
+    ClearRecordedAlerts();
+    const std::string typed = "20,40 m\xC2\xB2 Diele \xF0\x9F\x9A\xAA \xC3\xBC\xC3\x9F 30\xC2\xB0";
+    QueueTypedUTF8(typed + "\r");
+    RunLoop();
+    ASSERT_EQ(Texts(), 1);
+    EXPECT_EQ(ToStd(LastText()->text), typed);
+    EXPECT_TRUE(RecordedAlerts().empty());
+}
+
 // More than 255 bytes typed: the text keeps whole characters only.
 // The field stops at what a text holds (255 bytes of UTF-8, never a character split) and says so
 // once; after a deletion it takes keys again, and says so again when full once more.
@@ -267,21 +281,22 @@ TEST_F(TextToolsGui, DragANewFramedBoxAndTypeItsTextThenUndoAndRedo) {
     ChooseTextTool(7);
     Point start = PixelOf(20, 60), end = PixelOf(90, 20);
     QueueDrag(doc->window, {start, Pt(SInt16((start.h + end.h) / 2), SInt16((start.v + end.v) / 2)), end});
-    QueueKey(kKeyCodeTab, kTabCharCode); // from the size field to the text
-    QueueTypedText("Gate\rvalve");
+    QueueKey(kKeyCodeTab, kTabCharCode);       // from the size field to the text
+    QueueTypedUTF8("Gate\rvalve 2 m\xC2\xB2"); // the box's text holds UTF-8: m² as typed
     QueueKey(kKeyCodeKeypadEnter, kEnterCharCode);
     RunLoop();
     ASSERT_EQ(Texts(), 1);
     TextRecord* box = LastText();
     ASSERT_NE(box->boxText, nullptr);
-    EXPECT_EQ(std::string(*box->boxText, size_t(GetHandleSize(box->boxText))), "Gate\rvalve");
+    EXPECT_EQ(std::string(*box->boxText, size_t(GetHandleSize(box->boxText))), "Gate\rvalve 2 m\xC2\xB2");
     EXPECT_NEAR(box->corners[0], 20, 1e-6);
     EXPECT_NEAR(box->corners[2], 90, 1e-6);
     Undo();
     EXPECT_EQ(Texts(), 0);
     Redo();
     ASSERT_EQ(Texts(), 1);
-    EXPECT_EQ(std::string(*LastText()->boxText, size_t(GetHandleSize(LastText()->boxText))), "Gate\rvalve");
+    EXPECT_EQ(std::string(*LastText()->boxText, size_t(GetHandleSize(LastText()->boxText))),
+              "Gate\rvalve 2 m\xC2\xB2");
 }
 
 // Tool 6 opens the attribute dialog on the picked text; a size typed there changes that text alone,

@@ -114,6 +114,47 @@ TEST_F(ViewDocumentTest, ADashedLineAtAHighZoomIsClippedFirstAndDashedFromItsOri
     EXPECT_LE(d.size(), 8u);
 }
 
+// The pattern is fitted only to a stroke shorter than the pattern and its first dash again (60 pixels
+// for style 2 at a pen of one, 171 for style 3 at a pen of three), from the whole line's length however
+// much of it the port shows, and a stroke too short for gaps of two pens (15 pixels; 57) keeps the
+// pattern too: the first dash (26 or 63 as it is) tells which.
+TEST_F(ViewDocumentTest, ADashedLineIsFittedOnlyWhenShorterThanItsPattern) {
+    const struct {
+        SInt16 style;
+        Float64 width, x1, y1, x2, y2;
+        bool fitted;
+    } lines[] = {
+        {2, 1, 20, 40, 80, 40, false}, // exactly as long
+        {2, 1, 20, 40, 56, 88, false}, // exactly as long, across
+        {2, 1, 20, 40, 20 + 60 * (1 + 1e-12), 40, false},
+        {2, 1, 20, 40, 20 + 60 * (1 - 1e-12), 40, true},
+        {2, 1, 20, 40, 79.9, 40, true},
+        {2, 1, 20, 40, 56, 87.9, true},
+        {2, 1, 20, 40, 30, 40, false}, // too short for its gaps
+        {2, 1, 20, 40, 35, 40, true},  // gaps of exactly two pens
+        {2, 1, 20, 40, 29, 52, true},  // the same, across
+        {2, 1, 20, 40, 20 + 15 * (1 - 1e-12), 40, false},
+        {2, 1, -1000, 40, 30, 40, false}, // the port shows 33 pixels of it
+        {2, 1, 20, 40, 1e200, 40, false}, // squared, beyond the largest double
+        {3, 3, 10, 40, 181, 40, false},
+        {3, 3, 10, 40, 180, 40, true},
+        {3, 3, 10, 40, 130, 40, true},
+        {3, 3, 10, 40, 70, 40, true},
+        {3, 3, 10, 40, 60, 40, false},
+    };
+    for (const auto& l : lines) {
+        doc->drawing->output.penWidth = l.width;
+        DrawRecorder rec;
+        DrawPixelLineStyled(doc, l.x1, l.y1, l.x2, l.y2, l.style);
+        const std::vector<DrawCall> styled = rec.Of(DrawCallKind::styledLine);
+        ASSERT_EQ(styled.size(), 1u) << l.x2;
+        const Float64 first = l.style == 2 ? 26 : 63, wanted = l.style == 2 ? 60 : 171;
+        const Float64 length = std::hypot(l.x2 - l.x1, l.y2 - l.y1);
+        EXPECT_DOUBLE_EQ(styled[0].v[4], l.fitted ? first * (length / wanted) : first)
+            << l.style << ": " << l.x1 << " " << l.x2 << " " << l.y2;
+    }
+}
+
 TEST_F(ViewDocumentTest, AnArcFarBiggerThanThePortIsDrawnAsChordsOfItsVisiblePart) {
     SetTestView(doc, 1e-6, 0, 0); // a micrometre a pixel
     doc->drawing->output.penWidth = 1;

@@ -1,0 +1,30 @@
+// Readable stand-ins for characters a narrower character set lacks, one table for every narrowing:
+// names in the system encoding (Mac Roman) and the plotter's label set.
+#pragma once
+
+#include "Platform/MacTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The stand-in, in UTF-8, for a character: "2" for "²", "EUR" for "€", the base letter of a letter
+// whose accent is rare; empty when there is none. Its characters are ASCII or common Latin-1 ones.
+std::string_view CharacterStandIn(UInt32 codePoint);
+
+// One character of the text that a narrowing could not keep as it was, and what stands in its place
+// ("?" when nothing reads alike).
+struct CharacterNotKept {
+    std::string character; // UTF-8
+    std::string standIn;   // UTF-8
+};
+
+// UTF-8 into Mac Roman, each character Mac Roman lacks by its stand-in ("?" where there is none);
+// notKept, when given, receives each such character once, in the order of the text.
+std::string UTF8ToMacRomanWithStandIns(std::string_view text,
+                                       std::vector<CharacterNotKept>* notKept = nullptr);
+
+// The next code point of UTF-8 text from byte i on, which it passes; a byte that starts no valid
+// sequence is taken alone, as ISO 8859-1.
+UInt32 NextUTF8CodePoint(std::string_view text, size_t& i);
+void AppendUTF8CodePoint(std::string& out, UInt32 codePoint);
