@@ -140,7 +140,8 @@ void TakeNoFocus(QWidget* widget) {
     if (x11 == nullptr || x11->connection() == nullptr) return;
     xcb_connection_t* connection = x11->connection();
     const xcb_window_t window = xcb_window_t(widget->winId());
-    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS"), takeFocus = Atom(connection, "WM_TAKE_FOCUS");
+    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS"),
+                     takeFocus = Atom(connection, "WM_TAKE_FOCUS");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
     if (reply == nullptr) return;
