@@ -4956,7 +4956,8 @@ def scenario_front_drawing_takes_the_keys(tier):
     """Three saved drawings side by side, each brought to the front by _NET_ACTIVE_WINDOW (a taskbar, a
     window list) and by Alt+Tab with the pointer over the drawing left behind: each time the palettes go
     with the drawing in front, and the line typed and saved lands in that drawing's file; every file
-    read back holds the lines typed into it and no other. A drawing minimised behind leaves the keys
+    read back holds the lines typed into it and no other. The coordinate bar's minimise button takes down
+    the drawing in front, if any (openbox), never one behind. A drawing minimised behind leaves the keys
     and the palettes with the one in front; the front one minimised hands them to the drawing the window
     manager gives the keyboard to."""
     program = Program(tier, "front-keys")
@@ -5034,6 +5035,26 @@ def scenario_front_drawing_takes_the_keys(tier):
         desk.key("alt+Tab")
         front = type_line_into_front(f"Alt+Tab to drawing {docs.index(target) + 1}", other)
         check(front == target, f"Alt+Tab brought drawing {docs.index(front) + 1} to the front")
+
+    # The coordinate bar's minimise button: openbox takes the drawing the palettes are kept above down with
+    # the bar, which must be the one in front; fluxbox brings the bar straight back.
+    bar = next(w for w, _ in program.palettes() if desk.geometry(w)[2] == 243)
+    desk.x("xdotool", "windowminimize", str(bar), check_rc=True)
+    if desk.wm == "openbox":
+        wait_for("a drawing iconified with the coordinate bar",
+                 lambda: any(wm_state(desk, d) == "Iconic" for d in docs), 10)
+        program.wait_idle(0.5)
+        down = [d for d in docs if wm_state(desk, d) == "Iconic"]
+        check(down == [front], f"minimising the coordinate bar with drawing {docs.index(front) + 1} in front "
+                               f"iconified drawings {[docs.index(d) + 1 for d in down]}")
+        now = type_line_into_front("the coordinate bar minimised", front)
+        activate(front, now)
+        front = type_line_into_front("the drawing minimised with the bar brought back", now)
+    else:
+        program.wait_idle(1.0)
+        check(all(wm_state(desk, d) == "Normal" for d in docs), "minimising the coordinate bar iconified a drawing")
+        check(type_line_into_front("the coordinate bar minimised", None) == front,
+              "minimising the coordinate bar took the keys from the drawing in front")
 
     behind = next(d for d in docs if d != front)
     desk.x("xdotool", "windowminimize", str(behind), check_rc=True)
