@@ -46,6 +46,8 @@ constexpr SInt16 kNoPreviewText = 3;
 constexpr SInt16 kPreviewBand = 24;
 constexpr OSType kUpperNativeCreator = 0x56455645; // 'VEVE'
 constexpr SInt16 kCopyWordItem = 10;               // of the Save panel's texts
+constexpr SInt16 kReplaceQuestionItem = 11;        // of the Save panel's texts
+constexpr SInt16 kMsgNoSuchFolder = 189;
 constexpr int kMostCopyNumbers = 999;
 
 std::map<SInt16, FormatImporter>& Importers() {
@@ -151,6 +153,13 @@ bool IsHPGLExtension(const std::string& upper) {
 
 bool IsIGESExtension(const std::string& upper) {
     return upper == "IGS" || upper == "IGES";
+}
+
+// Every Save panel refuses a typed path into a folder that does not exist, naming the folder, and asks
+// before replacing a file naming it with its folder.
+void SetTypedPathChecks(SavePanelRequest& request) {
+    request.folderMissing = [](const std::string& folder) { ShowNameRefused(kMsgNoSuchFolder, folder); };
+    request.replaceQuestion = Text(kSavePanelTexts, kReplaceQuestionItem);
 }
 
 // A format no reader was registered for is refused with a message naming the file.
@@ -506,6 +515,7 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
     DrawingRecord* d = doc->drawing;
     SavePanelRequest request;
     request.prompt = PStrToUTF8(prompt);
+    SetTypedPathChecks(request);
     if (d->file.path[0] != 0) {
         std::string path = d->file.path;
         request.folder = path.substr(0, path.rfind('/'));
@@ -606,6 +616,7 @@ Boolean ChooseSaveFile(FSRef* file, ConstStr255Param prompt, ConstStr255Param pr
     request.prompt = PStrToUTF8(prompt);
     request.folder = LastPanelFolder();
     request.proposedName = PStrToUTF8(proposedName);
+    SetTypedPathChecks(request);
     std::string path;
     if (!RunSavePanel(request, &path) || FSMakeRef(path.c_str(), file) != noErr) return false;
     RememberPanelFolder(path);

@@ -193,6 +193,7 @@ void CheckApplicationActivation() {
 bool Pump(bool playStep) {
     PlatformProcessQtEvents();
     CheckApplicationActivation();
+    PlatformFollowKeyboard();
     if (playStep && !gScript.empty()) {
         Step s = gScript.front();
         gScript.pop_front();
@@ -639,7 +640,9 @@ void PlatformQueueFrameClick(WindowRef window, WindowPartCode part) {
     e.record.what = mouseDown;
     e.record.when = TickCount();
     e.record.where = where;
-    e.record.modifiers = gState.mods;
+    // An activation by the window manager is no click of the user's: the keys held for it (the Alt of
+    // Alt+Tab) would turn it into an option-click, which opens the window list.
+    e.record.modifiers = part == inDrag ? UInt16(0) : gState.mods;
     e.frameWindow = window;
     e.framePart = part;
     Enqueue(e);

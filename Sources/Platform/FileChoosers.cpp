@@ -239,6 +239,14 @@ class QtPanelDriver : public FilePanelDriver {
         dialog_.selectFile(Q(path));
         QMetaObject::invokeMethod(&dialog_, "accept");
     }
+    void TypeName(const std::string& text) override {
+        auto* edit = dialog_.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit == nullptr) return;
+        edit->setFocus();
+        edit->selectAll();
+        edit->insert(Q(text));
+        QCoreApplication::processEvents();
+    }
     void ChooseFormat(SInt16 format) override {
         auto* formats = dialog_.findChild<QComboBox*>(QStringLiteral("formatPopUp"));
         if (formats == nullptr) return;
@@ -314,34 +322,84 @@ void DropSelectionOtherThanName(QFileDialog& dialog) {
     }
 }
 
-// The name field shows the name, and the list selects no other file that would win over it.
+// The name field shows the name, and the list selects no file that would win over it. Set from
+// here, the field's completion would select the file the text names (of another folder too), and
+// the list, seeing the field without the keyboard, would write that file's bare name back into it.
 void ShowName(QFileDialog& dialog, QLineEdit* nameEdit, const std::string& name) {
-    if (QItemSelectionModel* selection = ListSelection(dialog)) selection->clearSelection();
-    nameEdit->setText(Q(name));
+    QItemSelectionModel* selection = ListSelection(dialog);
+    {
+        const QSignalBlocker quiet(selection);
+        nameEdit->setText(Q(name));
+    }
+    if (selection != nullptr) selection->clearSelection();
 }
 
-// The panels answer with the file their name field names, when the program accepts it.
+// The panels answer with the file their name field names, when the program accepts it. A Save panel
+// honours the folder of a path typed into the field as the Open panel does: the folder must exist,
+// and a name changed on the way (an extension added) stays in it.
 class NameFieldDialog : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
     std::function<bool(std::string* path, std::string* instead)> accepts;
+    std::function<void(const std::string& folder)> folderMissing;
+    QString replaceQuestion;
 
     void accept() override {
         DropSelectionOtherThanName(*this);
         const QStringList files = selectedFiles();
         auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (accepts && !files.isEmpty() && nameEdit != nullptr && !QFileInfo(files.first()).isDir()) {
-            const std::string asked = QFileInfo(files.first()).absoluteFilePath().toStdString();
-            std::string path = asked, instead;
+        if (files.isEmpty() || nameEdit == nullptr || QFileInfo(files.first()).isDir()) {
+            QFileDialog::accept(); // a folder typed is opened
+            return;
+        }
+        const QFileInfo typed(files.first());
+        const bool saving = acceptMode() == AcceptSave;
+        if (saving && !QFileInfo(typed.absolutePath()).isDir()) {
+            if (folderMissing) folderMissing(typed.absolutePath().toStdString());
+            nameEdit->setFocus();
+            return;
+        }
+        const std::string asked = QDir::cleanPath(typed.absoluteFilePath()).toStdString();
+        std::string path = asked;
+        if (accepts) {
+            std::string instead;
             if (!accepts(&path, &instead)) {
-                ShowName(*this, nameEdit, instead);
+                ShowName(*this, nameEdit, FieldText(typed.absolutePath() + QLatin1Char('/') + Q(instead)));
                 nameEdit->setFocus();
                 return;
             }
             // The file written is the one the field names, also for the question whether to replace it.
-            if (path != asked) ShowName(*this, nameEdit, QFileInfo(Q(path)).fileName().toStdString());
+            if (path != asked) ShowName(*this, nameEdit, FieldText(Q(path)));
+        }
+        if (saving && !replaceQuestion.isEmpty() && QFileInfo::exists(Q(path)) && !MayReplace(Q(path))) {
+            nameEdit->setFocus();
+            return;
         }
         QFileDialog::accept();
+    }
+
+  private:
+    // What the name field shows for a file: its name in the folder shown, else its whole path.
+    std::string FieldText(const QString& path) const {
+        const QFileInfo info(path);
+        if (QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(directory().absolutePath()))
+            return info.fileName().toStdString();
+        return QDir::cleanPath(info.absoluteFilePath()).toStdString();
+    }
+
+    bool MayReplace(const QString& path) {
+        const QFileInfo info(path);
+        const QString fills[] = {info.fileName(), QDir::cleanPath(info.absolutePath())};
+        QString text;
+        size_t filled = 0;
+        for (QChar c : replaceQuestion) {
+            if (c == QLatin1Char('#') && filled < std::size(fills))
+                text += fills[filled++];
+            else
+                text += c;
+        }
+        return QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
     }
 };
 
@@ -427,7 +485,7 @@ bool RunOpenPanel(OpenPanelRequest& request, std::string* path) {
                          [&](int index) { request.format = SInt16(index + 1); });
     }
     if (RunPanel(dialog, preview) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    *path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
     return true;
 }
 
@@ -441,6 +499,11 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
     PreparePanel(dialog, request.folder);
     dialog.selectFile(Q(request.proposedName));
     auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    dialog.folderMissing = request.folderMissing;
+    if (!request.replaceQuestion.empty()) {
+        dialog.replaceQuestion = Q(request.replaceQuestion);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
     if (request.accepts)
         dialog.accepts = [&request, &dialog](std::string* path, std::string* instead) {
             const SInt16 asked = request.format;
@@ -492,6 +555,6 @@ bool RunSavePanel(SavePanelRequest& request, std::string* path) {
         });
     }
     if (RunPanel(dialog, nullptr) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    *path = QDir::cleanPath(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath()).toStdString();
     return true;
 }

@@ -47,8 +47,14 @@ struct SavePanelRequest {
     // Whether Save may answer with the file (an absolute path) in the format, asked before the panel's
     // question whether to replace it. It may change the path (an extension added) and the format (the
     // one the name's extension names); the panel then shows both. When not, the user has been told
-    // why and the panel stays open, its name field showing `instead`.
+    // why and the panel stays open, its name field showing `instead`, a name in the path's folder.
     std::function<bool(std::string* path, SInt16* format, bool append, std::string* instead)> accepts;
+    // A typed path whose folder does not exist is refused before anything else: this tells the user,
+    // and the panel stays open with the path as typed.
+    std::function<void(const std::string& folder)> folderMissing;
+    // The question whether to replace a file that exists, its first "#" standing for the file's name
+    // and its second for the file's folder; empty: the dialog's own question, which names no folder.
+    std::string replaceQuestion;
 };
 
 // Runs the panel; true with the chosen file's path (absolute, UTF-8). The option fields of the
@@ -79,6 +85,8 @@ class FilePanelDriver {
     virtual void Select(const std::string& path) = 0; // as a click on the file in the list
     virtual CGrafPtr PreviewPort() const = 0;         // null without a preview area
     virtual void Choose(const std::string& path) = 0; // the name typed, then Open or Save
+    // Text typed into the name field, as the user types it (a name, or a path of another folder).
+    virtual void TypeName(const std::string& text) = 0;
     // The program's format pop-up changed while it has the keyboard, as a user picks an entry.
     virtual void ChooseFormat(SInt16 format) = 0;
     virtual std::string NameField() const = 0;

@@ -155,6 +155,11 @@ void PlatformGiveDialogOwner(QWidget* dialog);
 void PlatformWindowBoundsChangedByUser(WindowRef window, const Rect& newBounds);
 // The user or the window manager made this window the active one.
 void PlatformWindowActivatedByUser(WindowRef window);
+// The window manager minimised this window (the user did, from its title bar or a taskbar).
+void PlatformWindowMinimised(WindowRef window);
+// Brings forward the window the window manager left the keyboard in, when the program holds another
+// in front since a while (polled with the input).
+void PlatformFollowKeyboard();
 // The window manager's close button was used.
 void PlatformWindowCloseRequested(WindowRef window);
 
@@ -197,9 +202,13 @@ WindowHost* HostCreate(WindowRef window);
 void HostDestroy(WindowHost* host);
 void HostSetVisible(WindowHost* host, bool visible);
 void HostSetContentGeometry(WindowHost* host, const Rect& globalBounds);
-void HostRaise(WindowHost* host, bool activate);
+// Raises the window; with activate, asks the window manager to give it the keyboard unless it has it.
+// True when it asked.
+bool HostRaise(WindowHost* host, bool activate);
 // Iconified by the window manager (minimised by the user).
 bool HostIsIconified(WindowHost* host);
+// The window whose Qt window has the keyboard; null when none of ours has.
+WindowRef HostKeyboardWindow();
 // Every visible floating window raised (not activated), above the window the window manager activated.
 void PlatformRaiseFloatingWindows();
 // The window manager keeps the window above `parent` (its transient parent; null: none).

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -130,6 +131,31 @@ void KeepOutOfTaskbar(QWidget* widget, bool mapped) {
     xcb_flush(connection);
 }
 
+// A palette never takes the keyboard. Qt offers every window the window manager's take-focus message,
+// and a window manager that gives a newly mapped transient the focus (fluxbox) then counts the palette
+// as focused, which left its Alt+Tab list on the drawing it came from. Without that protocol the
+// palette is a window that takes no input at all.
+void TakeNoFocus(QWidget* widget) {
+    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr) return;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_window_t window = xcb_window_t(widget->winId());
+    const xcb_atom_t protocols = Atom(connection, "WM_PROTOCOLS"),
+                     takeFocus = Atom(connection, "WM_TAKE_FOCUS");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, protocols, XCB_ATOM_ATOM, 0, 32), nullptr);
+    if (reply == nullptr) return;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0; i < xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)); ++i)
+        if (atoms[i] != takeFocus) kept.push_back(atoms[i]);
+    if (kept.size() * sizeof(xcb_atom_t) != size_t(xcb_get_property_value_length(reply)))
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, protocols, XCB_ATOM_ATOM, 32,
+                            uint32_t(kept.size()), kept.data());
+    free(reply);
+    xcb_flush(connection);
+}
+
 // Qt remembers the state of a window the window manager iconified, and would map it iconified again
 // when it is next shown; the window manager then takes the window's transient parent down with it. A
 // window we show is shown.
@@ -183,14 +209,20 @@ class WindowHost : public QWidget {
         if (e->type() == QEvent::WindowStateChange && window_->windowClass == kFloatingWindowClass &&
             isMinimized()) {
             // A palette goes only with its drawing. Minimised alone from a window manager's menu, it
-            // comes back; the window manager reports its drawing's state first when both go.
+            // comes back; the window manager reports its drawing's state first when both go. One the
+            // program hid meanwhile stays hidden: un-minimising maps the window, and its next showing
+            // would then find it mapped already and leave it unmanaged.
             QTimer::singleShot(150, this, [this] {
                 QWindow* handle = windowHandle();
                 QWindow* drawing = handle != nullptr ? handle->transientParent() : nullptr;
-                if (isMinimized() && (drawing == nullptr || !(drawing->windowStates() & Qt::WindowMinimized)))
+                if (isMinimized() && isVisible() &&
+                    (drawing == nullptr || !(drawing->windowStates() & Qt::WindowMinimized)))
                     ShowNotIconified(this);
             });
         }
+        if (e->type() == QEvent::WindowStateChange && window_->windowClass != kFloatingWindowClass &&
+            isMinimized())
+            PlatformWindowMinimised(window_);
         if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
             PlatformWindowActivatedByUser(window_);
             // The window manager puts a window it activates on top: the palettes go back above it.
@@ -256,7 +288,10 @@ void HostSetVisible(WindowHost* host, bool visible) {
     // Said again before every mapping: the window manager drops the state when the window is hidden.
     const bool floating = host->window()->windowClass == kFloatingWindowClass;
     const bool mapping = visible && !host->isVisible();
-    if (mapping && floating) KeepOutOfTaskbar(host, false);
+    if (mapping && floating) {
+        KeepOutOfTaskbar(host, false);
+        TakeNoFocus(host);
+    }
     // A dialog opened from inside a file panel (its format options) is modal over the panel, else the
     // panel's modality would keep every click and key from it.
     const WindowClass cls = host->window()->windowClass;
@@ -285,6 +320,7 @@ void HostKeepAbove(WindowHost* host, WindowHost* parent) {
         if (host->isVisible()) {
             host->hide();
             KeepOutOfTaskbar(host, false);
+            TakeNoFocus(host);
             ShowNotIconified(host);
             host->show();
             KeepOutOfTaskbar(host, true);
@@ -314,10 +350,18 @@ bool HostIsIconified(WindowHost* host) {
     return host && (host->windowState() & Qt::WindowMinimized);
 }
 
-void HostRaise(WindowHost* host, bool activate) {
-    if (!host || !host->isVisible() || PlatformIsOffscreen()) return;
+WindowRef HostKeyboardWindow() {
+    return PlatformWindowFromWidget(QApplication::activeWindow());
+}
+
+bool HostRaise(WindowHost* host, bool activate) {
+    if (!host || !host->isVisible() || PlatformIsOffscreen()) return false;
     host->raise();
-    if (activate) host->activateWindow();
+    // A window that has the keyboard is not asked for again: the window manager would take the request
+    // as a focus change of its own and reorder its Alt+Tab list.
+    if (!activate || host->isActiveWindow()) return false;
+    host->activateWindow();
+    return true;
 }
 
 void HostSetTitle(WindowHost* host, const QString& title, bool modified) {

@@ -5,7 +5,6 @@
 #include "Platform/WindowFit.h"
 
 #include <QGuiApplication>
-#include <QCursor>
 #include <QScreen>
 #include <QString>
 #include <algorithm>
@@ -20,6 +19,20 @@ std::vector<WindowRef> gWindows; // front to back
 WindowRef gActive = nullptr;     // the hilited front non-floating window
 std::vector<WindowObserver> gObservers;
 std::vector<std::pair<WindowRef, UInt32>> gOwnActivations; // windows we asked Qt to activate, and when
+// The window we last asked the window manager to activate, until that activation comes back, and when
+// we asked. The window manager's answers come in the order it decided them: any other activation that
+// comes before ours was decided before it saw our request (its own choice as a window went, or the
+// user's before ours) and is overtaken by it. A request not answered in time was refused.
+WindowRef gAwaited = nullptr;
+UInt32 gAwaitedSince = 0;
+constexpr UInt32 kAwaitTicks = 180;
+// The window the window manager gave the keyboard to last, and when; whether it was followed since
+// (a window the program does not bring forward is asked about once).
+WindowRef gKeyboardWindow = nullptr;
+UInt32 gKeyboardSince = 0;
+bool gKeyboardFollowed = false;
+// Our own activation requests and the window manager's answers cross: an answer this old is settled.
+constexpr UInt32 kActivationSettleTicks = 30;
 
 int LayerOf(WindowRef w) {
     switch (w->windowClass) {
@@ -106,10 +119,23 @@ void ApplySize(WindowRef w, SInt16 width, SInt16 height, bool invalidateNew) {
 
 bool RecentlyActivatedByUs(WindowRef w) {
     UInt32 now = TickCount();
-    std::erase_if(gOwnActivations, [now](const auto& p) { return now - p.second > 30; });
+    std::erase_if(gOwnActivations, [now](const auto& p) { return now - p.second > kActivationSettleTicks; });
     for (const auto& p : gOwnActivations)
         if (p.first == w) return true;
     return false;
+}
+
+bool AwaitingOurActivation() {
+    if (gAwaited != nullptr && TickCount() - gAwaitedSince > kAwaitTicks) gAwaited = nullptr;
+    return gAwaited != nullptr;
+}
+
+// Raises the window and asks the window manager to give it the keyboard.
+void AskActivation(WindowRef w) {
+    if (w->host != nullptr && HostRaise(w->host, true)) {
+        gAwaited = w;
+        gAwaitedSince = TickCount();
+    }
 }
 
 Rect ScreenRect(QScreen* s, bool available) {
@@ -189,25 +215,56 @@ void PlatformWindowOrderChanged() {
         PlatformQueueWindowEvent(e);
         if (front->host) {
             gOwnActivations.push_back({front, TickCount()});
-            HostRaise(front->host, true);
+            AskActivation(front);
         }
         Notify(front, WindowChange::activated);
     }
 }
 
+// The window with the keyboard is the front window, however the window manager made it so: a click,
+// Alt+Tab, a taskbar, a window list, a pager. Where the window manager moves the keyboard on its own
+// (a window closed or minimised), the keys go there as well, so the program follows that too. Only
+// the answers to our own requests are left alone: a late one would undo a newer choice.
 void PlatformWindowActivatedByUser(WindowRef window) {
-    if (!Valid(window) || !window->visible || window == gActive) return;
-    if (window->windowClass == kFloatingWindowClass) return;
-    if (RecentlyActivatedByUs(window)) return;
-    // The window manager also moves the focus on its own (when a window closes); only a click on the
-    // window, with the pointer over it, is the user's choice.
-    if (!PlatformIsOffscreen()) {
-        Rect b = window->bounds;
-        QPoint p = QCursor::pos();
-        if (p.x() < b.left || p.x() >= b.right || p.y() < b.top - 40 || p.y() >= b.bottom) return;
-    }
-    // Made front by the window manager: the program hears it as a click in the title bar.
+    if (!Valid(window) || window->windowClass == kFloatingWindowClass) return;
+    gKeyboardWindow = window;
+    gKeyboardSince = TickCount();
+    gKeyboardFollowed = false;
+    if (window == gAwaited)
+        gAwaited = nullptr;
+    else if (AwaitingOurActivation())
+        return;
+    if (!window->visible || window == gActive || RecentlyActivatedByUs(window)) return;
+    // The program hears it as a click in the title bar, which brings a drawing forward.
     PlatformQueueFrameClick(window, inDrag);
+}
+
+// A drawing minimised in front gives the front to the next one that is not minimised, as a window
+// collapsed into the Dock did, so that the keys and the palettes go there at once: as though the user
+// clicked it. The window manager may give the keyboard to another; that one is followed then.
+void PlatformWindowMinimised(WindowRef window) {
+    if (!Valid(window) || window != gActive) return;
+    for (WindowRef w : gWindows)
+        if (w != window && w->visible && LayerOf(w) == 1 && !HostIsIconified(w->host)) {
+            PlatformQueueFrameClick(w, inDrag);
+            return;
+        }
+}
+
+// An answer taken for our own (the user went to another window and back before ours came), or a
+// click that reached no one (a modal dialog was up), leaves the keyboard in a window the program does
+// not hold in front; once things have settled, follow it, once (the program may not bring that window
+// forward).
+void PlatformFollowKeyboard() {
+    if (gKeyboardFollowed || !Valid(gKeyboardWindow) || gKeyboardWindow == gActive || PlatformIsOffscreen())
+        return;
+    if (TickCount() - gKeyboardSince < kActivationSettleTicks || AwaitingOurActivation()) return;
+    for (WindowRef w : gWindows)
+        if (w->visible && LayerOf(w) == 3) return; // a modal dialog takes no title-bar click
+    WindowRef keyboard = HostKeyboardWindow();
+    if (keyboard != gKeyboardWindow || !keyboard->visible || HostIsIconified(keyboard->host)) return;
+    gKeyboardFollowed = true;
+    PlatformQueueFrameClick(keyboard, inDrag);
 }
 
 void PlatformWindowCloseRequested(WindowRef window) {
@@ -272,6 +329,8 @@ void DisposeWindow(WindowRef window) {
     std::erase(gWindows, window);
     std::erase_if(gOwnActivations, [window](const auto& p) { return p.first == window; });
     if (gActive == window) gActive = nullptr;
+    if (gKeyboardWindow == window) gKeyboardWindow = nullptr;
+    if (gAwaited == window) gAwaited = nullptr;
     HostDestroy(window->host);
     window->host = nullptr;
     DisposeRgn(window->updateRgn);
@@ -328,7 +387,12 @@ Boolean IsWindowVisible(WindowRef window) {
 void SelectWindow(WindowRef window) {
     if (!Valid(window)) return;
     PlaceInFront(window);
-    if (window->visible && window->host) HostRaise(window->host, window->windowClass != kFloatingWindowClass);
+    if (window->visible && window->host) {
+        if (window->windowClass != kFloatingWindowClass)
+            AskActivation(window);
+        else
+            HostRaise(window->host, false);
+    }
     PlatformWindowOrderChanged();
 }
 

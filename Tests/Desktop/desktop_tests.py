@@ -4946,6 +4946,198 @@ def scenario_signs_and_names_as_typed(tier):
     program.quit()
 
 
+def transient_for(desk, window):
+    """The window the window manager keeps this one above (WM_TRANSIENT_FOR), or None."""
+    m = re.search(r"window id # (0x[0-9a-f]+)", desk.x("xprop", "-id", hex(window), "WM_TRANSIENT_FOR"))
+    return int(m.group(1), 16) if m else None
+
+
+def scenario_front_drawing_takes_the_keys(tier):
+    """Three saved drawings side by side, each brought to the front by _NET_ACTIVE_WINDOW (a taskbar, a
+    window list) and by Alt+Tab with the pointer over the drawing left behind: each time the palettes go
+    with the drawing in front, and the line typed and saved lands in that drawing's file; every file
+    read back holds the lines typed into it and no other. The coordinate bar's minimise button takes down
+    the drawing in front, if any (openbox), never one behind. A drawing minimised behind leaves the keys
+    and the palettes with the one in front; the front one minimised hands them to the drawing the window
+    manager gives the keyboard to."""
+    program = Program(tier, "front-keys")
+    desk = program.desk
+    docs, paths = [], {}
+    for i in range(3):
+        doc = first_document(program) if i == 0 else new_document(program)
+        if i == 0:
+            choose_tool(program, doc, 0, 0)  # Lines: two points
+        paths[doc] = os.path.join(tier.scratch, f"front-{i + 1}.cadx")
+        save_through_panel(program, paths[doc])
+        docs.append(doc)
+    choose_from_menu(program, docs[-1], WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(docs)
+    typed = {doc: [] for doc in docs}
+
+    def in_front(how, leaving):
+        """The drawing the window manager gave the keyboard to, once the palettes went with it."""
+        front = wait_for(f"a drawing in front after {how}", lambda: (a := desk.active()) in docs and a != leaving and a,
+                         10)
+
+        def kept_above():
+            return [docs.index(t) + 1 if t in docs else t for t in (transient_for(desk, w) for w, _ in program.palettes())]
+
+        try:
+            program.wait_window(f"the palettes with the drawing in front after {how}",
+                                lambda: kept_above() == [docs.index(front) + 1] * 2)
+        except Failure:
+            raise Failure(f"after {how}, with drawing {docs.index(front) + 1} in front, the palettes are kept above "
+                          f"{kept_above()}")
+        return front
+
+    def type_line_into_front(how, leaving):
+        front = in_front(how, leaving)
+        k, n = docs.index(front), len(typed[front])
+        line = (100.0 * k + 10.0 * n, 0.0, 100.0 * k + 10.0 * n, 33.0)
+        type_point(program, f"{line[0]:g},{line[1]:g}")
+        type_point(program, f"{line[2]:g},{line[3]:g}")
+        typed[front].append(line)
+        program.wait_idle(0.3)
+        times = {d: os.stat(p).st_mtime_ns for d, p in paths.items()}
+        desk.key("ctrl+s")
+        program.wait_window(f"a file saved after {how}",
+                            lambda: any(os.stat(p).st_mtime_ns != times[d] for d, p in paths.items()))
+        program.wait_idle(0.5)
+        for d in docs:
+            held = lines_of(dump(tier, paths[d]))
+            check(held == typed[d], f"after {how}: {os.path.basename(paths[d])} holds {held}, typed into it "
+                                    f"{typed[d]} (the keys went to drawing {k + 1})")
+        return front
+
+    def activate(doc, leaving):
+        # The pointer stays over the drawing left behind.
+        x, y, w, h = desk.geometry(leaving)
+        desk.move(x + w // 2, y + h // 2)
+        desk.x("xdotool", "windowactivate", str(doc), check_rc=True)
+
+    front = docs[-1]
+    for target in docs:
+        activate(target, front)
+        front = type_line_into_front(f"_NET_ACTIVE_WINDOW to drawing {docs.index(target) + 1}", front)
+        check(front == target, f"_NET_ACTIVE_WINDOW brought drawing {docs.index(front) + 1} to the front")
+    for target in docs:
+        # The window manager's Alt+Tab goes back to the drawing that had the keyboard before.
+        other = next(d for d in docs if d not in (target, front))
+        for doc in (target, other):
+            if doc != front:
+                activate(doc, front)
+                front = in_front(f"_NET_ACTIVE_WINDOW to drawing {docs.index(doc) + 1}", front)
+        x, y, w, h = desk.geometry(other)
+        desk.move(x + w // 2, y + h // 2)
+        # The palettes just went over to the drawing: fluxbox takes a moment over their mapping before its
+        # Alt+Tab list is in order again.
+        program.wait_idle(0.5)
+        desk.key("alt+Tab")
+        front = type_line_into_front(f"Alt+Tab to drawing {docs.index(target) + 1}", other)
+        check(front == target, f"Alt+Tab brought drawing {docs.index(front) + 1} to the front")
+
+    # The coordinate bar's minimise button: openbox takes the drawing the palettes are kept above down with
+    # the bar, which must be the one in front; fluxbox brings the bar straight back.
+    bar = next(w for w, _ in program.palettes() if desk.geometry(w)[2] == 243)
+    desk.x("xdotool", "windowminimize", str(bar), check_rc=True)
+    if desk.wm == "openbox":
+        wait_for("a drawing iconified with the coordinate bar",
+                 lambda: any(wm_state(desk, d) == "Iconic" for d in docs), 10)
+        program.wait_idle(0.5)
+        down = [d for d in docs if wm_state(desk, d) == "Iconic"]
+        check(down == [front], f"minimising the coordinate bar with drawing {docs.index(front) + 1} in front "
+                               f"iconified drawings {[docs.index(d) + 1 for d in down]}")
+        now = type_line_into_front("the coordinate bar minimised", front)
+        activate(front, now)
+        front = type_line_into_front("the drawing minimised with the bar brought back", now)
+    else:
+        program.wait_idle(1.0)
+        check(all(wm_state(desk, d) == "Normal" for d in docs), "minimising the coordinate bar iconified a drawing")
+        check(type_line_into_front("the coordinate bar minimised", None) == front,
+              "minimising the coordinate bar took the keys from the drawing in front")
+
+    behind = next(d for d in docs if d != front)
+    desk.x("xdotool", "windowminimize", str(behind), check_rc=True)
+    wait_for("the drawing behind iconified", lambda: wm_state(desk, behind) == "Iconic", 10)
+    program.wait_idle(1.0)
+    check(desk.active() == front, "minimising a drawing behind took the keyboard from the one in front")
+    type_line_into_front("a drawing behind minimised", None)
+    desk.x("xdotool", "windowminimize", str(front), check_rc=True)
+    wait_for("the drawing in front iconified", lambda: wm_state(desk, front) == "Iconic", 10)
+    type_line_into_front("the drawing in front minimised", front)
+    program.quit()
+
+
+def scenario_save_panel_takes_typed_paths(tier):
+    """The Save panel honours a path typed into its name field, as the Open panel does: Save As with
+    <another folder>/pathtest writes pathtest.cadx in that folder (its extension appended there) and
+    nowhere else; Save a Copy As into a folder that does not exist is refused in an alert, the panel
+    staying open, and nothing is written; Save As onto a file of another folder than the one shown asks
+    first, and Yes replaces that file, not the one of the same name in the folder shown."""
+    program = Program(tier, "typed-paths")
+    desk = program.desk
+    doc = first_document(program)
+    draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    other, third = os.path.join(tier.scratch, "other"), os.path.join(tier.scratch, "third")
+    os.mkdir(other)
+    os.mkdir(third)
+
+    def panel_with_keys():
+        panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+        wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
+        return panel
+
+    def typed_in_panel(text):
+        desk.key("ctrl+a")
+        desk.type(text)
+        desk.key("Return")
+
+    def strays(name):
+        return [os.path.join(d, f) for top in (program.env["HOME"], tier.scratch)
+                for d, _, files in os.walk(top) for f in files if f.startswith(name)]
+
+    target = os.path.join(other, "pathtest.cadx")
+    desk.key("ctrl+shift+s")
+    panel_with_keys()
+    typed_in_panel(os.path.join(other, "pathtest"))
+    program.wait_window(f"{target} to be written", lambda: os.path.exists(target) and not program.panels())
+    program.wait_idle(0.5)
+    check(len(lines_of(dump(tier, target))) == 1, f"{target} does not hold the drawing's line")
+    check(strays("pathtest") == [target], f"Save As wrote {strays('pathtest')}")
+
+    choose_from_menu(program, doc, 1, "Export", "Save a Copy As…")
+    panel = panel_with_keys()
+    typed_in_panel("/nonexistent/dir/ghost")
+    dismiss_alert_with_return(program)
+    check(program.panels() == [panel], f"the panels after the refusal are {program.panels()}")
+    wait_for("the panel to take the keys again", lambda: desk.active() == panel, 5)
+    desk.key("Escape")
+    program.wait_window("the panel to close", lambda: not program.panels())
+    check(not strays("ghost"), f"a copy into a missing folder was written as {strays('ghost')}")
+
+    # The panel shows the drawing's folder, which holds a forms.cadx of its own.
+    kept, replaced = os.path.join(other, "forms.cadx"), os.path.join(third, "forms.cadx")
+    for path in (kept, replaced):
+        with open(path, "wb") as f:
+            f.write(b"not the drawing")
+    desk.key("ctrl+shift+s")
+    panel = panel_with_keys()
+    typed_in_panel(os.path.join(third, "forms"))
+    question = program.wait_window("the question whether to replace", lambda: next(
+        (w for w in program.panels() if w != panel), None))
+    wait_for("the question to take the keys", lambda: desk.active() == question, 5)
+    desk.key("y")
+    program.wait_window(f"{replaced} to be replaced", lambda: not program.panels() and
+                        open(replaced, "rb").read() != b"not the drawing")
+    program.wait_idle(0.5)
+    check(len(lines_of(dump(tier, replaced))) == 1, f"{replaced} does not hold the drawing's line")
+    with open(kept, "rb") as f:
+        check(f.read() == b"not the drawing", f"{kept} in the folder shown was written")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -5044,6 +5236,10 @@ SCENARIOS = [
      scenario_batch_of_opens_over_session_bus, False),
     ("UN unreadable coordinates refused, a label with m\u00b2 and an emoji pasted whole, a file name with an emoji "
      "in the title with the changed mark before it and in Quit's question", scenario_signs_and_names_as_typed, False),
+    ("FK the drawing in front takes the keys and the palettes, however it came there",
+     scenario_front_drawing_takes_the_keys, "all"),
+    ("FP the Save panel takes a typed path into another folder, refuses a missing one, asks about the file typed",
+     scenario_save_panel_takes_typed_paths, False),
 ]
 
 

@@ -343,6 +343,68 @@ TEST_F(FilePanelsTest, TheNameFieldNamesTheFileAfterAFormatChange) {
     EXPECT_EQ(UInt32(GeneralPrefs.openFormat), UInt32(kOpenNative));
 }
 
+// A path typed into a Save panel's name field is honoured as the Open panel honours it: absolute,
+// relative to the folder shown or from the home folder, an extension appended in that folder; a
+// folder that does not exist is refused with a sentence naming it and the panel stays open; the
+// question whether to replace a file names that file and its folder. Save As, Save a Copy As and the
+// plain put-file panel alike.
+TEST_F(FilePanelsTest, ASavePanelHonoursTheFolderOfATypedPath) {
+    DocWindowRecord* doc = NewDoc();
+    doc->settings->appendExtension = 1;
+    doc->settings->saveFormat = kSaveNative;
+    const std::string other = MakeTestFolder("PanelsElsewhere");
+    const std::string home = std::filesystem::path(std::getenv("HOME")).lexically_normal().string();
+    std::filesystem::create_directories(folder + "/sub");
+    WriteFileBytes(folder + "/forms.cadx", {'a'});
+    WriteFileBytes(other + "/forms.cadx", {'b'});
+    enum Panel { saveAs, copy, plain };
+    struct Case {
+        Panel panel;
+        std::string typed;
+        std::string chosen; // empty: nothing chosen, the panel stayed open
+        std::string shown;  // the name field afterwards, when the panel stayed open
+        std::string said;   // what the refusal or the question says, in part
+    };
+    const Case kCases[] = {
+        {saveAs, other + "/pathtest", other + "/pathtest.cadx"},
+        {copy, other + "/pathtest", other + "/pathtest.cadx"},
+        {plain, other + "/list.txt", other + "/list.txt"},
+        {saveAs, "sub/pathtest", folder + "/sub/pathtest.cadx"},
+        {saveAs, "../PanelsElsewhere/pathtest", other + "/pathtest.cadx"},
+        {saveAs, "~/pathtest", home + "/pathtest.cadx"},
+        {saveAs, "pathtest", folder + "/pathtest.cadx"},
+        {saveAs, "/nonexistent/dir/ghost", "", "/nonexistent/dir/ghost", "\"/nonexistent/dir\""},
+        {plain, "/nonexistent/dir/ghost.txt", "", "/nonexistent/dir/ghost.txt", "\"/nonexistent/dir\""},
+        {saveAs, other + "/forms", "", other + "/forms.cadx",
+         "\"forms.cadx\" already exists in the folder \"" + other},
+        {saveAs, "forms", "", "forms.cadx", "\"forms.cadx\" already exists in the folder \"" + folder},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.typed);
+        RememberPanelFolder(folder + "/x");
+        ClearRecordedAlerts();
+        std::string asked, shown;
+        SetFilePanelScript([&](FilePanelDriver& panel) {
+            panel.TypeName(c.typed);
+            asked = panel.Confirm(); // a panel left open is cancelled after the script
+            shown = panel.NameField();
+        });
+        FSRef chosen{};
+        const bool saved = c.panel == plain ? ChooseSaveFile(&chosen, PStr("Save"), PStr("List.txt"))
+                                            : SavePanel(doc, PStr("Save"), &chosen, true, c.panel == copy);
+        SetFilePanelScript(nullptr);
+        EXPECT_EQ(saved, !c.chosen.empty());
+        if (saved) {
+            EXPECT_STREQ(chosen.path, c.chosen.c_str());
+            EXPECT_TRUE(asked.empty() && RecordedAlerts().empty()) << asked;
+            continue;
+        }
+        EXPECT_EQ(shown, c.shown);
+        const std::string told = RecordedAlerts().empty() ? asked : RecordedAlerts()[0].params[0];
+        EXPECT_NE(told.find(c.said), std::string::npos) << told;
+    }
+}
+
 namespace {
 
 OSErr ExportStub(DocWindowRecord*, const FSRef* file, Boolean) {
