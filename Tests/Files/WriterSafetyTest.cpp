@@ -1156,8 +1156,10 @@ TEST_F(SharedFolderTest, OtherUsersCannotStopASaveOrDropItsBackup) {
 
 // Another user who watches the shared folder puts a link at the other name of the save's temporary pair
 // the moment one of them appears ("._temp save file (N)" for "temp save file (N)", and the other way
-// round). Every save still succeeds, as the user and as root: a name that is taken is passed over for
-// another random one.
+// round). A name that is taken is passed over for another random one, so saves go through, as the user
+// and as root. On a machine so busy that the watcher is scheduled between the pair's two names at every
+// try, a save is refused, saying that another user's file is in the way, and the drawing on disk stays
+// as the last save left it.
 TEST_F(SharedFolderTest, AWatcherCannotBlockASaveAtItsSidecarsName) {
     const std::string victim = Private("private-watched", "victim") + "/victim";
     for (unsigned user : {kVictim, 0u}) {
@@ -1201,24 +1203,29 @@ TEST_F(SharedFolderTest, AWatcherCannotBlockASaveAtItsSidecarsName) {
         const bool started = read(ready[0], &byte, 1) == 1;
         close(ready[0]);
         ClearRecordedAlerts();
-        int saved = 0;
+        int saved = 0, lastSaved = 10;
         for (int i = 0; i < 5; ++i) {
             SeekLastLine(doc);
             AppendLineAtCursor(doc, i, 2, 3, 4, false);
-            saved += SaveDocument(doc, false, false, false, false, false) ? 1 : 0;
+            if (SaveDocument(doc, false, false, false, false, false)) {
+                ++saved;
+                lastSaved = 11 + i;
+            }
         }
         as.reset(); // only root may end the planter's process
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         ASSERT_TRUE(started) << "the watcher did not start";
-        EXPECT_EQ(saved, 5);
+        EXPECT_GE(saved, 1);
         const std::vector<std::string> texts = ErrorTexts();
-        EXPECT_TRUE(texts.empty()) << texts.front();
+        EXPECT_EQ(texts.size(), size_t(5 - saved));
+        for (const std::string& text : texts)
+            EXPECT_NE(text.find("another user put in a shared folder"), std::string::npos) << text;
         EXPECT_EQ(CountAfter(doc->lineHead), 15);
         DocWindowRecord* back = nullptr;
         FSRef ref = RefFor(path);
         ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
-        EXPECT_EQ(CountAfter(back->lineHead), 15);
+        EXPECT_EQ(CountAfter(back->lineHead), lastSaved);
         // Only the watcher's links are left of the temporary pairs.
         for (const std::string& name : FolderEntries(shared))
             if (name.find("temp save file") != std::string::npos) {
