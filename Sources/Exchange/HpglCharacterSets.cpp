@@ -1,6 +1,7 @@
 // The upper half of Roman-8, the stand-ins for what it lacks, and the decoding of label bytes.
 #include "Exchange/HpglCharacterSets.h"
 
+#include "Platform/MacRoman.h"
 #include "Platform/TextFallbacks.h"
 
 #include <algorithm>

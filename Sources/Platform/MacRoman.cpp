@@ -41,19 +41,6 @@ const std::array<ReverseEntry, 128>& ReverseTable() {
     return table;
 }
 
-void AppendUTF8(std::string& out, UInt32 cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
 // Decodes one UTF-8 sequence at text[i]; a broken one yields 0xFFFD and is skipped whole.
 UInt32 NextCodePoint(std::string_view text, size_t& i) {
     auto byte = [&](size_t k) { return UInt8(text[k]); };
@@ -80,6 +67,19 @@ UInt32 NextCodePoint(std::string_view text, size_t& i) {
 
 } // namespace
 
+void AppendUTF8CodePoint(std::string& out, UInt32 c) {
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
+    }
+}
+
 UniChar MacRomanToUnicode(UInt8 byte) {
     return byte < 128 ? UniChar(byte) : UniChar(kUpperHalf[byte - 128]);
 }
@@ -104,7 +104,7 @@ std::string MacRomanToUTF8(std::string_view macRoman) {
     std::string out;
     out.reserve(macRoman.size());
     for (char c : macRoman)
-        AppendUTF8(out, MacRomanToUnicode(UInt8(c)));
+        AppendUTF8CodePoint(out, MacRomanToUnicode(UInt8(c)));
     return out;
 }
 

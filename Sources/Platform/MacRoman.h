@@ -12,6 +12,8 @@ UInt8 UnicodeToMacRoman(UInt32 codePoint);
 
 std::u16string MacRomanToUTF16(std::string_view macRoman);
 std::string MacRomanToUTF8(std::string_view macRoman);
+// The code point in UTF-8, appended.
+void AppendUTF8CodePoint(std::string& out, UInt32 codePoint);
 // A surrogate pair or a character outside Mac Roman gives one "?"; so does each broken UTF-8 sequence.
 std::string UTF16ToMacRoman(std::u16string_view text);
 std::string UTF8ToMacRoman(std::string_view text);

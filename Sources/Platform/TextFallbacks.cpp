@@ -65,19 +65,6 @@ bool AllInMacRoman(std::string_view s) {
 }
 } // namespace
 
-void AppendUTF8CodePoint(std::string& out, UInt32 c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6)), out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12)), out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
-    }
-}
-
 std::string_view CharacterStandIn(UInt32 c) {
     auto hit =
         std::find_if(std::begin(kStandIns), std::end(kStandIns), [c](const StandIn& s) { return s.c == c; });

@@ -27,4 +27,3 @@ std::string UTF8ToMacRomanWithStandIns(std::string_view text,
 // The next code point of UTF-8 text from byte i on, which it passes; a byte that starts no valid
 // sequence is taken alone, as ISO 8859-1.
 UInt32 NextUTF8CodePoint(std::string_view text, size_t& i);
-void AppendUTF8CodePoint(std::string& out, UInt32 codePoint);
