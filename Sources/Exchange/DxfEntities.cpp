@@ -70,7 +70,8 @@ bool ShownText(const DXFWriter& w, const TextRecord* t, std::string* shown) {
 
 // The placing and value of a text, common to TEXT and ATTRIB: the insertion corner, the value, and the
 // alignment point of its anchor; the vertical alignment is given back (-1 where none is written), as
-// TEXT writes it in 73 and ATTRIB in 74.
+// TEXT writes it in 73 and ATTRIB in 74. The oldest flavour has no vertical alignment: a text aligned
+// by its top or middle is written by the same column on its baseline, where it stands.
 SInt16 WriteTextBody(DXFWriter& w, const TextRecord* t, const std::string& text) {
     const Float64* c = t->corners; // insertion, along the baseline, opposite, above the insertion
     w.Real(10, c[0]), w.Real(20, c[1]), w.Real(30, 0.0), w.Real(40, t->textHeight), w.Real(41, 0.8);
@@ -81,7 +82,9 @@ SInt16 WriteTextBody(DXFWriter& w, const TextRecord* t, const std::string& text)
     };
     Float64 x = 0, y = 0;
     SInt16 h = -1, v = -1; // 72 and the vertical alignment, -1 when not written
-    switch (t->justification) {
+    SInt16 anchor = t->justification;
+    if (w.flavour == 0 && anchor >= 0 && anchor < 6) anchor = SInt16(6 + anchor % 3);
+    switch (anchor) {
     case 0:
         x = c[6], y = c[7], v = 3;
         break;
@@ -118,7 +121,9 @@ void WriteText(DXFWriter& w, const TextRecord* t, const std::string& text, Boole
     WriteDXFEntityHead(w, "TEXT", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, inBlock);
     if (w.Subclasses()) w.Str(100, "AcDbText");
     SInt16 v = WriteTextBody(w, t, text);
-    if (v >= 0 && w.flavour == 1) w.Int(73, v);
+    // The vertical alignment has a subclass of its own.
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    if (v >= 0) w.Int(73, v);
 }
 
 // A text grouped with an instance by its key, as one of the instance's attributes. The drawing keeps
@@ -354,8 +359,17 @@ void WriteBlockText(DXFWriter& w, const DimensionRecord* d, Float64 x, Float64 y
     if (w.Subclasses()) w.Str(100, "AcDbText");
     w.Real(10, x), w.Real(20, y), w.Real(30, 0.0), w.Real(40, d->textHeight), w.Real(41, 0.8);
     w.Text(1, DimensionText(d));
-    w.Real(50, angle), w.Int(72, 1), w.Real(11, cx), w.Real(21, cy), w.Real(31, 0.0);
-    if (w.flavour == 1) w.Int(73, 2);
+    w.Real(50, angle), w.Int(72, 1);
+    if (w.flavour == 0) {
+        // Without a vertical alignment it is centred on its baseline's middle: the middle brought
+        // down onto the baseline.
+        Float64 ux = std::cos(angle * kDegreesToRadians), uy = std::sin(angle * kDegreesToRadians);
+        Float64 along = (cx - x) * ux + (cy - y) * uy;
+        cx = x + along * ux, cy = y + along * uy;
+    }
+    w.Real(11, cx), w.Real(21, cy), w.Real(31, 0.0);
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    if (w.flavour >= 1) w.Int(73, 2);
 }
 
 // The exploded lines, arrowheads, text and definition points of a "*D" block.

@@ -114,13 +114,25 @@ TextRecord* MakeText(DXFReaderContext& ctx, const std::string& text, Float64 x, 
     return AddTextElement(ctx.doc, x, y, p, x, y, 0, false);
 }
 
+// The descenders of the fonts DXF texts are drawn in, as a part of their height: their bottom (73 =
+// 1) and the middle of 72 = 4 (of capitals and descenders together) stand this far from the baseline
+// the drawing aligns by.
+constexpr Float64 kDescenderPerHeight = 1.0 / 3.0;
+
 // Alignment 0..8 (rows top, middle, bottom) and anchor of a TEXT, ATTRIB or ATTDEF, whose vertical
-// alignment is in vCode (73 of a TEXT; 74 of an attribute, whose 73 is its field length).
-SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64* x, Float64* y) {
+// alignment is in vCode (73 of a TEXT; 74 of an attribute, whose 73 is its field length). The
+// drawing's bottom row is the baseline: a text aligned by its descenders' bottom or by the middle of
+// 72 = 4 has its anchor moved onto the baseline, so that it stays where the file draws it.
+SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64 height, Float64* x, Float64* y) {
     SInt32 h = DxfInt(ctx, 72), v = DxfInt(ctx, vCode);
     *x = X(ctx, 10), *y = X(ctx, 20);
     // The alignment point (code 11) places the text whenever an alignment is given.
     if (!((h > 0 || v >= 1) && DxfSeen(ctx, 11) && DxfSeen(ctx, 21))) return 6;
+    Float64 up = 0;
+    if (h >= 0 && h <= 2 && v == 1)
+        up = kDescenderPerHeight * height;
+    else if (h == 4)
+        up = -(1 - kDescenderPerHeight) * height / 2;
     SInt16 a = h == 0 ? 6 : h == 1 ? 7 : h == 2 ? 8 : (h >= 3 && h <= 5) ? 7 : 6;
     if (h >= 0 && h <= 2) {
         if (v == 2)
@@ -134,6 +146,10 @@ SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64* x, Floa
         *x = (X(ctx, 10) + X(ctx, 11)) / 2, *y = (X(ctx, 20) + X(ctx, 21)) / 2;
     else
         *x = X(ctx, 11), *y = X(ctx, 21);
+    if (up != 0) {
+        Float64 angle = X(ctx, 50) * kDegreesToRadians;
+        *x -= up * std::sin(angle), *y += up * std::cos(angle);
+    }
     return a;
 }
 
@@ -219,7 +235,8 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
         std::string text = DecodeText(ctx, raw);
         TrimTrailingBlanks(text);
         if (!text.empty()) texts.push_back(text);
-        alignment = TextAlignment(ctx, attribute ? 74 : 73, &x, &y);
+        alignment =
+            TextAlignment(ctx, attribute ? 74 : 73, X(ctx, 40) > 0 ? X(ctx, 40) : s->textHeight, &x, &y);
         SInt32 h = DxfInt(ctx, 72);
         if ((h == 3 || h == 5) && DxfSeen(ctx, 11) && DxfSeen(ctx, 21) &&
             !Same(X(ctx, 10), X(ctx, 20), X(ctx, 11), X(ctx, 21))) {

@@ -225,9 +225,15 @@ TEST_F(DxfWriterTest, EntitiesByKindAndFlavour) {
         EXPECT_EQ(e.Count("0", "INSERT"), 2); // the symbol and the area's hatching
         EXPECT_EQ(e.Count("0", "DIMENSION"), 1);
         EXPECT_EQ(e.Count("100", "AcDbEntity") > 0, flavour >= 2);
-        // the centred text: 72 everywhere, 73 only in flavour 1
+        // the centred text: 72 everywhere, 73 where the flavour has a vertical alignment (in R2000
+        // under a second text subclass); the oldest writes it on its baseline
         EXPECT_EQ(e.Count("72", "1"), 1);
-        EXPECT_EQ(e.Count("73", "2"), flavour == 1 ? 1 : 0);
+        EXPECT_EQ(e.Count("73", "2"), flavour >= 1 ? 1 : 0);
+        if (flavour >= 2) {
+            size_t vertical = e.Find("73", "2");
+            ASSERT_NE(vertical, WrittenPairs::npos);
+            EXPECT_EQ(e[vertical - 1], DxfPair("100", "AcDbText"));
+        }
         size_t arc = e.Find("0", "ARC");
         EXPECT_EQ(e.ValueAfter(arc, "50"), "10.0");
         EXPECT_EQ(e.ValueAfter(arc, "51"), "350.0");
