@@ -443,14 +443,32 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
     case kDimAligned: {
         Float64 x = kind == kDimVertical ? r.d1x : r.p2x;
         Float64 y = kind == kDimHorizontal ? r.d2y : kind == kDimVertical ? r.p2y : r.d1y;
+        Float64 angle = kind == kDimHorizontal ? 0.0
+                        : kind == kDimVertical ? 90.0
+                                               : Direction(r.p1x, r.p1y, r.p2x, r.p2y);
         SInt16 flags = SInt16(negativeAligned ? 0 : kind == kDimAligned ? 1 : 0);
+        if (kind == kDimAligned && !negativeAligned) {
+            // Measured along its own direction: where that is not the line between the points it is
+            // a rotated dimension of that angle. Either way the definition point lies on the
+            // dimension line, beside the second point.
+            Float64 n = std::hypot(d->auxX, d->auxY);
+            Float64 ux = n > 0 ? d->auxX / n : 0, uy = n > 0 ? d->auxY / n : 0;
+            Float64 ax = r.p2x - r.p1x, ay = r.p2y - r.p1y;
+            if (n > 0 && std::isfinite(n) && std::fabs(ax * uy - ay * ux) > 1e-9 * std::hypot(ax, ay)) {
+                flags = 0;
+                angle = Direction(0, 0, ux, uy);
+            }
+            if (n > 0 && std::isfinite(n)) {
+                Float64 along = (r.p2x - r.d1x) * ux + (r.p2y - r.d1y) * uy;
+                x = r.d1x + along * ux, y = r.d1y + along * uy;
+            }
+        }
         head(x, y, flags, "AcDbAlignedDimension");
         point(13, r.p1x, r.p1y), point(14, r.p2x, r.p2y);
-        // A rotated dimension (type 0) gives its angle under a subclass of its own.
+        w.Real(50, angle);
+        // A rotated dimension (type 0) ends in a subclass of its own, which holds nothing: its angle
+        // belongs to the aligned part, where readers look for it.
         if (w.Subclasses() && flags == 0) w.Str(100, "AcDbRotatedDimension");
-        w.Real(50, kind == kDimHorizontal ? 0.0
-                   : kind == kDimVertical ? 90.0
-                                          : Direction(r.p1x, r.p1y, r.p2x, r.p2y));
         break;
     }
     case kDimDiameter:

@@ -524,10 +524,17 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             made = betweenLines(LineOf(x13, y13, x14, y14), LineOf(x10, y10, x15, y15));
         break;
     case 3: {
+        // The line runs through the two points the file gives: the text's middle, which stands off
+        // the line, would turn it. Its foot on the line says which side the text is on.
         Float64 cx = (x10 + x15) / 2, cy = (y10 + y15) / 2, r = PointDistance(cx, cy, x10, y10);
         ArcRecord circle = CircleOf(cx, cy, r, 0, 360);
-        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy))
-            made = CreateDiameterDimension(doc, &circle, x11, y11, given, nullptr, nullptr);
+        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy)) {
+            Float64 ux = (x15 - x10) / (2 * r), uy = (y15 - y10) / (2 * r);
+            Float64 along = (x11 - cx) * ux + (y11 - cy) * uy;
+            if (Same(cx + along * ux, cy + along * uy, cx, cy)) along = r;
+            made = CreateDiameterDimension(doc, &circle, cx + along * ux, cy + along * uy, given, nullptr,
+                                           nullptr);
+        }
         break;
     }
     case 4: {

@@ -128,3 +128,91 @@ TEST_F(DxfSentBackTest, TextsStayWhereTheyWereDrawnWhateverTheirAlignment) {
         doc = read;
     }
 }
+
+// Horizontal, vertical and turned linear dimensions and a diameter measure, as ezdxf reads them from
+// each flavour we write, what they measured in the client's file (in R2000 the angle stands in the
+// aligned part, not after the rotated subclass's marker); our reader takes each back with its
+// measured points where they were, a diameter not turned.
+TEST_F(DxfSentBackTest, DimensionsMeasureAndStandAsTheyDidInEveryFlavour) {
+    for (const char* version : kVersions) {
+        SCOPED_TRACE(version);
+        const std::string original = CasesFolder() + "/dimensions-" + std::string(version) + ".dxf";
+        ASSERT_TRUE(ImportFile(original));
+        DocWindowRecord* read = doc;
+        std::vector<DimensionRecord*> first = ListOf(read->dimensionHead);
+        ASSERT_EQ(first.size(), 6u);
+        EXPECT_EQ(first[1]->kind, kDimVertical);
+        EXPECT_EQ(first[2]->kind, kDimAligned);
+        EXPECT_EQ(first[5]->kind, kDimDiameter);
+        std::vector<std::string> paths{original};
+        for (UInt16 flavour = 0; flavour <= 3; ++flavour)
+            paths.push_back(Export(read, flavour, std::string("dimensions-") + version));
+        std::map<std::string, PeerLines> peer = Peer(paths);
+        PeerLines truth = Of(peer[original], "DIMENSION");
+        ASSERT_EQ(truth.size(), 6u);
+        for (size_t k = 1; k < paths.size(); ++k) {
+            SCOPED_TRACE(paths[k]);
+            PeerLines dims = Of(peer[paths[k]], "DIMENSION");
+            ASSERT_EQ(dims.size(), truth.size());
+            for (size_t i = 0; i < dims.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(dims[i][1], truth[i][1]);
+                EXPECT_NEAR(std::stod(dims[i][2]), std::stod(truth[i][2]), 1e-6);
+            }
+            ASSERT_TRUE(ImportFile(paths[k]));
+            std::vector<DimensionRecord*> again = ListOf(doc->dimensionHead);
+            ASSERT_EQ(again.size(), first.size());
+            for (size_t i = 0; i < first.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(again[i]->kind, first[i]->kind);
+                for (auto [a, b] : {std::pair{again[i]->x1, first[i]->x1},
+                                    {again[i]->y1, first[i]->y1},
+                                    {again[i]->x2, first[i]->x2},
+                                    {again[i]->y2, first[i]->y2}})
+                    EXPECT_NEAR(a, b, 1e-6);
+                EXPECT_NEAR(MeasureDimension(doc, again[i]), MeasureDimension(read, first[i]), 1e-6);
+            }
+            DisposeDocumentRecords(doc);
+        }
+        doc = read;
+    }
+}
+
+// The program's own dimensions of every kind, written in each flavour and read back by our reader,
+// keep their measured points, so none is turned (a diameter read by its text's middle was turned by
+// the text's offset from its line), and their value.
+TEST_F(DxfSentBackTest, OurOwnDimensionsComeBackUnturned) {
+    ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+    DocWindowRecord* drawn = doc;
+    ArcRecord* circle = AddArc(drawn, 600, 50, 20, 0, 360);
+    ASSERT_NE(circle, nullptr);
+    for (auto [x, y] : {std::pair{640.0, 60.0}, {610.0, 55.0}, {560.0, 20.0}, {600.0, 95.0}})
+        ASSERT_NE(CreateDiameterDimension(drawn, circle, x, y, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateRadiusDimension(drawn, circle, 630, 70, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateHorizontalDimension(drawn, 500, 0, 540, 10, 520, 30, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateVerticalDimension(drawn, 500, 0, 540, 10, 560, 5, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateAlignedDimension(drawn, 500, 0, 540, 30, 4, 3, 510, 30, nullptr, nullptr, nullptr),
+              nullptr);
+    // measured along a direction that is not the points' own
+    ASSERT_NE(CreateAlignedDimension(drawn, 500, 0, 540, 30, 1, 1, 500, 40, nullptr, nullptr, nullptr),
+              nullptr);
+    std::vector<DimensionRecord*> ours = ListOf(drawn->dimensionHead);
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        ASSERT_TRUE(ImportFile(Export(drawn, flavour, "own-dimensions")));
+        std::vector<DimensionRecord*> back = ListOf(doc->dimensionHead);
+        ASSERT_EQ(back.size(), ours.size());
+        for (size_t i = 0; i < ours.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(back[i]->kind, ours[i]->kind);
+            for (auto [a, b] : {std::pair{back[i]->x1, ours[i]->x1},
+                                {back[i]->y1, ours[i]->y1},
+                                {back[i]->x2, ours[i]->x2},
+                                {back[i]->y2, ours[i]->y2}})
+                EXPECT_NEAR(a, b, 1e-6);
+            EXPECT_NEAR(MeasureDimension(doc, back[i]), MeasureDimension(drawn, ours[i]), 1e-6);
+        }
+        DisposeDocumentRecords(doc);
+    }
+    doc = drawn;
+}
