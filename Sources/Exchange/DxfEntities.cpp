@@ -328,10 +328,19 @@ Float64 Direction(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     return NormalizeAngle(std::atan2(y2 - y1, x2 - x1) / kDegreesToRadians);
 }
 
-void WritePoint(DXFWriter& w, Float64 x, Float64 y, UInt16 colour, const RGBColor& rgb) {
-    WriteDXFEntityHead(w, "POINT", 0, -1, colour, rgb, true);
+// A POINT; by default a definition point of a dimension's block.
+void WritePoint(DXFWriter& w, Float64 x, Float64 y, UInt16 colour, const RGBColor& rgb, SInt16 layer = 0,
+                Boolean inBlock = true) {
+    WriteDXFEntityHead(w, "POINT", layer, -1, colour, rgb, inBlock);
     if (w.Subclasses()) w.Str(100, "AcDbPoint");
     w.Real(10, x), w.Real(20, y), w.Real(30, 0.0);
+}
+
+// The drawing's point: a line of no length ending in a dot (as DXF points and a plotter's dots are
+// read).
+bool IsDrawingPoint(const LineRecord* l) {
+    return l->x1 == l->x2 && l->y1 == l->y2 &&
+           (LineEndMarkKind(l->flags) == kLineMarkDot || LineStartMarkKind(l->flags) == kLineMarkDot);
 }
 
 void WriteSolid(DXFWriter& w, const Float64 t[6], UInt16 colour, const RGBColor& rgb) {
@@ -734,8 +743,11 @@ void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextReco
                       DimensionRecord* dimensions, PolylineRecord* polylines, AreaRecord* areas,
                       SymbolInstanceRecord* instances, Boolean inBlock) {
     for (LineRecord* e = lines; e; e = e->next) {
-        WriteLine(w, e->x1, e->y1, e->x2, e->y2, e->layer, e->lineType, PenColourCode(e->pen),
-                  e->penBlock.color, inBlock);
+        if (IsDrawingPoint(e))
+            WritePoint(w, e->x1, e->y1, PenColourCode(e->pen), e->penBlock.color, e->layer, inBlock);
+        else
+            WriteLine(w, e->x1, e->y1, e->x2, e->y2, e->layer, e->lineType, PenColourCode(e->pen),
+                      e->penBlock.color, inBlock);
         w.Step();
     }
     for (ArcRecord* e = arcs; e; e = e->next) {

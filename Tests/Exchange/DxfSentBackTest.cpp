@@ -6,11 +6,13 @@
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
+#include "Exchange/HpglReader.h"
 #include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -215,4 +217,55 @@ TEST_F(DxfSentBackTest, OurOwnDimensionsComeBackUnturned) {
         DisposeDocumentRecords(doc);
     }
     doc = drawn;
+}
+
+// What the drawing holds as a point goes out as a POINT in every flavour, on its layer: a survey's
+// POINTs read in, and a plotter's dots (a line of no length ending in a dot); a line of no length
+// without a dot stays a line. Our reader takes the points back as points.
+TEST_F(DxfSentBackTest, PointsGoOutAsPoints) {
+    const std::string plot = folder + "/dots.plt";
+    std::ofstream(plot, std::ios::binary) << "IN;SP1;PU4000,800;PD;PU;PU4400,800;PD;PU4800,800;\n";
+    DocWindowRecord* plotted = nullptr;
+    FSRef plotFile{};
+    ASSERT_EQ(FSMakeRef(plot.c_str(), &plotFile), noErr);
+    ASSERT_TRUE(ImportHPGL(&plotted, &plotFile));
+    ASSERT_EQ(ListOf(plotted->lineHead).size(), 2u);
+    for (const char* version : kVersions) {
+        SCOPED_TRACE(version);
+        const std::string original = CasesFolder() + "/points-" + std::string(version) + ".dxf";
+        ASSERT_TRUE(ImportFile(original));
+        DocWindowRecord* read = doc;
+        ASSERT_EQ(ListOf(read->lineHead).size(), 12u);
+        AddLine(read, 5, 5, 5, 5); // no dot
+        std::vector<std::string> paths;
+        for (UInt16 flavour = 0; flavour <= 3; ++flavour)
+            paths.push_back(Export(read, flavour, std::string("points-") + version));
+        for (UInt16 flavour = 0; flavour <= 3; ++flavour)
+            paths.push_back(Export(plotted, flavour, std::string("dots-") + version));
+        std::map<std::string, PeerLines> peer = Peer(paths);
+        PeerLines truth = Of(Peer({original})[original], "POINT");
+        ASSERT_EQ(truth.size(), 12u);
+        for (size_t k = 0; k < paths.size(); ++k) {
+            SCOPED_TRACE(paths[k]);
+            bool dots = k >= 4;
+            PeerLines points = Of(peer[paths[k]], "POINT"), lines = Of(peer[paths[k]], "LINE");
+            if (dots) {
+                ASSERT_EQ(points.size(), 2u);
+                EXPECT_EQ(lines.size(), 0u);
+                EXPECT_NEAR(std::stod(points[1][1]), 110, 1e-6);
+                EXPECT_NEAR(std::stod(points[1][2]), 20, 1e-6);
+            } else {
+                EXPECT_EQ(points, truth);
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_EQ(lines[0][1], "5.000000");
+            }
+            ASSERT_TRUE(ImportFile(paths[k]));
+            std::vector<LineRecord*> back = ListOf(doc->lineHead);
+            ASSERT_EQ(back.size(), dots ? 2u : 13u);
+            for (size_t i = 0; i < (dots ? 2u : 12u); ++i)
+                EXPECT_EQ(LineEndMarkKind(back[i]->flags), kLineMarkDot) << i;
+            DisposeDocumentRecords(doc);
+        }
+        doc = read;
+    }
 }

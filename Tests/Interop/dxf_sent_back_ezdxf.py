@@ -7,6 +7,7 @@ finds in model space, one line per entity:
                                      the entity's own (code 1, "<>" standing for the block's), else the
                                      text its block draws
     POINT <x> <y> <layer>
+    LINE <x1> <y1> <x2> <y2>
 Exit status 2 when ezdxf is missing, 1 when a file is refused."""
 import sys
 
@@ -60,6 +61,8 @@ def main():
                 print("DIMENSION %d %.6f %s" % (e.dimtype & 7, measured, shown.replace(" ", "_")))
             elif kind == "POINT":
                 print("POINT %.6f %.6f %s" % (e.dxf.location.x, e.dxf.location.y, e.dxf.layer))
+            elif kind == "LINE":
+                print("LINE %.6f %.6f %.6f %.6f" % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))
     return status
 
 

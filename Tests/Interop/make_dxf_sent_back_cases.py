@@ -51,6 +51,7 @@ def dimensions(doc):
 
 def points(doc):
     msp = doc.modelspace()
+    doc.layers.add("SURVEY", color=3)
     for k in range(12):
         msp.add_point((7.5 * k, 3.25 * (k % 4)), dxfattribs={"layer": "SURVEY"})
 
