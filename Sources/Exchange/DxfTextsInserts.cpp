@@ -396,6 +396,48 @@ void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float6
     }
 }
 
+// The text a dimension's block draws: its texts in order, a blank between them (and for a line
+// break); empty when the block is not known (yet) or draws none.
+std::string BlockText(const DXFReaderContext& ctx, const std::string& name) {
+    auto found = ctx.blockIndex.find(name);
+    if (found == ctx.blockIndex.end()) return std::string();
+    const SymbolDefRecord* def = ctx.blocks[found->second].definition;
+    std::string drawn;
+    for (const TextRecord* t = def ? def->textHead->next : nullptr; t; t = t->next) {
+        std::string piece = PStrBytes(t->text);
+        if (ctx.doc->settings->lineBreakChar != 0)
+            std::replace(piece.begin(), piece.end(), char(ctx.doc->settings->lineBreakChar), ' ');
+        TrimTrailingBlanks(piece);
+        if (piece.empty()) continue;
+        if (!drawn.empty()) drawn += ' ';
+        drawn += piece;
+    }
+    return drawn;
+}
+
+// The text the file shows for a dimension: its own (code 1) where that stands alone, else what its
+// block draws, else its own round the value measured here; where that is not the text the dimension
+// was given here, it keeps the file's, as a typed text that rebuilds leave alone.
+void KeepFileDimensionText(DXFReaderContext& ctx, DimensionRecord* d, const std::string& own) {
+    DocWindowRecord* doc = ctx.doc;
+    size_t measured = own.find("<>");
+    std::string shown = own;
+    if (own.empty() || measured != std::string::npos) shown = BlockText(ctx, PStrBytes(ctx.strings[1]));
+    if (shown.empty() && measured != std::string::npos) {
+        Str255 number;
+        FormatDimensionNumber(doc, MeasureDimension(doc, d), d->kind, d->flags, d->decimals, number);
+        shown = own.substr(0, measured) + PStrBytes(number) + own.substr(measured + 2);
+    }
+    Str255 kept;
+    CopyUtf8(shown, kept, 255);
+    if (kept[0] == 0 || std::memcmp(kept, d->text, size_t(kept[0]) + 1) == 0) return;
+    Float64 tx = 0, ty = 0;
+    DimensionTextPoint(doc->settings, d, &tx, &ty);
+    std::memcpy(d->text, kept, size_t(kept[0]) + 1);
+    d->flags |= kDimTextOverride;
+    PlaceDimensionText(doc, d, tx, ty);
+}
+
 LineRecord LineOf(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     LineRecord l{};
     l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
@@ -459,7 +501,6 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     s->dimPrefix[0] = s->dimSuffix[0] = 0;
     std::string text = DecodeText(ctx, PStrBytes(ctx.strings[0]));
     size_t measured = text.find("<>");
-    Str255 given = {0};
     if (measured != std::string::npos) {
         // "<>" stands for the measured value: what is around it becomes prefix and suffix.
         Str255 p;
@@ -467,9 +508,9 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         std::memcpy(s->dimPrefix, p, size_t(p[0]) + 1);
         CopyUtf8(text.substr(measured + 2), p, kAffixLength);
         std::memcpy(s->dimSuffix, p, size_t(p[0]) + 1);
-    } else {
-        CopyUtf8(text, given, 255);
     }
+    // Each dimension is measured here; where the file shows another text, it keeps that one.
+    const Str255 given = {0};
 
     DimensionRecord* made = nullptr;
     auto horizontal = [&] {
@@ -563,6 +604,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     std::memcpy(s->dimPrefix, savedPrefix, sizeof savedPrefix);
     std::memcpy(s->dimSuffix, savedSuffix, sizeof savedSuffix);
     if (made == nullptr) KeepDimensionBlock(ctx);
+    if (made != nullptr) KeepFileDimensionText(ctx, made, text);
     // Where the file says its text stands: a horizontal or vertical text stays centred on its line,
     // which its height would otherwise move.
     if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical && DxfSeen(ctx, 11) &&

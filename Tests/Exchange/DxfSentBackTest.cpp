@@ -7,8 +7,13 @@
 
 #include "Exchange/DxfWriter.h"
 #include "Exchange/HpglReader.h"
+#include "Exchange/HpglWriter.h"
+#include "Exchange/IgesWriter.h"
+#include "Files/PdfOutput.h"
 #include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
+#include "Platform/PascalBytes.h"
+#include "View/ElementDrawing.h"
 
 #include <cmath>
 #include <cstdio>
@@ -267,5 +272,78 @@ TEST_F(DxfSentBackTest, PointsGoOutAsPoints) {
             DisposeDocumentRecords(doc);
         }
         doc = read;
+    }
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A dimension keeps the text the client's file shows where it is not what the program would write:
+// an override (175'-0"), the text only its block draws (3'-6"), a comma for the point (89,28), on
+// screen (the record's text, kept through a rebuild with the drawing's style) and in every export:
+// DXF in each flavour as ezdxf reads it, PDF, HPGL and IGES. A text the program writes alike stays
+// measured.
+TEST_F(DxfSentBackTest, DimensionsKeepTheTextTheFileShows) {
+    for (const char* version : kVersions) {
+        SCOPED_TRACE(version);
+        const std::string original = CasesFolder() + "/dimensions-" + std::string(version) + ".dxf";
+        PeerLines truth = Of(Peer({original})[original], "DIMENSION");
+        ASSERT_TRUE(ImportFile(original));
+        DocWindowRecord* read = doc;
+        std::vector<DimensionRecord*> dims = ListOf(read->dimensionHead);
+        ASSERT_EQ(dims.size(), truth.size());
+        const struct {
+            const char* text;
+            bool typed; // kept as the file's, not measured
+        } expected[] = {{"100", false},     {"60", false},    {"89,28", true},
+                        {"175'-0\"", true}, {"3'-6\"", true}, {"Ø50", true}};
+        RebuildAllDimensions(read);
+        for (size_t i = 0; i < dims.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(PStrBytes(dims[i]->text), expected[i].text);
+            EXPECT_EQ((dims[i]->flags & kDimTextOverride) != 0, expected[i].typed);
+        }
+        std::vector<std::string> paths;
+        for (UInt16 flavour = 0; flavour <= 3; ++flavour)
+            paths.push_back(Export(read, flavour, std::string("texts-of-dimensions-") + version));
+        std::map<std::string, PeerLines> peer = Peer(paths);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            PeerLines back = Of(peer[path], "DIMENSION");
+            ASSERT_EQ(back.size(), dims.size());
+            // (ezdxf does not know the code pages of the DOS era: the sign is left out there)
+            for (size_t i = 0; i < back.size(); ++i)
+                if (path.find("-1.dxf") == std::string::npos || i != 5)
+                    EXPECT_EQ(back[i][3], expected[i].text) << i;
+        }
+        // The other exports draw the record's text, as the window does.
+        InstallViewDrawingHooks();
+        const std::string pdf = folder + "/dimensions.pdf", plot = folder + "/dimensions.plt",
+                          iges = folder + "/dimensions.igs";
+        const Float64 sheet[4] = {-100, -200, 2200, 500};
+        FSRef file{};
+        ASSERT_EQ(FSMakeRef(pdf.c_str(), &file), noErr);
+        ASSERT_EQ(DrawingToPDF(read, false, sheet[0], sheet[1], sheet[2], sheet[3], &file), noErr);
+        std::copy(sheet, sheet + 4, read->settings->hpglArea);
+        HPGLPlotScale(read->settings) = 0.1; // the long one within the plotter's reach
+        ASSERT_EQ(FSMakeRef(plot.c_str(), &file), noErr);
+        ASSERT_EQ(ExportHPGL(read, &file, false), noErr);
+        ASSERT_EQ(FSMakeRef(iges.c_str(), &file), noErr);
+        ASSERT_EQ(ExportIGES(read, &file, false), noErr);
+        // (pdftotext takes the turned text apart)
+        const std::string pdfText = CommandOutput("pdftotext -enc UTF-8 '" + pdf + "' -");
+        for (const char* text : {"175'-0\"", "3'-6\""})
+            EXPECT_NE(pdfText.find(text), std::string::npos) << text;
+        for (const std::string& made : {FileBytes(plot), FileBytes(iges)})
+            for (const char* text : {"175'-0", "3'-6", "89,28"})
+                EXPECT_NE(made.find(text), std::string::npos) << text;
+        DisposeDocumentRecords(read);
+        doc = nullptr;
     }
 }

@@ -9,6 +9,7 @@ finds in model space, one line per entity:
     POINT <x> <y> <layer>
     LINE <x1> <y1> <x2> <y2>
 Exit status 2 when ezdxf is missing, 1 when a file is refused."""
+import re
 import sys
 
 try:
@@ -27,6 +28,12 @@ def baseline(t):
     at = t.dxf.align_point if aligned and t.dxf.hasattr("align_point") else t.dxf.insert
     ends = line.baseline_vertices(at, halign, valign, angle=t.dxf.rotation * 3.141592653589793 / 180)
     return "%.6f %.6f %.6f %.6f" % (ends[0].x, ends[0].y, ends[1].x, ends[1].y)
+
+
+def decoded(text):
+    """The "\\U+XXXX" escapes of a text as their characters, "%%c" as the diameter sign."""
+    text = re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), text)
+    return re.sub("%%[cC]", "\u00d8", text)
 
 
 def drawn_text(dim):
@@ -57,7 +64,7 @@ def main():
                 measured = e.get_measurement()
                 own = e.dxf.get("text", "")
                 block = drawn_text(e)
-                shown = block if own in ("", "<>") else own.replace("<>", block)
+                shown = decoded(block if own in ("", "<>") else own.replace("<>", block))
                 print("DIMENSION %d %.6f %s" % (e.dimtype & 7, measured, shown.replace(" ", "_")))
             elif kind == "POINT":
                 print("POINT %.6f %.6f %s" % (e.dxf.location.x, e.dxf.location.y, e.dxf.layer))
