@@ -20,6 +20,7 @@
 
 #include <sys/wait.h>
 
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cmath>
@@ -789,6 +790,83 @@ TEST_F(DxfWriterOutput, LibreCadPrintsTheWholeDrawingOnItsSheet) {
     ASSERT_TRUE(line >> file >> oursCovered >> theirsCovered) << out;
     EXPECT_GE(oursCovered, 0.97);
     EXPECT_GE(theirsCovered, 0.97);
+#endif
+}
+
+} // namespace
+
+namespace {
+
+class DxfDimensionSizes : public DxfDrawingTest {};
+
+// A small plate dimensioned at its own small sizes (texts and arrows 0.18 high): the header and the
+// dimension style carry them, not the factory's 3.5, in every flavour; and LibreCAD, which draws
+// dimensions again from the style, draws them as we do (its PDF and ours cover each other).
+TEST_F(DxfDimensionSizes, TheStyleCarriesTheDrawingsDimensionSizes) {
+    DocSettings* s = doc->settings;
+    SetDimTextHeight(s, 0.18);
+    s->dimTerminatorSize = 0.18;
+    s->dimLineOffset = 0.05, s->dimExtensionOffset = 0.06, s->dimExtensionOvershoot = 0.12;
+    // the plate in its border, which the R12 sheet takes in
+    for (auto [x1, y1, x2, y2] : {std::array{0.0, 0.0, 10.0, 0.0},
+                                  {10.0, 0.0, 10.0, 6.0},
+                                  {10.0, 6.0, 0.0, 6.0},
+                                  {0.0, 6.0, 0.0, 0.0},
+                                  {-2.0, -2.0, 13.0, -2.0},
+                                  {13.0, -2.0, 13.0, 8.0},
+                                  {13.0, 8.0, -2.0, 8.0},
+                                  {-2.0, 8.0, -2.0, -2.0}})
+        AddLine(doc, x1, y1, x2, y2);
+    ArcRecord* hole = AddArc(doc, 5, 3, 1, 0, 360);
+    ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 10, 0, 5, -1, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateVerticalDimension(doc, 10, 0, 10, 6, 11, 3, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateDiameterDimension(doc, hole, 5.5, 3.5, nullptr, nullptr, nullptr), nullptr);
+    // hairlines, as LibreCAD prints
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        l->penBlock.penWidth100 = 1;
+    hole->penBlock.penWidth100 = 1;
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
+        d->penBlock.penWidth100 = 1;
+    std::string files;
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        std::string raw = ExportRaw(flavour, "plate_" + std::to_string(flavour) + ".dxf");
+        WrittenPairs p = ParseDxfPairs(raw);
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMTXT"), "40"), "0.18");
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMASZ"), "40"), "0.18");
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMEXO"), "40"), "0.06");
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMEXE"), "40"), "0.12");
+        if (flavour == 1) {
+            size_t style = p.Find("0", "DIMSTYLE");
+            EXPECT_EQ(p.ValueAfter(style, "140"), "0.18");
+            EXPECT_EQ(p.ValueAfter(style, "41"), "0.18");
+        }
+        std::ofstream(TestOutputPath("plate_" + std::to_string(flavour) + ".dxf"), std::ios::binary) << raw;
+        files += " " + TestOutputPath("plate_" + std::to_string(flavour) + ".dxf");
+    }
+#if defined(DW_PYTHON)
+    InstallViewDrawingHooks();
+    SpatialIndexStale(doc);
+    std::string ours = TestOutputPath("plate.pdf");
+    FSRef pdf;
+    ASSERT_EQ(FSMakeRef(ours.c_str(), &pdf), noErr);
+    ASSERT_EQ(DrawingToPDF(doc, false, -3, -3, 14, 9, &pdf), noErr);
+    std::string out;
+    int status = RunPictureCheck(ours + files, &out);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
+    EXPECT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::string file;
+    double oursCovered = 0, theirsCovered = 0;
+    int drawn = 0;
+    while (lines >> file >> oursCovered >> theirsCovered) {
+        SCOPED_TRACE(file);
+        ++drawn;
+        EXPECT_GE(oursCovered, 0.9);
+        EXPECT_GE(theirsCovered, 0.9);
+    }
+    EXPECT_EQ(drawn, 4) << out;
 #endif
 }
 
