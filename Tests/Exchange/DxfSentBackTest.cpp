@@ -70,6 +70,21 @@ class DxfSentBackTest : public DxfMadeFilesTest {
 #endif
         return out;
     }
+    // The dimensions read back are those written: their kinds, measured points and values.
+    static void ExpectSameDimensions(DocWindowRecord* written, DocWindowRecord* back) {
+        std::vector<DimensionRecord*> was = ListOf(written->dimensionHead), is = ListOf(back->dimensionHead);
+        ASSERT_EQ(is.size(), was.size());
+        for (size_t i = 0; i < was.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(is[i]->kind, was[i]->kind);
+            for (auto [a, b] : {std::pair{is[i]->x1, was[i]->x1},
+                                {is[i]->y1, was[i]->y1},
+                                {is[i]->x2, was[i]->x2},
+                                {is[i]->y2, was[i]->y2}})
+                EXPECT_NEAR(a, b, 1e-6);
+            EXPECT_NEAR(MeasureDimension(back, is[i]), MeasureDimension(written, was[i]), 1e-6);
+        }
+    }
     static PeerLines Of(const PeerLines& lines, const std::string& kind) {
         PeerLines out;
         for (const auto& l : lines)
@@ -167,18 +182,7 @@ TEST_F(DxfSentBackTest, DimensionsMeasureAndStandAsTheyDidInEveryFlavour) {
                 EXPECT_NEAR(std::stod(dims[i][2]), std::stod(truth[i][2]), 1e-6);
             }
             ASSERT_TRUE(ImportFile(paths[k]));
-            std::vector<DimensionRecord*> again = ListOf(doc->dimensionHead);
-            ASSERT_EQ(again.size(), first.size());
-            for (size_t i = 0; i < first.size(); ++i) {
-                SCOPED_TRACE(i);
-                EXPECT_EQ(again[i]->kind, first[i]->kind);
-                for (auto [a, b] : {std::pair{again[i]->x1, first[i]->x1},
-                                    {again[i]->y1, first[i]->y1},
-                                    {again[i]->x2, first[i]->x2},
-                                    {again[i]->y2, first[i]->y2}})
-                    EXPECT_NEAR(a, b, 1e-6);
-                EXPECT_NEAR(MeasureDimension(doc, again[i]), MeasureDimension(read, first[i]), 1e-6);
-            }
+            ExpectSameDimensions(read, doc);
             DisposeDocumentRecords(doc);
         }
         doc = read;
@@ -203,22 +207,10 @@ TEST_F(DxfSentBackTest, OurOwnDimensionsComeBackUnturned) {
     // measured along a direction that is not the points' own
     ASSERT_NE(CreateAlignedDimension(drawn, 500, 0, 540, 30, 1, 1, 500, 40, nullptr, nullptr, nullptr),
               nullptr);
-    std::vector<DimensionRecord*> ours = ListOf(drawn->dimensionHead);
     for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
         SCOPED_TRACE(flavour);
         ASSERT_TRUE(ImportFile(Export(drawn, flavour, "own-dimensions")));
-        std::vector<DimensionRecord*> back = ListOf(doc->dimensionHead);
-        ASSERT_EQ(back.size(), ours.size());
-        for (size_t i = 0; i < ours.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(back[i]->kind, ours[i]->kind);
-            for (auto [a, b] : {std::pair{back[i]->x1, ours[i]->x1},
-                                {back[i]->y1, ours[i]->y1},
-                                {back[i]->x2, ours[i]->x2},
-                                {back[i]->y2, ours[i]->y2}})
-                EXPECT_NEAR(a, b, 1e-6);
-            EXPECT_NEAR(MeasureDimension(doc, back[i]), MeasureDimension(drawn, ours[i]), 1e-6);
-        }
+        ExpectSameDimensions(drawn, doc);
         DisposeDocumentRecords(doc);
     }
     doc = drawn;
@@ -318,9 +310,11 @@ TEST_F(DxfSentBackTest, DimensionsKeepTheTextTheFileShows) {
             PeerLines back = Of(peer[path], "DIMENSION");
             ASSERT_EQ(back.size(), dims.size());
             // (ezdxf does not know the code pages of the DOS era: the sign is left out there)
-            for (size_t i = 0; i < back.size(); ++i)
-                if (path.find("-1.dxf") == std::string::npos || i != 5)
+            for (size_t i = 0; i < back.size(); ++i) {
+                if (path.find("-1.dxf") == std::string::npos || i != 5) {
                     EXPECT_EQ(back[i][3], expected[i].text) << i;
+                }
+            }
         }
         // The other exports draw the record's text, as the window does.
         InstallViewDrawingHooks();

@@ -524,6 +524,20 @@ int RunPictureCheck(const std::string& args, std::string* out) {
         *out += buf;
     return pclose(pipe);
 }
+
+// Its lines: each file with the shares of our picture's ink it covers and of its ink ours covers.
+struct PictureCover {
+    std::string file;
+    double ours, theirs;
+};
+std::vector<PictureCover> PictureCovers(const std::string& out) {
+    std::vector<PictureCover> covers;
+    std::istringstream lines(out);
+    PictureCover c;
+    while (lines >> c.file >> c.ours >> c.theirs)
+        covers.push_back(c);
+    return covers;
+}
 #endif
 
 // The sample drawing in every flavour, read by ezdxf (audited clean in every flavour) and by a
@@ -705,21 +719,17 @@ TEST_F(DxfWriterOutput, LibreCadDrawsTheSamePicture) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
     EXPECT_EQ(status, 0) << out;
-    std::istringstream lines(out);
-    std::string file;
-    double oursCovered = 0, theirsCovered = 0;
-    int drawn = 0;
-    while (lines >> file >> oursCovered >> theirsCovered) {
-        SCOPED_TRACE(file);
-        ++drawn;
-        EXPECT_GE(oursCovered, 0.97);
+    std::vector<PictureCover> covers = PictureCovers(out);
+    for (const PictureCover& c : covers) {
+        SCOPED_TRACE(c.file);
+        EXPECT_GE(c.ours, 0.97);
         // LibreCAD also draws the frame of a spline-fit polyline, which R12 hides while $SPLFRAME is 0:
         // only the flavours that write SPLINE are the same both ways.
         bool splineFit =
-            file.find("picture_0") != std::string::npos || file.find("picture_1") != std::string::npos;
-        EXPECT_GE(theirsCovered, splineFit ? 0.9 : 0.97);
+            c.file.find("picture_0") != std::string::npos || c.file.find("picture_1") != std::string::npos;
+        EXPECT_GE(c.theirs, splineFit ? 0.9 : 0.97);
     }
-    EXPECT_EQ(drawn, 4) << out;
+    EXPECT_EQ(covers.size(), 4u) << out;
 #endif
 }
 
@@ -856,17 +866,13 @@ TEST_F(DxfDimensionSizes, TheStyleCarriesTheDrawingsDimensionSizes) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
     EXPECT_EQ(status, 0) << out;
-    std::istringstream lines(out);
-    std::string file;
-    double oursCovered = 0, theirsCovered = 0;
-    int drawn = 0;
-    while (lines >> file >> oursCovered >> theirsCovered) {
-        SCOPED_TRACE(file);
-        ++drawn;
-        EXPECT_GE(oursCovered, 0.9);
-        EXPECT_GE(theirsCovered, 0.9);
+    std::vector<PictureCover> covers = PictureCovers(out);
+    for (const PictureCover& c : covers) {
+        SCOPED_TRACE(c.file);
+        EXPECT_GE(c.ours, 0.9);
+        EXPECT_GE(c.theirs, 0.9);
     }
-    EXPECT_EQ(drawn, 4) << out;
+    EXPECT_EQ(covers.size(), 4u) << out;
 #endif
 }
 
