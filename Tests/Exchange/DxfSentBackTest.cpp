@@ -315,6 +315,13 @@ TEST_F(DxfSentBackTest, DimensionsKeepTheTextTheFileShows) {
                     EXPECT_EQ(back[i][3], expected[i].text) << i;
                 }
             }
+            // our reader finds the same texts
+            ASSERT_TRUE(ImportFile(path));
+            std::vector<DimensionRecord*> again = ListOf(doc->dimensionHead);
+            ASSERT_EQ(again.size(), dims.size());
+            for (size_t i = 0; i < again.size(); ++i)
+                EXPECT_EQ(PStrBytes(again[i]->text), expected[i].text) << i;
+            DisposeDocumentRecords(doc);
         }
         // The other exports draw the record's text, as the window does.
         InstallViewDrawingHooks();

@@ -1,5 +1,6 @@
 // The DXF writer: value formatting, names, code pages, the file's structure by flavour, the entities
 // of each element kind, the anonymous block numbers, failures and the locale.
+#include "Exchange/DxfReader.h"
 #include "Exchange/DxfWriter.h"
 #include "DxfTestDrawing.h"
 #include "TestSupport.h"
@@ -851,8 +852,19 @@ TEST_F(DxfDimensionSizes, TheStyleCarriesTheDrawingsDimensionSizes) {
             EXPECT_EQ(p.ValueAfter(style, "140"), "0.18");
             EXPECT_EQ(p.ValueAfter(style, "41"), "0.18");
         }
-        std::ofstream(TestOutputPath("plate_" + std::to_string(flavour) + ".dxf"), std::ios::binary) << raw;
-        files += " " + TestOutputPath("plate_" + std::to_string(flavour) + ".dxf");
+        std::string path = TestOutputPath("plate_" + std::to_string(flavour) + ".dxf");
+        std::ofstream(path, std::ios::binary) << raw;
+        files += " " + path;
+        // our reader takes the sizes back as the drawing's own
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        DocWindowRecord* read = nullptr;
+        ASSERT_TRUE(ImportDXF(&read, &file));
+        EXPECT_NEAR(DimTextHeight(read->settings), 0.18, 1e-9);
+        EXPECT_NEAR(read->settings->dimTerminatorSize, 0.18, 1e-9);
+        for (DimensionRecord* d = read->dimensionHead->next; d; d = d->next)
+            EXPECT_NEAR(d->textHeight, 0.18, 1e-9);
+        DisposeDocumentRecords(read);
     }
 #if defined(DW_PYTHON)
     InstallViewDrawingHooks();
