@@ -348,3 +348,13 @@ TEST_F(DxfSentBackTest, DimensionsKeepTheTextTheFileShows) {
         doc = nullptr;
     }
 }
+
+// A client's plate drawn at a dimension scale: its arrows are as large as that scale draws them, as
+// its texts are, and go back so.
+TEST_F(DxfReaderTest, ArrowsAndTextsOfDimensionsAtTheFilesDimensionScale) {
+    ASSERT_TRUE(Import(File({Section(
+        "HEADER",
+        {{9, "$DIMSCALE"}, {40, "20"}, {9, "$DIMASZ"}, {40, "0.18"}, {9, "$DIMTXT"}, {40, "0.125"}})})));
+    EXPECT_NEAR(doc->settings->dimTerminatorSize, 3.6, 1e-12);
+    EXPECT_NEAR(DimTextHeight(doc->settings), 2.5, 1e-12);
+}
