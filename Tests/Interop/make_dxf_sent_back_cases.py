@@ -33,10 +33,12 @@ def dimensions(doc):
     # horizontal, vertical, and turned by 30 degrees: each measures its own length
     for n, (angle, p2) in enumerate([(0, (100, 0)), (90, (0, 60)), (30, (80, 40))]):
         x0 = 200.0 * n
-        dim = msp.add_linear_dim(base=(x0 + 10, 80), p1=(x0, 0), p2=(x0 + p2[0], p2[1]), angle=angle, dimstyle="Standard")
+        dim = msp.add_linear_dim(base=(x0 + 10, 80), p1=(x0, 0), p2=(x0 + p2[0], p2[1]), angle=angle,
+                                 dimstyle="Standard")
         dim.render()
     # the client's texts: an override, and a text only the block draws ("<>" in the entity)
-    over = msp.add_linear_dim(base=(0, -30), p1=(0, -50), p2=(2100, -50), text="175'-0\"", dimstyle="Standard")
+    over = msp.add_linear_dim(base=(0, -30), p1=(0, -50), p2=(2100, -50), text="175'-0\"",
+                              dimstyle="Standard")
     over.render()
     drawn = msp.add_linear_dim(base=(0, -90), p1=(0, -110), p2=(42, -110), dimstyle="Standard")
     drawn.render()
@@ -45,7 +47,8 @@ def dimensions(doc):
             e.text = "3'-6\""
         elif e.dxftype() == "TEXT":
             e.dxf.text = "3'-6\""
-    diameter = msp.add_diameter_dim(center=(500, 300), radius=25, angle=30, location=(540, 340), dimstyle="Standard")
+    diameter = msp.add_diameter_dim(center=(500, 300), radius=25, angle=30, location=(540, 340),
+                                    dimstyle="Standard")
     diameter.render()
 
 
