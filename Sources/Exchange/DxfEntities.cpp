@@ -70,7 +70,8 @@ bool ShownText(const DXFWriter& w, const TextRecord* t, std::string* shown) {
 
 // The placing and value of a text, common to TEXT and ATTRIB: the insertion corner, the value, and the
 // alignment point of its anchor; the vertical alignment is given back (-1 where none is written), as
-// TEXT writes it in 73 and ATTRIB in 74.
+// TEXT writes it in 73 and ATTRIB in 74. The oldest flavour has no vertical alignment: a text aligned
+// by its top or middle is written by the same column on its baseline, where it stands.
 SInt16 WriteTextBody(DXFWriter& w, const TextRecord* t, const std::string& text) {
     const Float64* c = t->corners; // insertion, along the baseline, opposite, above the insertion
     w.Real(10, c[0]), w.Real(20, c[1]), w.Real(30, 0.0), w.Real(40, t->textHeight), w.Real(41, 0.8);
@@ -81,7 +82,9 @@ SInt16 WriteTextBody(DXFWriter& w, const TextRecord* t, const std::string& text)
     };
     Float64 x = 0, y = 0;
     SInt16 h = -1, v = -1; // 72 and the vertical alignment, -1 when not written
-    switch (t->justification) {
+    SInt16 anchor = t->justification;
+    if (w.flavour == 0 && anchor >= 0 && anchor < 6) anchor = SInt16(6 + anchor % 3);
+    switch (anchor) {
     case 0:
         x = c[6], y = c[7], v = 3;
         break;
@@ -118,7 +121,9 @@ void WriteText(DXFWriter& w, const TextRecord* t, const std::string& text, Boole
     WriteDXFEntityHead(w, "TEXT", t->layer, 1, PenColourCode(t->pen), t->penBlock.color, inBlock);
     if (w.Subclasses()) w.Str(100, "AcDbText");
     SInt16 v = WriteTextBody(w, t, text);
-    if (v >= 0 && w.flavour == 1) w.Int(73, v);
+    // The vertical alignment has a subclass of its own.
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    if (v >= 0) w.Int(73, v);
 }
 
 // A text grouped with an instance by its key, as one of the instance's attributes. The drawing keeps
@@ -323,10 +328,19 @@ Float64 Direction(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     return NormalizeAngle(std::atan2(y2 - y1, x2 - x1) / kDegreesToRadians);
 }
 
-void WritePoint(DXFWriter& w, Float64 x, Float64 y, UInt16 colour, const RGBColor& rgb) {
-    WriteDXFEntityHead(w, "POINT", 0, -1, colour, rgb, true);
+// A POINT; by default a definition point of a dimension's block.
+void WritePoint(DXFWriter& w, Float64 x, Float64 y, UInt16 colour, const RGBColor& rgb, SInt16 layer = 0,
+                Boolean inBlock = true) {
+    WriteDXFEntityHead(w, "POINT", layer, -1, colour, rgb, inBlock);
     if (w.Subclasses()) w.Str(100, "AcDbPoint");
     w.Real(10, x), w.Real(20, y), w.Real(30, 0.0);
+}
+
+// The drawing's point: a line of no length ending in a dot (as DXF points and a plotter's dots are
+// read).
+bool IsDrawingPoint(const LineRecord* l) {
+    return l->x1 == l->x2 && l->y1 == l->y2 &&
+           (LineEndMarkKind(l->flags) == kLineMarkDot || LineStartMarkKind(l->flags) == kLineMarkDot);
 }
 
 void WriteSolid(DXFWriter& w, const Float64 t[6], UInt16 colour, const RGBColor& rgb) {
@@ -354,8 +368,17 @@ void WriteBlockText(DXFWriter& w, const DimensionRecord* d, Float64 x, Float64 y
     if (w.Subclasses()) w.Str(100, "AcDbText");
     w.Real(10, x), w.Real(20, y), w.Real(30, 0.0), w.Real(40, d->textHeight), w.Real(41, 0.8);
     w.Text(1, DimensionText(d));
-    w.Real(50, angle), w.Int(72, 1), w.Real(11, cx), w.Real(21, cy), w.Real(31, 0.0);
-    if (w.flavour == 1) w.Int(73, 2);
+    w.Real(50, angle), w.Int(72, 1);
+    if (w.flavour == 0) {
+        // Without a vertical alignment it is centred on its baseline's middle: the middle brought
+        // down onto the baseline.
+        Float64 ux = std::cos(angle * kDegreesToRadians), uy = std::sin(angle * kDegreesToRadians);
+        Float64 along = (cx - x) * ux + (cy - y) * uy;
+        cx = x + along * ux, cy = y + along * uy;
+    }
+    w.Real(11, cx), w.Real(21, cy), w.Real(31, 0.0);
+    if (w.Subclasses()) w.Str(100, "AcDbText");
+    if (w.flavour >= 1) w.Int(73, 2);
 }
 
 // The exploded lines, arrowheads, text and definition points of a "*D" block.
@@ -429,14 +452,32 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
     case kDimAligned: {
         Float64 x = kind == kDimVertical ? r.d1x : r.p2x;
         Float64 y = kind == kDimHorizontal ? r.d2y : kind == kDimVertical ? r.p2y : r.d1y;
+        Float64 angle = kind == kDimHorizontal ? 0.0
+                        : kind == kDimVertical ? 90.0
+                                               : Direction(r.p1x, r.p1y, r.p2x, r.p2y);
         SInt16 flags = SInt16(negativeAligned ? 0 : kind == kDimAligned ? 1 : 0);
+        if (kind == kDimAligned && !negativeAligned) {
+            // Measured along its own direction: where that is not the line between the points it is
+            // a rotated dimension of that angle. Either way the definition point lies on the
+            // dimension line, beside the second point.
+            Float64 n = std::hypot(d->auxX, d->auxY);
+            Float64 ux = n > 0 ? d->auxX / n : 0, uy = n > 0 ? d->auxY / n : 0;
+            Float64 ax = r.p2x - r.p1x, ay = r.p2y - r.p1y;
+            if (n > 0 && std::isfinite(n) && std::fabs(ax * uy - ay * ux) > 1e-9 * std::hypot(ax, ay)) {
+                flags = 0;
+                angle = Direction(0, 0, ux, uy);
+            }
+            if (n > 0 && std::isfinite(n)) {
+                Float64 along = (r.p2x - r.d1x) * ux + (r.p2y - r.d1y) * uy;
+                x = r.d1x + along * ux, y = r.d1y + along * uy;
+            }
+        }
         head(x, y, flags, "AcDbAlignedDimension");
         point(13, r.p1x, r.p1y), point(14, r.p2x, r.p2y);
-        // A rotated dimension (type 0) gives its angle under a subclass of its own.
+        w.Real(50, angle);
+        // A rotated dimension (type 0) ends in a subclass of its own, which holds nothing: its angle
+        // belongs to the aligned part, where readers look for it.
         if (w.Subclasses() && flags == 0) w.Str(100, "AcDbRotatedDimension");
-        w.Real(50, kind == kDimHorizontal ? 0.0
-                   : kind == kDimVertical ? 90.0
-                                          : Direction(r.p1x, r.p1y, r.p2x, r.p2y));
         break;
     }
     case kDimDiameter:
@@ -702,8 +743,11 @@ void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextReco
                       DimensionRecord* dimensions, PolylineRecord* polylines, AreaRecord* areas,
                       SymbolInstanceRecord* instances, Boolean inBlock) {
     for (LineRecord* e = lines; e; e = e->next) {
-        WriteLine(w, e->x1, e->y1, e->x2, e->y2, e->layer, e->lineType, PenColourCode(e->pen),
-                  e->penBlock.color, inBlock);
+        if (IsDrawingPoint(e))
+            WritePoint(w, e->x1, e->y1, PenColourCode(e->pen), e->penBlock.color, e->layer, inBlock);
+        else
+            WriteLine(w, e->x1, e->y1, e->x2, e->y2, e->layer, e->lineType, PenColourCode(e->pen),
+                      e->penBlock.color, inBlock);
         w.Step();
     }
     for (ArcRecord* e = arcs; e; e = e->next) {

@@ -49,8 +49,8 @@ void ApplyHeaderVar(DXFReaderContext& ctx, const std::string& name, ConstStr255P
     } else if (name == "$DIMSCALE") {
         ctx.dimScale = number && v > 0 ? v : 1.0;
     } else if (name == "$DIMASZ") {
-        // The arrow's length.
-        if (number && v > 0) s->dimTerminatorSize = v;
+        // The arrow's length, drawn at the dimension scale as the text is.
+        if (number && v > 0) s->dimTerminatorSize = v * ctx.dimScale;
     } else if (name == "$DIMTXT") {
         if (number && v > 0) s->textSizes[6] = v * ctx.dimScale;
     } else if (name == "$DWGCODEPAGE") {

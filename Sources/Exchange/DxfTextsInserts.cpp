@@ -114,13 +114,25 @@ TextRecord* MakeText(DXFReaderContext& ctx, const std::string& text, Float64 x, 
     return AddTextElement(ctx.doc, x, y, p, x, y, 0, false);
 }
 
+// The descenders of the fonts DXF texts are drawn in, as a part of their height: their bottom (73 =
+// 1) and the middle of 72 = 4 (of capitals and descenders together) stand this far from the baseline
+// the drawing aligns by.
+constexpr Float64 kDescenderPerHeight = 1.0 / 3.0;
+
 // Alignment 0..8 (rows top, middle, bottom) and anchor of a TEXT, ATTRIB or ATTDEF, whose vertical
-// alignment is in vCode (73 of a TEXT; 74 of an attribute, whose 73 is its field length).
-SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64* x, Float64* y) {
+// alignment is in vCode (73 of a TEXT; 74 of an attribute, whose 73 is its field length). The
+// drawing's bottom row is the baseline: a text aligned by its descenders' bottom or by the middle of
+// 72 = 4 has its anchor moved onto the baseline, so that it stays where the file draws it.
+SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64 height, Float64* x, Float64* y) {
     SInt32 h = DxfInt(ctx, 72), v = DxfInt(ctx, vCode);
     *x = X(ctx, 10), *y = X(ctx, 20);
     // The alignment point (code 11) places the text whenever an alignment is given.
     if (!((h > 0 || v >= 1) && DxfSeen(ctx, 11) && DxfSeen(ctx, 21))) return 6;
+    Float64 up = 0;
+    if (h >= 0 && h <= 2 && v == 1)
+        up = kDescenderPerHeight * height;
+    else if (h == 4)
+        up = -(1 - kDescenderPerHeight) * height / 2;
     SInt16 a = h == 0 ? 6 : h == 1 ? 7 : h == 2 ? 8 : (h >= 3 && h <= 5) ? 7 : 6;
     if (h >= 0 && h <= 2) {
         if (v == 2)
@@ -134,6 +146,10 @@ SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64* x, Floa
         *x = (X(ctx, 10) + X(ctx, 11)) / 2, *y = (X(ctx, 20) + X(ctx, 21)) / 2;
     else
         *x = X(ctx, 11), *y = X(ctx, 21);
+    if (up != 0) {
+        Float64 angle = X(ctx, 50) * kDegreesToRadians;
+        *x -= up * std::sin(angle), *y += up * std::cos(angle);
+    }
     return a;
 }
 
@@ -219,7 +235,8 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
         std::string text = DecodeText(ctx, raw);
         TrimTrailingBlanks(text);
         if (!text.empty()) texts.push_back(text);
-        alignment = TextAlignment(ctx, attribute ? 74 : 73, &x, &y);
+        alignment =
+            TextAlignment(ctx, attribute ? 74 : 73, X(ctx, 40) > 0 ? X(ctx, 40) : s->textHeight, &x, &y);
         SInt32 h = DxfInt(ctx, 72);
         if ((h == 3 || h == 5) && DxfSeen(ctx, 11) && DxfSeen(ctx, 21) &&
             !Same(X(ctx, 10), X(ctx, 20), X(ctx, 11), X(ctx, 21))) {
@@ -379,6 +396,48 @@ void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float6
     }
 }
 
+// The text a dimension's block draws: its texts in order, a blank between them (and for a line
+// break); empty when the block is not known (yet) or draws none.
+std::string BlockText(const DXFReaderContext& ctx, const std::string& name) {
+    auto found = ctx.blockIndex.find(name);
+    if (found == ctx.blockIndex.end()) return std::string();
+    const SymbolDefRecord* def = ctx.blocks[found->second].definition;
+    std::string drawn;
+    for (const TextRecord* t = def ? def->textHead->next : nullptr; t; t = t->next) {
+        std::string piece = PStrBytes(t->text);
+        if (ctx.doc->settings->lineBreakChar != 0)
+            std::replace(piece.begin(), piece.end(), char(ctx.doc->settings->lineBreakChar), ' ');
+        TrimTrailingBlanks(piece);
+        if (piece.empty()) continue;
+        if (!drawn.empty()) drawn += ' ';
+        drawn += piece;
+    }
+    return drawn;
+}
+
+// The text the file shows for a dimension: its own (code 1) where that stands alone, else what its
+// block draws, else its own round the value measured here; where that is not the text the dimension
+// was given here, it keeps the file's, as a typed text that rebuilds leave alone.
+void KeepFileDimensionText(DXFReaderContext& ctx, DimensionRecord* d, const std::string& own) {
+    DocWindowRecord* doc = ctx.doc;
+    size_t measured = own.find("<>");
+    std::string shown = own;
+    if (own.empty() || measured != std::string::npos) shown = BlockText(ctx, PStrBytes(ctx.strings[1]));
+    if (shown.empty() && measured != std::string::npos) {
+        Str255 number;
+        FormatDimensionNumber(doc, MeasureDimension(doc, d), d->kind, d->flags, d->decimals, number);
+        shown = own.substr(0, measured) + PStrBytes(number) + own.substr(measured + 2);
+    }
+    Str255 kept;
+    CopyUtf8(shown, kept, 255);
+    if (kept[0] == 0 || std::memcmp(kept, d->text, size_t(kept[0]) + 1) == 0) return;
+    Float64 tx = 0, ty = 0;
+    DimensionTextPoint(doc->settings, d, &tx, &ty);
+    std::memcpy(d->text, kept, size_t(kept[0]) + 1);
+    d->flags |= kDimTextOverride;
+    PlaceDimensionText(doc, d, tx, ty);
+}
+
 LineRecord LineOf(Float64 x1, Float64 y1, Float64 x2, Float64 y2) {
     LineRecord l{};
     l.x1 = x1, l.y1 = y1, l.x2 = x2, l.y2 = y2;
@@ -442,7 +501,6 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     s->dimPrefix[0] = s->dimSuffix[0] = 0;
     std::string text = DecodeText(ctx, PStrBytes(ctx.strings[0]));
     size_t measured = text.find("<>");
-    Str255 given = {0};
     if (measured != std::string::npos) {
         // "<>" stands for the measured value: what is around it becomes prefix and suffix.
         Str255 p;
@@ -450,9 +508,9 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         std::memcpy(s->dimPrefix, p, size_t(p[0]) + 1);
         CopyUtf8(text.substr(measured + 2), p, kAffixLength);
         std::memcpy(s->dimSuffix, p, size_t(p[0]) + 1);
-    } else {
-        CopyUtf8(text, given, 255);
     }
+    // Each dimension is measured here; where the file shows another text, it keeps that one.
+    const Str255 given = {0};
 
     DimensionRecord* made = nullptr;
     auto horizontal = [&] {
@@ -507,10 +565,17 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             made = betweenLines(LineOf(x13, y13, x14, y14), LineOf(x10, y10, x15, y15));
         break;
     case 3: {
+        // The line runs through the two points the file gives: the text's middle, which stands off
+        // the line, would turn it. Its foot on the line says which side the text is on.
         Float64 cx = (x10 + x15) / 2, cy = (y10 + y15) / 2, r = PointDistance(cx, cy, x10, y10);
         ArcRecord circle = CircleOf(cx, cy, r, 0, 360);
-        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy))
-            made = CreateDiameterDimension(doc, &circle, x11, y11, given, nullptr, nullptr);
+        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy)) {
+            Float64 ux = (x15 - x10) / (2 * r), uy = (y15 - y10) / (2 * r);
+            Float64 along = (x11 - cx) * ux + (y11 - cy) * uy;
+            if (Same(cx + along * ux, cy + along * uy, cx, cy)) along = r;
+            made = CreateDiameterDimension(doc, &circle, cx + along * ux, cy + along * uy, given, nullptr,
+                                           nullptr);
+        }
         break;
     }
     case 4: {
@@ -539,6 +604,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     std::memcpy(s->dimPrefix, savedPrefix, sizeof savedPrefix);
     std::memcpy(s->dimSuffix, savedSuffix, sizeof savedSuffix);
     if (made == nullptr) KeepDimensionBlock(ctx);
+    if (made != nullptr) KeepFileDimensionText(ctx, made, text);
     // Where the file says its text stands: a horizontal or vertical text stays centred on its line,
     // which its height would otherwise move.
     if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical && DxfSeen(ctx, 11) &&

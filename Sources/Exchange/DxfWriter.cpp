@@ -8,6 +8,7 @@
 #include "Interface/DialogHooks.h"
 #include "Files/Preferences.h"
 #include "Files/SafeWrite.h"
+#include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/Repairs.h"
 #include "Other/Alerts.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <type_traits>
 
 namespace {
@@ -125,6 +127,33 @@ Float64 DimensionGap(const DXFWriter& w) {
     return std::isfinite(gap) && gap > 0 ? gap : 1.0;
 }
 
+// The sizes the drawing's dimensions are drawn with, which readers that draw dimensions again from
+// the style take: the text height most of its dimensions have (the style's where it has none), the
+// arrow's length and the extension lines' offset and overshoot.
+struct DimensionSizes {
+    Float64 text, arrow, offset, overshoot;
+};
+DimensionSizes DrawingDimensionSizes(const DXFWriter& w) {
+    const DocSettings* s = w.doc->settings;
+    auto positive = [](Float64 v, Float64 fallback) { return std::isfinite(v) && v > 0 ? v : fallback; };
+    auto length = [](Float64 v, Float64 fallback) { return std::isfinite(v) && v >= 0 ? v : fallback; };
+    std::map<Float64, SInt32> heights;
+    auto count = [&](const DimensionRecord* head) {
+        for (const DimensionRecord* d = head ? head->next : nullptr; d; d = d->next)
+            if (std::isfinite(d->textHeight) && d->textHeight > 0) ++heights[d->textHeight];
+    };
+    count(w.doc->dimensionHead);
+    for (const SymbolDefRecord* def = w.doc->symbolDefHead ? w.doc->symbolDefHead->next : nullptr; def;
+         def = def->next)
+        count(def->dimensionHead);
+    Float64 text = DimTextHeight(s);
+    SInt32 most = 0;
+    for (auto [height, n] : heights)
+        if (n > most) most = n, text = height;
+    return DimensionSizes{positive(text, 3.5), positive(s->dimTerminatorSize, 3.5),
+                          length(s->dimExtensionOffset, 0.1), length(s->dimExtensionOvershoot, 1.8)};
+}
+
 // The sheet's corners: the PDF page where one is set, else the extents with a margin of a twentieth of
 // their longer side, so that the sheet holds what it shows wherever that lies, strokes on its edges
 // whole.
@@ -167,9 +196,11 @@ void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
     intVar("$MIRRTEXT", 0), intVar("$DRAGMODE", 2), realVar("$LTSCALE", 25.0), intVar("$ATTMODE", 1);
     realVar("$TEXTSIZE", 3.5), strVar("$TEXTSTYLE", 7, "STANDARD"), strVar("$CELTYPE", 6, "BYLAYER");
 
-    realVar("$DIMSCALE", 1.0), realVar("$DIMASZ", 3.5), realVar("$DIMEXO", 0.1), realVar("$DIMDLI", 0.0);
-    realVar("$DIMRND", 0.0), realVar("$DIMDLE", 0.0), realVar("$DIMEXE", 1.8), realVar("$DIMTP", 0.0);
-    realVar("$DIMTM", 0.0), realVar("$DIMTXT", 3.5), realVar("$DIMCEN", 1.5), realVar("$DIMTSZ", 0.0);
+    const DimensionSizes dim = DrawingDimensionSizes(w);
+    realVar("$DIMSCALE", 1.0), realVar("$DIMASZ", dim.arrow), realVar("$DIMEXO", dim.offset);
+    realVar("$DIMDLI", 0.0), realVar("$DIMRND", 0.0), realVar("$DIMDLE", 0.0);
+    realVar("$DIMEXE", dim.overshoot), realVar("$DIMTP", 0.0), realVar("$DIMTM", 0.0);
+    realVar("$DIMTXT", dim.text), realVar("$DIMCEN", 1.5), realVar("$DIMTSZ", 0.0);
     intVar("$DIMTOL", 0), intVar("$DIMLIM", 0), intVar("$DIMTIH", 0), intVar("$DIMTOH", 0);
     intVar("$DIMSE1", 0), intVar("$DIMSE2", 0), intVar("$DIMTAD", 0), intVar("$DIMZIN", 4);
     strVar("$DIMBLK", 1, ""), intVar("$DIMASO", 0), intVar("$DIMSHO", 0), strVar("$DIMPOST", 1, "");
@@ -216,10 +247,11 @@ void WriteDimStyle(DXFWriter& w) {
     for (int code = 3; code <= 7; ++code)
         w.Str(code, "");
     const double gap = DimensionGap(w);
-    const std::pair<int, double> reals[] = {{40, 1.0},  {41, 3.5},  {42, 0.1},   {43, 0.0},  {44, 0.0},
-                                            {45, 0.0},  {46, 0.0},  {47, 0.0},   {48, 0.0},  {140, 3.5},
-                                            {141, 1.5}, {142, 0.0}, {143, 25.4}, {144, 1.0}, {145, 0.0},
-                                            {146, 1.0}, {147, gap}};
+    const DimensionSizes dim = DrawingDimensionSizes(w);
+    const std::pair<int, double> reals[] = {
+        {40, 1.0},   {41, dim.arrow}, {42, dim.offset}, {43, 0.0},       {44, dim.overshoot}, {45, 0.0},
+        {46, 0.0},   {47, 0.0},       {48, 0.0},        {140, dim.text}, {141, 1.5},          {142, 0.0},
+        {143, 25.4}, {144, 1.0},      {145, 0.0},       {146, 1.0},      {147, gap}};
     for (auto [code, v] : reals)
         w.Real(code, v);
     const std::pair<int, SInt16> ints[] = {{71, 0},  {72, 0},  {73, 0},  {74, 0},  {75, 0},  {76, 0},

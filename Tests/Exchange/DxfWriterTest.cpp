@@ -1,5 +1,6 @@
 // The DXF writer: value formatting, names, code pages, the file's structure by flavour, the entities
 // of each element kind, the anonymous block numbers, failures and the locale.
+#include "Exchange/DxfReader.h"
 #include "Exchange/DxfWriter.h"
 #include "DxfTestDrawing.h"
 #include "TestSupport.h"
@@ -20,6 +21,7 @@
 
 #include <sys/wait.h>
 
+#include <array>
 #include <clocale>
 #include <cstdio>
 #include <cmath>
@@ -225,9 +227,15 @@ TEST_F(DxfWriterTest, EntitiesByKindAndFlavour) {
         EXPECT_EQ(e.Count("0", "INSERT"), 2); // the symbol and the area's hatching
         EXPECT_EQ(e.Count("0", "DIMENSION"), 1);
         EXPECT_EQ(e.Count("100", "AcDbEntity") > 0, flavour >= 2);
-        // the centred text: 72 everywhere, 73 only in flavour 1
+        // the centred text: 72 everywhere, 73 where the flavour has a vertical alignment (in R2000
+        // under a second text subclass); the oldest writes it on its baseline
         EXPECT_EQ(e.Count("72", "1"), 1);
-        EXPECT_EQ(e.Count("73", "2"), flavour == 1 ? 1 : 0);
+        EXPECT_EQ(e.Count("73", "2"), flavour >= 1 ? 1 : 0);
+        if (flavour >= 2) {
+            size_t vertical = e.Find("73", "2");
+            ASSERT_NE(vertical, WrittenPairs::npos);
+            EXPECT_EQ(e[vertical - 1], DxfPair("100", "AcDbText"));
+        }
         size_t arc = e.Find("0", "ARC");
         EXPECT_EQ(e.ValueAfter(arc, "50"), "10.0");
         EXPECT_EQ(e.ValueAfter(arc, "51"), "350.0");
@@ -517,6 +525,20 @@ int RunPictureCheck(const std::string& args, std::string* out) {
         *out += buf;
     return pclose(pipe);
 }
+
+// Its lines: each file with the shares of our picture's ink it covers and of its ink ours covers.
+struct PictureCover {
+    std::string file;
+    double ours, theirs;
+};
+std::vector<PictureCover> PictureCovers(const std::string& out) {
+    std::vector<PictureCover> covers;
+    std::istringstream lines(out);
+    PictureCover c;
+    while (lines >> c.file >> c.ours >> c.theirs)
+        covers.push_back(c);
+    return covers;
+}
 #endif
 
 // The sample drawing in every flavour, read by ezdxf (audited clean in every flavour) and by a
@@ -698,21 +720,17 @@ TEST_F(DxfWriterOutput, LibreCadDrawsTheSamePicture) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
         GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
     EXPECT_EQ(status, 0) << out;
-    std::istringstream lines(out);
-    std::string file;
-    double oursCovered = 0, theirsCovered = 0;
-    int drawn = 0;
-    while (lines >> file >> oursCovered >> theirsCovered) {
-        SCOPED_TRACE(file);
-        ++drawn;
-        EXPECT_GE(oursCovered, 0.97);
+    std::vector<PictureCover> covers = PictureCovers(out);
+    for (const PictureCover& c : covers) {
+        SCOPED_TRACE(c.file);
+        EXPECT_GE(c.ours, 0.97);
         // LibreCAD also draws the frame of a spline-fit polyline, which R12 hides while $SPLFRAME is 0:
         // only the flavours that write SPLINE are the same both ways.
         bool splineFit =
-            file.find("picture_0") != std::string::npos || file.find("picture_1") != std::string::npos;
-        EXPECT_GE(theirsCovered, splineFit ? 0.9 : 0.97);
+            c.file.find("picture_0") != std::string::npos || c.file.find("picture_1") != std::string::npos;
+        EXPECT_GE(c.theirs, splineFit ? 0.9 : 0.97);
     }
-    EXPECT_EQ(drawn, 4) << out;
+    EXPECT_EQ(covers.size(), 4u) << out;
 #endif
 }
 
@@ -783,6 +801,90 @@ TEST_F(DxfWriterOutput, LibreCadPrintsTheWholeDrawingOnItsSheet) {
     ASSERT_TRUE(line >> file >> oursCovered >> theirsCovered) << out;
     EXPECT_GE(oursCovered, 0.97);
     EXPECT_GE(theirsCovered, 0.97);
+#endif
+}
+
+} // namespace
+
+namespace {
+
+class DxfDimensionSizes : public DxfDrawingTest {};
+
+// A small plate dimensioned at its own small sizes (texts and arrows 0.18 high): the header and the
+// dimension style carry them, not the factory's 3.5, in every flavour; and LibreCAD, which draws
+// dimensions again from the style, draws them as we do (its PDF and ours cover each other).
+TEST_F(DxfDimensionSizes, TheStyleCarriesTheDrawingsDimensionSizes) {
+    DocSettings* s = doc->settings;
+    SetDimTextHeight(s, 0.18);
+    s->dimTerminatorSize = 0.18;
+    s->dimLineOffset = 0.05, s->dimExtensionOffset = 0.06, s->dimExtensionOvershoot = 0.12;
+    // the plate in its border, which the R12 sheet takes in
+    for (auto [x1, y1, x2, y2] : {std::array{0.0, 0.0, 10.0, 0.0},
+                                  {10.0, 0.0, 10.0, 6.0},
+                                  {10.0, 6.0, 0.0, 6.0},
+                                  {0.0, 6.0, 0.0, 0.0},
+                                  {-2.0, -2.0, 13.0, -2.0},
+                                  {13.0, -2.0, 13.0, 8.0},
+                                  {13.0, 8.0, -2.0, 8.0},
+                                  {-2.0, 8.0, -2.0, -2.0}})
+        AddLine(doc, x1, y1, x2, y2);
+    ArcRecord* hole = AddArc(doc, 5, 3, 1, 0, 360);
+    ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 10, 0, 5, -1, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateVerticalDimension(doc, 10, 0, 10, 6, 11, 3, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateDiameterDimension(doc, hole, 5.5, 3.5, nullptr, nullptr, nullptr), nullptr);
+    // hairlines, as LibreCAD prints
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        l->penBlock.penWidth100 = 1;
+    hole->penBlock.penWidth100 = 1;
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
+        d->penBlock.penWidth100 = 1;
+    std::string files;
+    for (UInt16 flavour = 0; flavour <= 3; ++flavour) {
+        SCOPED_TRACE(flavour);
+        std::string raw = ExportRaw(flavour, "plate_" + std::to_string(flavour) + ".dxf");
+        WrittenPairs p = ParseDxfPairs(raw);
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMTXT"), "40"), "0.18");
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMASZ"), "40"), "0.18");
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMEXO"), "40"), "0.06");
+        EXPECT_EQ(p.ValueAfter(p.Find("9", "$DIMEXE"), "40"), "0.12");
+        if (flavour == 1) {
+            size_t style = p.Find("0", "DIMSTYLE");
+            EXPECT_EQ(p.ValueAfter(style, "140"), "0.18");
+            EXPECT_EQ(p.ValueAfter(style, "41"), "0.18");
+        }
+        std::string path = TestOutputPath("plate_" + std::to_string(flavour) + ".dxf");
+        std::ofstream(path, std::ios::binary) << raw;
+        files += " " + path;
+        // our reader takes the sizes back as the drawing's own
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        DocWindowRecord* read = nullptr;
+        ASSERT_TRUE(ImportDXF(&read, &file));
+        EXPECT_NEAR(DimTextHeight(read->settings), 0.18, 1e-9);
+        EXPECT_NEAR(read->settings->dimTerminatorSize, 0.18, 1e-9);
+        for (DimensionRecord* d = read->dimensionHead->next; d; d = d->next)
+            EXPECT_NEAR(d->textHeight, 0.18, 1e-9);
+        DisposeDocumentRecords(read);
+    }
+#if defined(DW_PYTHON)
+    InstallViewDrawingHooks();
+    SpatialIndexStale(doc);
+    std::string ours = TestOutputPath("plate.pdf");
+    FSRef pdf;
+    ASSERT_EQ(FSMakeRef(ours.c_str(), &pdf), noErr);
+    ASSERT_EQ(DrawingToPDF(doc, false, -3, -3, 14, 9, &pdf), noErr);
+    std::string out;
+    int status = RunPictureCheck(ours + files, &out);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "LibreCAD or pdftoppm not installed (scripts/ensure-packages.sh)";
+    EXPECT_EQ(status, 0) << out;
+    std::vector<PictureCover> covers = PictureCovers(out);
+    for (const PictureCover& c : covers) {
+        SCOPED_TRACE(c.file);
+        EXPECT_GE(c.ours, 0.9);
+        EXPECT_GE(c.theirs, 0.9);
+    }
+    EXPECT_EQ(covers.size(), 4u) << out;
 #endif
 }
 
