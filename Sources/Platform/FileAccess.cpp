@@ -207,8 +207,7 @@ int CreatePrivateAt(int dir, const std::string& name, const FSAccess& access, in
     struct stat st;
     const bool groupKept = fstat(fd, &st) == 0 && st.st_gid == access.group;
     const bool ownerKept = groupKept && st.st_uid == access.owner;
-    // The group bits would let another group in: nothing for it then.
-    if (!groupKept) *finalMode &= ~(070 | S_ISGID);
+    if (!groupKept) *finalMode &= ~S_ISGID;
     if (!ownerKept) *finalMode &= ~S_ISUID;
     for (const auto& [attribute, value] : access.attributes)
         if (fsetxattr(fd, attribute.c_str(), value.data(), value.size(), 0) != 0) errno = 0;
@@ -216,6 +215,8 @@ int CreatePrivateAt(int dir, const std::string& name, const FSAccess& access, in
     if (entries.empty()) {
         // One the folder's default list gave it lets in whom the old file did not.
         if (fremovexattr(fd, kAccessListAttribute) != 0) errno = 0;
+        // The group bits would let another group in than the old file's: nothing for it then.
+        if (!groupKept) *finalMode &= ~070;
         return fd;
     }
     const UInt16 groupClass = GroupClassTag(entries);
@@ -235,6 +236,8 @@ int CreatePrivateAt(int dir, const std::string& name, const FSAccess& access, in
         // Where no list is taken, the group gets only what the list gave the owning group.
         errno = 0;
         *finalMode = (*finalMode & ~070) | ((groupObjPerm & groupClassPerm & 7) << 3);
+    } else if (groupClass == kAclGroupObj && !groupKept) {
+        *finalMode &= ~070; // the group bits are the owning group's entry, which the other group must not get
     }
     return fd;
 }
