@@ -361,6 +361,41 @@ TEST_F(PrivateFilesTest, OwnersListsAndAttributesOfBothForksOutliveTheOwnersAndR
     }
 }
 
+// The owner's drawing belongs to a group she is not in (root gave it that group), which its list lets
+// read, as it does another user. Her save cannot give the new files that group: they get hers, and
+// with it nothing (her group did not read the drawing before); the user the list names still reads.
+TEST_F(PrivateFilesTest, AGroupTheSaverCannotGiveLetsNoOtherGroupIn) {
+    const std::string folder = Folder("foreign-group", kVictim, 0755);
+    if (const std::string why = NoAccessListsIn(folder); !why.empty()) GTEST_SKIP() << why;
+    const std::string path = folder + "/g.cadx", sidecar = SidecarPath(path.c_str());
+    DocWindowRecord* doc = Drawing(5);
+    doc->drawing->file = RefFor(path);
+    {
+        AsUser owner(kVictim);
+        umask(077);
+        ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+        umask(022);
+    }
+    for (const std::string& fork : {path, sidecar}) {
+        ASSERT_EQ(chown(fork.c_str(), kVictim, kShutOut), 0);
+        ASSERT_EQ(
+            RunQuietly("setfacl -m u::rw,u:" + std::to_string(kPlanter) + ":r,g::r,m::r,o::- '" + fork + "'"),
+            0);
+    }
+    {
+        AsUser owner(kVictim);
+        MarkDocumentChanged(doc);
+        ASSERT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    }
+    for (const std::string& fork : {path, sidecar}) {
+        SCOPED_TRACE(fork);
+        EXPECT_EQ(OwnerOf(fork).gid, kVictim);
+        EXPECT_TRUE(CanRead(kPlanter, kPlanter, fork));
+        EXPECT_FALSE(CanRead(kShutOut, kVictim, fork));
+        EXPECT_FALSE(CanRead(kShutOut, kShutOut, fork));
+    }
+}
+
 // Root's save with a backup in a shared folder (sticky, everyone may write) leaves the entries of other
 // users at the backup's names alone, though root could remove them: the backup goes to the next free
 // name. Only the drawing's owner's own old backup (root saving their drawing in their own shared
