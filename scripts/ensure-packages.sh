@@ -33,6 +33,8 @@ packages+=(libocct-data-exchange-dev)
 packages+=(dbus-daemon libglib2.0-bin)
 # Printer jobs go to CUPS; the tests print through a private cupsd into a CUPS-PDF queue.
 packages+=(libcups2-dev cups-daemon cups-client printer-driver-cups-pdf)
+# Access control lists are set on test files as a user would set them.
+packages+=(acl)
 packages+=("$@")
 
 missing=()

@@ -108,14 +108,20 @@ OSErr NewDrawingSidecar(Boolean stationery, const std::string& savedAs, AppleDou
     return BuildResourceFork(resources, &contents->resourceFork);
 }
 
-// A new drawing file with that sidecar; without one when the target's name leaves no room for it.
-OSErr CreateDrawingFile(const FSRef* file, Boolean stationery, const std::string& savedAs, bool sidecar) {
-    OSErr err = FSCreateFile(file);
+// A new drawing file with that sidecar (without one when the target's name leaves no room for it),
+// open for the data fork; private until the data fork is finished.
+OSErr CreateDrawingFile(const FSRef* file, Boolean stationery, const std::string& savedAs, bool sidecar,
+                        FSIORefNum* fork) {
+    OSErr err = FSCreateFork(file, fork);
     if (err != noErr || !sidecar) return err;
     AppleDoubleContents contents;
     err = NewDrawingSidecar(stationery, savedAs, &contents);
     if (err == noErr) err = WriteSidecar(file, contents);
-    if (err != noErr) FSDeleteObject(file);
+    if (err != noErr) {
+        FSCloseFork(*fork);
+        *fork = 0;
+        FSDeleteObject(file);
+    }
     return err;
 }
 
@@ -276,13 +282,16 @@ OSErr MakeBackupFile(const FSRef* file, const std::string& name) {
         return n == 1 ? wanted : wanted.substr(0, dot) + " " + std::to_string(n) + wanted.substr(dot);
     };
     // What another user put at the backup's name (or its sidecar's) in a shared folder may be beyond
-    // this user's reach: the backup then goes to the next free name, never over theirs.
+    // this user's reach, and root leaves it alone too: the backup then goes to the next free name,
+    // never over theirs.
     err = othersFileErr;
     for (int n = 1; n <= 20 && err != noErr; ++n) {
         const std::string leaf = numbered(n);
         FSRef backup;
         if (FSCheckWriteOver(&held, leaf, true) != noErr ||
             FSCheckWriteOver(&held, "._" + leaf, true) != noErr ||
+            FSCheckBackupName(&held, leaf, file) != noErr ||
+            FSCheckBackupName(&held, "._" + leaf, file) != noErr ||
             FSHeldChildRef(&held, leaf, &backup) != noErr)
             continue;
         err = n == 1 ? FSRenameReplacing(file, &backup) : FSRenameNoReplace(file, &backup);
@@ -434,10 +443,14 @@ struct DiskSide {
 // that whoever watches the folder learns the number too late to take the other name. The number is
 // random, not the clock's, so that nobody can take the names first; a pair whose name is taken by
 // anything (another user's file or link, a link that leads nowhere) is passed over for another number.
-// The file stays open for the data fork.
+// Both are private until complete, then shared as the drawing and its sidecar are (owner and group,
+// access list and attributes taken over at once). The file stays open for the data fork.
 OSErr CreateTemporaryPair(DiskSide& d) {
     AppleDoubleContents contents;
+    FSAccess access, sidecarAccess;
     OSErr err = d.sidecar ? NewDrawingSidecar(d.stationery, d.savedAs, &contents) : OSErr(noErr);
+    if (err == noErr) err = FSGetAccess(&d.target, &access);
+    if (err == noErr && d.sidecar) err = FSGetSidecarAccess(&d.target, &sidecarAccess);
     if (err != noErr) return err;
     bool othersInTheWay = false;
     for (int tries = 0; tries < 100; ++tries) {
@@ -446,7 +459,7 @@ OSErr CreateTemporaryPair(DiskSide& d) {
         FSIORefNum sidecarFork = 0;
         err = FSHeldChildRef(&d.held, name, &d.written);
         if (err == noErr) err = FSHeldChildRef(&d.held, "._" + name, &sidecar);
-        if (err == noErr) err = FSCreateFork(&d.written, &d.fork);
+        if (err == noErr) err = FSCreateFork(&d.written, &d.fork, &access);
         if (err == noErr && StopAt(SaveStep::temporaryFileMade)) {
             // As a killed program's, the file is closed and nothing more is written.
             FSCloseFork(d.fork);
@@ -455,7 +468,7 @@ OSErr CreateTemporaryPair(DiskSide& d) {
             return noErr;
         }
         if (err == noErr && d.sidecar) {
-            err = FSCreateFork(&sidecar, &sidecarFork);
+            err = FSCreateFork(&sidecar, &sidecarFork, &sidecarAccess);
             if (err == noErr) err = WriteSidecarFork(sidecarFork, contents);
             if (err != noErr) {
                 FSCloseFork(d.fork);
@@ -471,7 +484,6 @@ OSErr CreateTemporaryPair(DiskSide& d) {
         if (err != dupFNErr && err != linkLoopErr && err != othersFileErr) break;
     }
     if (othersInTheWay && (err == dupFNErr || err == linkLoopErr)) err = othersFileErr;
-    if (err == noErr) FSCopyAccessMode(&d.target, &d.written);
     return err;
 }
 
@@ -483,12 +495,10 @@ void CreateOnDisk(DiskSide& d) {
     // Beside an existing drawing a new temporary file (the drawing itself is never deleted or written
     // over), else the drawing's own new file.
     d.written = d.target;
-    d.createErr =
-        d.safe ? CreateTemporaryPair(d) : CreateDrawingFile(&d.written, d.stationery, d.savedAs, d.sidecar);
+    d.createErr = d.safe ? CreateTemporaryPair(d)
+                         : CreateDrawingFile(&d.written, d.stationery, d.savedAs, d.sidecar, &d.fork);
     if (d.createErr != noErr || d.stopped) return;
     d.created = true;
-    // The file was made by this save a moment ago: a link in its place now was planted there.
-    if (d.fork == 0) d.Note(FSOpenFork(&d.written, fsWrPerm | fsNoFollow, &d.fork));
 }
 
 void WritePiece(DiskSide& d, const std::vector<UInt8>& bytes) {
@@ -502,7 +512,8 @@ void WritePiece(DiskSide& d, const std::vector<UInt8>& bytes) {
 // Errors that show only when the data reaches the disk count as write errors.
 void EndDataOnDisk(DiskSide& d) {
     if (d.fork == 0) return;
-    if (!d.givenUp) d.Note(FSFlushFork(d.fork));
+    // Shared as the drawing is only once whole.
+    if (!d.givenUp) d.Note(d.err == noErr ? FSFinishFork(d.fork) : FSFlushFork(d.fork));
     d.Note(FSCloseFork(d.fork));
     d.fork = 0;
     if (!d.givenUp && StopAt(SaveStep::dataWritten)) d.stopped = true;

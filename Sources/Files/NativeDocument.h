@@ -39,7 +39,8 @@ void AdoptFileName(DocWindowRecord* doc, const FSRef* file);
 
 // Renames the file (the old contents after a save) to the backup name of `name` beside it,
 // replacing an older backup; where another user's file or link in a shared folder holds that name
-// beyond this user's reach, to the next free one numbered before the extension ("Plan.cadx 2.BAK").
+// (beyond this user's reach, or root's, who leaves others' entries alone there even though it could
+// remove them), to the next free one numbered before the extension ("Plan.cadx 2.BAK").
 // An error when none could be had: the caller says that no backup was kept.
 OSErr MakeBackupFile(const FSRef* file, const std::string& name);
 

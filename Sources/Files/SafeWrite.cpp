@@ -38,7 +38,9 @@ OSErr WriteFileSafely(const FSRef* file, const std::function<OSErr(FSIORefNum fo
     err = FSCreateTempIn(&held, held.leaf, &temp, &fork);
     if (err != noErr) return err;
     err = body(fork);
-    OSErr flushErr = FSFlushFork(fork);
+    // The temporary file is the writer's alone until it is whole: only then may whoever reads the file
+    // read it.
+    OSErr flushErr = err == noErr ? FSFinishFork(fork) : FSFlushFork(fork);
     OSErr closeErr = FSCloseFork(fork);
     if (err == noErr) err = flushErr != noErr ? flushErr : closeErr;
     At(SafeWriteStep::written, file);

@@ -155,13 +155,32 @@ SInt32 BuildList(const Directory& dir, SInt64 fileSize) {
     return damaged;
 }
 
-// Opens the open library's file and reads its directory; shows what failed.
-OSErr OpenDirectory(SInt8 permission, FSIORefNum* fork, Directory* dir, SInt64* fileSize) {
+// Opens the open library's file by its path, which must still lead to the file that was opened (else
+// fnfErr); shows why not when told to. Nothing has been read or written through the fork when it is
+// refused.
+OSErr OpenLibraryFork(SInt8 permission, FSIORefNum* fork, bool tell) {
     OSErr err = FSOpenFork(&SymbolLibraryList.file, permission, fork);
     if (err != noErr) {
-        ShowOSErrorAlert(err);
+        if (tell) ShowOSErrorAlert(err);
         return err;
     }
+    FSFileID id;
+    err = FSGetForkFileID(*fork, &id);
+    if (err == noErr && !(id == SymbolLibraryList.fileID)) err = fnfErr;
+    if (err != noErr) {
+        FSCloseFork(*fork);
+        *fork = 0;
+        Str255 name;
+        FileName(&SymbolLibraryList.file, name);
+        if (tell) ShowErrorAlert(kMsgLibraryReplaced, name);
+    }
+    return err;
+}
+
+// Opens the open library's file and reads its directory; shows what failed.
+OSErr OpenDirectory(SInt8 permission, FSIORefNum* fork, Directory* dir, SInt64* fileSize) {
+    OSErr err = OpenLibraryFork(permission, fork, true);
+    if (err != noErr) return err;
     err = ReadDirectory(*fork, dir, fileSize);
     if (err == noErr && dir->Version() != kSymbolLibraryVersion) err = paramErr;
     if (err != noErr) {
@@ -301,6 +320,7 @@ void CloseSymbolLibrary() {
     if (SymbolLibraryList.head == nullptr) InitSymbolLibraryList();
     FreeNodes();
     SymbolLibraryList.file.path[0] = 0;
+    SymbolLibraryList.fileID = FSFileID{};
 }
 
 SymbolLibraryNode* SymbolLibraryNodeAt(SInt16 index) {
@@ -364,7 +384,9 @@ OSErr OpenSymbolLibraryFile(const FSRef* file) {
     }
     static Directory dir;
     SInt64 size = 0;
-    err = ReadDirectory(fork, &dir, &size);
+    FSFileID id;
+    err = FSGetForkFileID(fork, &id);
+    if (err == noErr) err = ReadDirectory(fork, &dir, &size);
     FSCloseFork(fork);
     if (err != noErr) {
         CloseSymbolLibrary();
@@ -377,6 +399,7 @@ OSErr OpenSymbolLibraryFile(const FSRef* file) {
         return paramErr;
     }
     SymbolLibraryList.file = *file;
+    SymbolLibraryList.fileID = id;
     if (BuildList(dir, size) > 0) ShowErrorAlert(kMsgLibraryDamagedSlots, name);
     return noErr;
 }
@@ -398,7 +421,7 @@ OSErr ReadLibrarySymbol(DocWindowRecord* doc, SInt16 index, SymbolDefRecord** ou
     SymbolLibraryNode* node = SymbolLibraryNodeAt(index);
     if (node == nullptr || !SymbolLibraryIsOpen()) return paramErr;
     FSIORefNum fork = 0;
-    OSErr err = FSOpenFork(&SymbolLibraryList.file, fsRdPerm, &fork);
+    OSErr err = OpenLibraryFork(fsRdPerm, &fork, false);
     if (err != noErr) return err;
     SInt16 stream = OpenForkReadStream(fork, kLibraryReadWindowBytes);
     SInt64 size = StreamFileSize(stream);
@@ -564,6 +587,13 @@ SInt16 CopySymbolsToDrawing(DocWindowRecord* doc, const SInt16* indexes, SInt16 
         if (progress != nullptr) progress(SInt16(100 * i / n));
         SymbolDefRecord* def = nullptr;
         OSErr err = ReadLibrarySymbol(doc, indexes[i], &def);
+        if (err == fnfErr) {
+            // Not the library that was opened any more (or gone): nothing more is read from it.
+            Str255 name;
+            FileName(&SymbolLibraryList.file, name);
+            ShowErrorAlert(kMsgLibraryReplaced, name);
+            break;
+        }
         if (err != noErr) {
             SymbolLibraryNode* node = SymbolLibraryNodeAt(indexes[i]);
             if (node != nullptr) ShowErrorAlert(kMsgLibrarySymbolDamaged, node->name, err);

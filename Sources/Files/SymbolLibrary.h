@@ -26,6 +26,7 @@ constexpr SInt16 kMsgSymbolNameShortened = 19;
 constexpr SInt16 kMsgSymbolNameUsed = 27;
 constexpr SInt16 kMsgLibraryDamaged = 90;
 constexpr SInt16 kMsgNotASymbolLibrary = 55;
+constexpr SInt16 kMsgLibraryReplaced = 191;
 // Items of STR# 5000.
 constexpr SInt16 kLibraryCopyingItem = 58;
 constexpr SInt16 kNoLibraryOpenItem = 59;
@@ -50,12 +51,15 @@ struct SymbolLibraryNode {
     SymbolLibraryNode* next;
 };
 
-// The open library's symbols sorted by name behind a dummy head; an empty file path means none.
+// The open library's symbols sorted by name behind a dummy head; an empty file path means none. The
+// file is opened by its path for each operation and must still be the one that was opened (fileID):
+// one moved aside and another file or a link put in its place is neither read nor written.
 struct SymbolLibraryListRecord {
     SymbolLibraryNode* head = nullptr;
     SInt16 count = 0;
     SymbolLibraryNode* cursor = nullptr;
     FSRef file{};
+    FSFileID fileID{};
 };
 extern SymbolLibraryListRecord SymbolLibraryList;
 

@@ -65,6 +65,14 @@ OSErr ReadOrEmpty(const FSRef* file, AppleDoubleContents* contents) {
     return err;
 }
 
+// Only the file's owner (or root) makes its sidecar: one of anybody else's beside it was put there, in
+// a shared folder, to pass for the file's own.
+bool SidecarOfOthers(const std::string& sidecar, const std::string& file) {
+    struct stat own, beside;
+    return StatAt(sidecar, &beside, false) == 0 && StatAt(file, &own, true) == 0 &&
+           beside.st_uid != own.st_uid && beside.st_uid != 0;
+}
+
 // The file must be there: fnfErr when it is not, or why it cannot be reached (a loop of links).
 OSErr CheckFile(const FSRef* file) {
     FSFileInfo info;
@@ -170,6 +178,18 @@ Boolean IsSidecarTempName(const std::string& name, SInt32* pid) {
     return true;
 }
 
+OSErr FSGetSidecarAccess(const FSRef* file, FSAccess* access) {
+    OSErr err = FSGetAccess(file, access);
+    if (err != noErr) return err;
+    access->attributes.clear();
+    FSRef sidecar;
+    if (!SidecarNameFits(file->path) || FSMakeRef(SidecarPath(file->path).c_str(), &sidecar) != noErr ||
+        SidecarOfOthers(sidecar.path, file->path))
+        return noErr;
+    FSGetAttributes(&sidecar, &access->attributes);
+    return noErr;
+}
+
 OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     *out = AppleDoubleContents{};
     // A symbolic link's forks are those of the file it names.
@@ -178,12 +198,7 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
     if (err != noErr) return err;
     if (!SidecarNameFits(file.path)) return fnfErr; // such a name cannot have one
     const std::string sidecar = SidecarPath(file.path);
-    // Only the file's owner (or root) makes its sidecar: one of anybody else's was put there, in a
-    // shared folder, to pass for the drawing's own.
-    struct stat own, beside;
-    if (StatAt(sidecar, &beside, false) == 0 && StatAt(file.path, &own, true) == 0 &&
-        beside.st_uid != own.st_uid && beside.st_uid != 0)
-        return othersFileErr;
+    if (SidecarOfOthers(sidecar, file.path)) return othersFileErr;
     std::vector<UInt8> bytes;
     err = ReadWholeFile(sidecar.c_str(), &bytes);
     if (err != noErr) return err;
@@ -193,7 +208,8 @@ OSErr ReadSidecar(const FSRef* link, AppleDoubleContents* out) {
 OSErr WriteSidecarFork(FSIORefNum fork, const AppleDoubleContents& contents) {
     const std::vector<UInt8> bytes = BuildAppleDouble(contents);
     OSErr err = FSWriteFork(fork, fsFromStart, 0, ByteCount(bytes.size()), bytes.data(), nullptr);
-    OSErr flushErr = FSFlushFork(fork);
+    // Shared as the sidecar is to be only once it is whole.
+    OSErr flushErr = err == noErr ? FSFinishFork(fork) : FSFlushFork(fork);
     OSErr closeErr = FSCloseFork(fork);
     return err != noErr ? err : flushErr != noErr ? flushErr : closeErr;
 }
@@ -210,10 +226,13 @@ OSErr WriteSidecar(const FSRef* link, const AppleDoubleContents& contents) {
     err = FSCheckWriteOver(&held, name, true);
     if (err != noErr) return err;
     // The sidecar holds what the file holds (the preview, header and footer texts): it is readable
-    // by whom the file is.
-    FSRef temp;
+    // by whom the file is, and keeps the attributes of the one it replaces.
+    FSRef file, temp;
     FSIORefNum fork = 0;
-    err = FSCreateTempIn(&held, name, &temp, &fork);
+    FSAccess access;
+    err = FSHeldChildRef(&held, held.leaf, &file);
+    if (err == noErr) err = FSGetSidecarAccess(&file, &access);
+    if (err == noErr) err = FSCreateTempIn(&held, name, &temp, &fork, &access);
     if (err != noErr) return err;
     err = WriteSidecarFork(fork, contents);
     if (err == noErr) err = FSRenameInFolder(&held, &temp, name);

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct FSRef;
+struct FSAccess;
 
 // The 16 bytes of Finder information a file carries (type, creator, flags, icon position).
 struct FInfo {
@@ -55,10 +56,16 @@ Boolean IsSidecarTempName(const std::string& name, SInt32* pid);
 // The sidecar of a file: fnfErr when there is none; a damaged one reads as none (paramErr); one that
 // belongs to neither the file's owner nor root is not the file's (othersFileErr).
 OSErr ReadSidecar(const FSRef* file, AppleDoubleContents* out);
-// Writes the whole sidecar through a temporary file that replaces it, synced to disk.
+// The access a new sidecar of the file takes: the file's own (its owner, group, mode and access list:
+// the sidecar holds what the file holds), with the extended attributes of its present sidecar where
+// that is the file's.
+OSErr FSGetSidecarAccess(const FSRef* file, FSAccess* access);
+// Writes the whole sidecar through a temporary file that replaces it, synced to disk; it is shared
+// as FSGetSidecarAccess has it only once complete.
 OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents);
 // Writes a whole sidecar through a fork open for writing on a new file (a temporary one, or one made
-// at the sidecar's name with FSCreateFork), flushed to disk; the fork is closed whatever happens.
+// at the sidecar's name with FSCreateFork), flushed to disk and, when whole, given its access mode
+// (FSFinishFork); the fork is closed whatever happens.
 OSErr WriteSidecarFork(SInt16 fork, const AppleDoubleContents& contents);
 
 // Removes a file's sidecar alone (none is no error).

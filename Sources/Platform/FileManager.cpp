@@ -1,16 +1,15 @@
-// Files, forks and folders over POSIX: file references, the fork table, the private temporary
-// folder and 1904-based dates.
-#include "Platform/FileManager.h"
+// Files, forks and folders over POSIX: file references, the fork table, whole objects and their
+// exchange, the private temporary folder and 1904-based dates. Held folders, names and links, and the
+// access of new files have files of their own (HeldFolders, FileLinks, FileAccess).
+#include "Platform/FileManagerInternal.h"
 
 #include "Platform/AppleDouble.h"
-#include "Platform/HeldPaths.h"
 
 #include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <deque>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <cerrno>
 #include <cstdio>
@@ -19,15 +18,11 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <climits>
 #include <dirent.h>
-#include <grp.h>
-#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +34,7 @@ constexpr SInt64 kMacEpochOffset = 2082844800;
 struct ForkEntry {
     int fd = -1;
     SInt8 permission = 0;
+    int finalMode = -1; // the mode FSFinishFork gives a file made private, or -1
     FSRef ref{};
 };
 
@@ -58,6 +54,8 @@ ForkEntry* FindFork(FSIORefNum refNum) {
     return e.fd >= 0 ? &e : nullptr;
 }
 
+} // namespace
+
 bool ForkSlotFree() {
     std::lock_guard<std::mutex> hold(gForksLock);
     size_t slot = 0;
@@ -66,8 +64,7 @@ bool ForkSlotFree() {
     return slot < kMaxForks;
 }
 
-// 0 when every slot is taken.
-FSIORefNum AddFork(int fd, SInt8 permission, const FSRef& ref) {
+FSIORefNum AddFork(int fd, SInt8 permission, const FSRef& ref, int finalMode) {
     std::lock_guard<std::mutex> hold(gForksLock);
     size_t slot = 0;
     while (slot < gForks.size() && gForks[slot].fd >= 0)
@@ -76,18 +73,24 @@ FSIORefNum AddFork(int fd, SInt8 permission, const FSRef& ref) {
     if (slot == gForks.size()) gForks.emplace_back();
     gForks[slot].fd = fd;
     gForks[slot].permission = permission;
+    gForks[slot].finalMode = finalMode;
     gForks[slot].ref = ref;
     return FSIORefNum(slot + 1);
 }
+
+namespace {
 
 void ReleaseFork(ForkEntry* e) {
     std::lock_guard<std::mutex> hold(gForksLock);
     e->fd = -1;
     e->permission = 0;
+    e->finalMode = -1;
 }
 
 // The faults a test sets are counted down by whichever thread writes.
 std::mutex gFaultsLock;
+
+} // namespace
 
 std::string RandomHex(size_t digits) {
     std::vector<unsigned char> bytes((digits + 1) / 2);
@@ -131,10 +134,6 @@ bool SplitWriterName(const std::string& name, const char* marker, SInt32* pid, s
     return true;
 }
 
-constexpr size_t kTempRandomDigits = 12;
-// How a held folder (FSHoldFileFolder) is named: through its descriptor.
-constexpr char kHeldFolderPrefix[] = "/proc/self/fd/";
-
 OSErr CopyPath(const std::string& path, FSRef* ref) {
     if (path.empty() || path.size() >= kFSRefPathCapacity) return bdNamErr;
     std::memset(ref->path, 0, sizeof ref->path);
@@ -142,21 +141,17 @@ OSErr CopyPath(const std::string& path, FSRef* ref) {
     return noErr;
 }
 
-// The descriptors of the folders held now: only paths through one of them are resolved by hand.
-std::mutex gHeldLock;
-std::set<int> gHeldFds;
-
-// Where the name of a held folder ends in a path through it; 0 for any other path.
-size_t HeldFolderEnd(const std::string& path) {
-    const size_t prefix = sizeof kHeldFolderPrefix - 1;
-    if (path.compare(0, prefix, kHeldFolderPrefix) != 0) return 0;
-    return std::min(path.find('/', prefix), path.size());
-}
-
-int OpenAt(const std::string& path, int flags, mode_t mode = 0) {
+int OpenAt(const std::string& path, int flags, mode_t mode) {
     const AtPath at = PathAt(path);
     return openat(at.dir, at.name.c_str(), flags, mode);
 }
+
+ssize_t ReadLinkAt(const std::string& path, char* buffer, size_t size) {
+    const AtPath at = PathAt(path);
+    return readlinkat(at.dir, at.name.c_str(), buffer, size);
+}
+
+namespace {
 
 int RenameAt(const std::string& from, const std::string& to, unsigned flags = 0) {
     const AtPath a = PathAt(from), b = PathAt(to);
@@ -172,11 +167,6 @@ int LinkAt(const std::string& from, const std::string& to) {
 bool ExistsAt(const std::string& path) {
     const AtPath at = PathAt(path);
     return faccessat(at.dir, at.name.c_str(), F_OK, 0) == 0;
-}
-
-ssize_t ReadLinkAt(const std::string& path, char* buffer, size_t size) {
-    const AtPath at = PathAt(path);
-    return readlinkat(at.dir, at.name.c_str(), buffer, size);
 }
 
 // A file, or an empty folder, as std::remove does it.
@@ -289,18 +279,24 @@ OSErr MoveSidecar(const char* from, const char* to) {
     return noErr;
 }
 
+// A second name for a file's contents where no hard link can be made: a copy, made as the file
+// exchanges make theirs, its owner's alone until complete, then shared as the original is.
 OSErr CopyFileContents(const std::string& from, const std::string& to) {
+    FSRef source;
+    FSAccess access;
+    OSErr err = CopyPath(from, &source);
+    if (err == noErr) err = FSGetAccess(&source, &access);
+    if (err != noErr) return err;
     int in = OpenAt(from, O_RDONLY | O_CLOEXEC);
     if (in < 0) return OSErrFromErrno(errno);
-    struct stat st;
-    fstat(in, &st);
-    int out = OpenAt(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    const AtPath at = PathAt(to);
+    int finalMode = -1;
+    int out = CreatePrivateAt(at.dir, at.name, access, &finalMode);
     if (out < 0) {
         int e = errno;
         close(in);
         return OSErrFromErrno(e);
     }
-    OSErr err = noErr;
     char buffer[65536];
     for (;;) {
         ssize_t n = read(in, buffer, sizeof buffer);
@@ -318,6 +314,7 @@ OSErr CopyFileContents(const std::string& from, const std::string& to) {
         if (err != noErr) break;
     }
     if (err == noErr && fsync(out) != 0) err = OSErrFromErrno(errno);
+    if (err == noErr && finalMode >= 0 && fchmod(out, mode_t(finalMode)) != 0) err = OSErrFromErrno(errno);
     if (close(out) != 0 && err == noErr) err = OSErrFromErrno(errno);
     close(in);
     if (err != noErr) UnlinkAt(to);
@@ -325,7 +322,7 @@ OSErr CopyFileContents(const std::string& from, const std::string& to) {
 }
 
 // Exchanges two names in one folder. Without the atomic exchange: b's contents get a second name
-// (a hard link, or a copy), a replaces b in one rename, and the second name becomes a.
+
 OSErr ExchangePaths(const std::string& a, const std::string& b) {
     const FSFaultInjection& faults = FSFaults();
     if (!faults.refuseAtomicExchange && RenameAt(a, b, RENAME_EXCHANGE) == 0) return noErr;
@@ -409,228 +406,6 @@ int TakeLeftoverLock(const std::string& folder) {
         return -1;
     }
     return fd;
-}
-
-// The parts of a path in reverse, the first one last, to be popped as a walk goes.
-void PushParts(const std::string& p, std::vector<std::string>* rest) {
-    std::vector<std::string> parts;
-    for (size_t from = 0; from <= p.size();) {
-        size_t slash = p.find('/', from);
-        if (slash == std::string::npos) slash = p.size();
-        if (slash > from) parts.push_back(p.substr(from, slash - from));
-        from = slash + 1;
-    }
-    rest->insert(rest->end(), parts.rbegin(), parts.rend());
-}
-
-// Walks a path as the system does, following every link on the way (in the folders above the leaf
-// too), and refuses one that may not be followed: resolving links ourselves must not skip the rule
-// the system keeps for its own walks, which a machine may also have switched off. A part that does
-// not exist ends the walk: nothing beyond it is followed.
-OSErr CheckLinkChain(const std::string& path) {
-    std::vector<std::string> rest; // the parts still to walk, the next one last
-    auto push = [&rest](const std::string& p) { PushParts(p, &rest); };
-    std::string walked; // free of links; empty for the root
-    if (const size_t end = HeldFolderEnd(path); end > 0) {
-        // A held folder (FSHoldFileFolder): the system goes through the descriptor, which was walked
-        // under the rule when it was opened; its path now is no way the system takes.
-        walked = path.substr(0, end);
-        push(path.substr(end));
-    } else {
-        if (path.empty() || path[0] != '/') {
-            char here[4096];
-            if (getcwd(here, sizeof here) == nullptr) return OSErrFromErrno(errno);
-            push(here);
-        }
-        push(path);
-    }
-    int links = 0;
-    while (!rest.empty()) {
-        const std::string part = std::move(rest.back());
-        rest.pop_back();
-        if (part == ".") continue;
-        if (part == "..") {
-            walked.resize(walked.rfind('/') == std::string::npos ? 0 : walked.rfind('/'));
-            continue;
-        }
-        const std::string next = walked + "/" + part;
-        struct stat st;
-        if (StatAt(next, &st, false) != 0) return noErr;
-        if (!S_ISLNK(st.st_mode)) {
-            walked = next;
-            continue;
-        }
-        if (++links > 40) return linkLoopErr;
-        struct stat folder;
-        if (StatAt(walked.empty() ? "/" : walked, &folder, true) != 0) return OSErrFromErrno(errno);
-        if (!FSMayFollowLink(st.st_uid, folder.st_mode, folder.st_uid, geteuid())) return linkRefusedErr;
-        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 1024) + 1);
-        const ssize_t n = ReadLinkAt(next, target.data(), target.size() - 1);
-        if (n <= 0) return noErr; // gone meanwhile, or empty: the system finds nothing there either
-        if (target[0] == '/') walked.clear();
-        push(std::string(target.data(), size_t(n)));
-    }
-    return noErr;
-}
-
-// A link met in the folder held by dir, when the rule lets it be followed: its target's parts go on
-// the walk, which starts again at the root for an absolute one.
-OSErr FollowLinkAt(int* dir, const std::string& name, const struct stat& link, int* links,
-                   std::vector<std::string>* rest) {
-    if (++*links > 40) return linkLoopErr;
-    struct stat folder;
-    if (fstat(*dir, &folder) != 0) return OSErrFromErrno(errno);
-    if (!FSMayFollowLink(link.st_uid, folder.st_mode, folder.st_uid, geteuid())) return linkRefusedErr;
-    std::vector<char> target(size_t(link.st_size > 0 ? link.st_size : 1024) + 1);
-    const ssize_t n = readlinkat(*dir, name.c_str(), target.data(), target.size() - 1);
-    if (n < 0) return OSErrFromErrno(errno);
-    if (n == 0) return bdNamErr;
-    if (target[0] == '/') {
-        int root = open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (root < 0) return OSErrFromErrno(errno);
-        close(*dir);
-        *dir = root;
-    }
-    PushParts(std::string(target.data(), size_t(n)), rest);
-    return noErr;
-}
-
-// Walks to the folder of a file by descriptors: each folder opened at the one before without
-// following a link, each link met checked on the folder that holds it and followed by hand, the
-// leaf too when it is a link (unless followLeaf is off). The folder's descriptor (O_PATH) and the
-// file's name in it.
-OSErr WalkToFolder(const std::string& path, bool followLeaf, int* folderFd, std::string* leaf) {
-    *folderFd = -1;
-    std::vector<std::string> rest;
-    std::string start = "/";
-    if (const size_t end = HeldFolderEnd(path); end > 0) {
-        // Inside a folder already held: from its descriptor on, never by its path.
-        start = path.substr(0, end);
-        PushParts(path.substr(end), &rest);
-    } else {
-        if (path.empty() || path[0] != '/') {
-            char here[4096];
-            if (getcwd(here, sizeof here) == nullptr) return OSErrFromErrno(errno);
-            PushParts(here, &rest);
-        }
-        PushParts(path, &rest);
-    }
-    int dir = OpenAt(start, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return OSErrFromErrno(errno);
-    int links = 0;
-    OSErr err = noErr;
-    while (err == noErr) {
-        if (rest.empty()) {
-            err = bdNamErr; // the path names a folder, not a file in one
-            break;
-        }
-        const std::string part = std::move(rest.back());
-        rest.pop_back();
-        if (part == ".") continue;
-        struct stat st;
-        const bool exists = fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-        if (exists && S_ISLNK(st.st_mode) && (followLeaf || !rest.empty())) {
-            err = FollowLinkAt(&dir, part, st, &links, &rest);
-            continue;
-        }
-        if (rest.empty()) {
-            if (part == "..") {
-                err = bdNamErr;
-                break;
-            }
-            *folderFd = dir;
-            *leaf = part;
-            return noErr;
-        }
-        const int next = openat(dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (next < 0) {
-            // Swapped for a link since it was looked at: looked at again.
-            if (errno == ELOOP || errno == ENOTDIR) {
-                if (fstatat(dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
-                    err = FollowLinkAt(&dir, part, st, &links, &rest);
-                    continue;
-                }
-            }
-            err = OSErrFromErrno(errno);
-            break;
-        }
-        close(dir);
-        dir = next;
-    }
-    close(dir);
-    return err;
-}
-
-// Whether a file in a shared folder (sticky, and others may write it) belongs to someone who is
-// neither this user nor the folder's owner: the system's rule for protected files, which keeps even
-// root from writing over it there.
-bool OthersFileInSharedFolder(const struct stat& folder, const struct stat& file) {
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
-    return shared && file.st_uid != geteuid() && file.st_uid != folder.st_uid;
-}
-
-// Whether a group holds nobody but this user (and root): the user's own primary group with no other
-// member listed, and no other account that has it as its primary group (members the group file does
-// not list). Where that cannot be told the group counts as others.
-bool OwnGroupAlone(gid_t gid) {
-    if (gid != getegid()) return false;
-    std::vector<char> buffer(16384);
-    struct passwd pw, *user = nullptr;
-    struct group gr, *found = nullptr;
-    if (getpwuid_r(geteuid(), &pw, buffer.data(), buffer.size() / 2, &user) != 0 || user == nullptr)
-        return false;
-    if (getgrgid_r(gid, &gr, buffer.data() + buffer.size() / 2, buffer.size() / 2, &found) != 0 ||
-        found == nullptr)
-        return false;
-    for (char** member = found->gr_mem; member != nullptr && *member != nullptr; ++member)
-        if (std::strcmp(*member, user->pw_name) != 0 && std::strcmp(*member, "root") != 0) return false;
-    std::vector<char> entryBuffer(16384);
-    struct passwd entry, *next = nullptr;
-    bool alone = true;
-    setpwent();
-    while (getpwent_r(&entry, entryBuffer.data(), entryBuffer.size(), &next) == 0 && next != nullptr)
-        if (next->pw_gid == gid && next->pw_uid != geteuid() && next->pw_uid != 0) {
-            alone = false;
-            break;
-        }
-    endpwent();
-    return alone;
-}
-
-// The named users and groups that a file's access control list lets write it (the mask applied),
-// and whether its owning group may write (the group bits of the mode show the mask then). False when
-// the file has no such list.
-struct AclWriters {
-    std::vector<uid_t> users;
-    std::vector<gid_t> groups;
-    bool owningGroup = false;
-};
-bool ReadAclWriters(const std::string& path, AclWriters* out) {
-    constexpr UInt16 kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kWrite = 0x02;
-    UInt8 bytes[4 + 8 * 512];
-    const ssize_t n = lgetxattr(path.c_str(), "system.posix_acl_access", bytes, sizeof bytes);
-    if (n < 4) return false;
-    auto le16 = [&bytes](size_t at) { return UInt16(bytes[at] | bytes[at + 1] << 8); };
-    auto le32 = [&le16](size_t at) { return UInt32(le16(at) | UInt32(le16(at + 2)) << 16); };
-    bool maskWrites = true;
-    for (size_t at = 4; at + 8 <= size_t(n); at += 8)
-        if (le16(at) == kMask) maskWrites = (le16(at + 2) & kWrite) != 0;
-    for (size_t at = 4; at + 8 <= size_t(n); at += 8) {
-        const bool writes = (le16(at + 2) & kWrite) != 0 && maskWrites;
-        if (!writes) continue;
-        if (le16(at) == kUser) out->users.push_back(uid_t(le32(at + 4)));
-        if (le16(at) == kGroup) out->groups.push_back(gid_t(le32(at + 4)));
-        if (le16(at) == kGroupObj) out->owningGroup = true;
-    }
-    return true;
-}
-
-std::string GroupName(gid_t gid) {
-    std::vector<char> buffer(8192);
-    struct group gr, *found = nullptr;
-    if (getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &found) == 0 && found != nullptr)
-        return found->gr_name;
-    return std::to_string(gid);
 }
 
 SInt64 LocalOffsetAt(SInt64 unixTime) {
@@ -802,19 +577,6 @@ OSErr FSDeleteObject(const FSRef* ref) {
     return noErr;
 }
 
-OSErr FSCreateFork(const FSRef* ref, FSIORefNum* refNum) {
-    *refNum = 0;
-    if (!ref->path[0]) return bdNamErr;
-    if (!ForkSlotFree()) return tmfoErr;
-    const int fd = OpenAt(ref->path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return OSErrFromErrno(errno);
-    *refNum = AddFork(fd, fsWrPerm, *ref);
-    if (*refNum != 0) return noErr;
-    close(fd);
-    UnlinkAt(ref->path);
-    return tmfoErr;
-}
-
 OSErr FSDeleteObjectFreeingLater(const FSRef* ref) {
     if (!ref->path[0]) return bdNamErr;
     // Open, the file outlives its name: the file system frees its blocks when the last descriptor
@@ -935,75 +697,6 @@ OSErr FSSyncFolder(const FSRef* folder) {
     OSErr err = fsync(fd) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
     close(fd);
     return err;
-}
-
-Boolean FSMayFollowLink(UInt32 linkOwner, UInt32 folderMode, UInt32 folderOwner, UInt32 follower) {
-    const bool shared = (folderMode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || linkOwner == follower || linkOwner == folderOwner;
-}
-
-OSErr FSResolveLinks(const FSRef* ref, FSRef* resolved) {
-    std::string p = ref->path;
-    if (p.empty()) return bdNamErr;
-    if (OSErr err = CheckLinkChain(p); err != noErr) return err;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (StatAt(p, &st, false) != 0 || !S_ISLNK(st.st_mode)) return CopyPath(p, resolved);
-        std::vector<char> target(size_t(st.st_size > 0 ? st.st_size : 1024) + 1);
-        ssize_t n = ReadLinkAt(p, target.data(), target.size() - 1);
-        if (n < 0) return OSErrFromErrno(errno);
-        std::string t(target.data(), size_t(n));
-        if (t.empty()) return bdNamErr;
-        if (t[0] != '/')
-            p = p.substr(0, p.rfind('/') + 1) + t;
-        else
-            p = t;
-    }
-    return linkLoopErr;
-}
-
-std::string FSWhoElseMayChange(const char* path) {
-    char real[PATH_MAX];
-    if (path == nullptr || realpath(path, real) == nullptr)
-        return std::string(path != nullptr ? path : "") + " cannot be looked at: " + std::strerror(errno);
-    std::string p = real;
-    for (int level = 0;; ++level) {
-        struct stat st;
-        if (lstat(p.c_str(), &st) != 0) return p + " cannot be looked at: " + std::strerror(errno);
-        if (st.st_uid != geteuid() && st.st_uid != 0)
-            return p + " belongs to another user (" + std::to_string(st.st_uid) + ")";
-        // Above the file's own folder a sticky folder keeps others to their own entries.
-        const bool sticky = level >= 2 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX) != 0;
-        if ((st.st_mode & S_IWOTH) != 0 && !sticky) return p + " may be written by everyone";
-        AclWriters acl;
-        const bool hasAcl = !S_ISLNK(st.st_mode) && ReadAclWriters(p, &acl);
-        const bool groupWrites = hasAcl ? acl.owningGroup : (st.st_mode & S_IWGRP) != 0;
-        if (groupWrites && !sticky && !OwnGroupAlone(st.st_gid))
-            return p + " may be written by the group " + GroupName(st.st_gid);
-        for (uid_t uid : sticky ? std::vector<uid_t>{} : acl.users)
-            if (uid != geteuid() && uid != 0)
-                return p + " may be written by another user (" + std::to_string(uid) +
-                       ") through its access control list";
-        for (gid_t gid : sticky ? std::vector<gid_t>{} : acl.groups)
-            if (!OwnGroupAlone(gid))
-                return p + " may be written by the group " + GroupName(gid) +
-                       " through its access control list";
-        if (p == "/") return {};
-        const size_t slash = p.rfind('/');
-        p = slash == 0 ? "/" : p.substr(0, slash);
-    }
-}
-
-OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to) {
-    struct stat st;
-    if (StatAt(from->path, &st, true) != 0) return OSErrFromErrno(errno);
-    const AtPath at = PathAt(to->path);
-    // Only root may give the file away; others keep what they can.
-    if (fchownat(at.dir, at.name.c_str(), st.st_uid, st.st_gid, 0) != 0 &&
-        fchownat(at.dir, at.name.c_str(), uid_t(-1), st.st_gid, 0) != 0)
-        errno = 0;
-    if (fchmodat(at.dir, at.name.c_str(), st.st_mode & 07777, 0) != 0) return OSErrFromErrno(errno);
-    return noErr;
 }
 
 OSErr FSOpenFork(const FSRef* ref, SInt8 permission, FSIORefNum* refNum) {
@@ -1193,6 +886,15 @@ OSErr FSFlushFork(FSIORefNum refNum) {
     return noErr;
 }
 
+OSErr FSFinishFork(FSIORefNum refNum) {
+    OSErr err = FSFlushFork(refNum);
+    ForkEntry* e = FindFork(refNum);
+    if (err != noErr || e == nullptr || e->finalMode < 0) return err;
+    if (fchmod(e->fd, mode_t(e->finalMode)) != 0) return OSErrFromErrno(errno);
+    e->finalMode = -1;
+    return noErr;
+}
+
 void FSStartFlushFork(FSIORefNum refNum, SInt64 offset, SInt64 length) {
     ForkEntry* e = FindFork(refNum);
     if (e == nullptr || !(e->permission & fsWrPerm) || offset < 0 || length <= 0) return;
@@ -1218,6 +920,16 @@ OSErr FSCloseFork(FSIORefNum refNum) {
 const FSRef* FSGetForkRef(FSIORefNum refNum) {
     ForkEntry* e = FindFork(refNum);
     return e ? &e->ref : nullptr;
+}
+
+OSErr FSGetForkFileID(FSIORefNum refNum, FSFileID* id) {
+    ForkEntry* e = FindFork(refNum);
+    if (!e) return rfNumErr;
+    struct stat st;
+    if (fstat(e->fd, &st) != 0) return OSErrFromErrno(errno);
+    id->device = UInt64(st.st_dev);
+    id->inode = UInt64(st.st_ino);
+    return noErr;
 }
 
 OSErr GetPrivateTempFolder(FSRef* folder) {
@@ -1291,176 +1003,8 @@ OSErr FSCreateTempFile(const char* prefix, FSRef* file) {
     return CopyPath(buf.data(), file);
 }
 
-namespace {
-
-// A new temporary file beside `leaf` in the folder dir holds (AT_FDCWD: folder is a path), opened
-// for writing; refFolder is how its reference names the folder. The mode and group of modeFrom.
-OSErr CreateTempAt(int dir, const std::string& refFolder, const std::string& leaf,
-                   const struct stat* modeFrom, FSRef* temp, FSIORefNum* refNum) {
-    *refNum = 0;
-    if (!ForkSlotFree()) return tmfoErr;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string name =
-            FSPathWithSuffix(leaf, ".tmp" + std::to_string(getpid()) + "-" + RandomHex(kTempRandomDigits));
-        FSRef made;
-        if (OSErr err = CopyPath(refFolder + "/" + name, &made); err != noErr) return err;
-        const AtPath at = dir == AT_FDCWD ? PathAt(made.path) : AtPath{dir, name};
-        const int atDir = at.dir;
-        const std::string& opened = at.name;
-        int fd = openat(atDir, opened.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) return OSErrFromErrno(errno);
-        if (modeFrom != nullptr) {
-            // The group where the user may give it; the mode always (the file is ours).
-            if (fchown(fd, uid_t(-1), modeFrom->st_gid) != 0) errno = 0;
-            if (fchmod(fd, modeFrom->st_mode & 07777) != 0) {
-                OSErr err = OSErrFromErrno(errno);
-                close(fd);
-                unlinkat(atDir, opened.c_str(), 0);
-                return err;
-            }
-        }
-        *refNum = AddFork(fd, fsWrPerm, made);
-        if (*refNum == 0) {
-            close(fd);
-            unlinkat(atDir, opened.c_str(), 0);
-            return tmfoErr;
-        }
-        *temp = made;
-        return noErr;
-    }
-    return dupFNErr;
-}
-
-} // namespace
-
-OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum) {
-    *refNum = 0;
-    if (!target->path[0]) return bdNamErr;
-    const std::string path = target->path;
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    struct stat st;
-    const bool hasMode = StatAt(modeFrom ? modeFrom->path : target->path, &st, true) == 0;
-    return CreateTempAt(AT_FDCWD, folder, path.substr(slash + 1), hasMode ? &st : nullptr, temp, refNum);
-}
-
-OSErr FSHoldFileFolder(const FSRef* file, FSHeldFolder* held, Boolean followLeaf) {
-    FSReleaseFolder(held);
-    if (!file->path[0]) return bdNamErr;
-    int fd = -1;
-    std::string leaf;
-    OSErr err = WalkToFolder(file->path, followLeaf, &fd, &leaf);
-    if (err == noErr) err = CopyPath(kHeldFolderPrefix + std::to_string(fd), &held->folder);
-    if (err != noErr) {
-        if (fd >= 0) close(fd);
-        return err;
-    }
-    {
-        std::lock_guard<std::mutex> hold(gHeldLock);
-        gHeldFds.insert(fd);
-    }
-    held->fd = fd;
-    held->leaf = leaf;
-    return noErr;
-}
-
-void FSReleaseFolder(FSHeldFolder* held) {
-    if (held->fd >= 0) {
-        std::lock_guard<std::mutex> hold(gHeldLock);
-        gHeldFds.erase(held->fd);
-        close(held->fd);
-    }
-    held->fd = -1;
-    held->leaf.clear();
-    held->folder = FSRef{};
-}
-
-OSErr FSHeldChildRef(const FSHeldFolder* held, const std::string& name, FSRef* ref) {
-    if (held->fd < 0) return rfNumErr;
-    return FSMakeChildRef(&held->folder, name.c_str(), ref);
-}
-
-OSErr FSCheckWriteOver(const FSHeldFolder* held, const std::string& name, Boolean onlyRemoved) {
-    struct stat folder, file;
-    if (held->fd < 0) return rfNumErr;
-    if (fstatat(held->fd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) return noErr;
-    if (fstat(held->fd, &folder) != 0) return OSErrFromErrno(errno);
-    if (onlyRemoved) {
-        // Only the sticky bit stands in the way of removing it, which root is not held to.
-        const bool sticky = (folder.st_mode & S_ISVTX) != 0;
-        const bool stuck = sticky && geteuid() != 0 && file.st_uid != geteuid() && folder.st_uid != geteuid();
-        return stuck ? othersFileErr : OSErr(noErr);
-    }
-    if (S_ISLNK(file.st_mode) ? !FSMayFollowLink(file.st_uid, folder.st_mode, folder.st_uid, geteuid())
-                              : OthersFileInSharedFolder(folder, file))
-        return othersFileErr;
-    return noErr;
-}
-
-OSErr FSCreateTempIn(const FSHeldFolder* held, const std::string& beside, FSRef* temp, FSIORefNum* refNum) {
-    *refNum = 0;
-    if (held->fd < 0) return rfNumErr;
-    struct stat st;
-    const bool hasMode = fstatat(held->fd, held->leaf.c_str(), &st, 0) == 0;
-    return CreateTempAt(held->fd, held->folder.path, beside, hasMode ? &st : nullptr, temp, refNum);
-}
-
-OSErr FSRenameInFolder(const FSHeldFolder* held, const FSRef* from, const std::string& to) {
-    if (held->fd < 0) return rfNumErr;
-    const std::string name = FSRefLeafName(from);
-    if (renameat(held->fd, name.c_str(), held->fd, to.c_str()) != 0) return OSErrFromErrno(errno);
-    // What stood at the new name had its sidecar: it goes with it, as FSRenameReplacing has it.
-    if (to.compare(0, 2, "._") != 0) unlinkat(held->fd, SidecarPath(to.c_str()).c_str(), 0);
-    return noErr;
-}
-
-OSErr FSSyncHeldFolder(const FSHeldFolder* held) {
-    if (held->fd < 0) return rfNumErr;
-    // The held descriptor only finds names; syncing needs one opened for reading, of the same folder.
-    int fd = openat(held->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return OSErrFromErrno(errno);
-    OSErr err = fsync(fd) == 0 ? OSErr(noErr) : OSErrFromErrno(errno);
-    close(fd);
-    return err;
-}
-
-AtPath PathAt(const std::string& path) {
-    if (const size_t end = HeldFolderEnd(path); end > 0) {
-        const size_t prefix = sizeof kHeldFolderPrefix - 1;
-        const std::string number = path.substr(prefix, end - prefix);
-        if (AllOf(number, 0, number.size(), "0123456789") && number.size() <= 9) {
-            const int fd = std::atoi(number.c_str());
-            std::lock_guard<std::mutex> hold(gHeldLock);
-            if (gHeldFds.count(fd) != 0) {
-                size_t rest = end;
-                while (rest < path.size() && path[rest] == '/')
-                    ++rest;
-                return AtPath{fd, rest < path.size() ? path.substr(rest) : std::string(".")};
-            }
-        }
-    }
-    return AtPath{AT_FDCWD, path};
-}
-
-int StatAt(const std::string& path, struct stat* st, bool followLinks) {
-    const AtPath at = PathAt(path);
-    return fstatat(at.dir, at.name.c_str(), st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
-}
-
-int UnlinkAt(const std::string& path) {
-    const AtPath at = PathAt(path);
-    return unlinkat(at.dir, at.name.c_str(), 0);
-}
-
 UInt32 FSUnguessableNumber() {
     return UInt32(std::strtoul(RandomHex(8).c_str(), nullptr, 16));
-}
-
-Boolean IsTempBesideName(const std::string& name, SInt32* pid) {
-    std::string tail;
-    return SplitWriterName(name, ".tmp", pid, &tail) && tail.size() == kTempRandomDigits &&
-           AllOf(tail, 0, tail.size(), "0123456789abcdef");
 }
 
 Boolean IsExchangeKeepName(const std::string& name, SInt32* pid) {

@@ -6,6 +6,7 @@
 #include "Platform/MacTypes.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using ByteCount = UInt32;
@@ -73,14 +74,33 @@ struct FSFileInfo {
 };
 OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info);
 
+// How a file written anew is shared: what a copy that keeps everything takes over from the file it
+// replaces (its owner and group, as far as this user may give them, its access mode, access control
+// list and extended attributes), or for a new file what any new file gets in its folder (the folder's
+// default access control list, else the umask). Nothing wider than that is ever given.
+struct FSAccess {
+    Boolean replacing = false; // taken from a file
+    UInt32 owner = 0, group = 0;
+    UInt32 mode = 0600;            // once the file is complete
+    std::vector<UInt8> accessList; // as the system stores it; empty for none
+    std::vector<std::pair<std::string, std::vector<UInt8>>> attributes;
+};
+// The access of what stands at the path (a link there is not followed); for a name that is free, a
+// new file's of its folder. Something other than a file there gives a new file of its owner's alone.
+OSErr FSGetAccess(const FSRef* file, FSAccess* access);
+// The extended attributes of a file (a link is not followed), those the system keeps for itself left out.
+OSErr FSGetAttributes(const FSRef* file, std::vector<std::pair<std::string, std::vector<UInt8>>>* attributes);
+
 // Whole objects. FSCreateFile fails with dupFNErr when the name exists; FSRenameReplacing renames
 // atomically over an existing target. A file's sidecar (its resource fork and Finder information)
 // goes with it whenever a file is deleted, renamed or exchanged; deleting leaves a sidecar that
 // belongs to neither the file's owner nor root, which is not the file's.
 OSErr FSCreateFile(const FSRef* ref);
 // A new file made exclusively, never through a link (dupFNErr for anything at its name), and opened
-// for writing.
-OSErr FSCreateFork(const FSRef* ref, FSIORefNum* refNum);
+// for writing. Nobody but its owner can open it until FSFinishFork gives it its access mode: in the
+// call that makes it, it takes the owner, group, access list and attributes of access (null: what a
+// new file gets in its folder), its list letting nobody else in before then.
+OSErr FSCreateFork(const FSRef* ref, FSIORefNum* refNum, const FSAccess* access = nullptr);
 OSErr FSDeleteObject(const FSRef* ref);
 // The same for a large file: its name goes at once, the space it held is given back on a thread of
 // its own, so that the caller does not wait for the file system to free it.
@@ -121,13 +141,11 @@ Boolean FSMayFollowLink(UInt32 linkOwner, UInt32 folderMode, UInt32 folderOwner,
 // sticky bit may be written by others, who cannot replace what is not theirs in it. Links are
 // followed first.
 std::string FSWhoElseMayChange(const char* path);
-// Gives `to` the access mode of `from` (when `from` exists).
-OSErr FSCopyAccessMode(const FSRef* from, const FSRef* to);
-
 // Writing a file anew beside the old one. A new file in target's folder, named "<leaf>.tmp<pid>-"
 // and twelve random hex digits (the leaf shortened to fit), created exclusively and never through
-// a symbolic link, and opened for writing: nobody can plant a link or a file there first. It takes
-// the access mode and group of modeFrom (target when null) when that exists, else the umask's mode.
+// a symbolic link, and opened for writing: nobody can plant a link or a file there first. As one
+// FSCreateFork makes, it is its owner's alone until FSFinishFork gives it the access of modeFrom
+// (target when null; links followed) or, when that does not exist, of a new file there.
 OSErr FSCreateTempBeside(const FSRef* target, const FSRef* modeFrom, FSRef* temp, FSIORefNum* refNum);
 // A file's folder held by a descriptor. Walked once from the root, folder by folder, each opened
 // without following a link; each link met, in a folder or in the leaf (followed to the file it
@@ -156,9 +174,14 @@ OSErr FSHeldChildRef(const FSHeldFolder* held, const std::string& name, FSRef* r
 // link the link rule would not follow. With onlyRemoved what stands there is only to be replaced
 // (a stray sidecar, an old backup): othersFileErr only when the sticky bit keeps this user from it.
 OSErr FSCheckWriteOver(const FSHeldFolder* held, const std::string& name, Boolean onlyRemoved);
-// FSCreateTempBeside in the held folder, beside the name given, with the mode and group of the
-// held file (when it exists).
-OSErr FSCreateTempIn(const FSHeldFolder* held, const std::string& beside, FSRef* temp, FSIORefNum* refNum);
+// othersFileErr when, in a folder of the held ones with the sticky bit, what stands at that name (a
+// file or a link) belongs to someone other than this user and the owner of `incoming`, the file that
+// would take its place: a backup goes over nobody else's entry there, root's neither, though root could.
+OSErr FSCheckBackupName(const FSHeldFolder* held, const std::string& name, const FSRef* incoming);
+// FSCreateTempBeside in the held folder, beside the name given, for the access given (null: that of
+// the held file, or of a new file where there is none).
+OSErr FSCreateTempIn(const FSHeldFolder* held, const std::string& beside, FSRef* temp, FSIORefNum* refNum,
+                     const FSAccess* access = nullptr);
 // Renames a file of the held folder (a reference from FSHeldChildRef or FSCreateTempIn) over the
 // name `to` in it; the sidecar of what stood there goes (unless `to` is a sidecar itself).
 OSErr FSRenameInFolder(const FSHeldFolder* held, const FSRef* from, const std::string& to);
@@ -215,6 +238,9 @@ OSErr FSGetForkSize(FSIORefNum refNum, SInt64* forkSize);
 SInt64 FSNextForkData(FSIORefNum refNum, SInt64 offset);
 OSErr FSSetForkSize(FSIORefNum refNum, UInt16 positionMode, SInt64 positionOffset);
 OSErr FSFlushFork(FSIORefNum refNum);
+// FSFlushFork for a fork written completely, which then gives a file made by FSCreateFork or a
+// temporary one its access mode; until then only its owner could open it.
+OSErr FSFinishFork(FSIORefNum refNum);
 // Starts writing a range of a fork to disk without waiting for it, so that the flush which must
 // follow finds less to do; it promises nothing by itself.
 void FSStartFlushFork(FSIORefNum refNum, SInt64 offset, SInt64 length);
@@ -226,6 +252,13 @@ using FSFilePieceTaker = void (*)(void* context, const UInt8* bytes, size_t coun
 OSErr FSReadFileInPieces(const FSRef* ref, FSFilePieceTaker take, void* context);
 // The file a fork was opened on, or null for a reference number that is not open.
 const FSRef* FSGetForkRef(FSIORefNum refNum);
+// Which file a fork has open, whatever its name is now: a file put in its place under the same name
+// has another identity.
+struct FSFileID {
+    UInt64 device = 0, inode = 0;
+    bool operator==(const FSFileID&) const = default;
+};
+OSErr FSGetForkFileID(FSIORefNum refNum, FSFileID* id);
 
 // The program's private temporary folder: made on first use (mkdtemp under XDG_RUNTIME_DIR, else
 // /tmp), removed with everything in it by DisposePrivateTempFolder at quit. While the program runs it
