@@ -161,7 +161,10 @@ void InstallRequiredEventHandlers() {
     AEInstallEventHandler(kCoreEventClass, kAEShowPreferences, HandleShowPreferences, 0);
 }
 
-OSErr HandleShowPreferences(const AppleEvent*, AppleEvent*, long) {
+OSErr HandleShowPreferences(const AppleEvent* event, AppleEvent*, long) {
+    // The dialog is the person's at the screen: a script is answered at once, and the dialog comes up
+    // on the loop's next pass as if the desktop had asked for it.
+    if (event->bridgeCall != 0) return AESendToSelf(kCoreEventClass, kAEShowPreferences, {});
     PreferencesDialog(nullptr);
     return noErr;
 }

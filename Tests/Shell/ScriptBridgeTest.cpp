@@ -339,12 +339,15 @@ TEST_F(ShellTest, ScriptedRepliesSayWhatWasLeftOutAndWhatStillHoldsChanges) {
     ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
     std::string dxf = "0\nSECTION\n2\nENTITIES\n";
     for (int i = 0; i < 50; ++i)
-        dxf += "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n100\n21\n" + std::to_string(i) + "\n";
+        dxf +=
+            "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n100\n21\n" + std::to_string(i) + "\n";
     std::ofstream(folder + "/Cut.dxf", std::ios::binary) << dxf.substr(0, dxf.size() / 2);
     std::string out;
-    ASSERT_EQ(RunOutside(Call("aevt", "odoc", "{'----': <'" + folder + "/Cut.dxf'>}"), &out, folder), 0) << out;
-    EXPECT_EQ(out, "(-10122, <[<'The file \"Cut.dxf\" ends before its end mark; what was read up to there has "
-                   "been kept.'>]>)\n");
+    ASSERT_EQ(RunOutside(Call("aevt", "odoc", "{'----': <'" + folder + "/Cut.dxf'>}"), &out, folder), 0)
+        << out;
+    EXPECT_EQ(out,
+              "(-10122, <[<'The file \"Cut.dxf\" ends before its end mark; what was read up to there has "
+              "been kept.'>]>)\n");
     ASSERT_EQ(RunOutside(Call("aevt", "quit", "@a{sv} {}"), &out, folder), 0) << out;
     EXPECT_EQ(out, "(-10130, <[<'Cut.dxf'>]>)\n");
     EXPECT_FALSE(QuitFlag);

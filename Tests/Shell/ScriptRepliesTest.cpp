@@ -5,11 +5,13 @@
 #include "Dialogs/SymbolEditor.h"
 #include "Files/FileCommands.h"
 #include "Files/NativeDocument.h"
+#include "Files/Preferences.h"
 #include "Files/Printing.h"
 #include "Model/LayersFrames.h"
 #include "Model/NewDocument.h"
 #include "Other/Alerts.h"
 #include "Platform/DialogManager.h"
+#include "Platform/Events.h"
 #include "Platform/FileManager.h"
 #include "Platform/PascalBytes.h"
 #include "Platform/PrintSession.h"
@@ -313,4 +315,29 @@ TEST_F(ScriptRepliesTest, AScriptedPrintOpensNoDialogAndAnswersWhyNothingPrinted
     SetPrintDialogResponder(nullptr);
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
+}
+
+// Nor do the calls that would open a dialog wait for one: a new window is made without the title-block
+// dialog, and the preferences come up for the person at the screen after the script has its answer.
+TEST_F(ScriptRepliesTest, CallsThatWouldOpenADialogAreAnsweredAtOnce) {
+    GeneralPrefs.titleBlockForNewDrawings = 1;
+    QueueKey(kKeyCodeEscape, kEscapeCharCode); // what would close a dialog shown meanwhile
+    AppleEvent event, reply;
+    event.eventClass = kAECoreSuite;
+    event.eventID = FOUR_CHAR("crel");
+    event.bridgeCall = 1;
+    AEPutParamDesc(&event, FOUR_CHAR("kocl"), AEMakeType(typeType, cWindow));
+    ScriptAwaitsReply = true;
+    EXPECT_EQ(AEDispatchEvent(&event, &reply), noErr);
+    ScriptAwaitsReply = false;
+    GeneralPrefs.titleBlockForNewDrawings = 0;
+    EXPECT_EQ(CountDocumentWindows(), 1);
+    EXPECT_EQ(FromScript(kCoreEventClass, kAEShowPreferences).err, noErr);
+    EventRecord pending;
+    EXPECT_TRUE(EventAvail(keyDownMask, &pending)) << "a dialog took the key";
+    EXPECT_TRUE(EventAvail(highLevelEventMask, &pending)) << "the preferences were not sent on";
+    // The loop shows the preferences; a second Escape closes them.
+    QueueKey(kKeyCodeEscape, kEscapeCharCode);
+    RunLoop();
+    EXPECT_FALSE(EventAvail(keyDownMask | highLevelEventMask, &pending));
 }
