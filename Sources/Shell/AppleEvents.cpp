@@ -311,6 +311,8 @@ OSErr HandlePrintDocuments(const AppleEvent* event, AppleEvent*, long) {
     for (const std::string& path : event->files) {
         const OpenOutcome outcome = OpenOneDocument(path);
         OSErr err = outcome.code;
+        // What the read left out is told before the drawing prints as it was read.
+        ShowOpenMessages(event, path, outcome);
         if (outcome.doc != nullptr) {
             OSErr printed = noErr;
             if (FromScript(event)) {
@@ -324,9 +326,8 @@ OSErr HandlePrintDocuments(const AppleEvent* event, AppleEvent*, long) {
             if (printed != noErr) err = printed;
             // Opened only to be printed: nothing of it is kept, even when printing was cancelled.
             CloseDocumentWindow(outcome.doc, false, false, false);
-        } else {
-            ShowOpenMessages(event, path, outcome);
-            if (err == userCanceledErr && FromScript(event)) err = kUncodedScriptError;
+        } else if (err == userCanceledErr && FromScript(event)) {
+            err = kUncodedScriptError;
         }
         if (code == noErr && err != userCanceledErr) code = err;
     }
