@@ -11,14 +11,13 @@
 #include "Shell/DocumentWindow.h"
 #include "Platform/FileManager.h"
 #include "Platform/MacRoman.h"
+#include "Platform/PascalBytes.h"
 #include "Platform/ScriptBridge.h"
 #include "Shell/Scripting.h"
 #include "Files/Preferences.h"
 #include "Tools/ToolDispatch.h"
 #include "Other/ZEZUdivari.h"
 
-#include <algorithm>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <utility>
@@ -239,8 +238,7 @@ void ShowOpenMessages(const AppleEvent* event, const std::string& path, const Op
         std::string shown = said;
         if (!leaf.empty() && said.find(leaf) == std::string::npos) shown = leaf + ": " + said;
         Str255 text;
-        text[0] = UInt8(std::min<size_t>(shown.size(), 255));
-        std::memcpy(text + 1, shown.data(), text[0]);
+        BytesToPStr(shown, text);
         ShowErrorText(text);
         // Of a file that did not open, the first message says why; the rest follow from it.
         if (outcome.doc == nullptr) break;
