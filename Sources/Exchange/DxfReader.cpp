@@ -801,7 +801,7 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
 
     if (end == FileEnd::endOfFile) {
         AppendLogCString(doc, "DXF-in: the file ends before its end mark");
-        ShowErrorAlert(kDxfMsgTruncated, name);
+        ShowErrorAlert(kDxfMsgTruncated, name, errOpenUnreadable);
     }
     // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);

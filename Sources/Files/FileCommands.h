@@ -15,6 +15,9 @@ Boolean OpenDocumentFile(DocWindowRecord** doc, const FSRef* file);
 constexpr OSErr errOpenEmpty = -10120;         // the file is empty
 constexpr OSErr errOpenNotRecognised = -10121; // no drawing, nor of a format read (or not the one chosen)
 constexpr OSErr errOpenUnreadable = -10122;    // damaged, cut off, too large or of a newer version
+// A drawing opened with less than its file holds: the read left out what it could not take (the
+// person is told what), perhaps everything.
+constexpr OSErr errOpenIncomplete = -10123;
 // True once the Open and Save As panels exist; until then the commands that need them are dimmed.
 Boolean FilePanelsAvailable();
 

@@ -396,6 +396,9 @@ namespace {
 constexpr SInt16 kReducePageQuestion = 22;
 constexpr SInt16 kMarginCutAlert = 154;
 enum : SInt16 { kMarginReduce = 1, kMarginCancel = 2, kMarginPrintAsIs = 3 };
+// Set while a print runs that nobody watches: where a person would be asked, it prints nothing and
+// says why instead.
+Boolean gNobodyAsked = false;
 
 // Whether the tiles of the laid frame leave out some of what it shows: a frame of its sheet's size
 // lies on one sheet, and what falls into the printer's margins is not printed.
@@ -469,6 +472,7 @@ OSStatus LayFrameOnSheet(DocWindowRecord* doc, const FrameRecord* frame, const P
             *laid = across;
             *turned = true;
         } else if (CountTiledPages(&own) == 1) {
+            if (gNobodyAsked) return errPrintPageDoesNotFit;
             if (!AskConfirm(kReducePageQuestion, name, percent)) return kPMCancel;
             fit = true;
         }
@@ -476,6 +480,7 @@ OSStatus LayFrameOnSheet(DocWindowRecord* doc, const FrameRecord* frame, const P
     // Nothing drawn is left out without a word: the user chooses the page reduced, cut by the
     // margins, or not printed.
     if (!fit && MarginsCutInk(doc, laid)) {
+        if (gNobodyAsked) return errPrintPageDoesNotFit;
         const Str255 none = {0};
         ParamText(name, percent, none, none);
         const SInt16 answer = ShowAlert(kMarginCutAlert);
@@ -634,7 +639,7 @@ void StoreJobSetup(const PrintJobSetup& job, Handle* printSettings) {
 
 } // namespace
 
-OSStatus PrintFrameWithDialog(DocWindowRecord* doc, FrameRecord* frame) {
+OSStatus PrintFrame(DocWindowRecord* doc, FrameRecord* frame, Boolean withDialog) {
     if (!OpenPrintSession()) return memFullErr;
     SetPrintJobName(gPrintSession, "Draftwerk");
     PrintPageSetup page = PageSetupOfHandle(frame->pageFormat);
@@ -643,14 +648,24 @@ OSStatus PrintFrameWithDialog(DocWindowRecord* doc, FrameRecord* frame) {
     ComputePrintPenWidths(doc, frame->scale, &frame->scaleX, &frame->scaleY);
     UpdateFramePaper(frame);
     SetPrintPageRange(&job, 1, std::max<SInt32>(1, CountTiledPages(frame)));
-    OSStatus result = RunPrintDialog(gPrintSession, &job, &page);
-    if (result == noErr) {
+    OSStatus result = noErr;
+    if (withDialog) {
+        result = RunPrintDialog(gPrintSession, &job, &page);
         // The sheet chosen is this print's; the frame keeps the one of its page setup.
-        StoreJobSetup(job, &frame->printSettings);
+        if (result == noErr) StoreJobSetup(job, &frame->printSettings);
+    }
+    if (result == noErr) {
+        const Boolean asked = gNobodyAsked;
+        gNobodyAsked = !withDialog;
         result = PrintPages(doc, frame, job, page);
+        gNobodyAsked = asked;
     }
     ClosePrintSession();
     return result;
+}
+
+OSStatus PrintFrameWithDialog(DocWindowRecord* doc, FrameRecord* frame) {
+    return PrintFrame(doc, frame, true);
 }
 
 namespace {
@@ -664,14 +679,14 @@ void SetPrintFrameChooser(PrintFrameChooser chooser) {
     gFrameChooser = chooser;
 }
 
-OSStatus PrintCurrentPage(DocWindowRecord* doc) {
+OSStatus PrintCurrentPage(DocWindowRecord* doc, Boolean withDialogs) {
     FrameRecord* first = doc->drawing->frames;
     if (first == nullptr) {
         const Str255 empty = {0};
-        ShowErrorAlert(kNoPagesMessage, empty);
+        ShowErrorAlert(kNoPagesMessage, empty, errPrintNoPages);
         return paramErr;
     }
-    if (gFrameChooser != nullptr && !gFrameChooser(doc)) return kPMCancel;
+    if (withDialogs && gFrameChooser != nullptr && !gFrameChooser(doc)) return kPMCancel;
     SInt16& number = PrintCurrentFrame(doc->settings);
     FrameRecord* frame = first;
     for (SInt16 i = 1; frame != nullptr && i < number; ++i)
@@ -680,7 +695,7 @@ OSStatus PrintCurrentPage(DocWindowRecord* doc) {
         number = 1;
         frame = first;
     }
-    return PrintFrameWithDialog(doc, frame);
+    return PrintFrame(doc, frame, withDialogs);
 }
 
 OSStatus PrintAllPages(DocWindowRecord* doc) {

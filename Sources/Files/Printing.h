@@ -9,6 +9,9 @@
 #include <string>
 
 constexpr SInt16 kPrintMessageList = 1402;
+// Why a print that nobody watches printed nothing, as a script's reply says it.
+constexpr OSErr errPrintNoPages = -10140;        // the drawing has no page (frame)
+constexpr OSErr errPrintPageDoesNotFit = -10141; // a person would be asked to reduce it or let margins cut it
 constexpr SInt32 kMaxPrintPages = 9999;
 
 // Device points per millimetre.
@@ -95,14 +98,19 @@ OSStatus PrintPages(DocWindowRecord* doc, FrameRecord* frame, const PrintJobSetu
 // copies, range) are stored back in the frame, its sheet is this print's only. kPMCancel when the
 // dialog is cancelled (nothing printed).
 OSStatus PrintFrameWithDialog(DocWindowRecord* doc, FrameRecord* frame);
+// The same without the dialog, with the frame's own printer and paper, and asking nobody: a page that
+// a person would be asked to let reduce, or to let the printer's margins cut, prints nothing and gives
+// errPrintPageDoesNotFit.
+OSStatus PrintFrame(DocWindowRecord* doc, FrameRecord* frame, Boolean withDialog);
 // Chooses the current frame (the frame list); false when the user cancels. Without a chooser the
 // current frame stands as it is.
 using PrintFrameChooser = Boolean (*)(DocWindowRecord* doc);
 void SetPrintFrameChooser(PrintFrameChooser chooser);
 // The current frame through the print dialog. A drawing without frames gets message 57 and no dialog
-// (paramErr); a current frame number that names no frame becomes 1. kPMCancel when the frame list or
-// the print dialog is cancelled.
-OSStatus PrintCurrentPage(DocWindowRecord* doc);
+// (paramErr, the message recorded for a script as errPrintNoPages); a current frame number that names
+// no frame becomes 1. kPMCancel when the frame list or the print dialog is cancelled. Without dialogs
+// the current frame prints as PrintFrame prints it without its dialog.
+OSStatus PrintCurrentPage(DocWindowRecord* doc, Boolean withDialogs = true);
 // The whole drawing: a frame around the visible elements, printed and removed again on every path.
 // noErr with nothing printed for an empty drawing.
 OSStatus PrintAllPages(DocWindowRecord* doc);

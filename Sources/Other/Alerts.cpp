@@ -21,10 +21,18 @@ constexpr SInt16 kSignsNotKeptMessage = 199; // list 128
 
 Str255 gRecordedText;
 SInt16 gRecordedCode = 0;
+std::vector<RecordedMessage> gRecordedMessages;
+// A reader in trouble may repeat itself: a reply carries no more messages than this.
+constexpr size_t kMostRecordedMessages = 16;
 const unsigned char kEmpty[1] = {0};
 
-// Keeps the first error of a command: later alerts are usually its consequences.
+// Keeps the first error of a command, whose code the reply carries: later alerts are usually its
+// consequences. Every message is kept too, for a reply that tells all a person would have read.
 void RecordAppleEventError(ConstStr255Param text, SInt16 code) {
+    if (gRecordedMessages.size() < kMostRecordedMessages)
+        gRecordedMessages.push_back(
+            RecordedMessage{std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+                            code != 0 ? code : kUncodedScriptError});
     if (gRecordedCode != 0) return;
     gRecordedCode = code != 0 ? code : kUncodedScriptError;
     std::memcpy(gRecordedText, text, text[0] + 1u);
@@ -72,6 +80,7 @@ void BeginAppleEventCommand() {
     AppleEventInProgress = true;
     gRecordedText[0] = 0;
     gRecordedCode = 0;
+    gRecordedMessages.clear();
 }
 
 SInt16 EndAppleEventCommand(SInt16 defaultCode) {
@@ -85,6 +94,10 @@ SInt16 RecordedAppleEventErrorCode() {
 
 void GetRecordedAppleEventErrorText(Str255 text) {
     std::memcpy(text, gRecordedText, gRecordedText[0] + 1u);
+}
+
+const std::vector<RecordedMessage>& RecordedAppleEventMessages() {
+    return gRecordedMessages;
 }
 
 SInt16 ReplaceHash(Str255 message, ConstStr255Param text, SInt16 from) {

@@ -39,6 +39,13 @@ SInt16 EndAppleEventCommand(SInt16 defaultCode);
 // The error recorded by the running (or last) command; code 0 and an empty text when none.
 SInt16 RecordedAppleEventErrorCode();
 void GetRecordedAppleEventErrorText(Str255 text);
+// Every message the running (or last) command recorded, in order: what a person would have been shown
+// one alert after another (the system encoding), each with its code (kUncodedScriptError for none).
+struct RecordedMessage {
+    std::string text;
+    SInt16 code;
+};
+const std::vector<RecordedMessage>& RecordedAppleEventMessages();
 
 // Error message n of list 200 with its first "#" replaced by text (cut to 255), in alert 128; code is
 // the operating-system error behind it, which a scripted command's reply carries.

@@ -11,6 +11,7 @@
 #include "Shell/DocumentWindow.h"
 #include "Platform/FileManager.h"
 #include "Platform/MacRoman.h"
+#include "Platform/PascalBytes.h"
 #include "Platform/ScriptBridge.h"
 #include "Shell/Scripting.h"
 #include "Files/Preferences.h"
@@ -20,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,7 +160,10 @@ void InstallRequiredEventHandlers() {
     AEInstallEventHandler(kCoreEventClass, kAEShowPreferences, HandleShowPreferences, 0);
 }
 
-OSErr HandleShowPreferences(const AppleEvent*, AppleEvent*, long) {
+OSErr HandleShowPreferences(const AppleEvent* event, AppleEvent*, long) {
+    // The dialog is the person's at the screen: a script is answered at once, and the dialog comes up
+    // on the loop's next pass as if the desktop had asked for it.
+    if (event->bridgeCall != 0) return AESendToSelf(kCoreEventClass, kAEShowPreferences, {});
     PreferencesDialog(nullptr);
     return noErr;
 }
@@ -171,48 +176,81 @@ namespace {
 
 OSErr gLastPrintDocumentsResult = noErr;
 
-// Opens one file of the event; its failure is recorded (not shown) and its real cause returned.
-OSErr OpenOneDocument(const std::string& path, DocWindowRecord** opened = nullptr) {
+// A call of a script that waits for its reply: nobody is there to be shown or asked anything.
+Boolean FromScript(const AppleEvent* event) {
+    return event->bridgeCall != 0;
+}
+
+// What opening one file came to: its code, the drawing when one opened, and what the person would
+// have been shown (the system encoding).
+struct OpenOutcome {
+    OSErr code = noErr;
+    DocWindowRecord* doc = nullptr;
+    std::vector<std::string> told;
+};
+
+// An open that drew the file but told something of it: cut off or damaged where a message says so,
+// else it left out what it could not take.
+OSErr ReadReportCode(const std::vector<RecordedMessage>& told) {
+    if (told.empty()) return noErr;
+    for (const RecordedMessage& m : told)
+        if (m.code == errOpenUnreadable) return errOpenUnreadable;
+    return errOpenIncomplete;
+}
+
+// Opens one file of the event; what it says is recorded (not shown) and its real cause returned.
+OpenOutcome OpenOneDocument(const std::string& path) {
+    OpenOutcome outcome;
     BeginAppleEventCommand();
     FSRef file;
     OSErr err = FSMakeRef(path.c_str(), &file);
     if (err != noErr) {
         ShowOSErrorAlert(err);
-        return EndAppleEventCommand(err);
-    }
-    DocWindowRecord* doc = nullptr;
-    if (OpenDocumentFile(&doc, &file)) {
-        CancelPendingCommand(doc);
-        if (opened != nullptr) *opened = doc;
+        outcome.code = EndAppleEventCommand(err);
+    } else if (OpenDocumentFile(&outcome.doc, &file)) {
+        CancelPendingCommand(outcome.doc);
+        outcome.code = ReadReportCode(RecordedAppleEventMessages());
         EndAppleEventCommand(noErr);
-        return noErr;
+    } else {
+        outcome.doc = nullptr;
+        const OSErr recorded = RecordedAppleEventErrorCode();
+        EndAppleEventCommand(noErr);
+        // No message at all: the user declined something on the way (the name question).
+        // A reader's message that has no code of its own says why the file could not be read.
+        outcome.code = recorded == 0                     ? OSErr(userCanceledErr)
+                       : recorded == kUncodedScriptError ? errOpenUnreadable
+                                                         : recorded;
     }
-    // No message at all: the user declined something on the way (the name question).
-    const OSErr recorded = RecordedAppleEventErrorCode();
-    EndAppleEventCommand(noErr);
-    if (recorded == 0) return userCanceledErr;
-    // A reader's message that has no code of its own says why the file could not be read.
-    return recorded == kUncodedScriptError ? errOpenUnreadable : recorded;
+    for (const RecordedMessage& m : RecordedAppleEventMessages())
+        outcome.told.push_back(m.text);
+    return outcome;
 }
 
 // The files of an event from the desktop or the command line: nobody reads the reply, so the user sees
-// what the open said (a failure, or what a read left out) as the Open panel shows it, naming the file
-// when the message does not. A script that waits for the reply is shown nothing: the code tells it.
-void ShowOpenMessage(const AppleEvent* event, const std::string& path) {
-    if (event->bridgeCall != 0) return;
-    Str255 text, name;
-    GetRecordedAppleEventErrorText(text);
-    if (text[0] == 0) return;
+// what the open said as the Open panel shows it (a failure, or all a read told of what it left out),
+// naming the file when the message does not. A script that waits for the reply is shown nothing: the
+// code tells it.
+void ShowOpenMessages(const AppleEvent* event, const std::string& path, const OpenOutcome& outcome) {
+    if (FromScript(event)) return;
     const size_t slash = path.rfind('/');
-    UTF8ToPStr(slash == std::string::npos ? path : path.substr(slash + 1), name, 255);
-    if (name[0] != 0 && FindPStr(name, text) == 0) {
-        Str255 named;
-        CopyPStr(named, sizeof named, name);
-        AppendCStr(named, sizeof named, ": ");
-        AppendPStr(named, sizeof named, text);
-        CopyPStr(text, sizeof text, named);
+    const std::string leaf = UTF8ToMacRoman(slash == std::string::npos ? path : path.substr(slash + 1));
+    for (const std::string& said : outcome.told) {
+        std::string shown = said;
+        if (!leaf.empty() && said.find(leaf) == std::string::npos) shown = leaf + ": " + said;
+        Str255 text;
+        BytesToPStr(shown, text);
+        ShowErrorText(text);
+        // Of a file that did not open, the first message says why; the rest follow from it.
+        if (outcome.doc == nullptr) break;
     }
-    ShowErrorText(text);
+}
+
+// What a person would have read of a drawing that opened with less than its file holds, for the reply.
+AEDesc ToldTexts(const OpenOutcome& outcome) {
+    AEDesc texts = AEMakeList();
+    for (const std::string& said : outcome.told)
+        AEPutDesc(&texts, AEMakeText(MacRomanToUTF8(said), typeUnicodeText));
+    return texts;
 }
 
 // Files that arrive by an Apple event are opened in automatic format, whatever the Open panel was
@@ -229,19 +267,38 @@ class AutomaticOpenFormat {
     UInt32 saved_;
 };
 
+// A print that nobody watches: no page list and no print dialog, the current page on its own printer
+// and paper; what a person would have been told becomes the answer.
+OSErr PrintForScript(DocWindowRecord* doc) {
+    BeginAppleEventCommand();
+    const OSStatus printed = PrintCurrentPage(doc, false);
+    const OSErr recorded = EndAppleEventCommand(noErr);
+    if (printed == noErr) return noErr;
+    // Stopped with Command-period by someone at the screen.
+    if (printed == kPMCancel) return userCanceledErr;
+    // A message with no code of its own: what it recorded says why.
+    if (printed == paramErr && recorded != noErr) return recorded;
+    return OSErr(printed);
+}
+
 } // namespace
 
-OSErr HandleOpenDocuments(const AppleEvent* event, AppleEvent*, long) {
+OSErr HandleOpenDocuments(const AppleEvent* event, AppleEvent* reply, long) {
     AutomaticOpenFormat automatic;
     OSErr code = noErr;
     for (const std::string& path : event->files) {
-        OSErr err = OpenOneDocument(path);
-        ShowOpenMessage(event, path);
-        if (err == noErr || (err == userCanceledErr && event->bridgeCall == 0)) continue;
+        const OpenOutcome outcome = OpenOneDocument(path);
+        ShowOpenMessages(event, path, outcome);
+        OSErr err = outcome.code;
+        if (err == noErr || (err == userCanceledErr && !FromScript(event))) continue;
         // A script is asked nothing, so it declined nothing: a file that did not open, saying nothing.
         if (err == userCanceledErr) err = kUncodedScriptError;
-        // The reply keeps the first failure: a file that opens later does not make it a success.
-        if (code == noErr) code = err;
+        // The reply keeps the first file not opened whole: a file that opens later does not make it a
+        // success. Of a drawing opened in part it carries what the person would have read.
+        if (code != noErr) continue;
+        code = err;
+        if (outcome.doc != nullptr && reply != nullptr)
+            AEPutParamDesc(reply, keyDirectObject, ToldTexts(outcome));
     }
     return code;
 }
@@ -250,16 +307,25 @@ OSErr HandlePrintDocuments(const AppleEvent* event, AppleEvent*, long) {
     AutomaticOpenFormat automatic;
     OSErr code = noErr;
     for (const std::string& path : event->files) {
-        DocWindowRecord* doc = nullptr;
-        OSErr err = OpenOneDocument(path, &doc);
-        if (err == noErr && doc != nullptr) {
-            // Messages of the printing itself are shown: whoever asked for it waits for the sheets.
-            OSStatus printed = PrintCurrentPage(doc);
-            if (printed != noErr && printed != kPMCancel) err = OSErr(printed);
+        const OpenOutcome outcome = OpenOneDocument(path);
+        OSErr err = outcome.code;
+        // What the read left out is told before the drawing prints as it was read.
+        ShowOpenMessages(event, path, outcome);
+        if (outcome.doc != nullptr) {
+            OSErr printed = noErr;
+            if (FromScript(event)) {
+                printed = PrintForScript(outcome.doc);
+            } else {
+                // Messages of the printing itself are shown: whoever asked for it waits for the sheets.
+                const OSStatus status = PrintCurrentPage(outcome.doc);
+                if (status != noErr && status != kPMCancel) printed = OSErr(status);
+            }
+            // A print that failed says more than a drawing opened in part, which printed as it was read.
+            if (printed != noErr) err = printed;
             // Opened only to be printed: nothing of it is kept, even when printing was cancelled.
-            CloseDocumentWindow(doc, false, false, false);
-        } else {
-            ShowOpenMessage(event, path);
+            CloseDocumentWindow(outcome.doc, false, false, false);
+        } else if (err == userCanceledErr && FromScript(event)) {
+            err = kUncodedScriptError;
         }
         if (code == noErr && err != userCanceledErr) code = err;
     }
@@ -271,7 +337,25 @@ OSErr LastPrintDocumentsResult() {
     return gLastPrintDocumentsResult;
 }
 
-OSErr HandleQuitApp(const AppleEvent*, AppleEvent*, long) {
+OSErr HandleQuitApp(const AppleEvent* event, AppleEvent* reply, long) {
+    if (FromScript(event)) {
+        // Nobody is there to say whether changes are saved: a script hears which drawings hold
+        // changes, all of them stay open, and it saves or closes them before it quits.
+        AEDesc unsaved = AEMakeList();
+        for (DocWindowRecord* doc = OpenDocumentList; doc != nullptr; doc = doc->next)
+            if (doc->window != nullptr && doc->drawing->changed)
+                AEPutDesc(&unsaved, AEMakeText(ScriptWindowName(doc), typeUnicodeText));
+        if (!unsaved.items.empty()) {
+            if (reply != nullptr) AEPutParamDesc(reply, keyDirectObject, unsaved);
+            return errScriptUnsavedChanges;
+        }
+        // Nothing left to ask about; whatever would still be said is recorded, not shown.
+        BeginAppleEventCommand();
+        CloseAllDocuments(true);
+        const OSErr recorded = EndAppleEventCommand(noErr);
+        if (QuitFlag) return noErr;
+        return recorded != noErr ? recorded : OSErr(kUncodedScriptError);
+    }
     CloseAllDocuments(true);
     // A quit the user cancelled at one of the documents answers so.
     return QuitFlag ? OSErr(noErr) : OSErr(userCanceledErr);

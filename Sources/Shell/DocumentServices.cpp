@@ -50,7 +50,8 @@ Boolean NewDrawing(DocWindowRecord** out) {
     RelayoutDocumentWindow(doc);
     CancelPendingCommand(doc);
     doc->drawing->lastTimedSaveTicks = TickCount();
-    if (GeneralPrefs.titleBlockForNewDrawings) TitleBlockDialog(doc);
+    // A window a script makes is filled in by the script: nobody is there for the dialog.
+    if (GeneralPrefs.titleBlockForNewDrawings && !ScriptAwaitsReply) TitleBlockDialog(doc);
     *out = doc;
     return true;
 }

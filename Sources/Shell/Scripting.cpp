@@ -849,9 +849,18 @@ AEDesc WindowSpecifierByName(DocWindowRecord* doc) {
 SInt16 CloseFrontDocumentFromScript(DocWindowRecord* doc, Boolean save) {
     ScriptedCommand command;
     BringWindowDocumentToFront(doc);
-    if (save && !doc->drawing->hasFile) return command.End(-1);
+    DrawingRecord* d = doc->drawing;
+    if (d->symbolBeingEdited) return command.End(errScriptSymbolOpen);
+    const Boolean symbolWindow = d->symbolParent != nullptr;
+    // Saved where it has a place to go: its file, or for a symbol window the drawing it came from.
+    if (save && !symbolWindow && !d->hasFile) return command.End(errScriptNoOwnFile);
+    if (symbolWindow && d->changed) {
+        if (save && !SaveDocumentForClose(doc)) return command.End(kUncodedScriptError);
+        // Nobody is asked whether to write it back: what was not saved is dropped.
+        MarkDocumentClean(doc);
+    }
     const Boolean closed = CloseDocumentWindow(doc, false, false, save) != 0;
-    return command.End(closed ? 0 : -1);
+    return command.End(closed ? 0 : kUncodedScriptError);
 }
 
 SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 format, Boolean keepOld) {

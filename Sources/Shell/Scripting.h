@@ -25,6 +25,9 @@ constexpr OSErr errScriptNoPDFArea = -10110;     // a PDF save of a drawing with
 constexpr OSErr errScriptOwnFile = -10111;       // a copy or an export over the drawing's own file
 constexpr OSErr errScriptNoHPGLArea = -10112;    // an HPGL save of a drawing without an HPGL area
 constexpr OSErr errScriptBeyondReach = -10113;   // an HPGL file written without what the plotter cannot reach
+constexpr OSErr errScriptNoOwnFile = -10114;     // a close with save of a drawing that has no file of its own
+constexpr OSErr errScriptSymbolOpen = -10115; // a close of a drawing whose symbol is open in a symbol window
+constexpr OSErr errScriptUnsavedChanges = -10130; // a quit while drawings hold changes: they stay open
 
 // Installs the handlers, the object accessors and the coercions (from the loop's start-up).
 OSErr InstallAppleEventHandlers();
@@ -50,8 +53,10 @@ OSErr WindowDocumentFSSpec(DocWindowRecord* doc, FSRef* file);
 // The title a script sees and names the window by (UTF-8).
 std::string ScriptWindowName(DocWindowRecord* doc);
 
-// Closes the document, saving it first with save (a document without a file then stays open): 0
-// closed, -1 open, else the error a message recorded.
+// Closes the document asking nobody: with save it is saved first (a symbol window written back into
+// its drawing), else its changes are dropped. 0 when it closed; it stays open with errScriptNoOwnFile
+// for a save of a drawing that has no file of its own, errScriptSymbolOpen while one of its symbols is
+// open in a symbol window, else the error a message recorded (kUncodedScriptError without one).
 SInt16 CloseFrontDocumentFromScript(DocWindowRecord* doc, Boolean save);
 // Writes the document in the format ("veve", ".dxf", ".hpg", ".igs", "PDF ") to the file, asking
 // nobody anything (a DXF export repairs invalid coordinates as it would after the user's yes). Only

@@ -4859,6 +4859,88 @@ def scenario_batch_of_opens_over_session_bus(tier):
         stop_session_bus(daemon)
 
 
+def scenario_scripted_opens_and_quit_tell_what_happened(tier):
+    """A script over the session bus opens a DXF file cut off after 40,000 bytes, a survey list with
+    records it cannot use and an STL file without triangles: each call is answered within seconds with
+    its own code and the sentences a person would have read, no alert coming up, and each drawing stays
+    open with what could be read. A scripted quit with those imported drawings open is answered within
+    10 s with a code naming them; the program still answers and keeps them all. Ctrl+Q still asks about
+    them; the script closes them and quits, and the program ends."""
+    folder = os.path.join(tier.scratch, "sq-bus")
+    os.mkdir(folder, 0o700)
+    daemon, address = private_session_bus(folder)
+    try:
+        pairs = [(0, "SECTION"), (2, "ENTITIES")]
+        for i in range(3000):
+            pairs += [(0, "LINE"), (8, "0"), (10, i), (20, 0), (11, i), (21, 50)]
+        whole = os.path.join(folder, "whole.dxf")
+        write_dxf(whole, pairs + [(0, "ENDSEC"), (0, "EOF")])
+        cut = os.path.join(folder, "Cut.dxf")
+        with open(whole, "rb") as f, open(cut, "wb") as out:
+            out.write(f.read()[:40000])
+        survey = os.path.join(folder, "Site.txt")
+        with open(survey, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write(survey_record("101", "", "3500000.500", "5800000.250", "") + "\n")
+            f.write(survey_record("102", "", "3ABC388.114", "5800010.000", "") + "\n")
+            f.write(survey_record("103", "", "3500020.000", "5800020.000", "abc") + "\n")
+            f.write(survey_record("104", "", "3500030.000", "5800030.000", "") + "\n")
+        stl = os.path.join(folder, "Empty.stl")
+        with open(stl, "wb") as f:
+            f.write(b"made by the test".ljust(80, b" ") + bytes(4))
+
+        program = Program(tier, "sq-script", extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
+        program.wait_window("the application window", program.application_window)
+        wait_for_bus_name(program)
+
+        def send(event_class, event_id, parameters):
+            # Within 10 s: a call that waited for a person would run into this limit.
+            return bus_send(program, event_class, event_id, parameters, timeout=10)
+
+        for path, code, said in ((cut, -10122, "ends before its end mark"),
+                                 (survey, -10123, "could not be imported"),
+                                 (stl, -10123, "holds nothing that could be drawn")):
+            reply = send("aevt", "odoc", "{'----': <['" + path + "']>}")
+            check(reply.startswith(f"({code}, <[<'") and said in reply,
+                  f"opening {os.path.basename(path)} answered {reply}, not {code} with what was left out")
+        docs = program.wait_window("three drawings", lambda: len(program.documents()) == 3 and program.documents())
+        program.wait_idle(0.5)
+        check(not program.alerts(), "an alert came up after the opens")
+
+        reply = send("aevt", "quit", "@a{sv} {}")
+        check(reply == "(-10130, <[<'Cut.dxf'>, <'Site.txt'>, <'Empty.stl'>]>)",
+              f"the scripted quit answered {reply}, not the code naming the three changed drawings")
+        check(send("core", "cnte", "{'kocl': <('type', <'cwin'>)>}") == "(0, <3>)",
+              "after the quit the program does not answer, or lost a drawing")
+        program.wait_idle(0.5)
+        check(not program.alerts(), "the scripted quit left a question on the screen")
+        check(sorted(program.documents()) == sorted(docs), "a drawing window went with the scripted quit")
+
+        # Ctrl+Q is the person's quit: it asks, and Escape keeps everything.
+        program.wait_window("a window of the program to take the keys",
+                            lambda: program.desk.active() in [w for w, _ in program.windows()])
+        program.desk.key("ctrl+q")
+        program.wait_window("the save question of Ctrl+Q", program.alerts)
+        program.desk.key("Escape")
+        program.wait_window("the question to go", lambda: not program.alerts())
+        check(len(program.documents()) == 3, "Escape at the save question closed a drawing")
+
+        window = ("('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
+                  "'form': <('enum', <'indx'>)>, 'seld': <1>}>)")
+        for _ in range(3):
+            check(send("core", "clos", "{'----': <" + window + ">}").startswith("(0,"), "closing failed")
+        check(send("aevt", "quit", "@a{sv} {}").startswith("(0,"), "the scripted quit of no changes failed")
+        try:
+            status = program.process.wait(scaled(15))
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after the scripted quit")
+        check(status == 0, f"the program ended with status {status}")
+        program.kill()
+        program.tier.running.remove(program)
+        check(program.stderr() == "", f"standard error of the run: {program.stderr()!r}")
+    finally:
+        stop_session_bus(daemon)
+
+
 def utf8_title(desk, window):
     """The window's title as the window manager shows it (_NET_WM_NAME), decoded from xprop's escapes."""
     out = desk.x("xprop", "-id", hex(window), "_NET_WM_NAME")
@@ -5234,6 +5316,8 @@ SCENARIOS = [
      scenario_lists_name_what_they_skip, False),
     ("OB a batch of opens over the session bus: each file answered at once with its own code, nobody asked",
      scenario_batch_of_opens_over_session_bus, False),
+    ("SQ scripted opens read in part and a scripted quit with imported drawings answer at once and ask nobody",
+     scenario_scripted_opens_and_quit_tell_what_happened, False),
     ("UN unreadable coordinates refused, a label with m\u00b2 and an emoji pasted whole, a file name with an emoji "
      "in the title with the changed mark before it and in Quit's question", scenario_signs_and_names_as_typed, False),
     ("FK the drawing in front takes the keys and the palettes, however it came there",

@@ -970,6 +970,36 @@ TEST_F(PrintToCups, AJobIsNamedForItsDrawingAndPage) {
     EXPECT_EQ(named, (std::vector<std::string>{"House", "House (Page 1)"}));
 }
 
+// Without its dialog (a script's print) a frame prints every sheet on its own printer, whatever range
+// was printed last; a page a person would be asked about prints nothing, says why and asks nobody.
+TEST_F(PrintToCups, WithoutItsDialogAFramePrintsOnItsOwnPrinterAndAsksNobody) {
+    int dialogs = 0;
+    SetPrintDialogResponder([&](PrintJobSetup*, PrintPageSetup*) {
+        ++dialogs;
+        return kPMCancel;
+    });
+    PrintSettingsData settings = DefaultPrintSettings();
+    CStrToPStr(settings.printerName, sizeof settings.printerName, "DraftwerkPDF");
+    settings.firstPage = settings.lastPage = 2;
+    FrameRecord* wall = Frame(0, 0, 2.5 * 559, 806, "West wall");
+    wall->printSettings = NewPrintSettingsHandle(settings);
+    LineAcross(doc, 0, 2.5 * 559, 400);
+    ASSERT_EQ(PrintFrame(doc, wall, false), noErr);
+    ASSERT_TRUE(cupsd->WaitForCompletedJobs(1, 30)) << cupsd->LogTail();
+    ASSERT_EQ(cupsd->ReceivedDocuments().size(), 1u);
+    EXPECT_EQ(PageTexts(cupsd->ReceivedDocuments()[0]).size(), 3u);
+
+    FrameRecord* a4 = Frame(0, 0, 210, 297, "Ground floor");
+    a4->scale = 1; // its sheet's size
+    a4->printSettings = NewPrintSettingsHandle(settings);
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 0, 0, 210, 297, false); // its ends in the printer's margins
+    EXPECT_EQ(PrintFrame(doc, a4, false), errPrintPageDoesNotFit);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts()[0].params[0];
+    EXPECT_EQ(cupsd->Jobs().size(), 1u);
+}
+
 // No job is made where the printer is missing or takes none, and the alert says why.
 TEST_F(PrintToCups, APrinterMissingOrClosedGivesItsMessageAndNoJob) {
     struct Case {

@@ -4,6 +4,7 @@
 #include "../Exchange/IgesTestFile.h"
 #include "ShellTestSupport.h"
 
+#include "Files/FileCommands.h"
 #include "Files/OpenSaveDispatch.h"
 #include "Files/Preferences.h"
 #include "Interface/MenuItemsById.h"
@@ -134,7 +135,7 @@ TEST_F(OpeningFilesTest, FilesFromTheCommandLineTellWhatTheReadLeftOut) {
     event.eventID = kAEOpenDocuments;
     event.files = {Write("Skipped.plt", "IN;SP1;PD400,0;BZ1,2,3,4,5,6;")};
     ClearRecordedAlerts();
-    EXPECT_EQ(HandleOpenDocuments(&event, &reply, 0), noErr);
+    EXPECT_EQ(HandleOpenDocuments(&event, &reply, 0), errOpenIncomplete);
     ASSERT_NE(OpenDocumentList, nullptr);
     ASSERT_EQ(RecordedAlerts().size(), 1u);
     EXPECT_EQ(RecordedAlerts()[0].params[0],

@@ -330,6 +330,30 @@ TEST_F(ShellTest, ScriptedOpensAnswerEachFileAndAskNobody) {
     chmod(secret.c_str(), 0644);
 }
 
+// Over the bus as a script sees it: an open read in part answers its code with the sentences a
+// person would have read, and a quit with a changed drawing names it, at once, and quits nothing.
+TEST_F(ShellTest, ScriptedRepliesSayWhatWasLeftOutAndWhatStillHoldsChanges) {
+    const std::string folder = MakeTestFolder("script_told");
+    PrivateBus bus(folder + "/bus");
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/bus/address.txt");
+    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+    std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 50; ++i)
+        dxf +=
+            "0\nLINE\n8\n0\n10\n0\n20\n" + std::to_string(i) + "\n11\n100\n21\n" + std::to_string(i) + "\n";
+    std::ofstream(folder + "/Cut.dxf", std::ios::binary) << dxf.substr(0, dxf.size() / 2);
+    std::string out;
+    ASSERT_EQ(RunOutside(Call("aevt", "odoc", "{'----': <'" + folder + "/Cut.dxf'>}"), &out, folder), 0)
+        << out;
+    EXPECT_EQ(out,
+              "(-10122, <[<'The file \"Cut.dxf\" ends before its end mark; what was read up to there has "
+              "been kept.'>]>)\n");
+    ASSERT_EQ(RunOutside(Call("aevt", "quit", "@a{sv} {}"), &out, folder), 0) << out;
+    EXPECT_EQ(out, "(-10130, <[<'Cut.dxf'>]>)\n");
+    EXPECT_FALSE(QuitFlag);
+    EXPECT_EQ(CountDocumentWindows(), 1);
+}
+
 // The call as a user other than the program's makes it.
 std::vector<std::string> AsAnotherUser(std::vector<std::string> command) {
     command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});

@@ -576,7 +576,7 @@ TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {
     // Saving needs a file: the drawing stays open, and alerts are on again after the early way out.
     EXPECT_EQ(
         Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}, {FOUR_CHAR("svCp"), AEMakeBoolean(true)}}).err,
-        -1);
+        errScriptNoOwnFile);
     EXPECT_EQ(OpenDocumentList, untitled);
     EXPECT_FALSE(AppleEventInProgress);
     ClearRecordedAlerts();
