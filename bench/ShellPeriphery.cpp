@@ -33,13 +33,15 @@ void ArrangeWindows(benchmark::State& state) {
 }
 
 void ArrangeLayoutOnly(benchmark::State& state) {
-    const std::vector<Rect> screens = {Rect{0, 0, 1080, 1920}, Rect{0, 1920, 1440, 4480}};
+    const std::vector<ArrangeScreen> screens = {{Rect{0, 0, 1080, 1920}, Rect{0, 0, 1050, 1920}},
+                                                {Rect{0, 1920, 1440, 4480}, Rect{0, 1920, 1440, 4480}}};
+    const Rect frame{52, 1, 1, 1};
     std::vector<Rect> windows;
     for (int i = 0; i < 50; ++i)
         windows.push_back(Rect{SInt16(100 + i), SInt16(i % 2 ? 2000 + i : 100 + i), SInt16(700 + i),
                                SInt16(i % 2 ? 2800 + i : 900 + i)});
     for (auto _ : state)
-        benchmark::DoNotOptimize(ArrangeWindowRects(screens, windows, ArrangeMode::grid));
+        benchmark::DoNotOptimize(ArrangeWindowRects(screens, frame, windows, ArrangeMode::grid));
     state.SetLabel("goal: under 100 ms");
 }
 

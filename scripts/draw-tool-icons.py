@@ -2,8 +2,9 @@
 """Draws the tool palette's pictograms as 32 x 32 PNG files in Resources/: for every tool of the
 twelve groups its button (cicn_<1000 + 2 x row>.png, row = group x 12 + tool) and the same button
 pressed (the next number), the group buttons of the pop-up's group mode (10000 + 2 x group and the
-next number) and the empty cell (20000). Each group has its picture; the tool's number stands in
-small digits in the corner. Plain pixel drawings; run again after changing one."""
+next number) and the empty cell (20000), each also at twice the size ("name@2x.png"). Each group has
+its picture; the tool's number stands in small digits in the corner. Plain pixel drawings at their size,
+smooth slants and curves at twice it (see draw-status-icons.py); run again after changing one."""
 import importlib.util
 import os
 import sys
@@ -35,8 +36,8 @@ def digits(icon, x, y, text, colour):
                     icon.set(x + 4 * k + col, y + row, colour)
 
 
-def face(pressed):
-    i = Icon(32, 32)
+def face(pressed, scale=1):
+    i = Icon(32, 32, scale=scale)
     i.rect(0, 0, 31, 31, GREY, PRESSED if pressed else FACE)
     light, dark = (GREY, WHITE) if pressed else (WHITE, GREY)
     i.line(1, 1, 30, 1, light)
@@ -54,11 +55,7 @@ def picture(i, group):
     elif group == 1:  # circles
         i.circle(16, 13, 8, BLACK)
     elif group == 2:  # arcs
-        for x in range(32):
-            for y in range(32):
-                d = ((x - 16) ** 2 + (y - 19) ** 2) ** 0.5
-                if abs(d - 10) < 0.6 and y <= 19:
-                    i.set(x, y, BLACK)
+        i.circle(16, 19, 10, BLACK, keep=lambda x, y: y <= 19)
     elif group == 3:  # texts
         i.rect(9, 5, 22, 7, BLACK, BLACK)
         i.rect(15, 5, 16, 22, BLACK, BLACK)
@@ -75,8 +72,11 @@ def picture(i, group):
         i.line(12, 16, 22, 5, BLACK)
         i.line(19, 16, 9, 5, BLACK)
     elif group == 6:  # select and transform
-        for y in range(14):
-            i.line(9, 4 + y, 9 + min(y, 8), 4 + y, BLACK)
+        if i.scale == 1:
+            for y in range(14):
+                i.line(9, 4 + y, 9 + min(y, 8), 4 + y, BLACK)
+        else:
+            i.polygon([(9, 4), (18, 13), (18, 18), (9, 18)], BLACK)
         i.line(13, 15, 17, 22, BLACK)
         i.line(14, 15, 18, 22, BLACK)
     elif group == 7:  # attributes and information
@@ -91,10 +91,9 @@ def picture(i, group):
     elif group == 9:  # areas
         i.rect(6, 5, 25, 21, BLACK)
         for k in range(-20, 20, 4):
-            for x in range(7, 25):
-                y = x + k
-                if 6 <= y <= 20:
-                    i.set(x, y, GREY)
+            xs = [x for x in range(7, 25) if 6 <= x + k <= 20]
+            if xs:
+                i.line(xs[0], xs[0] + k, xs[-1], xs[-1] + k, GREY)
     elif group == 10:  # point lists and polylines
         pts = [(5, 20), (11, 7), (17, 17), (22, 6), (27, 14)]
         for a, b in zip(pts, pts[1:]):
@@ -110,17 +109,20 @@ def picture(i, group):
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Resources")
-    icons = {20000: face(False)}
+    icons = {20000: lambda k: face(False, k)}
     for group, count in enumerate(TOOLS_PER_GROUP):
         for pressed in (False, True):
-            icons[10000 + 2 * group + pressed] = picture(face(pressed), group)
+            icons[10000 + 2 * group + pressed] = lambda k, g=group, p=pressed: picture(face(p, k), g)
             for tool in range(count):
-                i = picture(face(pressed), group)
-                digits(i, 4, 24, str(tool + 1), BLUE if pressed else BLACK)
-                icons[1000 + 2 * (group * 12 + tool) + pressed] = i
-    for number, icon in icons.items():
-        with open(os.path.join(out, "cicn_%d.png" % number), "wb") as f:
-            f.write(icon.png())
+                icons[1000 + 2 * (group * 12 + tool) + pressed] = lambda k, g=group, t=tool, p=pressed: button(g, t, p, k)
+    for number, icon_of in icons.items():
+        status_icons.save(out, "cicn_%d" % number, icon_of)
+
+
+def button(group, tool, pressed, scale):
+    i = picture(face(pressed, scale), group)
+    digits(i, 4, 24, str(tool + 1), BLUE if pressed else BLACK)
+    return i
 
 
 if __name__ == "__main__":

@@ -42,6 +42,7 @@ OpaqueGrafPort::OpaqueGrafPort(SInt16 width, SInt16 height, SInt16 depth_)
 }
 
 OpaqueGrafPort::~OpaqueGrafPort() {
+    DropSharpPatches(this);
     PlatformSettlePortStrokes(this);
     gPorts.erase(this);
     if (gCurrent == this) gCurrent = nullptr;

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,64 @@ QFont PortFont(GrafPtr port) {
     if (gDesktopFontScale != 1.0)
         font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * gDesktopFontScale))));
     return font;
+}
+
+// The bounding box of the mask's set pixels (alpha >= 128); empty when none is set.
+QRect InkBounds(const QImage& mask) {
+    int left = mask.width(), right = -1, top = mask.height(), bottom = -1;
+    for (int y = 0; y < mask.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < mask.width(); ++x)
+            if (qAlpha(row[x]) >= 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage TextMask(const QSize& size, const QFont& font, const QPointF& baseline, const QString& text,
+                double ratio) {
+    QImage mask(std::max(1, int(std::ceil(size.width() * ratio))),
+                std::max(1, int(std::ceil(size.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(ratio);
+    mask.fill(Qt::transparent);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(baseline, text);
+    return mask;
+}
+
+// The text drawn again at the device's resolution over `below` (the port's pixels of `place` before the
+// glyphs), its ink laid over the port's: the same left and right edges, the same baseline.
+QImage SharpText(const QImage& mask, const QRect& ink, const QPoint& origin, const QRect& place,
+                 const QImage& below, const QFont& font, const QPointF& baseline, const QString& text,
+                 const QColor& colour, double ratio) {
+    QImage glyphs = TextMask(mask.size(), font, baseline, text, ratio);
+    glyphs.setDevicePixelRatio(1);
+    const QRect sharpInk = InkBounds(glyphs);
+    if (sharpInk.isEmpty()) return QImage();
+    {
+        QPainter p(&glyphs);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(glyphs.rect(), colour);
+    }
+    QImage sharp = NewSharpImage(place.size(), ratio, below);
+    QPainter p(&sharp);
+    const double wide = ink.width() * ratio;
+    p.translate((origin.x() + ink.left() - place.left()) * ratio, (origin.y() - place.top()) * ratio);
+    // Hinting at another size can make the text a device pixel or two wider or narrower.
+    if (std::abs(wide - sharpInk.width()) > 1) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.scale(wide / sharpInk.width(), 1);
+    }
+    p.drawImage(QPointF(-sharpInk.left(), 0), glyphs);
+    return sharp;
 }
 
 void DrawQString(const QString& text) {
@@ -43,18 +102,28 @@ void DrawQString(const QString& text) {
         PaintShape(port, RegionOfRect(box), *GetQDGlobalsBlack(&black), patCopy, port->bgColour,
                    port->bgColour);
     }
-    QImage mask(advance + 2 * pad, ascent + descent + 1, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setFont(font);
-        p.setPen(Qt::black);
-        p.drawText(QPoint(pad, ascent), text);
-    }
+    const QPointF baseline(pad, ascent);
+    const QImage mask = TextMask(QSize(advance + 2 * pad, ascent + descent + 1), font, baseline, text, 1);
     SInt16 mode = port->txMode == srcCopy ? SInt16(srcOr) : port->txMode;
+    // Text or-ed in one colour gets a sharp copy where the ink is not cut by the clip into pieces.
+    const double ratio = mode == srcOr ? PortSharpness(port) : 1.0;
+    QRect ink, place;
+    QImage below;
+    if (ratio > 1) {
+        ink = InkBounds(mask);
+        const QRegion drawn = PortDrawableRegion(port).intersected(ink.translated(origin));
+        if (drawn.rectCount() == 1) {
+            place = drawn.boundingRect().translated(-port->portRect.left, -port->portRect.top);
+            below = PlatformPortImage(port).copy(place);
+        }
+    }
     PaintMask(port, mask, origin, mode, port->fgColour, port->bgColour);
+    if (!below.isNull()) {
+        const QPoint at = origin - QPoint(port->portRect.left, port->portRect.top);
+        QImage sharp = SharpText(mask, ink, at, place, below, font, baseline, text,
+                                 QColor::fromRgb(PortPixel(port, port->fgColour)), ratio);
+        if (!sharp.isNull()) AddSharpPatch(port, place, std::move(sharp));
+    }
     port->penLoc.h = SInt16(port->penLoc.h + advance);
 }
 

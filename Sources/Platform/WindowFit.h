@@ -10,6 +10,8 @@ struct OpaqueControlRef;
 // left, bottom, right), measured on a framed window, else a common title bar and border; zero
 // offscreen.
 void GetFloatingWindowFrameExtents(Rect* extents);
+// The same around a document window's content: its frame and the menu bar it carries.
+void GetDocumentWindowFrameExtents(Rect* extents);
 
 // False when the control's text (static text, check box, radio button, button) does not fit its
 // rectangle in the font it is shown in: a label cut short or wrapped onto a hidden line.

@@ -2,7 +2,7 @@
 // which only shows the port's image. It reports the window manager's moves, resizes, activation and
 // close requests to the window records; it reads no mouse or key input (QtInput.cpp does).
 #include "Platform/PlatformApp.h"
-#include "Platform/PlatformWindowInternal.h"
+#include "Platform/QuickDrawInternal.h"
 
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -56,6 +56,7 @@ class PortView : public QWidget {
         const QImage& image = PlatformPortImage(window_->port.get());
         p.fillRect(e->rect(), Qt::white);
         p.drawImage(e->rect().topLeft(), image, e->rect());
+        if (devicePixelRatioF() > 1) PaintSharpPatches(window_->port.get(), p, e->rect());
     }
 
   private:

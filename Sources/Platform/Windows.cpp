@@ -919,6 +919,16 @@ OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* bounds) {
     return noErr;
 }
 
+void GetDeviceWorkArea(GDHandle device, Rect* area) {
+    if (!area) return;
+    QScreen* s = ScreenOf(device);
+    *area = s ? ScreenRect(s, true) : kHeadlessScreen;
+}
+
+void GetDocumentWindowFrameExtents(Rect* extents) {
+    if (extents) *extents = PlatformHasApplication() ? HostDecorationExtents() : Rect{0, 0, 0, 0};
+}
+
 void GetFloatingWindowFrameExtents(Rect* extents) {
     if (extents) *extents = HostFrameExtents(kFloatingWindowClass);
 }

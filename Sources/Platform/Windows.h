@@ -193,6 +193,8 @@ GDHandle GetNextDevice(GDHandle device);
 void GetDeviceBounds(GDHandle device, Rect* bounds);
 // What windows may cover: the screen less panels and docks.
 OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* bounds);
+// The work area the window manager announces for the screen, frames included (global coordinates).
+void GetDeviceWorkArea(GDHandle device, Rect* area);
 // Menus live in the windows, so no screen strip is reserved for them.
 SInt16 GetMBarHeight();
 // True when the global point lies on some screen.

@@ -193,11 +193,12 @@ class Desktop:
         read_end, write_end = os.pipe()
         # -displayfd: the server takes the first free display number and writes it back. -fbdir: the
         # screen's memory is a file in xwd's format, read for screenshots (GetImage on the root window
-        # can miss what a window shows).
+        # can miss what a window shows). -r: no key autorepeat, so that a typist descheduled between a
+        # key's press and its release on a busy machine does not type the key twice.
         self.framebuffer = os.path.join(folder, "Xvfb_screen0")
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
-             "-noreset", "-fbdir", folder], pass_fds=(write_end,), preexec_fn=end_with_parent,
+             "-noreset", "-r", "-fbdir", folder], pass_fds=(write_end,), preexec_fn=end_with_parent,
             stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(folder, "xvfb.log"), "wb"))
         self.processes.append(xvfb)
@@ -231,6 +232,7 @@ class Desktop:
             command, env=self.env, preexec_fn=end_with_parent, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(folder, wm + ".log"), "wb")))
         wait_for(wm, lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 20)
+        check(not self.keys_repeat(), f"the X server repeats held keys under {wm}")
 
     def close(self):
         for p in reversed(self.processes):
@@ -248,6 +250,27 @@ class Desktop:
         if check_rc and r.returncode != 0:
             raise Failure(f"{' '.join(args)} failed: {r.stderr.strip()}")
         return r.stdout
+
+    def keys_repeat(self):
+        """Whether the server repeats a held key (its global autorepeat switch)."""
+
+        class KeyboardState(ctypes.Structure):
+            _fields_ = [("key_click_percent", ctypes.c_int), ("bell_percent", ctypes.c_int),
+                        ("bell_pitch", ctypes.c_uint), ("bell_duration", ctypes.c_uint),
+                        ("led_mask", ctypes.c_ulong), ("global_auto_repeat", ctypes.c_int),
+                        ("auto_repeats", ctypes.c_char * 32)]
+
+        xlib = ctypes.CDLL("libX11.so.6")
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xlib.XGetKeyboardControl.argtypes = [ctypes.c_void_p, ctypes.POINTER(KeyboardState)]
+        display = xlib.XOpenDisplay(self.display.encode())
+        check(display, f"no connection to {self.display}")
+        state = KeyboardState()
+        xlib.XGetKeyboardControl(display, ctypes.byref(state))
+        xlib.XCloseDisplay(display)
+        return state.global_auto_repeat != 0
 
     # Input: real X events through the XTEST extension.
     def key(self, *keys):
@@ -4629,35 +4652,10 @@ def scenario_script_over_session_bus(tier):
         stop_session_bus(daemon)
 
 
-def arranged_rects(width, height, n, mode):
-    """Where Window items 1 to 4 put n windows on one screen (the program's layout): (left, top, w, h)."""
-    left, top, W, H = 4, 44, width - 8, height - 48
-    if mode == 3 and n <= 2:
-        mode = 1
-    w, h, dx, dy, columns = W, H, 0, 0, 1
-    if mode == 0:
-        w, h = max(W - (n - 1) * 16, 400), max(H - (n - 1) * 16, 250)
-        if n >= 2:
-            dx, dy = (W - w) // (n - 1), (H - h) // (n - 1)
-    elif mode == 1:
-        w = max(W // n, 400)
-        dx = (W - w) // (n - 1) if n >= 2 else 0
-    elif mode == 2:
-        h = max(H // n, 250)
-        dy = (H - h) // (n - 1) if n >= 2 else 0
-    else:
-        columns = int(math.floor(math.sqrt(n) + 0.5))
-        rows = -(-n // columns)
-        w, h = max(W // columns, 400), max(H // rows, 250)
-        dx, dy = (W - w) // (columns - 1), (H - h) // (rows - 1)
-    cells = [(k % columns, k // columns) if mode == 3 else (k, k) for k in range(n)]
-    return sorted((left + c * dx, top + r * dy, w, h) for c, r in cells)
-
-
 def scenario_shell_periphery(tier):
-    """The splash shows at start, without a frame, and goes by itself; the About box closes by a click on OK; Window
-    items 1 to 4 put three drawings where the arrangement says (xwininfo); the colour palette is drawn
-    with the system colours, and in pen mode a cell clicked changes nothing but says why."""
+    """The splash shows at start, without a frame, and goes by itself; the About box closes by a click on OK; the
+    colour palette is drawn with the system colours, and in pen mode a cell clicked changes nothing but says
+    why."""
     program = Program(tier, "periphery", splash=True)
     desk = program.desk
 
@@ -4675,34 +4673,6 @@ def scenario_shell_periphery(tier):
     about = wait_dialog(program, "About Draftwerk")
     click_dialog_item(program, about, 312, 350, 332, 430)
     wait_for("the About box to close", lambda: not program.dialogs(), 5)
-
-    new_document(program)
-    new_document(program)
-    docs = program.wait_window("three drawings", lambda: len(program.documents()) == 3 and program.documents())
-    program.wait_settled(docs)
-    for mode, text in enumerate(("Cascade Windows", "Windows Side by Side", "Windows Stacked", "Windows in a Grid")):
-        expected = arranged_rects(desk.width, desk.height, 3, mode)
-        # The window's inside holds the menu bar above the drawing: compare its left, right and bottom
-        # edges. The window manager keeps a frame's border on the screen, which may take a pixel or two
-        # off a window reaching the screen's edge.
-        _, right_border, _, bottom_border = desk.props(docs[0])["extents"] or (0, 0, 0, 0)
-        want = sorted((x, min(x + w, desk.width - right_border), min(y + h, desk.height - bottom_border))
-                      for x, y, w, h in expected)
-
-        def placed():
-            got = sorted((x, x + w, y + h) for x, y, w, h in (desk.geometry(d) for d in docs))
-            return got == want and got
-
-        # The menus of the drawing in front: arranging brings none forward.
-        front = wait_for("a drawing in front", lambda: desk.active() in docs and desk.active(), 5)
-        choose_from_menu(program, front, WINDOW_MENU, text)
-        try:
-            wait_for(f"{text}: the windows at {want}", placed, 10)
-        except Failure:
-            got = sorted((x, x + w, y + h) for x, y, w, h in (desk.geometry(d) for d in docs))
-            raise Failure(f"{text}: windows at {got}, the arrangement gives {want}")
-        for d in docs:
-            check_on_screen(desk, d, f"{text}: a drawing window")
 
     show_palette_from_window_menu(program, desk.active(), 19)
     palette = program.wait_window("the colour palette",
@@ -4726,6 +4696,89 @@ def scenario_shell_periphery(tier):
     dismiss_alert_with_return(program)
     program.wait_idle(0.5)
     check(desk.screenshot().rgb(*bar) == colour, "the bar changed after the pen-mode alert")
+    program.quit()
+
+
+def work_area(desk):
+    """(x, y, width, height) of the work area the window manager announces for the current desktop."""
+    values = [int(v) for v in re.findall(r"\d+", desk.x("xprop", "-root", "_NET_WORKAREA").partition("=")[2])]
+    current = re.findall(r"\d+", desk.x("xprop", "-root", "_NET_CURRENT_DESKTOP").partition("=")[2])
+    at = 4 * int(current[0]) if current and len(values) >= 4 * int(current[0]) + 4 else 0
+    check(len(values) >= at + 4, "the window manager announces no work area")
+    return tuple(values[at:at + 4])
+
+
+def menu_bar_height(desk, window):
+    """The height of a drawing window's menu bar: the window's least height less the drawing's (250)."""
+    m = re.search(r"minimum size: \d+ by (\d+)", desk.x("xprop", "-id", hex(window), "WM_NORMAL_HINTS"))
+    check(m, "the drawing window tells no minimum size")
+    return int(m.group(1)) - 250
+
+
+def arranged_frames(work, extents, bar, n, mode):
+    """Where Window items 1 to 4 put the frames of n drawings (the program's layout): each frame gets its
+    share of the work area less 4 pixels each side, a window's content at least 400 x 250 below its menu
+    bar. Sorted (x, y, width, height)."""
+    wx, wy, ww, wh = work
+    left, right, top, bottom = extents
+    x0, y0, W, H = wx + 4, wy + 4, ww - 8, wh - 8
+    least_w, least_h = 400 + left + right, 250 + top + bar + bottom
+    if mode == 3 and n <= 2:
+        mode = 1
+    w, h, dx, dy, columns = W, H, 0, 0, 1
+    if mode == 0:
+        w, h = max(W - (n - 1) * 16, least_w), max(H - (n - 1) * 16, least_h)
+        if n >= 2:
+            dx, dy = (W - w) // (n - 1), (H - h) // (n - 1)
+    elif mode == 1:
+        w = max(W // n, least_w)
+        dx = (W - w) // (n - 1) if n >= 2 else 0
+    elif mode == 2:
+        h = max(H // n, least_h)
+        dy = (H - h) // (n - 1) if n >= 2 else 0
+    else:
+        columns = int(math.floor(math.sqrt(n) + 0.5))
+        rows = -(-n // columns)
+        w, h = max(W // columns, least_w), max(H // rows, least_h)
+        dx, dy = (W - w) // (columns - 1), (H - h) // (rows - 1)
+    cells = [(k % columns, k // columns) if mode == 3 else (k, k) for k in range(n)]
+    return sorted((x0 + c * dx, y0 + r * dy, w, h) for c, r in cells)
+
+
+def scenario_arranged_inside_the_work_area(tier):
+    """Window items 1 to 4 put three drawings where the arrangement says, inside the work area the window
+    manager announces (fluxbox keeps its toolbar out of it): every frame, and so every status bar, inside it,
+    and side by side every status bar in sight."""
+    program = Program(tier, "arranged")
+    desk = program.desk
+    first_document(program)
+    new_document(program)
+    new_document(program)
+    docs = program.wait_window("three drawings", lambda: len(program.documents()) == 3 and program.documents())
+    program.wait_settled(docs)
+    wx, wy, ww, wh = work_area(desk)
+    bar = menu_bar_height(desk, docs[0])
+    for mode, text in enumerate(("Cascade Windows", "Windows Side by Side", "Windows Stacked", "Windows in a Grid")):
+        extents = desk.props(docs[0])["extents"] or (0, 0, 0, 0)
+        want = arranged_frames((wx, wy, ww, wh), extents, bar, 3, mode)
+
+        def frames():
+            return sorted(frame_of(desk, d) for d in docs)
+
+        # The menus of the drawing in front: arranging brings none forward.
+        front = wait_for("a drawing in front", lambda: desk.active() in docs and desk.active(), 5)
+        choose_from_menu(program, front, WINDOW_MENU, text)
+        try:
+            wait_for(f"{text}: the frames at {want}", lambda: frames() == want, 10)
+        except Failure:
+            raise Failure(f"{text}: frames at {frames()}, the arrangement gives {want} in the work area "
+                          f"{wx},{wy} {ww}x{wh}")
+        for x, y, w, h in frames():
+            check(wx <= x and wy <= y and x + w <= wx + ww and y + h <= wy + wh,
+                  f"{text}: a frame at {x},{y} size {w}x{h} reaches outside the work area {wx},{wy} {ww}x{wh}")
+        if mode == 1:
+            for d in docs:
+                check_drawn(desk, d, f"{text}: a drawing")
     program.quit()
 
 
@@ -5308,7 +5361,8 @@ SCENARIOS = [
     ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
     ("SO help and a script without a desktop opener say what could not be opened", scenario_opening_without_an_opener,
      False),
-    ("SH splash, About, arranged windows and the colour palette", scenario_shell_periphery, False),
+    ("SH splash, About and the colour palette", scenario_shell_periphery, False),
+    ("WA windows arranged inside the work area", scenario_arranged_inside_the_work_area, "all"),
     ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
      scenario_names_that_begin_with_menu_signs, False),
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
