@@ -32,7 +32,6 @@ constexpr SInt16 kFamilyPatterns[3] = {131, 132, 133};
 constexpr SInt16 kFamilyCount[3] = {24, 21, 15};
 constexpr SInt16 kFamilyDefault[3] = {1, 11, 1};
 constexpr SInt16 kChooserDialog[3] = {181, 182, 183}, kChooserSlot[3] = {37, 39, 38};
-constexpr SInt16 kUnitNames = 550, kMillimetres = 1;
 
 // The current index of each family while a dialog is open.
 struct FillState {
@@ -134,13 +133,17 @@ Boolean AreaFillDialog(DocWindowRecord* doc, AreaRecord* area) {
     if (doc == nullptr || area == nullptr) return false;
     DialogRef dialog = OpenModalDialog(kAreaFillDialog, DialogPositionTable[kAreaFillPositionSlot]);
     if (dialog == nullptr) return false;
-    // The spacing is shown in millimetres times the drawing's scale, whatever unit lengths are
-    // shown in elsewhere, so the label names millimetres.
-    const Float64 scale = doc->settings->drawingScale > 0 ? doc->settings->drawingScale : 1.0;
-    Str255 unit;
-    GetIndString(unit, kUnitNames, kMillimetres);
-    SetItemText(dialog, kUnitItem, unit);
-    SetItemLength(doc, dialog, kSpacingItem, area->hatchSpacing * scale, 4);
+    // The hatch lies on the sheet: its spacing is shown in the display unit whatever the drawing's
+    // scale, and a spacing left as shown keeps its value.
+    const Float64 unit = DisplayUnitFactor(doc);
+    SetItemUnitName(doc, dialog, kUnitItem);
+    SetItemLength(doc, dialog, kSpacingItem, area->hatchSpacing / unit, 4);
+    Str255 shownSpacing = {0};
+    GetItemText(dialog, kSpacingItem, shownSpacing);
+    auto typedSpacing = [&] {
+        if (ItemTextUnchanged(dialog, kSpacingItem, shownSpacing)) return area->hatchSpacing;
+        return GetItemFormula(dialog, kSpacingItem) * unit;
+    };
     SetItemLength(doc, dialog, kAngleItem, area->hatchAngle, 4);
     SelectItemText(dialog, kSpacingItem);
     SetCheckBox(dialog, kCrossedItem, area->fillKind == kCrossHatchFill);
@@ -164,7 +167,7 @@ Boolean AreaFillDialog(DocWindowRecord* doc, AreaRecord* area) {
     do {
         RunModalDialogStd(dialog, &item);
         // A hatch needs a spacing above 0: anything else is refused in place.
-        if (item == kOK && radio == kHatchRadio && !(GetItemFormula(dialog, kSpacingItem) / scale > 0)) {
+        if (item == kOK && radio == kHatchRadio && !(typedSpacing() > 0)) {
             SysBeep(1);
             SelectItemText(dialog, kSpacingItem);
             item = 0;
@@ -184,7 +187,7 @@ Boolean AreaFillDialog(DocWindowRecord* doc, AreaRecord* area) {
     AreaRecord after = *area;
     if (item == kOK) {
         if (radio == kHatchRadio) {
-            Float64 spacing = GetItemFormula(dialog, kSpacingItem) / scale;
+            Float64 spacing = typedSpacing();
             Float64 angle = GetItemFormula(dialog, kAngleItem);
             after.hatchSpacing = spacing;
             after.hatchAngle = std::isfinite(angle) ? angle : area->hatchAngle;

@@ -85,6 +85,10 @@ struct PresetDialogState {
     DocWindowRecord* doc;
     ControlRef pen = nullptr, lineKind = nullptr, startMark = nullptr, endMark = nullptr;
     SInt16 penValue = 1, lineKindValue = 1, startValue = 1, endValue = 1;
+    // The scale and width as shown, and their values: a field left as shown keeps its value.
+    Str255 shownScale = {0}, shownWidth = {0};
+    Float64 scale = 0;
+    SInt16 width100 = 0;
 };
 PresetDialogState* gPreset = nullptr;
 
@@ -138,8 +142,11 @@ void FillPresetDialog(DocWindowRecord* doc, DialogRef dialog, Boolean fromCurren
     Str255 text;
     FormatReal(v.scale, 4, text);
     SetItemText(dialog, kScaleItem, text);
-    FormatReal(v.width100 / 100.0 / DisplayUnitFactor(doc), 2, text);
-    SetItemText(dialog, kWidthItem, text);
+    SetItemLength(doc, dialog, kWidthItem, v.width100 / 100.0 / DisplayUnitFactor(doc), 2);
+    GetItemText(dialog, kScaleItem, gPreset->shownScale);
+    GetItemText(dialog, kWidthItem, gPreset->shownWidth);
+    gPreset->scale = v.scale;
+    gPreset->width100 = v.width100;
     SetItemNumber(dialog, kPatternItem, v.pattern);
     SetItemUnitName(doc, dialog, kUnitItem);
     SetRadioGroup(dialog, kLineFlagOff, kLineFlagOn, v.lineFlag == 1 ? kLineFlagOn : kLineFlagOff);
@@ -170,13 +177,20 @@ bool ReadPresetDialog(DocWindowRecord* doc, DialogRef dialog, AttributePreset* p
         SelectItemText(dialog, kPatternItem);
         return false;
     }
+    SInt32 group = 0;
+    if (!ReadWholeNumberField(dialog, kGroupItem, &group)) return false;
     GetItemText(dialog, kNameItem, p->name);
     p->pen = UInt16(gPreset->penValue);
     p->lineKind = UInt16(gPreset->lineKindValue);
-    p->group = UInt16(GetItemNumber(dialog, kGroupItem));
+    p->group = UInt16(group);
     p->layer = UInt16(layer);
-    p->scale = GetItemFormula(dialog, kScaleItem);
-    p->width100 = SInt16(std::lround(GetItemFormula(dialog, kWidthItem) * 100.0 * DisplayUnitFactor(doc)));
+    p->scale = ItemTextUnchanged(dialog, kScaleItem, gPreset->shownScale)
+                   ? gPreset->scale
+                   : GetItemFormula(dialog, kScaleItem);
+    p->width100 =
+        ItemTextUnchanged(dialog, kWidthItem, gPreset->shownWidth)
+            ? gPreset->width100
+            : SInt16(std::lround(GetItemFormula(dialog, kWidthItem) * 100.0 * DisplayUnitFactor(doc)));
     p->pattern = UInt16(pattern);
     p->lineFlag = IsCheckBoxOn(dialog, kLineFlagOn) ? 1 : 0;
     for (SInt16 item = kFirstSnapRadio; item <= kLastSnapRadio; ++item)

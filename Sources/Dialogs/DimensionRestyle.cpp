@@ -57,6 +57,16 @@ void LoadDimensionStyle(DocSettings* s, const DimensionRecord* dimension, UInt16
     DimFeetInchFormat(s) = *feetInches;
 }
 
+// The words found around the value text go around the drawing's own prefix and suffix, which the
+// value text holds and the rebuild writes only as it is given them.
+void AddDrawingWords(const DocSettings* s, StringPtr prefix, StringPtr suffix) {
+    AppendPStr(prefix, sizeof(Str255), s->dimPrefix);
+    Str255 after;
+    CopyPStr(after, sizeof after, s->dimSuffix);
+    AppendPStr(after, sizeof after, suffix);
+    CopyPStr(suffix, sizeof(Str255), after);
+}
+
 // The new dimension from the model, then the old one removed, in one undo step.
 DimensionRecord* ReplaceDimension(DocWindowRecord* doc, DimensionRecord* dimension,
                                   const DimensionRecord& model, Float64 tx, Float64 ty,
@@ -97,7 +107,8 @@ void EditDimensionSettings(DocWindowRecord* doc, DimensionRecord* dimension) {
         Str255 override = {0}, prefix = {0}, suffix = {0};
         if (sameNumber && (dimension->flags & kDimTextOverride))
             CopyPStr(override, sizeof override, dimension->text);
-        if (override[0] == 0) SplitAroundValue(dimension->text, value, prefix, suffix);
+        if (override[0] == 0 && SplitAroundValue(dimension->text, value, prefix, suffix))
+            AddDrawingWords(s, prefix, suffix);
         DimensionRecord model = *dimension;
         model.flags = UInt16(s->dimFlags & ~kDimTextOverride);
         model.textHeight = DimTextHeight(s);
@@ -130,6 +141,7 @@ DimensionRecord* RebuildDimensionFromSettings(DocWindowRecord* doc, DimensionRec
         if (at > 0) {
             CopySubStr(prefix, dimension->text, 1, at - 1);
             CopySubStr(suffix, dimension->text, at + value[0], dimension->text[0] - (at - 1 + value[0]));
+            AddDrawingWords(s, prefix, suffix);
         }
     }
     DimensionRecord model = values;

@@ -3,6 +3,7 @@
 // before every switch and before closing.
 #include "Dialogs/DocumentSettingsDialogs.h"
 
+#include "Model/DimensionEditing.h"
 #include "Model/Dimensions.h"
 #include "Model/DocSettings.h"
 #include "Model/DocumentRecords.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -61,7 +64,8 @@ template <typename Copy> struct PagedRun {
     Pages pages;
     Copy* copy;
     void (*fill)(const DocWindowRecord*, Pages&, Copy&);
-    void (*read)(const DocWindowRecord*, Pages&, Copy&);
+    // False, with the field selected and the reason shown, when a field cannot be read.
+    bool (*read)(const DocWindowRecord*, Pages&, Copy&);
     void (*click)(Pages&, Copy&, SInt16 k);
 
     void Start(const DocWindowRecord* doc, SInt16 page) {
@@ -70,20 +74,25 @@ template <typename Copy> struct PagedRun {
     }
 };
 
-// Runs the loop until OK or Cancel; a page switch is remembered in *rememberedPage at once.
+// Runs the loop until OK or Cancel; a page switch is remembered in *rememberedPage at once. OK and a
+// page switch wait while a field of the page shown cannot be read.
 template <typename Copy> SInt16 RunPaged(DocWindowRecord* doc, PagedRun<Copy>& r, SInt16* rememberedPage) {
     Pages& p = r.pages;
     for (;;) {
         SInt16 item = 0;
         RunModalDialogStd(p.dialog, &item);
-        if (item == kOK || item == kCancel) {
-            r.read(doc, p, *r.copy);
-            return item;
+        if (item == kCancel) return item;
+        if (item == kOK) {
+            if (r.read(doc, p, *r.copy)) return item;
+            continue;
         }
         if (item == kPagePopup) {
             SInt16 chosen = GetItemValue(p.dialog, kPagePopup);
             if (chosen == p.page || chosen < 1) continue;
-            r.read(doc, p, *r.copy);
+            if (!r.read(doc, p, *r.copy)) {
+                SetItemValue(p.dialog, kPagePopup, p.page);
+                continue;
+            }
             p.Remove();
             *rememberedPage = chosen;
             p.Append(chosen);
@@ -228,28 +237,42 @@ void FillOptionsPage(const DocWindowRecord* doc, Pages& p, OptionsCopy& c) {
     SelectItemText(d, p.Item(13));
 }
 
-void ReadOptionsPage(const DocWindowRecord*, Pages& p, OptionsCopy& c) {
+// A whole-number field of the page; false when it holds no whole number (the reason is shown).
+bool ReadWhole(Pages& p, SInt16 k, SInt32* value) {
+    return ReadWholeNumberField(p.dialog, p.Item(k), value);
+}
+
+SInt16 ClampShort(SInt32 v) {
+    return SInt16(std::clamp<SInt32>(v, -32768, 32767));
+}
+
+bool ReadOptionsPage(const DocWindowRecord*, Pages& p, OptionsCopy& c) {
     DialogRef d = p.dialog;
     if (p.page == 1) {
+        SInt32 number = 0;
+        if (!ReadWhole(p, 3, &number)) return false;
         c.choices[0] = UInt16(RadioValue(p, 12, 3));
         c.choices[1] = UInt16(RadioValue(p, 15, 3));
         c.choices[2] = UInt16(RadioValue(p, 18, 3));
         c.keepBackup = GetCheckBox(d, p.Item(1));
-        c.number = GetItemShort(d, p.Item(3));
+        c.number = ClampShort(number);
         c.length1 = GetItemFormula(d, p.Item(5));
         c.areasFirst = GetCheckBox(d, p.Item(7)) ? 1 : 0;
         c.length2 = GetItemFormula(d, p.Item(10));
         c.cornerZoom = GetCheckBox(d, p.Item(21));
         c.animatedZoom = GetCheckBox(d, p.Item(28));
-        return;
+        return true;
     }
+    SInt32 count = 0, decimals = 0;
+    if (!ReadWhole(p, 13, &count) || !ReadWhole(p, 14, &decimals)) return false;
     for (SInt16 i = 0; i < 5; ++i)
         c.yesNo[i] = RadioValue(p, SInt16(1 + 2 * i), 2) == 0;
-    c.count = UInt16(GetItemShort(d, p.Item(13)));
+    c.count = UInt16(ClampShort(count));
     // Lengths everywhere are written with this many decimals: a typed -1 must not become 65535.
-    c.decimals = UInt16(std::clamp<SInt16>(GetItemShort(d, p.Item(14)), 0, kMostDecimals));
+    c.decimals = UInt16(std::clamp<SInt32>(decimals, 0, kMostDecimals));
     c.relative = GetCheckBox(d, p.Item(15)) ? 1.0 : 0.0;
     c.pointMarks = GetCheckBox(d, p.Item(16));
+    return true;
 }
 
 void ClickOptionsPage(Pages& p, OptionsCopy&, SInt16 k) {
@@ -308,16 +331,36 @@ UInt16 EncodeOneHot5(UInt16 flags, SInt16 value) {
     return flags;
 }
 
+// Dimension lengths are lengths on the sheet, as the dimensions are drawn: shown in the display unit
+// whatever the drawing's scale and unit, and a length left as shown keeps its stored value.
 struct DimensionRun {
     DocWindowRecord* doc;
     Boolean allPages;
-    Float64 factor; // the drawing's length factor
-    Float64 unit;   // the display unit factor
+    Float64 unit;                        // the display unit factor
+    std::map<SInt16, std::string> shown; // the texts of the page's lengths as filled, by page item
 };
 DimensionRun gDimensionRun{};
 
-void CopyDimensionIn(DocSettings* s, DimensionCopy& c, Float64 factor) {
-    c.textHeight = DimTextHeight(s) * factor;
+void ShowDimensionLength(const DocWindowRecord* doc, Pages& p, SInt16 k, Float64 millimetres) {
+    SetItemLength(doc, p.dialog, p.Item(k), millimetres / gDimensionRun.unit,
+                  SInt16(doc->settings->decimals));
+    Str255 text = {0};
+    GetItemText(p.dialog, p.Item(k), text);
+    gDimensionRun.shown[k] = std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+void ReadDimensionLength(Pages& p, SInt16 k, Float64* millimetres) {
+    auto it = gDimensionRun.shown.find(k);
+    if (it != gDimensionRun.shown.end()) {
+        Str255 shown = {0};
+        BytesToPStr(it->second, shown);
+        if (ItemTextUnchanged(p.dialog, p.Item(k), shown)) return;
+    }
+    *millimetres = GetItemFormula(p.dialog, p.Item(k)) * gDimensionRun.unit;
+}
+
+void CopyDimensionIn(DocSettings* s, DimensionCopy& c) {
+    c.textHeight = DimTextHeight(s);
     c.decimals = s->dimDecimals;
     c.flags = s->dimFlags;
     c.font = s->dimFont;
@@ -326,7 +369,7 @@ void CopyDimensionIn(DocSettings* s, DimensionCopy& c, Float64 factor) {
     c.askText = s->askDimensionText;
     CopyPStr(c.unitText, sizeof(Str255), s->dimUnitText);
     for (SInt16 i = 0; i < 6; ++i)
-        c.lengths[i] = *DimensionLengths(s, i) * factor;
+        c.lengths[i] = *DimensionLengths(s, i);
     c.unitFactor = DimUnitFactor(s);
     c.inchesOnly = s->InchesOnly;
     c.usePen = s->useDimPen;
@@ -337,7 +380,7 @@ void CopyDimensionIn(DocSettings* s, DimensionCopy& c, Float64 factor) {
     c.cutZeros = DimCutZeros(s);
     c.feetInches = DimFeetInchFormat(s) == 1 ? 1 : 0;
     c.fraction = DimFractionSetting(s);
-    c.stackSpacing = s->dimStackSpacing * factor;
+    c.stackSpacing = s->dimStackSpacing;
 }
 
 void SetChoicePopups(Pages& p, const DimensionCopy& c, SInt16 twoWay, SInt16 numbered) {
@@ -353,10 +396,9 @@ void ReadChoicePopups(Pages& p, DimensionCopy& c, SInt16 twoWay, SInt16 numbered
 
 void FillDimensionPage(const DocWindowRecord* doc, Pages& p, DimensionCopy& c) {
     DialogRef d = p.dialog;
-    Float64 unit = gDimensionRun.unit;
-    SInt16 decimals = SInt16(doc->settings->decimals);
+    gDimensionRun.shown.clear();
     if (p.page == 1) {
-        SetItemLength(doc, d, p.Item(1), c.textHeight / unit, decimals);
+        ShowDimensionLength(doc, p, 1, c.textHeight);
         SetItemUnitName(doc, d, p.Item(14));
         SetItemNumber(d, p.Item(3), c.decimals);
         SetRadioValue(p, 7, 2, (c.flags & kDimUnitSuffix) ? 1 : 0);
@@ -379,8 +421,8 @@ void FillDimensionPage(const DocWindowRecord* doc, Pages& p, DimensionCopy& c) {
         for (SInt16 k : {14, 15, 16, 17, 21, 23, 31})
             SetItemUnitName(doc, d, p.Item(k));
         for (SInt16 i = 0; i < 6; ++i)
-            SetItemLength(doc, d, p.Item(SInt16(1 + i)), c.lengths[i] / unit, decimals);
-        SetItemLength(doc, d, p.Item(29), c.stackSpacing / unit, decimals);
+            ShowDimensionLength(doc, p, SInt16(1 + i), c.lengths[i]);
+        ShowDimensionLength(doc, p, 29, c.stackSpacing);
         SetItemLength(doc, d, p.Item(7), c.unitFactor, 4);
         SetTextItem(p, 8, c.unitText);
         FillFontPopup(d, p.Item(9));
@@ -403,12 +445,13 @@ void FillDimensionPage(const DocWindowRecord* doc, Pages& p, DimensionCopy& c) {
     SelectItemText(d, p.Item(1));
 }
 
-void ReadDimensionPage(const DocWindowRecord*, Pages& p, DimensionCopy& c) {
+bool ReadDimensionPage(const DocWindowRecord*, Pages& p, DimensionCopy& c) {
     DialogRef d = p.dialog;
-    Float64 unit = gDimensionRun.unit;
     if (p.page == 1) {
-        c.textHeight = GetItemFormula(d, p.Item(1)) * unit;
-        c.decimals = GetItemShort(d, p.Item(3));
+        SInt32 decimals = 0;
+        if (!ReadWhole(p, 3, &decimals)) return false;
+        ReadDimensionLength(p, 1, &c.textHeight);
+        c.decimals = SInt16(std::clamp<SInt32>(decimals, 0, kMostDecimals));
         UInt16 f = c.flags;
         f = RadioValue(p, 7, 2) ? (f | kDimUnitSuffix) : (f & ~kDimUnitSuffix);
         f = RadioValue(p, 9, 2) ? (f | kDimFixedExtension) : (f & ~kDimFixedExtension);
@@ -420,30 +463,33 @@ void ReadDimensionPage(const DocWindowRecord*, Pages& p, DimensionCopy& c) {
                                                            : (f & ~kFlagCheckBits[i]);
         c.flags = f;
         if (!gDimensionRun.allPages) ReadChoicePopups(p, c, 25, 23);
-        return;
+        return true;
     }
     if (p.page == 2) {
         for (SInt16 i = 0; i < 6; ++i)
-            c.lengths[i] = GetItemFormula(d, p.Item(SInt16(1 + i))) * unit;
-        c.stackSpacing = GetItemFormula(d, p.Item(29)) * unit;
+            ReadDimensionLength(p, SInt16(1 + i), &c.lengths[i]);
+        ReadDimensionLength(p, 29, &c.stackSpacing);
         c.unitFactor = GetItemFormula(d, p.Item(7));
         GetCutText(p, 8, c.unitText, 9);
         c.font = GetPopupFontNum(d, p.Item(9));
         c.cutZeros = GetCheckBox(d, p.Item(25));
-        return;
+        return true;
     }
+    SInt32 pen = 0, layer = 0;
+    if (!ReadWhole(p, 9, &pen) || !ReadWhole(p, 10, &layer)) return false;
     GetCutText(p, 1, c.prefix, 10);
     GetCutText(p, 2, c.suffix, 10);
     c.askText = GetCheckBox(d, p.Item(3));
     c.inchesOnly = GetCheckBox(d, p.Item(4));
     c.usePen = GetCheckBox(d, p.Item(7));
-    c.pen = GetItemShort(d, p.Item(9));
+    c.pen = ClampShort(pen);
     c.useLayer = GetCheckBox(d, p.Item(8));
-    c.layer = GetItemShort(d, p.Item(10));
+    c.layer = ClampShort(layer);
     for (SInt16 i = 0; i < 3; ++i)
         c.options = GetCheckBox(d, p.Item(SInt16(11 + i))) ? (c.options | kOptionBits[i])
                                                            : (c.options & ~kOptionBits[i]);
     ReadChoicePopups(p, c, 17, 15);
+    return true;
 }
 
 void ClickDimensionPage(Pages& p, DimensionCopy&, SInt16 k) {
@@ -492,10 +538,19 @@ void RebuildDimensionsNow(DocWindowRecord* doc) {
     RebuildAllDimensions(doc);
 }
 
-void WriteDimensionSettings(DocWindowRecord* doc, const DimensionCopy& c, Boolean allPages, Float64 factor) {
+// New decimals for the drawing: the dimensions written with other decimals are made again with them
+// when the user agrees, as one step that Undo takes back.
+void OfferDecimalsRestyle(DocWindowRecord* doc, SInt16 decimals) {
+    if (CountDimensionsToRestyle(doc, decimals) == 0) return;
+    if (ShowAlert(kDimensionDecimalsAlertId) != 2) return;
+    RestyleDimensionDecimals(doc, decimals);
+}
+
+void WriteDimensionSettings(DocWindowRecord* doc, const DimensionCopy& c, Boolean allPages) {
     DocSettings* s = doc->settings;
     MarkDocumentDirty(doc);
-    SetDimTextHeight(s, c.textHeight / factor);
+    SetDimTextHeight(s, c.textHeight);
+    const SInt16 decimalsBefore = s->dimDecimals;
     s->dimDecimals = c.decimals;
     s->dimFlags = c.flags;
     if (allPages) {
@@ -503,7 +558,7 @@ void WriteDimensionSettings(DocWindowRecord* doc, const DimensionCopy& c, Boolea
         CopyPStr(s->dimPrefix, sizeof s->dimPrefix, c.prefix);
         CopyPStr(s->dimSuffix, sizeof s->dimSuffix, c.suffix);
         for (SInt16 i = 0; i < 6; ++i)
-            *DimensionLengths(s, i) = c.lengths[i] / factor;
+            *DimensionLengths(s, i) = c.lengths[i];
         SetDimUnitFactor(s, c.unitFactor);
         CopyPStr(s->dimUnitText, sizeof s->dimUnitText, c.unitText);
         s->InchesOnly = c.inchesOnly;
@@ -525,7 +580,8 @@ void WriteDimensionSettings(DocWindowRecord* doc, const DimensionCopy& c, Boolea
     }
     DimFractionSetting(s) = c.fraction;
     DimFeetInchFormat(s) = c.feetInches;
-    s->dimStackSpacing = c.stackSpacing / factor;
+    s->dimStackSpacing = c.stackSpacing;
+    if (allPages && c.decimals != decimalsBefore) OfferDecimalsRestyle(doc, c.decimals);
 }
 
 } // namespace
@@ -593,13 +649,18 @@ void PickApertureDialog(DocWindowRecord* doc) {
     SetItemNumber(dialog, kSecond, s->pickAperture2);
     SelectItemText(dialog, kPick);
     SInt16 item = 0;
-    do
+    SInt32 pick = 0, second = 0;
+    for (;;) {
         RunModalDialogStd(dialog, &item);
-    while (item != kOK && item != kCancel);
+        if (item == kCancel) break;
+        if (item == kOK && ReadWholeNumberField(dialog, kPick, &pick) &&
+            ReadWholeNumberField(dialog, kSecond, &second))
+            break;
+    }
     if (item == kOK) {
         MarkDocumentDirty(doc);
-        s->pickAperture = std::max(GetItemShort(dialog, kPick), kLeast);
-        s->pickAperture2 = std::max(GetItemShort(dialog, kSecond), kLeast);
+        s->pickAperture = std::max(ClampShort(pick), kLeast);
+        s->pickAperture2 = std::max(ClampShort(second), kLeast);
     }
     CloseModalDialog(dialog, &DialogPositionTable[kPickAperturePositionSlot]);
 }
@@ -635,7 +696,7 @@ SInt16 DimensionSettingsDialog(DocWindowRecord* doc, Boolean allPages) {
     DialogRef dialog =
         OpenModalDialog(kDimensionSettingsDialogId, DialogPositionTable[kDimensionSettingsPositionSlot]);
     if (dialog != nullptr) {
-        gDimensionRun = {doc, allPages, DimensionLengthFactor(doc), DisplayUnitFactor(doc)};
+        gDimensionRun = {doc, allPages, DisplayUnitFactor(doc), {}};
         if (allPages) {
             s->dimDialogPage = std::clamp<SInt16>(s->dimDialogPage, 1, 3);
         } else {
@@ -644,7 +705,7 @@ SInt16 DimensionSettingsDialog(DocWindowRecord* doc, Boolean allPages) {
             s->dimDialogPage = 1;
         }
         SetItemValue(dialog, kPagePopup, s->dimDialogPage);
-        CopyDimensionIn(s, copy, gDimensionRun.factor);
+        CopyDimensionIn(s, copy);
         PagedRun<DimensionCopy> run{{dialog, kDimensionSettingsPageBase, CountDITL(dialog)},
                                     &copy,
                                     FillDimensionPage,
@@ -657,7 +718,7 @@ SInt16 DimensionSettingsDialog(DocWindowRecord* doc, Boolean allPages) {
         while (item == kOK && allPages && !DimensionValuesAcceptable(run.pages, copy));
         CloseModalDialog(dialog, &DialogPositionTable[kDimensionSettingsPositionSlot]);
         if (item == kOK) {
-            WriteDimensionSettings(doc, copy, allPages, gDimensionRun.factor);
+            WriteDimensionSettings(doc, copy, allPages);
             result = 1;
         }
         if (allPages && item == kOK) InvalidateDocWindow(doc);

@@ -12,6 +12,7 @@ constexpr SInt16 kDocumentOptionsDialogId = 129;
 constexpr SInt16 kDimensionSettingsDialogId = 132;
 constexpr SInt16 kPickApertureDialogId = 135;
 constexpr SInt16 kDimensionFontAlertId = 129;
+constexpr SInt16 kDimensionDecimalsAlertId = 130; // item 2 writes the dimensions with the new decimals
 constexpr int kGridPositionSlot = 7;
 constexpr int kDocumentOptionsPositionSlot = 16;
 constexpr int kDimensionSettingsPositionSlot = 15;

@@ -135,7 +135,8 @@ void DrawLogFrame(DialogRef dialog, DialogItemIndex item) {
 
 // A typed size between 1 and 999 points; 0 when the text is none.
 SInt16 TypedSize(DialogRef dialog, SInt16 item) {
-    const SInt32 n = GetItemNumber(dialog, item);
+    SInt32 n = 0;
+    if (!GetItemInteger(dialog, item, &n)) return 0;
     return n >= 1 && n <= 999 ? SInt16(n) : 0;
 }
 
@@ -146,6 +147,9 @@ template <typename Hit> SInt16 RunFontDialog(DialogRef dialog, SInt16 sizeField,
         RunModalDialogStd(dialog, &item);
         if (item == kCancel) return item;
         if (item == kOK) {
+            // "12,5" is no size, never 12 points: refused as a number field refuses it.
+            SInt32 whole = 0;
+            if (!ReadWholeNumberField(dialog, sizeField, &whole)) continue;
             if (TypedSize(dialog, sizeField) != 0) return item;
             ShowErrorStr128(kSizeMessage);
             SelectItemText(dialog, sizeField);

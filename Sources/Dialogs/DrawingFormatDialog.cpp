@@ -148,15 +148,27 @@ void ReplaceFormat(DocWindowRecord* doc, SInt16 format) {
     if (format != kFormatWithoutTemplate) LoadPaperTemplate(doc, format);
 }
 
-void ChangeUnit(DocWindowRecord* doc, SInt16 newCode, Float64 oldMillimetres) {
+// The unit and with it the dimension decimals its lengths are usually read to; the dimensions that
+// had the drawing's decimals take the new ones when their texts are made again.
+void StoreUnit(DocWindowRecord* doc, SInt16 newCode) {
     DocSettings* s = doc->settings;
+    const SInt16 oldDecimals = s->dimDecimals;
+    s->unitCode = newCode;
+    ApplyUsualUnitDecimals(s);
+    if (s->dimDecimals == oldDecimals) return;
+    for (DimensionRecord* d = doc->dimensionHead ? doc->dimensionHead->next : nullptr; d != nullptr;
+         d = d->next)
+        if (d->decimals == oldDecimals) d->decimals = s->dimDecimals;
+}
+
+void ChangeUnit(DocWindowRecord* doc, SInt16 newCode, Float64 oldMillimetres) {
     if (DrawingIsEmpty(doc)) {
-        s->unitCode = newCode;
+        StoreUnit(doc, newCode);
         return;
     }
     const SInt16 answer = ShowAlert(kUnitChangeAlert);
     if (answer != 2 && answer != 3) return;
-    s->unitCode = newCode;
+    StoreUnit(doc, newCode);
     const Float64 factor = UnitToMillimetres(doc) / oldMillimetres;
     if (answer == 2) {
         RescaleElementSizes(doc, factor);
@@ -193,7 +205,7 @@ void ApplyOK(DocWindowRecord* doc, DialogRef dialog, Float64 newScale, Float64 n
         if (PositiveFinite(oldMillimetres) && PositiveFinite(UnitFactorForCode(code, s->customUnitFactor)))
             ChangeUnit(doc, code, oldMillimetres);
         else
-            s->unitCode = code; // a unit without a length factor: nothing to rescale by
+            StoreUnit(doc, code); // a unit without a length factor: nothing to rescale by
     }
 }
 

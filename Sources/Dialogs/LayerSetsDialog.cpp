@@ -146,13 +146,19 @@ void PressButton(DialogRef dialog, SInt16 item, bool pressed) {
 }
 
 void SetAllOrRange(DocWindowRecord* doc, DialogRef dialog, SInt16 item) {
+    SInt32 first = 0, last = 0, step = 0;
+    // A range that is no whole numbers changes nothing: "2.5" is not read as layer 2.
+    if (item != kAllOn && item != kAllOff &&
+        !(ReadWholeNumberField(dialog, kFirst, &first) && ReadWholeNumberField(dialog, kLast, &last) &&
+          ReadWholeNumberField(dialog, kStep, &step)))
+        return;
     PressButton(dialog, item, true);
     if (item == kAllOn || item == kAllOff) {
         std::memset(doc->layerVisible->bits, item == kAllOn ? 0xFF : 0x00, sizeof doc->layerVisible->bits);
     } else {
-        SInt16 first = std::clamp<SInt16>(GetItemShort(dialog, kFirst), 0, kLayerCount - 1);
-        SInt16 last = std::clamp<SInt16>(GetItemShort(dialog, kLast), 0, kLayerCount - 1);
-        SInt16 step = std::clamp<SInt16>(GetItemShort(dialog, kStep), 1, kLayerCount - 1);
+        first = std::clamp<SInt32>(first, 0, kLayerCount - 1);
+        last = std::clamp<SInt32>(last, 0, kLayerCount - 1);
+        step = std::clamp<SInt32>(step, 1, kLayerCount - 1);
         for (SInt32 n = first; n <= last; n += step)
             SetLayerVisible(doc->layerVisible, SInt16(n), item == kRangeOn);
     }

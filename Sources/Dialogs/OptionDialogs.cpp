@@ -43,14 +43,6 @@ bool PositiveFinite(Float64 v) {
     return std::isfinite(v) && v > 0;
 }
 
-// A length shown rounded and left as it was keeps its stored value: OK without a change changes
-// nothing, also in inches.
-bool FieldUnchanged(DialogRef dialog, SInt16 item, ConstStr255Param shown) {
-    Str255 now;
-    GetItemText(dialog, item, now);
-    return EqualPStr(now, shown);
-}
-
 // --- Preferences ------------------------------------------------------------------------------------
 
 enum : SInt16 {
@@ -229,7 +221,7 @@ void LineWidthsDialog(DocWindowRecord* doc) {
             }
             if (!ok) continue;
             for (int i = 0; i < kPresetWidthCount; ++i)
-                if (!FieldUnchanged(dialog, SInt16(kFirstWidth + i), shown[i])) widths[i] = read[i] * unit;
+                if (!ItemTextUnchanged(dialog, SInt16(kFirstWidth + i), shown[i])) widths[i] = read[i] * unit;
             s->lineWidthOption = GetCheckBox(dialog, kSwitch) ? 1 : 0;
             MarkDocumentChanged(doc);
             break;
@@ -307,7 +299,7 @@ void ArcToleranceDialog(DocWindowRecord* doc) {
             SelectItemText(dialog, kValue);
             continue;
         }
-        if (!FieldUnchanged(dialog, kValue, shown)) s->chordTolerance = v * unit;
+        if (!ItemTextUnchanged(dialog, kValue, shown)) s->chordTolerance = v * unit;
         break;
     }
     CloseModalDialog(dialog, &DialogPositionTable[kArcToleranceSlot]);

@@ -83,9 +83,11 @@ void PenSettingsDialog(DocWindowRecord* doc) {
         }
         Float64 unit = DisplayUnitFactor(doc);
         gSwatchSettings = s;
+        Str255 shownWidths[kPens];
         for (SInt16 n = 0; n < kPens; ++n) {
             SetItemUnitName(doc, dialog, SInt16(35 + n));
             SetItemLength(doc, dialog, PenWidthItem(n), s->penWidths[n] / unit, 2);
+            GetItemText(dialog, PenWidthItem(n), shownWidths[n]);
             SetItemNumber(dialog, PenLineTypeItem(n), s->penLineKinds[n]);
             chosen[n] = std::max<SInt16>(1, s->penPatterns[n]);
             NewPopupButton(dialog, PenPatternItem(n), kPenPatternMenu, 0, 0, chosen[n], &popups[n]);
@@ -93,8 +95,16 @@ void PenSettingsDialog(DocWindowRecord* doc) {
         }
         SelectItemText(dialog, PenLineTypeItem(0));
         SInt16 item = 0;
+        SInt32 lineTypes[kPens] = {};
+        // OK waits until every line type is a whole number.
+        auto lineTypesRead = [&] {
+            for (SInt16 n = 0; n < kPens; ++n)
+                if (!ReadWholeNumberField(dialog, PenLineTypeItem(n), &lineTypes[n])) return false;
+            return true;
+        };
         do {
             RunModalDialogStd(dialog, &item);
+            if (item == kOK && !lineTypesRead()) item = 0;
             if (item == kPenModeCurrent || item == kPenModeFromPens) {
                 SetRadioGroup(dialog, kPenModeCurrent, kPenModeFromPens, item);
                 SizeWindowIfChanged(window, width, item == kPenModeCurrent ? kPenDialogShortHeight : height);
@@ -120,8 +130,12 @@ void PenSettingsDialog(DocWindowRecord* doc) {
             MarkDocumentDirty(doc);
             for (SInt16 n = 0; n < kPens; ++n) {
                 s->penPatterns[n] = chosen[n];
-                s->penWidths[n] = ClampPenWidth(GetItemFormula(dialog, PenWidthItem(n)) * unit);
-                s->penLineKinds[n] = ClampPenLineType(GetItemShort(dialog, PenLineTypeItem(n)), chosen[n]);
+                // A width left as shown keeps its millimetres (0.25 mm shows as 0.0098 inch).
+                const bool kept = ItemTextUnchanged(dialog, PenWidthItem(n), shownWidths[n]);
+                s->penWidths[n] =
+                    ClampPenWidth(kept ? s->penWidths[n] : GetItemFormula(dialog, PenWidthItem(n)) * unit);
+                s->penLineKinds[n] =
+                    ClampPenLineType(SInt16(std::clamp<SInt32>(lineTypes[n], -32768, 32767)), chosen[n]);
             }
             s->penMode = GetCheckBox(dialog, kPenModeCurrent) ? 0 : 1;
         } else {

@@ -309,7 +309,8 @@ struct AttributeState {
     Float64 frameDistance;
     UInt8 lineBreak;
     SInt16 justification;
-    bool leaderShown; // the leader buttons are offered
+    bool leaderShown;                              // the leader buttons are offered
+    Str255 shownSize, shownSpacing, shownDistance; // the lengths as the fields show them
 };
 AttributeState* gAttributes = nullptr;
 
@@ -340,19 +341,18 @@ void StoreTextAttributes(DocWindowRecord* doc, const AttributeState* a) {
     MarkDocumentChanged(doc);
 }
 
-// Lengths show in the dialog's unit at the drawing's scale.
-Float64 LengthFactor(const DocWindowRecord* doc) {
-    Float64 scale = doc->settings->drawingScale;
-    return (scale > 0 ? scale : 1.0) / DisplayUnitFactor(doc);
+// Text lengths are lengths on the sheet: shown in the display unit whatever the drawing's scale, and
+// a length left as shown keeps its value.
+void ShowLength(DocWindowRecord* doc, DialogRef dialog, SInt16 item, Float64 value, StringPtr shown) {
+    SetItemLength(doc, dialog, item, value / DisplayUnitFactor(doc), SInt16(doc->settings->decimals));
+    GetItemText(dialog, item, shown);
 }
 
-void ShowLength(DocWindowRecord* doc, DialogRef dialog, SInt16 item, Float64 value) {
-    SetItemLength(doc, dialog, item, value * LengthFactor(doc), SInt16(doc->settings->decimals));
-}
-
-Float64 ReadLength(DocWindowRecord* doc, DialogRef dialog, SInt16 item) {
+Float64 ReadLength(DocWindowRecord* doc, DialogRef dialog, SInt16 item, Float64 value,
+                   ConstStr255Param shown) {
+    if (ItemTextUnchanged(dialog, item, shown)) return value;
     Float64 v = GetItemFormula(dialog, item);
-    return std::isfinite(v) ? v / LengthFactor(doc) : 0.0;
+    return std::isfinite(v) ? v * DisplayUnitFactor(doc) : 0.0;
 }
 
 void ShowDegrees(DialogRef dialog, SInt16 item, Float64 value) {
@@ -446,12 +446,12 @@ void DrawTextSampleItem(DialogRef dialog, DialogItemIndex) {
     DrawJustificationPicker(r, gAttributes->justification);
 }
 
-void FillTextAttributesDialog(DocWindowRecord* doc, DialogRef dialog, const AttributeState* a) {
-    ShowLength(doc, dialog, kAttrSize, a->size);
+void FillTextAttributesDialog(DocWindowRecord* doc, DialogRef dialog, AttributeState* a) {
+    ShowLength(doc, dialog, kAttrSize, a->size, a->shownSize);
     ShowDegrees(dialog, kAttrAngle, a->angle);
     ShowDegrees(dialog, kAttrSlant, a->slant);
-    ShowLength(doc, dialog, kAttrSpacing, a->lineSpacing);
-    ShowLength(doc, dialog, kAttrDistance, a->frameDistance);
+    ShowLength(doc, dialog, kAttrSpacing, a->lineSpacing, a->shownSpacing);
+    ShowLength(doc, dialog, kAttrDistance, a->frameDistance, a->shownDistance);
     for (SInt16 item : {kAttrSizeUnit, kAttrSpacingUnit, kAttrDistanceUnit})
         SetItemUnitName(doc, dialog, item);
     FillFontPopup(dialog, kAttrFont);
@@ -466,13 +466,13 @@ void FillTextAttributesDialog(DocWindowRecord* doc, DialogRef dialog, const Attr
 }
 
 void ReadTextAttributesDialog(DocWindowRecord* doc, DialogRef dialog, AttributeState* a) {
-    a->size = std::max(ReadLength(doc, dialog, kAttrSize), 0.1);
+    a->size = std::max(ReadLength(doc, dialog, kAttrSize, a->size, a->shownSize), 0.1);
     Float64 angle = GetItemFormula(dialog, kAttrAngle);
     a->angle = std::isfinite(angle) ? angle : 0.0;
     Float64 slant = GetItemFormula(dialog, kAttrSlant);
     a->slant = std::isfinite(slant) ? std::clamp(slant, -kMaxSlant, kMaxSlant) : 0.0;
-    a->lineSpacing = ReadLength(doc, dialog, kAttrSpacing);
-    a->frameDistance = ReadLength(doc, dialog, kAttrDistance);
+    a->lineSpacing = ReadLength(doc, dialog, kAttrSpacing, a->lineSpacing, a->shownSpacing);
+    a->frameDistance = ReadLength(doc, dialog, kAttrDistance, a->frameDistance, a->shownDistance);
     Str255 breakChar;
     GetItemText(dialog, kAttrLineBreak, breakChar);
     if (breakChar[0] == 1) a->lineBreak = breakChar[1];

@@ -306,6 +306,11 @@ Boolean IsHoleListFile(const UInt8* bytes, SInt32 count) {
     return std::memcmp(bytes, "HOLES", 5) == 0 || std::memcmp(bytes, "RIGPLAN", 7) == 0;
 }
 
+Boolean IsNamedHoleListFile(const UInt8* bytes, SInt32 count) {
+    if (count >= 5 && std::memcmp(bytes, "HOLES", 5) == 0) return true;
+    return IsHoleListFile(bytes, count);
+}
+
 void SplitAtSemicolon(Str255 line, Str255 field) {
     int p = 1;
     while (p <= line[0] && line[p] != ';')
@@ -410,7 +415,8 @@ void RegisterListFormats() {
                                     }});
     RegisterImporter(kOpenSeparatedList, FormatImporter{nullptr, ImportSeparatedPointList});
     RegisterImporter(kOpenCNO, FormatImporter{nullptr, ImportCNOCoordinateList});
-    RegisterImporter(kOpenHoleList, FormatImporter{IsHoleListFile, ImportHoleList});
+    // The dispatch asks the hole list's test only of files named ".FIX".
+    RegisterImporter(kOpenHoleList, FormatImporter{IsNamedHoleListFile, ImportHoleList});
     RegisterImporter(kOpenCNOSurvey, FormatImporter{LooksLikeCNOList, ImportCNOSurveyList});
     RegisterImporter(kOpenProfileByContent, FormatImporter{LooksLikeProfileList, ImportProfileByContent});
     RegisterExporter(kSaveHoleList, ExportHoleList);

@@ -17,6 +17,9 @@ OSErr ExportHoleList(DocWindowRecord* doc, const FSRef* file, Boolean interactiv
 std::string HoleListText(DocWindowRecord* doc, std::string* notWritten = nullptr);
 // At least 30 bytes beginning with "HOLES" or "RIGPLAN".
 Boolean IsHoleListFile(const UInt8* bytes, SInt32 count);
+// The test for a file named ".FIX": beginning with "HOLES" whatever its size (a list of one hole the
+// program writes has 28 bytes), else IsHoleListFile.
+Boolean IsNamedHoleListFile(const UInt8* bytes, SInt32 count);
 // Takes the first field and its ";" from the front of the line; the rest of the line when none is left.
 void SplitAtSemicolon(Str255 line, Str255 field);
 Boolean ImportHoleList(DocWindowRecord** slot, const FSRef* file);

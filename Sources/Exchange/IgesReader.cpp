@@ -12,6 +12,7 @@
 #include "Interface/ProgressWindow.h"
 #include "Interface/WindowTitle.h"
 #include "Model/DocumentHooks.h"
+#include "Model/DrawingUnits.h"
 #include "Model/ElementLists.h"
 #include "Model/GeneralPrefs.h"
 #include "Model/NewDocument.h"
@@ -374,6 +375,7 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
         if (u.flag == g.unitsFlag) {
             g.unitFactor = u.factor;
             s->unitCode = u.code;
+            ApplyUsualUnitDecimals(s);
             if (u.custom != 0) {
                 // The custom unit carries the file's name for it.
                 s->customUnitFactor = u.custom;

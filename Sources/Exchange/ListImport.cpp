@@ -7,6 +7,7 @@
 #include "Files/Preferences.h"
 #include "Interface/ProgressWindow.h"
 #include "Interface/WindowTitle.h"
+#include "Model/DrawingUnits.h"
 #include "Model/NewDocument.h"
 #include "Model/SharedUtilities.h"
 #include "Model/SpatialIndex.h"
@@ -151,6 +152,7 @@ Boolean BeginListImport(ListImport& imp, DocWindowRecord** slot, const FSRef* fi
     if (metres) {
         s->drawingScale = 0.001;
         s->unitCode = -3;
+        ApplyUsualUnitDecimals(s);
     }
     return true;
 }

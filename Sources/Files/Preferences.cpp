@@ -7,6 +7,7 @@
 #include "View/ShellHooks.h"
 #include "Platform/MacRoman.h"
 #include "Platform/Menus.h"
+#include "Model/DrawingUnits.h"
 #include "Model/NewDocument.h"
 #include "Platform/PreferencesStore.h"
 #include "Platform/Windows.h"
@@ -248,6 +249,8 @@ void LoadDocumentDefaults(DocWindowRecord* doc) {
     EncodeDocSettingsLE(s, image.data());
     ReadBlock("standard", image.data(), kDocSettingsStoredSize);
     DecodeDocSettingsLE(image.data(), s);
+    // Defaults kept before drawings in inches or metres took their own decimals round to whole units.
+    if (s->dimDecimals == 0) ApplyUsualUnitDecimals(s);
     ReadBlock("layer visible", doc->layerVisible->bits, sizeof doc->layerVisible->bits);
     ReadBlock("layer colors", doc->layerColors->colors, sizeof doc->layerColors->colors);
     MoveWindowOnScreen(doc);

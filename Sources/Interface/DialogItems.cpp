@@ -332,10 +332,30 @@ bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
     return true;
 }
 
+bool ReadWholeNumberField(DialogRef dialog, SInt16 item, SInt32* value) {
+    if (GetItemInteger(dialog, item, value)) return true;
+    Str255 text = {0};
+    ItemTextAsTyped(dialog, item, text);
+    bool empty = true;
+    for (int i = 1; i <= text[0] && empty; ++i)
+        empty = text[i] == ' ';
+    Str255 sentence;
+    GetIndString(sentence, kFormulaErrorList, empty ? kFormulaEmpty : kFormulaUnexpectedChar);
+    ShowErrorText(sentence);
+    SelectItemText(dialog, item);
+    return false;
+}
+
+Boolean ItemTextUnchanged(DialogRef dialog, SInt16 item, ConstStr255Param shown) {
+    Str255 now = {0};
+    GetItemText(dialog, item, now);
+    return EqualPStr(now, shown);
+}
+
 void SetItemUnitName(const DocWindowRecord* doc, DialogRef dialog, SInt16 item) {
     if (!doc || !doc->settings) return;
     Str255 s;
-    GetIndString(s, kDialogUnitList, static_cast<SInt16>(doc->settings->dialogUnit));
+    GetIndString(s, kDialogUnitList, DisplayUnitFactor(doc) == 1.0 ? 1 : 2);
     SetItemText(dialog, item, s);
 }
 

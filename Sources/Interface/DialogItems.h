@@ -44,6 +44,14 @@ constexpr SInt16 kNotANumberMessage = 96;
 // A dialog field read as a formula (pi known); false, with the field selected and message 96 shown,
 // when it does not evaluate to a number.
 bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value);
+// The item's text as a whole number (blanks around it and a sign allowed); false, with the field
+// selected and the command field's sentence shown ("This character cannot be read here.", or "A value
+// is empty."), when it is not one: "2.5" and "12,5" are refused, never read as 2 and 12.
+bool ReadWholeNumberField(DialogRef dialog, SInt16 item, SInt32* value);
+// True when the item still shows the text: a length shown rounded and left as it was keeps its stored
+// value, so OK without a change changes nothing, also in inches.
+Boolean ItemTextUnchanged(DialogRef dialog, SInt16 item, ConstStr255Param shown);
+// The display unit's name ("mm" or "inch", as DisplayUnitFactor reads the setting).
 void SetItemUnitName(const DocWindowRecord* doc, DialogRef dialog, SInt16 item);
 void SelectItemText(DialogRef dialog, SInt16 item);
 // The first run of digits, -1 when there is none.

@@ -3,6 +3,7 @@
 #include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/ElementRecords.h"
+#include "Model/UndoJournal.h"
 #include "Other/MathPrimitives.h"
 #include "Other/Alerts.h"
 #include "Other/ZEZUdivari.h"
@@ -218,5 +219,47 @@ DimensionRecord* MoveDimensionLine(DocWindowRecord* doc, DimensionRecord* dimens
         RemoveDimension(doc, dimension);
         RedrawDimension(made, doc);
     }
+    return made;
+}
+
+namespace {
+
+bool Restylable(const DimensionRecord* d, SInt16 decimals) {
+    return d->decimals != decimals && !(d->flags & kDimTextOverride);
+}
+
+} // namespace
+
+SInt32 CountDimensionsToRestyle(DocWindowRecord* doc, SInt16 decimals) {
+    SInt32 n = 0;
+    if (doc == nullptr || doc->dimensionHead == nullptr) return 0;
+    for (const DimensionRecord* d = doc->dimensionHead->next; d != nullptr; d = d->next)
+        n += Restylable(d, decimals) ? 1 : 0;
+    return n;
+}
+
+SInt32 RestyleDimensionDecimals(DocWindowRecord* doc, SInt16 decimals) {
+    if (CountDimensionsToRestyle(doc, decimals) == 0) return 0;
+    // Each new dimension goes to the end of the list: the ones to do are taken first.
+    std::vector<DimensionRecord*> todo;
+    for (DimensionRecord* d = doc->dimensionHead->next; d != nullptr; d = d->next)
+        if (Restylable(d, decimals)) todo.push_back(d);
+    SInt32 made = 0;
+    BeginUndoStep(doc);
+    for (DimensionRecord* d : todo) {
+        Str255 override, prefix, suffix;
+        SplitValueText(doc, d, override, prefix, suffix);
+        if (override[0] != 0) continue; // its number is no longer in its text: the text stays
+        DimensionRecord model = *d;
+        model.decimals = decimals;
+        Float64 tx, ty;
+        DimensionTextPoint(doc->settings, d, &tx, &ty);
+        const Str255 none = {0};
+        if (BuildDimension(doc, &model, tx, ty, none, prefix, suffix) == nullptr) continue;
+        InvalidateDimensionElement(d, doc);
+        RemoveDimension(doc, d);
+        ++made;
+    }
+    EndUndoStep(doc);
     return made;
 }

@@ -28,6 +28,8 @@ const UInt8 kDegreeSign[] = {0xC2, 0xB0};
 const UInt8 kPlusMinusSign[] = {0xC2, 0xB1};
 const UInt8 kMergedToleranceMark[] = {0xF1};
 constexpr int kStoredToleranceLength = 9; // characters a drawing file keeps of a tolerance
+constexpr UInt16 kMostShownDecimals = 15; // beyond that a double holds only noise
+constexpr UInt16 kFinestInchDecimals = 3;
 
 void AppendBytes(StringPtr dest, const UInt8* bytes, size_t count) {
     size_t room = 255 - dest[0];
@@ -209,11 +211,18 @@ void FormatDimensionNumber(DocWindowRecord* doc, Float64 value, SInt16 kind, UIn
     if (kind != kDimAngle && DimFeetInchFormat(s) == 1) {
         // Feet and inches are written from millimetres.
         UInt16 fraction = DimFractionSetting(s);
-        FormatFeetInches(s->InchesOnly, &fraction, unitSuffix ? value : value * UnitDivisor(doc), dest);
+        const Float64 millimetres = unitSuffix ? value : value * UnitDivisor(doc);
+        FormatFeetInches(s->InchesOnly, &fraction, millimetres, dest);
+        // A length finer than the fraction is written in decimal inches rather than as a bare mark.
+        if (millimetres != 0 && !HasNonZeroDigit(dest)) {
+            FormatRealNotZero(millimetres / 25.4, kFinestInchDecimals, kMostShownDecimals, dest);
+            AppendBytes(dest, reinterpret_cast<const UInt8*>("\""), 1);
+        }
         return;
     }
     if (decimals < 0) decimals = s->dimDecimals;
-    FormatReal(value, UInt16(std::clamp<SInt16>(decimals, 0, 10)), dest);
+    // A length that is not 0 never reads as "0" or "Ø0", whatever the decimals.
+    FormatRealNotZero(value, UInt16(std::clamp<SInt16>(decimals, 0, 10)), kMostShownDecimals, dest);
     if (DimCutZeros(s)) CutZeros(dest);
     if (kind == kDimAngle) {
         AppendBytes(dest, kDegreeSign, 2);

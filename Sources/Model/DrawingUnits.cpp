@@ -22,3 +22,26 @@ Boolean IsMetricUnit(const DocWindowRecord* doc) {
     SInt16 code = doc->settings->unitCode;
     return !(code >= 5 && code <= 10);
 }
+
+SInt16 UsualUnitDecimals(SInt16 unitCode) {
+    switch (unitCode) {
+    case -4: // kilometres: to the metre
+    case 6:
+    case 8: // inches: to the thousandth
+        return 3;
+    case -3: // metres: to the centimetre
+    case -2:
+    case 7: // feet: to the hundredth
+    case 9:
+        return 2;
+    case -1: // centimetres: to the millimetre
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+void ApplyUsualUnitDecimals(DocSettings* settings) {
+    const SInt16 decimals = UsualUnitDecimals(settings->unitCode);
+    if (decimals >= 0) settings->dimDecimals = decimals;
+}

@@ -6,6 +6,9 @@
 
 #include "Platform/MacTypes.h"
 
+// The sentence of each error is the item of that number in this list.
+constexpr SInt16 kFormulaErrorList = 10000;
+
 // Parse errors.
 enum : SInt16 {
     kFormulaMissingCloseParen = 1,

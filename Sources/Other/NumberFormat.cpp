@@ -69,6 +69,19 @@ void FormatRealComma(double value, UInt16 digits, StringPtr dest) {
     }
 }
 
+Boolean HasNonZeroDigit(ConstStringPtr text) {
+    for (int i = 1; i <= text[0]; ++i)
+        if (text[i] >= '1' && text[i] <= '9') return true;
+    return false;
+}
+
+void FormatRealNotZero(double value, UInt16 digits, UInt16 mostDigits, StringPtr dest) {
+    FormatReal(value, digits, dest);
+    if (value == 0 || !std::isfinite(value)) return;
+    while (!HasNonZeroDigit(dest) && digits < mostDigits)
+        FormatReal(value, ++digits, dest);
+}
+
 void NumToPaddedStr(SInt32 number, SInt16 width, StringPtr dest) {
     std::string digits = std::to_string(number);
     // Padding stops at the string's capacity, so the digits themselves are never cut.

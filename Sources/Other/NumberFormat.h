@@ -7,6 +7,11 @@
 // All destinations are Str255 buffers; results are cut at 255 characters.
 void FormatReal(double value, UInt16 digits, StringPtr dest);
 void FormatRealComma(double value, UInt16 digits, StringPtr dest);
+// FormatReal, with as many more digits (up to mostDigits) as a value that is not 0 needs to show a
+// digit other than 0: 0.25 with no digits is "0.3", never "0".
+void FormatRealNotZero(double value, UInt16 digits, UInt16 mostDigits, StringPtr dest);
+// True when the text holds a digit 1 to 9.
+Boolean HasNonZeroDigit(ConstStringPtr text);
 void NumToPaddedStr(SInt32 number, SInt16 width, StringPtr dest);
 
 // Leading blanks skipped, then an optional sign and digits; no number gives 0.

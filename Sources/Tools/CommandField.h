@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Model/CommandFieldRecord.h"
+#include "Model/Formula.h"
 #include "Platform/MacTypes.h"
 
 #include <string>
@@ -12,7 +13,6 @@ struct DocWindowRecord;
 struct EventRecord;
 
 constexpr SInt16 kPromptList = 129;
-constexpr SInt16 kFormulaErrorList = 10000;
 constexpr SInt16 kHistoryMenuId = 200;
 
 // Input kinds of a prompt.

@@ -2603,6 +2603,42 @@ def scenario_dimension_pen_refused(tier):
     program.quit()
 
 
+def scenario_whole_number_refused(tier):
+    """Settings > Pick Aperture…: 2.5 and then 12,5 typed into the aperture are each refused in an alert
+    saying "This character cannot be read here.", which goes on Return; the dialog stays with the field's
+    text selected, so 5 typed replaces it and Return closes the dialog without another alert; the drawing
+    saved keeps the aperture 5."""
+    alert_log = os.path.join(tier.scratch, "whole-number-alerts.log")
+    program = Program(tier, "whole-number", extra_env={"DRAFTWERK_ALERT_LOG": alert_log})
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    dialog = open_settings_dialog(program, doc, "Pick Aperture")
+    wait_for("the dialog to take the keys", lambda: desk.active() == dialog, 5)
+    program.wait_idle(0.3)
+    for refused in ("2.5", "12,5"):
+        desk.type(refused)
+        desk.key("Return")
+        dismiss_alert_with_return(program)
+        check(dialog in [w for w, _ in program.dialogs()], f"the dialog closed on {refused}")
+        wait_for("the dialog to have the keys again", lambda: desk.active() == dialog, 5)
+        program.wait_idle(0.3)
+    desk.type("5")
+    desk.key("Return")
+    program.wait_window("the dialog to close", lambda: not program.dialogs(), 5)
+    check(not program.alerts(), "an alert after the aperture 5")
+    with open(alert_log, encoding="utf-8") as f:
+        said = [line.rstrip("\n").split("\t", 1)[-1] for line in f]
+    check(said == ["This character cannot be read here."] * 2, f"the alerts said {said}")
+    saved = os.path.join(tier.scratch, "Aperture.cadx")
+    save_through_panel(program, saved)
+    program.wait_idle(0.5)
+    aperture = int(next(e for e in dump(tier, saved) if e[0] == "settings")[5])
+    check(aperture == 5, f"the aperture saved is {aperture}, not 5")
+    program.quit()
+
+
 def scenario_print_from_command_line(tier):
     """draftwerk --print with a missing file and a drawing without pages: each is told in an alert that
     Return closes, no window is left, and the program ends by itself with a failure status."""
@@ -5314,6 +5350,8 @@ SCENARIOS = [
     ("AF a picture pasted from the clipboard", scenario_paste_picture, False),
     ("AO the pen dialog shrinks to its mode choice", scenario_pens_dialog_height, False),
     ("AP a dimension pen refused in an alert", scenario_dimension_pen_refused, False),
+    ("WN a whole-number field refuses 2.5 and 12,5 in an alert and keeps its text selected",
+     scenario_whole_number_refused, False),
     ("AG --print tells each file that does not print and ends", scenario_print_from_command_line, False),
     ("AE a frame printed into a PDF file through the print dialogs", scenario_print_frame_into_pdf, False),
     ("PS pages at the drawing's scale print at their size; the printer's margins are asked about",

@@ -28,7 +28,8 @@ class AreaFill : public ToolGuiTest {
         area = CreateCircularArea(doc, 100, 100, 30);
         EndUndoStep(doc);
         ASSERT_NE(area, nullptr);
-        doc->settings->drawingScale = 50;
+        doc->settings->drawingScale = 50; // the hatch lies on the sheet: the scale changes nothing
+        doc->settings->dialogUnit = 1;
     }
     void Fill(SInt16 kind, Float64 value) {
         area->fillKind = kind;
@@ -52,22 +53,32 @@ class AreaFill : public ToolGuiTest {
 
 // A crossed hatch of spacing 2 at scale 50 shows 100; OK unchanged writes 2 back, a typed 50 gives 1,
 // as one undo step.
-TEST_F(AreaFill, HatchSpacingTimesTheScaleAsOneUndoStep) {
+TEST_F(AreaFill, HatchSpacingInTheDisplayUnitAsOneUndoStep) {
     Fill(kCrossHatchFill, 2);
     area->hatchAngle = 30;
     PressReturn();
     EXPECT_TRUE(Run());
     EXPECT_EQ(area->fillKind, kCrossHatchFill);
-    EXPECT_NEAR(area->hatchSpacing, 2, 1e-9);
+    EXPECT_EQ(area->hatchSpacing, 2);
     EXPECT_NEAR(area->hatchAngle, 30, 1e-9);
-    QueueTypedText("50\r");
+    QueueTypedText("5\r");
     EXPECT_TRUE(Run());
-    EXPECT_NEAR(area->hatchSpacing, 1, 1e-9);
+    EXPECT_NEAR(area->hatchSpacing, 5, 1e-9);
     Undo();
     area = doc->areaHead->next;
     ASSERT_NE(area, nullptr);
     EXPECT_NEAR(area->hatchSpacing, 2, 1e-9);
     EXPECT_EQ(area->fillKind, kCrossHatchFill);
+    // In inches: a spacing left as shown stays, one typed is stored in millimetres.
+    doc->settings->dialogUnit = 2;
+    PressReturn();
+    EXPECT_TRUE(Run());
+    area = doc->areaHead->next;
+    EXPECT_EQ(area->hatchSpacing, 2);
+    QueueTypedText("0.1\r");
+    EXPECT_TRUE(Run());
+    area = doc->areaHead->next;
+    EXPECT_NEAR(area->hatchSpacing, 2.54, 1e-9);
 }
 
 // A grey of value 3 opens on radio 5 at "10"; switching to the hatch without crossing gives a single
@@ -80,8 +91,8 @@ TEST_F(AreaFill, FamilyToHatchAndBack) {
     EXPECT_EQ(area->hatchSpacing, 3);
     UInt32 beeps = BeepCount();
     Radio(3);
-    QueueTypedText("0\r");   // refused: the dialog stays
-    QueueTypedText("150\r"); // 150 / 50
+    QueueTypedText("0\r"); // refused: the dialog stays
+    QueueTypedText("3\r");
     EXPECT_TRUE(Run());
     EXPECT_EQ(BeepCount() - beeps, 1u);
     EXPECT_EQ(area->fillKind, kSingleHatchFill);

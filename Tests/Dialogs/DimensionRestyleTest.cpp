@@ -129,6 +129,15 @@ TEST_F(DimensionRestyle, TheWordsStayAroundTheNewValueInOneUndoStep) {
         EXPECT_EQ(a, b);
 }
 
+// The drawing's own prefix and suffix, which the value text holds, stay around the new value.
+TEST_F(DimensionRestyle, TheDrawingsOwnWordsStayAroundTheNewValue) {
+    SetStr(doc->settings->dimPrefix, "approx ");
+    SetStr(doc->settings->dimSuffix, " mm");
+    Restyle([] { NewDecimals("1"); });
+    ASSERT_EQ(Dims().size(), 1u);
+    EXPECT_EQ(Str(Dims().front()->text), "approx 12.3 mm");
+}
+
 TEST_F(DimensionRestyle, NoDigitOfTheOldValueSurvivesItsSuffix) {
     dim->decimals = 0; // the text shows more than the number of the dimension's own style
     Restyle([] { NewDecimals("1"); });

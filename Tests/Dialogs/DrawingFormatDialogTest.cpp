@@ -159,6 +159,45 @@ TEST_F(DrawingFormat, ScaleOrUnitFactorThatIsNotAPositiveNumberIsRefused) {
     }
 }
 
+// The question before a new paper format says what follows: the frame is replaced, the scale stays.
+TEST_F(DrawingFormat, TheFormatQuestionSaysTheScaleStays) {
+    const AlertDesc* alert = FindAlertResource(kFormatChangeAlert);
+    ASSERT_NE(alert, nullptr);
+    std::string text;
+    for (const DialogItemDesc& item : FindItemListResource(alert->itemListId)->items)
+        if ((item.type & 127) == kStaticTextItem) text += item.text;
+    EXPECT_NE(text.find("scale stays"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1:1"), std::string::npos) << text;
+}
+
+// A unit that becomes inches, feet or metres brings the decimals its lengths are read to; the
+// dimensions made in the old unit are written again with them when their sizes are converted.
+TEST_F(DrawingFormat, ANewUnitBringsItsDecimalsToTheDrawingAndItsDimensions) {
+    struct Case {
+        SInt16 popupItem; // unit code + 5
+        SInt16 decimals;
+        const char* text; // of a dimension 88.9 mm long, made at 0 decimals
+    } cases[] = {{13, 3, "3.500"}, {12, 2, "0.29"}, {2, 2, "0.09"}, {4, 1, "8.9"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popupItem);
+        FreshDocument();
+        doc->settings->dimDecimals = 0;
+        DimCutZeros(doc->settings) = 0;
+        BeginUndoStep(doc);
+        ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 88.9, 0, 40, 10, nullptr, nullptr, nullptr), nullptr);
+        EndUndoStep(doc);
+        AlertAnswers answers({2}); // convert the sizes
+        Open();
+        Popup(14, c.popupItem);
+        QueueReturn();
+        RunLoop();
+        EXPECT_EQ(doc->settings->unitCode, c.popupItem - 5);
+        EXPECT_EQ(doc->settings->dimDecimals, c.decimals);
+        ASSERT_NE(doc->dimensionHead->next, nullptr);
+        EXPECT_EQ(PStrToUTF8(doc->dimensionHead->next->text), c.text);
+    }
+}
+
 TEST_F(DrawingFormat, UnitChangeOfAnEmptyDrawingAsksNothing) {
     AlertAnswers answers({});
     Open();

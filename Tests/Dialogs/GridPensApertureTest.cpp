@@ -89,7 +89,7 @@ TEST_F(SettingsDialogs, AperturesAreAtLeastTwoPixels) {
         bool cancel;
         SInt16 pick, second;
     } cases[] = {
-        {"0\t1", false, 2, 2}, {"5\t9", false, 5, 9}, {"30\t40", true, 5, 9}, {"-4\tx", false, 2, 2}};
+        {"0\t1", false, 2, 2}, {"5\t9", false, 5, 9}, {"30\t40", true, 5, 9}, {"-4\t-1", false, 2, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ASSERT_TRUE(ChooseMenuItem(kSettingsMenu, 9));

@@ -86,6 +86,30 @@ TEST_F(LayerSets, RangesWithAStep) {
     }
 }
 
+// A range bound that is no whole number is refused with the command field's sentence, its field
+// selected, and hides nothing; the corrected range is taken.
+TEST_F(LayerSets, ARangeOfFractionsIsRefused) {
+    for (const char* refused : {"2.5", "12,5"}) {
+        SCOPED_TRACE(refused);
+        AllVisible();
+        ClearRecordedAlerts();
+        TypeInto(190, 74, "10");
+        TypeInto(270, 74, refused);
+        TypeInto(350, 74, "1");
+        ClickDialog(kOrigin, 372, 108); // Hide Range: refused
+        QueueTypedText("12");           // replaces the selected last layer
+        ClickDialog(kOrigin, 372, 108);
+        PressReturn();
+        Run();
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].paramsUTF8[0], "This character cannot be read here.");
+        std::vector<SInt16> hidden;
+        for (SInt16 n = 0; n < kLayerCount; ++n)
+            if (!Visible(n)) hidden.push_back(n);
+        EXPECT_EQ(hidden, (std::vector<SInt16>{10, 11, 12}));
+    }
+}
+
 // Sets are kept in name order blind to case; a name equal to the first set's goes behind it. Each
 // new set is chosen in the pop-up, and the chosen set is applied on closing.
 TEST_F(LayerSets, NewSetsInNameOrder) {

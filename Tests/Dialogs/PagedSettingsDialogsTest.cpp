@@ -13,8 +13,10 @@
 #include "Platform/Menus.h"
 #include "Shell/MenuBar.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace settings_test;
 
@@ -87,15 +89,68 @@ TEST_F(PagedDialogs, RememberedPagesAreClampedAndAPageSwitchOutlivesCancel) {
     }
 }
 
-TEST_F(PagedDialogs, OKWithoutChangesKeepsEveryLengthThroughTheLengthFactor) {
-    s->drawingScale = 2; // lengths are shown at twice their millimetres
+// Dimension lengths lie on the sheet: at 2:1 and 1:50, in an inch or a millimetre drawing, each shows
+// its millimetres in the display unit (divided by 25.4 for inches) beside that unit's name, and a
+// length typed is stored as it was shown.
+TEST_F(PagedDialogs, EveryLengthOfTheDimensionSettingsInTheDisplayUnit) {
+    struct Case {
+        UInt16 dialogUnit;
+        SInt16 unitCode;
+        Float64 scale;
+        const char *height, *offset, *spacing, *unitName;
+        Float64 typedFactor; // millimetres per unit typed
+    } cases[] = {
+        {2, 8, 2, "0.1378", "0.0394", "0.4921", "inch", 25.4},
+        {2, 8, 0.02, "0.1378", "0.0394", "0.4921", "inch", 25.4},
+        {1, 0, 2, "3.50", "1.00", "12.50", "mm", 1},
+        {1, 0, 0.02, "3.50", "1.00", "12.50", "mm", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unitName) + " at " + std::to_string(c.scale));
+        static const Case* current;
+        current = &c;
+        s->dialogUnit = c.dialogUnit;
+        s->unitCode = c.unitCode;
+        s->drawingScale = c.scale;
+        s->decimals = 2;
+        SetDimTextHeight(s, 3.5);
+        s->dimLineOffset = 1.0;
+        s->dimStackSpacing = 12.5;
+        s->dimDialogPage = 1;
+        const DocSettings before = *s;
+        WhenIdle([](DialogRef d) {
+            EXPECT_EQ(ItemText(d, kOwnItems + 1), current->height);
+            EXPECT_EQ(ItemText(d, kOwnItems + 14), current->unitName);
+            QueuePage(2);
+            WhenIdle([](DialogRef d2) {
+                EXPECT_EQ(ItemText(d2, kOwnItems + 2), current->offset);
+                EXPECT_EQ(ItemText(d2, kOwnItems + 29), current->spacing);
+                for (SInt16 k : {14, 15, 16, 17, 21, 23, 31})
+                    EXPECT_EQ(ItemText(d2, SInt16(kOwnItems + k)), current->unitName) << k;
+                SetItemText(d2, kOwnItems + 2,
+                            reinterpret_cast<const UInt8*>("\x03"
+                                                           "0.5"));
+                QueueReturn();
+            });
+        });
+        Choose(5);
+        EXPECT_DOUBLE_EQ(s->dimLineOffset, 0.5 * c.typedFactor);
+        // The lengths left as shown keep their millimetres exactly.
+        EXPECT_EQ(DimTextHeight(s), 3.5);
+        EXPECT_EQ(s->dimStackSpacing, 12.5);
+        EXPECT_EQ(s->dimTerminatorSize, before.dimTerminatorSize);
+    }
+}
+
+TEST_F(PagedDialogs, OKWithoutChangesKeepsEveryLength) {
+    s->drawingScale = 2;
     s->dimStackSpacing = 12.5;
     s->extensionGap = 7.25;
     SetDimTextHeight(s, 2.5);
     for (UInt16 unit : {1, 2}) {
         SCOPED_TRACE(unit);
         s->dialogUnit = unit;
-        const double tolerance = unit == 1 ? 1e-12 : 1e-3;
+        const double tolerance = 0;
         DocSettings before = *s;
         s->dimDialogPage = 1;
         QueuePage(2);
@@ -170,6 +225,78 @@ TEST_F(PagedDialogs, ANewDimensionFontIsAppliedAtOnceOrAfterItsQuestion) {
             EXPECT_EQ(doc->drawing->undo.undoStepCount, 0);
         }
     }
+}
+
+// New decimals in the dimension settings offer to write the drawing's dimensions with them: Restyle
+// does, in one step that Undo takes back; a typed text stays as typed; Leave Them changes nothing.
+TEST_F(PagedDialogs, NewDecimalsOfferToRestyleTheDimensionsWithUndo) {
+    s->unitCode = 8; // inches
+    s->dimDecimals = 0;
+    DimCutZeros(s) = 0;
+    Str255 prefix = {2, 0xC3, 0x98};
+    std::memcpy(s->dimPrefix, prefix, 3);
+    BeginUndoStep(doc);
+    ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 88.9, 0, 20, 10, nullptr, nullptr, nullptr), nullptr);
+    EndUndoStep(doc);
+    s->dimPrefix[0] = 0;
+    BeginUndoStep(doc);
+    ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 6.35, 0, 20, 30, nullptr, nullptr, nullptr), nullptr);
+    ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 50.8, 0, 20, 50, PStr("typed"), nullptr, nullptr),
+              nullptr);
+    EndUndoStep(doc);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (DimensionRecord* d = doc->dimensionHead->next; d != nullptr; d = d->next)
+            out.push_back(std::string(reinterpret_cast<const char*>(d->text + 1), d->text[0]));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const std::vector<std::string> before = {"0.2", "typed",
+                                             "\xC3\x98"
+                                             "4"};
+    ASSERT_EQ(texts(), before);
+    for (SInt16 answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        ClearRecordedAlerts();
+        SetAlertResponder([&](const AlertRecord&) { return answer; });
+        s->dimDecimals = 0;
+        s->dimDialogPage = 1;
+        WhenIdle([](DialogRef d) {
+            SetItemText(d, kOwnItems + 3,
+                        reinterpret_cast<const UInt8*>("\x01"
+                                                       "3"));
+            QueueReturn();
+        });
+        Choose(5);
+        SetAlertResponder(nullptr);
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].alertId, kDimensionDecimalsAlertId);
+        EXPECT_EQ(s->dimDecimals, 3);
+        if (answer == 1) {
+            EXPECT_EQ(texts(), before);
+            continue;
+        }
+        EXPECT_EQ(texts(), (std::vector<std::string>{"0.250", "typed",
+                                                     "\xC3\x98"
+                                                     "3.500"}));
+        UndoLastStep(doc);
+        EXPECT_EQ(texts(), before);
+        RedoStep(doc);
+        EXPECT_EQ(texts(), (std::vector<std::string>{"0.250", "typed",
+                                                     "\xC3\x98"
+                                                     "3.500"}));
+    }
+    // Decimals the dimensions already have ask nothing.
+    ClearRecordedAlerts();
+    s->dimDecimals = 0;
+    WhenIdle([](DialogRef d) {
+        SetItemText(d, kOwnItems + 3,
+                    reinterpret_cast<const UInt8*>("\x01"
+                                                   "3"));
+        QueueReturn();
+    });
+    Choose(5);
+    EXPECT_TRUE(RecordedAlerts().empty());
 }
 
 TEST_F(PagedDialogs, FlagWordOfPageOne) {

@@ -203,6 +203,20 @@ TEST_F(Presets, EditAndCancel) {
     EXPECT_EQ(doc->settings->currentColor.red, 7);
 }
 
+// A width and a scale left as shown keep their values: 0.35 mm shows as 0.0138 inch and stays 0.35,
+// never the 0.01 inch that two decimals would keep.
+TEST_F(Presets, AWidthAndAScaleLeftAsShownAreKept) {
+    doc->settings->dialogUnit = 2;
+    AttributePreset* p = Add("walls");
+    p->width100 = 35;
+    p->scale = 1.0 / 3;
+    PressReturn();
+    EXPECT_TRUE(PresetDialog(doc, false, false, p));
+    p = PresetAt(doc, 0);
+    EXPECT_EQ(p->width100, 35);
+    EXPECT_EQ(p->scale, 1.0 / 3);
+}
+
 // A duplicate needs a name of its own; the original stays.
 TEST_F(Presets, DuplicateNeedsItsOwnName) {
     AttributePreset* p = Add("Walls");

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -371,6 +372,35 @@ TEST_F(HoleListTest, TheContentTest) {
         EXPECT_EQ(IsHoleListFile(reinterpret_cast<const UInt8*>(c.bytes.data()), SInt32(c.bytes.size())),
                   c.is)
             << c.bytes;
+}
+
+// The list of one hole the program writes is 28 bytes: named ".FIX" it opens again, as every list the
+// program writes; under another name the content test still asks for 30 bytes.
+TEST_F(HoleListTest, AOneHoleListWrittenOpensAgain) {
+    Circle(51.5, 57.5, 7.25);
+    GeneralPrefs.openFormat = kOpenAutomatic;
+    for (const char* leaf : {"one.FIX", "two.fix"}) {
+        SCOPED_TRACE(leaf);
+        const std::string path = folder + "/" + leaf;
+        FSRef ref;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &ref), noErr);
+        ASSERT_EQ(ExportHoleList(doc, &ref, true), noErr);
+        std::ifstream in(path, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, "HOLES\r51,500;57,500;7,250;0\r");
+        DocWindowRecord* opened = nullptr;
+        ASSERT_TRUE(OpenDocumentFile(&opened, &ref));
+        ASSERT_NE(opened, nullptr);
+        std::vector<ArcRecord*> circles = ListOf(opened->arcHead);
+        ASSERT_EQ(circles.size(), 1u);
+        EXPECT_EQ(std::make_tuple(circles[0]->cx, circles[0]->cy, circles[0]->radius),
+                  std::make_tuple(51.5, 57.5, 7.25));
+    }
+    const std::string one = "HOLES\r51,500;57,500;7,250;0\r";
+    const auto* bytes = reinterpret_cast<const UInt8*>(one.data());
+    EXPECT_TRUE(IsNamedHoleListFile(bytes, SInt32(one.size())));
+    EXPECT_FALSE(IsHoleListFile(bytes, SInt32(one.size())));
+    EXPECT_FALSE(IsNamedHoleListFile(reinterpret_cast<const UInt8*>("HOLE\r"), 5));
 }
 
 TEST_F(HoleListTest, SplitAtSemicolonTakesOneFieldAtATime) {

@@ -163,17 +163,19 @@ TEST_F(IgesReaderTest, GlobalScaleUnitsAndLineWeights) {
         std::string scale, unit, grades, width;
         double x2;
         SInt16 code, width100;
-    } cases[] = {{"1.", "1", "4", "0.04", 25.4, 8, 51},  // 2 of 4 steps of 0.04 inch
-                 {"0.5", "2", "4", "1.", 1.0, 0, 50},    // half scale, 0.5 mm
-                 {"", "2", "0", "1.", 1.0, 0, 1},        // no gradations: width 1
-                 {"0.", "6", "4", "0.", 1000.0, -3, 1},  // zero scale, zero width
-                 {"1D999", "2", "4", "nan", 1.0, 0, 1}}; // no number
+        SInt16 decimals;                                    // of the dimensions: the unit's usual ones
+    } cases[] = {{"1.", "1", "4", "0.04", 25.4, 8, 51, 3},  // 2 of 4 steps of 0.04 inch
+                 {"0.5", "2", "4", "1.", 1.0, 0, 50, 0},    // half scale, 0.5 mm
+                 {"", "2", "0", "1.", 1.0, 0, 1, 0},        // no gradations: width 1
+                 {"0.", "6", "4", "0.", 1000.0, -3, 1, 2},  // zero scale, zero width
+                 {"1D999", "2", "4", "nan", 1.0, 0, 1, 0}}; // no number
     for (const Case& c : cases) {
         Read(line, global(c.scale, c.unit, c.grades, c.width));
         LineRecord* l = doc->lineHead->next;
         ASSERT_NE(l, nullptr) << c.scale;
         EXPECT_NEAR(l->x2, c.x2, 1e-9) << c.scale << " " << c.unit;
         EXPECT_EQ(doc->settings->unitCode, c.code) << c.unit;
+        EXPECT_EQ(doc->settings->dimDecimals, c.decimals) << c.unit;
         EXPECT_EQ(doc->settings->drawingScale, c.scale == "0.5" ? 0.5 : 1.0) << c.scale;
         EXPECT_EQ(doc->settings->currentPenWidth100, c.width100) << c.scale << " " << c.width;
     }

@@ -77,6 +77,7 @@ class PointListTest : public DxfReaderTest {
     void ExpectMetres() const {
         EXPECT_EQ(doc->settings->drawingScale, 0.001);
         EXPECT_EQ(doc->settings->unitCode, -3);
+        EXPECT_EQ(doc->settings->dimDecimals, 2); // dimensions read to the centimetre
         EXPECT_TRUE(doc->settings->undoOn);
         EXPECT_FALSE(doc->drawing->undo.undoReplaying);
         EXPECT_TRUE(InfoListEnabled);
@@ -653,14 +654,17 @@ TEST_F(PointListTest, EachFormatOpensFromTheOpenPanel) {
 }
 
 TEST_F(PointListTest, TheAutomaticChainFindsListsByExtensionAndContent) {
-    // A hole list needs its extension; without it, or under 30 bytes, nothing recognises it.
+    // A hole list needs its extension; without it nothing recognises it. Named ".fix", a list that
+    // begins with HOLES opens whatever its size (one hole is 28 bytes), another does not.
     const std::string holes = "HOLES\r1,000;2,000;0,500;0\r3,000;4,000;0,500;1\r";
     EXPECT_TRUE(Open("drill.fix", holes, kOpenAutomatic));
     EXPECT_EQ(ListOf(doc->arcHead).size(), 2u);
     EXPECT_FALSE(Open("drill.txt", holes, kOpenAutomatic));
     EXPECT_EQ(doc, nullptr);
-    EXPECT_FALSE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
-    EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
+    EXPECT_TRUE(Open("one.fix", "HOLES\r1,000;2,000;0,500;0\r", kOpenAutomatic));
+    EXPECT_EQ(ListOf(doc->arcHead).size(), 1u);
+    EXPECT_FALSE(Open("list.fix", "HOLE LIST\r1,000;2,000;0,500;0\r", kOpenAutomatic));
+    EXPECT_TRUE(Open("list.fix", "HOLE LIST\r1,000;2,000;0,500;0\r", kOpenHoleList)); // the panel's format
     // Named: of no format; and not of the format its name says.
     EXPECT_EQ(Messages(), (std::vector<int>{183, 186}));
 }

@@ -116,3 +116,23 @@ TEST_F(PreferencesTest, DocumentDefaultsForNewDrawings) {
     LoadDocumentDefaults(factory);
     EXPECT_EQ(factory->settings->drawingScale, 1.0);
 }
+
+// Defaults in inches, feet or metres kept with whole-unit dimensions give a new drawing its unit's
+// decimals; decimals chosen for the defaults, and millimetre defaults, stay as they are.
+TEST_F(PreferencesTest, NewDrawingsInInchesFeetOrMetresTakeTheirUnitsDecimals) {
+    struct Case {
+        SInt16 unit, stored, loaded;
+    } cases[] = {{8, 0, 3}, {7, 0, 2}, {-3, 0, 2}, {8, 4, 4}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        DocWindowRecord* model = NewDoc();
+        model->settings->unitCode = c.unit;
+        model->settings->dimDecimals = c.stored;
+        ASSERT_TRUE(SaveDocumentDefaults(model));
+        PrefForgetStores();
+        DocWindowRecord* fresh = NewDoc();
+        LoadDocumentDefaults(fresh);
+        EXPECT_EQ(fresh->settings->unitCode, c.unit);
+        EXPECT_EQ(fresh->settings->dimDecimals, c.loaded);
+    }
+}

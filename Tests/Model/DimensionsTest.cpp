@@ -4,6 +4,7 @@
 #include "MessageCapture.h"
 #include "TestSupport.h"
 #include "Model/Dimensions.h"
+#include "Model/DrawingUnits.h"
 #include "Other/MathPrimitives.h"
 #include "Model/UndoJournal.h"
 #include "Other/ZEZUdivari.h"
@@ -248,6 +249,92 @@ TEST_F(Dimensions, LengthsAreDividedByTheDrawingScale) {
     DimensionRecord* later = CreateHorizontalDimension(doc, 0, 0, 10, 0, 0, 5, none, none, none);
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(Text(later->text), "40");
+}
+
+// A part in inches, feet or metres, drawn at 1:1, 2:1 and 1:500: the drawing takes its unit's usual
+// decimals and every dimension reads what was drawn, in that unit, to those decimals.
+TEST_F(Dimensions, EveryUnitAndScaleReadsWhatWasDrawnToTheUnitsDecimals) {
+    DocSettings* s = doc->settings;
+    DimCutZeros(s) = 0;
+    SetP(s->dimPrefix, "");
+    struct Case {
+        const char* unit;
+        SInt16 code;
+        SInt16 decimals;
+        Float64 edge, hole; // in the unit: a horizontal edge and a hole's diameter
+        const char* edgeText;
+        const char* holeText;
+    };
+    const Case cases[] = {
+        {"inch", 8, 3, 3.5, 0.25, "3.500",
+         "\xC3\x98"
+         "0.250"},
+        {"foot", 7, 2, 12.75, 0.25, "12.75",
+         "\xC3\x98"
+         "0.25"},
+        {"metre", -3, 2, 52.703, 0.8, "52.70",
+         "\xC3\x98"
+         "0.80"},
+        {"metre, second plot edge", -3, 2, 38.714, 0.05, "38.71",
+         "\xC3\x98"
+         "0.05"},
+    };
+    for (const Case& c : cases)
+        for (Float64 scale : {1.0, 2.0, 1.0 / 500}) {
+            SCOPED_TRACE(std::string(c.unit) + " at " + std::to_string(scale));
+            s->unitCode = c.code;
+            s->dimDecimals = 0; // the factory default
+            ApplyUsualUnitDecimals(s);
+            EXPECT_EQ(s->dimDecimals, c.decimals);
+            s->drawingScale = scale;
+            const Float64 toSheet = UnitToMillimetres(doc) * scale;
+            DimensionRecord* edge =
+                CreateHorizontalDimension(doc, 0, 0, c.edge * toSheet, 0, 0, 10, none, none, none);
+            SetP(s->dimPrefix, "\xC3\x98");
+            ArcRecord circle{};
+            circle.radius = c.hole / 2 * toSheet;
+            DimensionRecord* hole = CreateDiameterDimension(doc, &circle, 0, 20, none, none, none);
+            SetP(s->dimPrefix, "");
+            ASSERT_TRUE(edge && hole);
+            EXPECT_EQ(Text(edge->text), c.edgeText);
+            EXPECT_EQ(Text(hole->text), c.holeText);
+        }
+    // Millimetre drawings keep the decimals they have.
+    s->unitCode = 0;
+    s->dimDecimals = 1;
+    ApplyUsualUnitDecimals(s);
+    EXPECT_EQ(s->dimDecimals, 1);
+}
+
+// Whatever the decimals, a length that is not 0 shows a digit that is not 0.
+TEST_F(Dimensions, ALengthThatIsNotZeroNeverReadsAsZero) {
+    DocSettings* s = doc->settings;
+    struct Case {
+        const char* name;
+        Float64 value;
+        SInt16 kind, decimals;
+        UInt16 cutZeros, feetInches;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a quarter at 0 decimals", 0.26, kDimHorizontal, 0, 0, 0, "0.3"},
+        {"zeros cut", 0.204, kDimDiameter, 0, 1, 0, "0.2"},
+        {"a few thousandths", 0.004, kDimHorizontal, 2, 1, 0, "0.004"},
+        {"large values keep the decimals", 12.4, kDimHorizontal, 0, 0, 0, "12"},
+        {"zero stays 0", 0, kDimHorizontal, 2, 1, 0, "0"},
+        {"an angle under half a degree", 0.3, kDimAngle, 0, 0, 0, "0.3\xC2\xB0"},
+        {"feet and inches below the fraction", 0.1, kDimHorizontal, 0, 0, 1, "0.004\""},
+        {"feet and inches", 12.7, kDimHorizontal, 0, 0, 1, "1/2\""},
+    };
+    s->unitCode = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DimCutZeros(s) = c.cutZeros;
+        DimFeetInchFormat(s) = c.feetInches;
+        Str255 text;
+        FormatDimensionNumber(doc, c.value, c.kind, 0, c.decimals, text);
+        EXPECT_EQ(Text(text), c.text);
+    }
 }
 
 TEST_F(Dimensions, EqualTolerancesMergeIntoPlusMinus) {

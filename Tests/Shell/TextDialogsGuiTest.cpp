@@ -365,15 +365,16 @@ TEST_F(TextAttributesDialog, OneTextOffersItsLeaderOnlyWhenItHasOne) {
     }
 }
 
-TEST_F(TextAttributesDialog, LengthsShowInTheDialogUnitAtTheDrawingScale) {
+// A text's height lies on the sheet: at 2:1 a height of 25.4 mm shows as 1.0000 inch.
+TEST_F(TextAttributesDialog, LengthsShowInTheDialogUnitWhateverTheScale) {
     s->dialogUnit = 0; // inches
     s->drawingScale = 2.0;
     s->textHeight = 25.4;
     QueueKey(kKeyCodeReturn, kReturnCharCode);
     ASSERT_TRUE(ChooseMenuItem(kSettingsMenu, 4));
     RunLoop();
-    EXPECT_NEAR(s->textHeight, 25.4, 1e-9); // shown as 2.0000, read back the other way
-    QueueTypedText("1");
+    EXPECT_EQ(s->textHeight, 25.4); // left as shown, kept
+    QueueTypedText("0.5");
     QueueKey(kKeyCodeReturn, kReturnCharCode);
     ASSERT_TRUE(ChooseMenuItem(kSettingsMenu, 4));
     RunLoop();
