@@ -311,8 +311,14 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         DimNote(c, g);
         DimLeader(c, g, 0, style1, midX, midY);
         DimLeader(c, g, 1, style2, midX, midY);
-        DimWitness(c, g.extension[0]);
-        DimWitness(c, g.extension[1]);
+        // The gap starts at the measured point, which readers take from it: the extension line
+        // begins the dimension's offset away from it. Without extension lines the witness line is
+        // only that point.
+        for (int i = 0; i < 2; ++i) {
+            const Float64 measured[4] = {i == 0 ? d->x1 : d->x2, i == 0 ? d->y1 : d->y2,
+                                         i == 0 ? d->x1 : d->x2, i == 0 ? d->y1 : d->y2};
+            DimWitness(c, g.hasExtension[i] ? g.extension[i] : measured, measured);
+        }
         break;
     case 3:
         e.type = 206;

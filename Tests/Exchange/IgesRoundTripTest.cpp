@@ -201,3 +201,63 @@ TEST_F(IgesRoundTripTest, ACrossHatchSavedAndOpenedIsCrossHatched) {
 }
 
 } // namespace
+
+namespace {
+
+// A plate of 3.5 x 2 inches (88.9 x 50.8 mm) with a hole of 0.25 inch, its length and the hole
+// dimensioned, drawn on the sheet at the scale.
+struct PartScale {
+    const char* name;
+    Float64 scale;
+    SInt16 unit; // 0 millimetres, 8 inches
+};
+
+class IgesPartScaleTest : public IgesRoundTripTest {
+  protected:
+    void DrawPart(const PartScale& at) {
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+        DocSettings* s = doc->settings;
+        s->drawingScale = at.scale;
+        s->unitCode = at.unit;
+        s->dimDecimals = 3;
+        const Float64 k = at.scale;
+        AddLine(doc, 0, 0, 88.9 * k, 0);
+        AddLine(doc, 88.9 * k, 0, 88.9 * k, 50.8 * k);
+        AddLine(doc, 88.9 * k, 50.8 * k, 0, 50.8 * k);
+        AddLine(doc, 0, 50.8 * k, 0, 0);
+        ArcRecord* hole = AddArc(doc, 25.4 * k, 25.4 * k, 3.175 * k, 0, 360);
+        ASSERT_NE(
+            CreateHorizontalDimension(doc, 0, 0, 88.9 * k, 0, 40 * k, -10 * k, nullptr, nullptr, nullptr),
+            nullptr);
+        ASSERT_NE(CreateDiameterDimension(doc, hole, 40 * k, 35 * k, nullptr, nullptr, nullptr), nullptr);
+    }
+};
+
+std::string DimensionsOf(DocWindowRecord* doc) {
+    std::string out;
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
+        out += "D " + std::to_string(d->kind) + " \"" +
+               std::string(reinterpret_cast<char*>(d->text + 1), d->text[0]) + "\" " + N(d->x1) + "," +
+               N(d->y1) + " " + N(d->x2) + "," + N(d->y2) + "\n";
+    return out;
+}
+
+TEST_F(IgesPartScaleTest, APartComesBackAtItsSizeAndScale) {
+    const PartScale scales[] = {{"1:1 mm", 1, 0}, {"2:1 mm", 2, 0}, {"1:50 mm", 0.02, 0},
+                                {"1:1 in", 1, 8}, {"2:1 in", 2, 8}, {"1:50 in", 0.02, 8}};
+    for (const PartScale& at : scales) {
+        SCOPED_TRACE(at.name);
+        DrawPart(at);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string dims = DimensionsOf(doc);
+        DocWindowRecord* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        EXPECT_DOUBLE_EQ(read->settings->drawingScale, at.scale);
+        EXPECT_EQ(read->settings->unitCode, at.unit);
+        EXPECT_EQ(DimensionsOf(read), dims);
+    }
+}
+
+} // namespace
