@@ -11,6 +11,7 @@
 #include "View/DimensionGeometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -128,7 +129,13 @@ void WriteViews(IGESWriter& w) {
         v.sequence = e.seq1;
         w.Begin(410);
         w.Int(e.seq1);
-        w.Real(v.value / w.units.factor);
+        // Every digit of the scale where eight decimals would lose some (1:48): the drawing reads back
+        // at its own scale.
+        const Float64 scale = v.value / w.units.factor;
+        const std::string fixed = FormatIGESReal(scale);
+        Float64 back = 0;
+        std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
+        w.Text(back == scale ? fixed : FormatIGESRealExp(scale));
         for (int i = 0; i < 6; ++i)
             w.Int(0);
         w.WriteEntry(e);
