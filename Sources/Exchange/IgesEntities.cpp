@@ -146,10 +146,18 @@ void WriteViews(IGESWriter& w) {
 
 SInt32 WriteLine(IGESWriter& w, const LineRecord* l, bool inDef) {
     Float64 f = Divisor(w, l->scaleFactor, inDef);
-    IGESDirEntry e =
-        Common(w, 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock), l->scaleFactor, inDef);
-    w.Begin(110);
-    w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Real(l->x2 / f), w.Real(l->y2 / f), w.Text("0.0");
+    // The drawing's point is a Point (116): a line of no length is no line to a reader.
+    const bool point = LineIsPoint(l);
+    IGESDirEntry e = Common(w, point ? 116 : 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock),
+                            l->scaleFactor, inDef);
+    if (point) {
+        w.Begin(116);
+        w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Int(0);
+    } else {
+        w.Begin(110);
+        w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Real(l->x2 / f), w.Real(l->y2 / f),
+            w.Text("0.0");
+    }
     w.WriteEntry(e);
     return e.seq1;
 }

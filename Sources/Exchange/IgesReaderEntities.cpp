@@ -997,6 +997,7 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
         case 102:
         case 104:
         case 110:
+        case 116:
         case 126:
         case 202:
         case 206:
@@ -1020,6 +1021,9 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
                     break;
                 case 110:
                     ReadIGESLine(r);
+                    break;
+                case 116:
+                    ReadIGESPoint(r);
                     break;
                 case 126:
                     ReadIGESBSpline(r);

@@ -43,6 +43,8 @@ TEST_F(IgesOcctTest, OpenCascadeReadsMillimetreAndInchDrawings) {
         ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
         doc->settings->unitCode = unit;
         AddLine(doc, 0, 0, 100, 50);
+        LineRecord* point = AddLine(doc, 20, 30, 20, 30);
+        point->flags = SetLineEndMarkKind(point->flags, kLineMarkDot);
         AddArc(doc, 150, 20, 10, 0, 360);
         AddArc(doc, 60, 0, 20, 0, 90);
         SymbolDefRecord* def = AddDefinition("Pfeil");

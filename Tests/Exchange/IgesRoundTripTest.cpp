@@ -34,7 +34,7 @@ std::string Lines(DocWindowRecord* doc) {
     std::string out;
     for (LineRecord* l = doc->lineHead->next; l; l = l->next)
         out += "L " + N(l->x1) + "," + N(l->y1) + " " + N(l->x2) + "," + N(l->y2) +
-               Attributes(l->layer, l->lineType, l->penBlock) + "\n";
+               (LineIsPoint(l) ? " dot" : "") + Attributes(l->layer, l->lineType, l->penBlock) + "\n";
     return out;
 }
 
@@ -122,6 +122,9 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
             const SInt16 widths[] = {25, 50, 70, 100};
             l->layer = SInt16(style * 100), l->lineType = style, l->penBlock.penWidth100 = widths[style - 1];
         }
+        LineRecord* point = AddLine(doc, 30.5, 40.25, 30.5, 40.25);
+        point->flags = SetLineEndMarkKind(point->flags, kLineMarkDot);
+        point->layer = 9, point->penBlock.penWidth100 = 35;
         ArcRecord* circle = AddArc(doc, 50, 50, 10, 0, 360);
         circle->layer = 3, circle->penBlock.penWidth100 = 50;
         ArcRecord* arc = AddArc(doc, -5, 7, 2.5, 10, 350);
