@@ -1004,8 +1004,8 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
                         " with no model-space curve");
     if (!logged.empty()) parts.push_back(logged);
     if (allKinds && result.surfaceCurves > 0)
-        parts.push_back(Counted(result.surfaceCurves, "curve", "curves") +
-                        " that define surfaces, not drawn");
+        parts.push_back(Counted(result.surfaceCurves, "surface-defining curve", "surface-defining curves") +
+                        ", not drawn");
     for (size_t i = 0; i < parts.size(); ++i)
         lost += (lost.empty() ? "" : "; ") + parts[i] +
                 (i + 1 == parts.size() ? std::string(", listed in ") + kDrawingLogPlace : "");

@@ -154,20 +154,28 @@ class IgesPeerFilesTest : public GuiTest {
         EXPECT_EQ(result.listedTypes, (std::map<SInt32, SInt32>{{104, 1}}));
         DisposeDocumentRecords(doc);
     }
+    // The file read, what we draw spanning the box Open CASCADE finds (kept: the box it found when the
+    // fixture was made) within the tolerance.
+    DocWindowRecord* ReadWithinPeerBox(const std::string& path, const double kept[4], double tolerance,
+                                       IGESReadResult* result) {
+        DocWindowRecord* doc = Read(path, result);
+        if (doc == nullptr) return nullptr;
+        double peer[4], ours[4];
+        PeerBox(path, kept, peer);
+        EXPECT_TRUE(DrawnBox(doc, ours));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(ours[k], peer[k], tolerance) << k;
+        return doc;
+    }
     // A plate with a hole as trimmed surfaces: drawn by its edges in model space, spanning the part's
     // box; the curves of the surfaces' parameters and the cylinder's axis and generatrix are not drawn
     // but counted, and the surfaces (and the group of the faces) are the only kinds not read.
     void CheckSurfaces(const std::string& path) {
         SCOPED_TRACE(path);
         IGESReadResult result;
-        DocWindowRecord* doc = Read(path, &result);
-        ASSERT_NE(doc, nullptr);
         const double kept[4] = {100, 50, 160, 90};
-        double peer[4], ours[4];
-        PeerBox(path, kept, peer);
-        ASSERT_TRUE(DrawnBox(doc, ours));
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(ours[k], peer[k], 1e-6) << k;
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 1e-6, &result);
+        ASSERT_NE(doc, nullptr);
         EXPECT_EQ(result.surfaceCurves, 6); // four parameter lines, the axis and the generatrix
         EXPECT_EQ(result.onlyInParameters, 0);
         EXPECT_EQ(result.listedTypes, (std::map<SInt32, SInt32>{{108, 6}, {120, 1}, {144, 7}, {402, 1}}));
@@ -179,14 +187,9 @@ class IgesPeerFilesTest : public GuiTest {
     void CheckSplines(const std::string& path) {
         SCOPED_TRACE(path);
         IGESReadResult result;
-        DocWindowRecord* doc = Read(path, &result);
-        ASSERT_NE(doc, nullptr);
         const double kept[4] = {0, 0, 30, 28.092325};
-        double peer[4], ours[4];
-        PeerBox(path, kept, peer);
-        ASSERT_TRUE(DrawnBox(doc, ours));
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(ours[k], peer[k], 0.01) << k;
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 0.01, &result);
+        ASSERT_NE(doc, nullptr);
         int exact = 0;
         for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next) {
             const Float64* xy = PolylinePoints(p);
@@ -202,14 +205,9 @@ class IgesPeerFilesTest : public GuiTest {
     void CheckPoints(const std::string& path) {
         SCOPED_TRACE(path);
         IGESReadResult result;
-        DocWindowRecord* doc = Read(path, &result);
-        ASSERT_NE(doc, nullptr);
         const double kept[4] = {-5, 2.5, 40, 35};
-        double peer[4], ours[4];
-        PeerBox(path, kept, peer);
-        ASSERT_TRUE(DrawnBox(doc, ours));
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(ours[k], peer[k], 1e-9) << k;
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 1e-9, &result);
+        ASSERT_NE(doc, nullptr);
         int points = 0;
         for (LineRecord* l = doc->lineHead->next; l; l = l->next)
             points += l->x1 == l->x2 && l->y1 == l->y2 && LineEndMarkKind(l->flags) == kLineMarkDot;

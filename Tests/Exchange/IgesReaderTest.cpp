@@ -576,6 +576,8 @@ TEST_F(IgesReaderTest, BadInputIsRefusedPieceByPiece) {
 }
 
 // Curves left out are told by their kinds whatever the report preference; other kinds only with it.
+// Points are drawn; curves that only define surfaces are no ink the drawing lacks and are told with
+// the other kinds, while a curve on a surface without a model-space curve is told always.
 TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
     const std::vector<IgesTestEntity> curves = {
         {110, "0.,0.,0.,10.,5.,0."},
@@ -583,12 +585,29 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
         {106, "2,2,0.,0.,0.,3.,1.,0.", 12},
         {112, "3,1,2,0.,1.,0.,1.,0.,0.,0.,1.,0.,0.,0.,0.,0.,0.,0.,0."},
         {406, "1,1", 15}};
+    const std::string parametric = "00010500";
+    const std::vector<IgesTestEntity> points = {{116, "10.,20.,0.,0"},
+                                                {116, "40.,20.,0.,0"},
+                                                {116, "40.,35.,5.,0"},
+                                                {116, "-5.,2.5,0.,0"},
+                                                {322, "0H,1,0"}};
+    const std::string fourDots = "L 10.000,20.000 10.000,20.000 dot\nL 40.000,20.000 40.000,20.000 dot\n"
+                                 "L 40.000,35.000 40.000,35.000 dot\nL -5.000,2.500 -5.000,2.500 dot\n";
+    const std::vector<IgesTestEntity> surface = {
+        {144, "0,1,0,3"},
+        {142, "0,0,5,7,1", 0, 0, 0, 0, 0, 0, 0, parametric},
+        {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric},
+        {110, "0.,0.,0.,10.,5.,0."},
+        {142, "0,0,11,0,2", 0, 0, 0, 0, 0, 0, 0, parametric},
+        {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,1.,0.,1.,0.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric}};
+    const std::string start = "Some parts of the file \"curves.igs\" could not be imported: ";
     const std::string log = ", listed in the drawing's log (Edit > Text Editor\xC9).";
     const struct {
         const char* what;
         UInt32 report;
         std::vector<IgesTestEntity> entities;
         std::string alert; // none when empty
+        std::string drawn = "L 0.000,0.000 10.000,5.000\n";
     } cases[] = {
         {"curves without the report", 0, curves,
          "Some parts of the file \"curves.igs\" could not be imported: 3 entities this program does not "
@@ -601,6 +620,16 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
          "copious-data curves (106), 1 parametric spline curve (112), 1 property (406))" +
              log},
         {"no curve left out", 0, {{110, "0.,0.,0.,10.,5.,0."}, {406, "1,1", 15}}, ""},
+        {"points, without the report", 0, points, "", fourDots},
+        {"points, with the report", 1, points,
+         start + "1 entity this program does not read (1 attribute table definition (322))" + log, fourDots},
+        {"a trimmed surface, without the report", 0, surface,
+         start + "1 surface curve with no model-space curve" + log},
+        {"a trimmed surface, with the report", 1, surface,
+         start +
+             "1 surface curve with no model-space curve; 1 entity this program does not read (1 trimmed "
+             "surface (144)); 2 surface-defining curves, not drawn" +
+             log},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -612,71 +641,9 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
         ClearRecordedAlerts();
         DocWindowRecord* opened = nullptr;
         ASSERT_TRUE(ImportIGES(&opened, &file));
-        EXPECT_EQ(Describe(opened), "L 0.000,0.000 10.000,5.000\n");
-        if (c.alert.empty()) {
-            EXPECT_TRUE(RecordedAlerts().empty());
-            continue;
-        }
-        ASSERT_EQ(RecordedAlerts().size(), 1u);
-        EXPECT_EQ(RecordedAlerts()[0].params[0], c.alert);
-    }
-}
-
-// What a trimmed surface and points leave is told truly: points are drawn; curves that only define
-// surfaces are no ink the drawing lacks and are told with the other kinds, while a curve on a surface
-// with no model-space curve is told always.
-TEST_F(IgesReaderTest, WhatSurfacesAndPointsLeaveIsTold) {
-    const std::string parametric = "00010500";
-    const std::vector<IgesTestEntity> points = {{116, "10.,20.,0.,0"},
-                                                {116, "40.,20.,0.,0"},
-                                                {116, "40.,35.,5.,0"},
-                                                {116, "-5.,2.5,0.,0"},
-                                                {322, "0H,1,0"}};
-    const std::vector<IgesTestEntity> surface = {
-        {144, "0,1,0,3"},
-        {142, "0,0,5,7,1", 0, 0, 0, 0, 0, 0, 0, parametric},
-        {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric},
-        {110, "0.,0.,0.,10.,5.,0."},
-        {142, "0,0,11,0,2", 0, 0, 0, 0, 0, 0, 0, parametric},
-        {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,1.,0.,1.,0.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric}};
-    const std::string start = "Some parts of the file \"left.igs\" could not be imported: ";
-    const std::string log = ", listed in the drawing's log (Edit > Text Editor\xC9).";
-    const struct {
-        const char* what;
-        UInt32 report;
-        std::vector<IgesTestEntity> entities;
-        std::string drawn;
-        std::string alert; // none when empty
-    } cases[] = {
-        {"points, without the report", 0, points,
-         "L 10.000,20.000 10.000,20.000 dot\nL 40.000,20.000 40.000,20.000 dot\n"
-         "L 40.000,35.000 40.000,35.000 dot\nL -5.000,2.500 -5.000,2.500 dot\n",
-         ""},
-        {"points, with the report", 1, points,
-         "L 10.000,20.000 10.000,20.000 dot\nL 40.000,20.000 40.000,20.000 dot\n"
-         "L 40.000,35.000 40.000,35.000 dot\nL -5.000,2.500 -5.000,2.500 dot\n",
-         start + "1 entity this program does not read (1 attribute table definition (322))" + log},
-        {"a trimmed surface, without the report", 0, surface, "L 0.000,0.000 10.000,5.000\n",
-         start + "1 surface curve with no model-space curve" + log},
-        {"a trimmed surface, with the report", 1, surface, "L 0.000,0.000 10.000,5.000\n",
-         start +
-             "1 surface curve with no model-space curve; 1 entity this program does not read (1 trimmed "
-             "surface (144)); 2 curves that define surfaces, not drawn" +
-             log},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        GeneralPrefs.importOption22 = c.report;
-        std::string path = folder + "/left.igs";
-        std::ofstream(path, std::ios::binary) << BuildIges(c.entities);
-        FSRef file;
-        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
-        ClearRecordedAlerts();
-        DocWindowRecord* opened = nullptr;
-        ASSERT_TRUE(ImportIGES(&opened, &file));
         EXPECT_EQ(Describe(opened), c.drawn);
         if (c.alert.empty()) {
-            EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
+            EXPECT_TRUE(RecordedAlerts().empty());
             continue;
         }
         ASSERT_EQ(RecordedAlerts().size(), 1u);
