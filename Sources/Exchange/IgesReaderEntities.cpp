@@ -387,6 +387,19 @@ void MarkIGESBoundaries(IGESReader& r) {
 }
 
 void MarkIGESSurfaceCurves(IGESReader& r) {
+    // The use flag, columns 5 and 6 of the status number: 05 is a curve of a surface's parameters.
+    // Curves on surfaces carry it too, where they are read for their model-space curves.
+    auto flaggedParametric = [](const IGESDirectoryEntry& e) {
+        return e.status[4] == '0' && e.status[5] == '5' && e.type != 142 && e.type != 141;
+    };
+    auto surfaceKind = [](SInt32 type) {
+        return type == 141 || type == 142 || type == 118 || type == 120 || type == 122;
+    };
+    // Only a file with surfaces needs the walk below.
+    if (std::none_of(r.directory.begin(), r.directory.end(), [&](const IGESDirectoryEntry& e) {
+            return e.alive && (surfaceKind(e.type) || flaggedParametric(e));
+        }))
+        return;
     // Every entry by DE pointer, also those already converted: a model-space curve counts as given
     // whether or not an earlier pass took it.
     std::unordered_map<SInt32, size_t> given;
@@ -431,7 +444,7 @@ void MarkIGESSurfaceCurves(IGESReader& r) {
         }
         return true;
     };
-    std::vector<IGESParams> params(r.directory.size());
+    std::unordered_map<size_t, IGESParams> params; // of the curves on surfaces and the boundaries
     for (size_t i = 0; i < r.directory.size(); ++i) {
         IGESDirectoryEntry& e = r.directory[i];
         if (!e.alive || (e.type != 142 && e.type != 141) || !r.Params(e, &params[i])) continue;
@@ -446,10 +459,7 @@ void MarkIGESSurfaceCurves(IGESReader& r) {
     for (size_t i = 0; i < r.directory.size(); ++i) {
         IGESDirectoryEntry& e = r.directory[i];
         if (!e.alive) continue;
-        // The use flag, columns 5 and 6 of the status number: 05 is a curve of a surface's parameters.
-        // Curves on surfaces carry it too, where they are read for their model-space curves.
-        if (e.status[4] == '0' && e.status[5] == '5' && e.type != 142 && e.type != 141 && !model[i])
-            e.surfaceCurve = true;
+        if (flaggedParametric(e) && !model[i]) e.surfaceCurve = true;
         IGESParams p;
         switch (e.type) {
         case 142:
