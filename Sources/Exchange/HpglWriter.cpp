@@ -314,6 +314,23 @@ void HPGLWriter::PlotSegment(DocWindowRecord*, Float64 x1, Float64 y1, Float64 x
     penDown_ = true;
 }
 
+void HPGLWriter::PlotDot(DocWindowRecord*, Float64 x, Float64 y) {
+    if (!penSelected_) SelectPen();
+    if (!Inside(x, y, area_)) return;
+    if (reachCuts_ && !Inside(x, y, clip_)) {
+        beyondReach_ = true;
+        return;
+    }
+    Write("PU");
+    EndCommand();
+    WritePoint(x, y);
+    Write("PD");
+    EndCommand();
+    Write("PU");
+    EndCommand();
+    penDown_ = false;
+}
+
 // The dashes of a pattern along 50 units a period, each handed to piece as [from, to] in units; the
 // line or arc runs from 0 to 50 × periods units. Types 2, 5 and 6 of arcs and ellipses take the
 // pattern of type 2.

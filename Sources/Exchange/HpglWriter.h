@@ -66,6 +66,8 @@ class HPGLWriter : public PlotReceiver {
     void PlotText(DocWindowRecord* doc, Float64 x, Float64 y, ConstStr255Param text, Float64 height,
                   Float64 angle) override;
     void PlotSegment(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, Float64 y2) override;
+    // The pen down and up at the point: a dot.
+    void PlotDot(DocWindowRecord* doc, Float64 x, Float64 y) override;
 
     // The output layer.
     void Write(std::string_view text);     // empty flushes

@@ -11,6 +11,7 @@
 #include "View/DimensionGeometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -128,7 +129,13 @@ void WriteViews(IGESWriter& w) {
         v.sequence = e.seq1;
         w.Begin(410);
         w.Int(e.seq1);
-        w.Real(v.value / w.units.factor);
+        // Every digit of the scale where eight decimals would lose some (1:48): the drawing reads back
+        // at its own scale.
+        const Float64 scale = v.value / w.units.factor;
+        const std::string fixed = FormatIGESReal(scale);
+        Float64 back = 0;
+        std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
+        w.Text(back == scale ? fixed : FormatIGESRealExp(scale));
         for (int i = 0; i < 6; ++i)
             w.Int(0);
         w.WriteEntry(e);
@@ -139,10 +146,18 @@ void WriteViews(IGESWriter& w) {
 
 SInt32 WriteLine(IGESWriter& w, const LineRecord* l, bool inDef) {
     Float64 f = Divisor(w, l->scaleFactor, inDef);
-    IGESDirEntry e =
-        Common(w, 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock), l->scaleFactor, inDef);
-    w.Begin(110);
-    w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Real(l->x2 / f), w.Real(l->y2 / f), w.Text("0.0");
+    // The drawing's point is a Point (116): a line of no length is no line to a reader.
+    const bool point = LineIsPoint(l);
+    IGESDirEntry e = Common(w, point ? 116 : 110, l->layer, l->lineType, Weight(w, l->pen, l->penBlock),
+                            l->scaleFactor, inDef);
+    if (point) {
+        w.Begin(116);
+        w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Int(0);
+    } else {
+        w.Begin(110);
+        w.Real(l->x1 / f), w.Real(l->y1 / f), w.Text("0.0"), w.Real(l->x2 / f), w.Real(l->y2 / f),
+            w.Text("0.0");
+    }
     w.WriteEntry(e);
     return e.seq1;
 }
@@ -311,8 +326,14 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         DimNote(c, g);
         DimLeader(c, g, 0, style1, midX, midY);
         DimLeader(c, g, 1, style2, midX, midY);
-        DimWitness(c, g.extension[0]);
-        DimWitness(c, g.extension[1]);
+        // The gap starts at the measured point, which readers take from it: the extension line
+        // begins the dimension's offset away from it. Without extension lines the witness line is
+        // only that point.
+        for (int i = 0; i < 2; ++i) {
+            const Float64 measured[4] = {i == 0 ? d->x1 : d->x2, i == 0 ? d->y1 : d->y2,
+                                         i == 0 ? d->x1 : d->x2, i == 0 ? d->y1 : d->y2};
+            DimWitness(c, g.hasExtension[i] ? g.extension[i] : measured, measured);
+        }
         break;
     case 3:
         e.type = 206;

@@ -226,6 +226,9 @@ void ParseDirectoryEntry(const char* a, const char* b, IGESDirectoryEntry* e) {
     e->matrix = Field(a, 49, 8);
     e->labelDisplay = Field(a, 57, 8);
     std::memcpy(e->status, a + 64, 8);
+    // Its four two-digit numbers, leading zeros written as blanks by some writers.
+    for (int k = 0; k < 8; ++k)
+        if (e->status[k] == ' ') e->status[k] = '0';
     e->sequence = Field(a, int(kIGESSectionColumn) + 2, int(kIGESSequenceColumns));
     e->lineWeight = Field(b, 9, 8);
     e->colour = Field(b, 17, 8);
@@ -630,14 +633,40 @@ void ListIGESDirectory(IGESReader& r) {
     auto listed = [](const IGESDirectoryEntry& e) {
         return e.alive && !e.outlined && e.type != 102 && e.type != 124;
     };
-    r.result->listed = 0;
-    r.result->listedTypes.clear();
-    for (const IGESDirectoryEntry& e : r.directory)
-        if (listed(e)) ++r.result->listed, ++r.result->listedTypes[e.type];
+    IGESReadResult& result = *r.result;
+    result.listed = result.surfaceCurves = result.onlyInParameters = 0;
+    result.listedTypes.clear();
+    for (const IGESDirectoryEntry& e : r.directory) {
+        if (!listed(e)) continue;
+        ++result.listed;
+        if (e.surfaceCurve)
+            ++result.surfaceCurves;
+        else if (e.type == 142 || e.type == 141)
+            ++result.onlyInParameters;
+        else
+            ++result.listedTypes[e.type];
+    }
     r.Log("-------------------------------------");
     r.Log("Dirnr--Type--Parameternr");
     for (const IGESDirectoryEntry& e : r.directory)
         if (listed(e)) r.Log(Right(e.sequence, 4) + "  " + Right(e.type, 4) + "  " + Right(e.pointer, 4));
+}
+
+// The drawing's scale is that of the view most entities lie in: the sheet holds the part at the
+// view's scale (a writer gives each scale of its elements a view of its own). Without views it stays
+// the model space scale.
+void TakeIGESViewScale(IGESReader& r) {
+    std::unordered_map<SInt32, SInt32> uses;
+    for (const IGESDirectoryEntry& e : r.directory)
+        if (e.alive && e.view != 0 && e.type != 410 && e.type != 404) ++uses[e.view];
+    const IGESView* most = nullptr;
+    SInt32 mostUses = 0;
+    for (const IGESView& v : r.views) {
+        auto it = uses.find(v.sequence);
+        if (it != uses.end() && it->second > mostUses && std::isfinite(v.scale) && v.scale > 0)
+            most = &v, mostUses = it->second;
+    }
+    if (most != nullptr) r.doc->settings->drawingScale = most->scale;
 }
 
 // The passes over the directory, in their fixed order of entity types.
@@ -674,6 +703,7 @@ void ConvertEntities(IGESReader& r) {
         r.Remove(&e);
         StepIGESImportProgress(r);
     });
+    TakeIGESViewScale(r);
     if (IGESViewsAndGroups())
         pass(
             254, [](const IGESDirectoryEntry& e) { return e.type == 402 && e.form == 7; },
@@ -722,9 +752,11 @@ void ConvertEntities(IGESReader& r) {
                 StepIGESImportProgress(r);
             });
     MarkIGESBoundaries(r);
+    MarkIGESSurfaceCurves(r);
     pass(
         258,
         [&](const IGESDirectoryEntry& e) {
+            if (e.surfaceCurve) return false;
             switch (e.type) {
             case 100:
             case 104:
@@ -742,7 +774,7 @@ void ConvertEntities(IGESReader& r) {
             }
         },
         [&](IGESDirectoryEntry& e) {
-            if (e.type != 116) ApplyIGESAttributes(r);
+            ApplyIGESAttributes(r);
             switch (e.type) {
             case 100:
                 ReadIGESCircularArc(r);
@@ -759,6 +791,9 @@ void ConvertEntities(IGESReader& r) {
                 break;
             case 110:
                 ReadIGESLine(r);
+                break;
+            case 116:
+                ReadIGESPoint(r);
                 break;
             case 126:
                 ReadIGESBSpline(r);
@@ -963,7 +998,19 @@ Boolean ImportIGES(DocWindowRecord** slot, const FSRef* file) {
         logged += (logged.empty() ? "" : " and ") + Counted(told, "entity", "entities") +
                   " this program does not read (" + types + ")";
     }
-    if (!logged.empty()) lost += (lost.empty() ? "" : "; ") + logged + ", listed in " + kDrawingLogPlace;
+    // A curve on a surface without its model-space curve lacks its ink in the drawing, and is told
+    // first; the curves that define surfaces are no part of the drawing, told with the other kinds.
+    std::vector<std::string> parts;
+    if (result.onlyInParameters > 0)
+        parts.push_back(Counted(result.onlyInParameters, "surface curve", "surface curves") +
+                        " with no model-space curve");
+    if (!logged.empty()) parts.push_back(logged);
+    if (allKinds && result.surfaceCurves > 0)
+        parts.push_back(Counted(result.surfaceCurves, "surface-defining curve", "surface-defining curves") +
+                        ", not drawn");
+    for (size_t i = 0; i < parts.size(); ++i)
+        lost += (lost.empty() ? "" : "; ") + parts[i] +
+                (i + 1 == parts.size() ? std::string(", listed in ") + kDrawingLogPlace : "");
     if (result.outOfMemory)
         ShowNotRead(doc, name, kImportReportMessage, lost);
     else

@@ -30,7 +30,9 @@ Boolean IGESImportReport();
 struct IGESReadResult {
     SInt32 entries = 0;                   // directory entries read
     SInt32 listed = 0;                    // entries left unconverted (the directory listing in the log)
-    std::map<SInt32, SInt32> listedTypes; // the same by entity type
+    std::map<SInt32, SInt32> listedTypes; // the same by entity type, without the two counts below
+    SInt32 surfaceCurves = 0;             // curves that only define surfaces, not drawn
+    SInt32 onlyInParameters = 0;          // curves on surfaces (142, 141) without a model-space curve
     SInt32 dropped = 0;                   // entities with unusable parameters (pointers, counts, numbers)
     Boolean damaged = false;              // a section or record cut off, or a directory entry incomplete
     Boolean outOfMemory = false;

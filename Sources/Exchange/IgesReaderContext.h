@@ -30,6 +30,9 @@ struct IGESDirectoryEntry {
     SInt32 group = 0;
     bool alive = true;
     bool outlined = false; // a sectioned area took its points as a boundary
+    // A curve that only defines a surface: in its parameter space (use flag 05, the parameter-space
+    // curve of a curve on a surface) or as its axis, generatrix, directrix or rail. Not drawn.
+    bool surfaceCurve = false;
 };
 
 // One entity's parameters after its type number: the fields as text, Hollerith strings without
@@ -132,6 +135,8 @@ void ReadIGESCircularArc(IGESReader& r);
 bool ReadIGESConicArc(IGESReader& r);
 void ReadIGESCopiousData(IGESReader& r);
 void ReadIGESBSpline(IGESReader& r);
+// A point (116) as the drawing holds one: a line of no length ending in a dot.
+void ReadIGESPoint(IGESReader& r);
 void ReadIGESSectionedArea(IGESReader& r);
 void ReadIGESNote(IGESReader& r);
 void ReadIGESLeader(IGESReader& r);
@@ -145,6 +150,9 @@ OSErr ReadIGESSubfigureDef(IGESReader& r);
 void ReadIGESSubfigureInstance(IGESReader& r);
 // Marks the 106 entries that sectioned areas use, so the geometry pass leaves them to the areas.
 void MarkIGESBoundaries(IGESReader& r);
+// Marks the curves that only define surfaces, and takes the curves on surfaces (142) and boundaries
+// (141) whose model-space curves the geometry pass draws as read.
+void MarkIGESSurfaceCurves(IGESReader& r);
 
 // Parses a parameter text (fields up to the record delimiter, Hollerith strings whole).
 void SplitIGESParameters(const std::string& text, char parameterDelimiter, char recordDelimiter,

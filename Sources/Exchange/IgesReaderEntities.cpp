@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <unordered_map>
 
 namespace {
 
@@ -35,6 +36,8 @@ constexpr SInt32 kCrossPattern = 16;
 constexpr UInt16 kArrowMark = 2;
 constexpr UInt16 kLeaderTextKind = 1;
 constexpr size_t kSymbolNameLength = 19;
+// The highest degree of a B-spline curve that is drawn.
+constexpr SInt32 kMostSplineDegree = 15;
 
 Float64 Degrees(Float64 radians) {
     return radians * 180.0 / M_PI;
@@ -246,29 +249,87 @@ void ReadIGESCopiousData(IGESReader& r) {
 void ReadIGESBSpline(IGESReader& r) {
     IGESParams p;
     if (!Need(r, &p, 6)) return;
+    // K, M, four properties, K + M + 2 knots, K + 1 weights, K + 1 control points, then the
+    // parameter range drawn.
     SInt32 k = p.Int(0), m = p.Int(1);
-    if (k < 1 || m < 0 || k > 32000 || m > 32000) {
+    if (m < 1 || m > kMostSplineDegree || k < m || k > 32000) {
         r.Dropped(r.Current(), "an impossible degree or point count");
         return;
     }
-    size_t first = 6 + size_t(k + m + 2) + size_t(k + 1), count = size_t(k + 1);
-    if (p.size() < first + 3 * count) {
+    const size_t n = size_t(k + 1), knots = 6, weights = knots + n + size_t(m) + 1, first = weights + n;
+    if (p.size() < first + 3 * n) {
         r.Dropped(r.Current(), "fewer control points than its count");
         return;
     }
     LoadIGESEntityMatrix(r);
     Placement v = ViewOf(r);
-    Float64 ox, oy;
-    MapIGESPoint(r, 0, 0, 0, &ox, &oy, nullptr);
-    std::vector<Float64> xy;
-    for (size_t i = 0; i < count; ++i) {
-        xy.push_back((p.Real(first + 3 * i) * v.s + v.x0 + ox) * r.toMillimetres);
-        xy.push_back((p.Real(first + 3 * i + 1) * v.s + v.y0 + oy) * r.toMillimetres);
+    BSpline b;
+    b.degree = m;
+    // Through the matrices and the view as any curve: a B-spline maps with its control points.
+    for (size_t i = 0; i < n; ++i) {
+        Float64 x, y;
+        Place(r, v, p.Real(first + 3 * i), p.Real(first + 3 * i + 1), p.Real(first + 3 * i + 2), &x, &y);
+        b.points.push_back(x), b.points.push_back(y);
     }
-    for (Float64 z : xy)
+    for (size_t i = 0; i < n + size_t(m) + 1; ++i)
+        b.knots.push_back(p.Real(knots + i));
+    // A polynomial curve (its third property) has equal weights, whatever the file holds.
+    if (p.Int(4) != 1)
+        for (size_t i = 0; i < n; ++i)
+            b.weights.push_back(p.Real(weights + i));
+    Float64 from = p.Real(first + 3 * n, b.knots[size_t(m)]), to = p.Real(first + 3 * n + 1, b.knots[n]);
+    for (Float64 z : b.points)
         if (!std::isfinite(z)) p.nonFinite = true;
-    if (!Usable(r, p, {})) return;
-    MakeDxfPolyline(r.doc, xy, 2, 0, 0);
+    if (!Usable(r, p, {from, to})) return;
+    if (!std::all_of(b.weights.begin(), b.weights.end(), [](Float64 w) { return w > 0; })) b.weights.clear();
+    if (!std::is_sorted(b.knots.begin(), b.knots.end()) || !(b.knots[n] > b.knots[size_t(m)])) {
+        r.Dropped(r.Current(), "knots out of order");
+        return;
+    }
+    // The range drawn lies within the knots' own; an empty or reversed one draws the whole curve.
+    from = std::max(from, b.knots[size_t(m)]), to = std::min(to, b.knots[n]);
+    if (!(to > from)) from = b.knots[size_t(m)], to = b.knots[n];
+    const bool whole = from == b.knots[size_t(m)] && to == b.knots[n];
+    if (m == 1) {
+        // A polyline in disguise: its control points, each where its knot lies, kept exact.
+        std::vector<Float64> xy;
+        auto at = [&](Float64 t) {
+            size_t i = 0;
+            while (i + 2 < n && b.knots[i + 2] <= t)
+                ++i;
+            Float64 t0 = b.knots[i + 1], t1 = b.knots[i + 2], a = t1 > t0 ? (t - t0) / (t1 - t0) : 0;
+            a = std::clamp(a, 0.0, 1.0);
+            xy.push_back(b.points[2 * i] + a * (b.points[2 * i + 2] - b.points[2 * i]));
+            xy.push_back(b.points[2 * i + 1] + a * (b.points[2 * i + 3] - b.points[2 * i + 1]));
+        };
+        at(from);
+        for (size_t i = 0; i < n; ++i)
+            if (b.knots[i + 1] > from && b.knots[i + 1] < to)
+                xy.push_back(b.points[2 * i]), xy.push_back(b.points[2 * i + 1]);
+        at(to);
+        MakeDxfPolyline(r.doc, xy, kPolylineSegments, 0, 0);
+        return;
+    }
+    if (whole && ClampedUniform(b)) {
+        // The drawing's own spline over the same control points.
+        MakeDxfPolyline(r.doc, b.points, n == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
+        return;
+    }
+    // Any other knots or weights: the drawing's curve through points of the true curve.
+    for (const std::vector<Float64>& run : BSplineSamples(b, from, to))
+        MakeDxfPolyline(r.doc, run, kPolylineCurve, 0, 0);
+}
+
+void ReadIGESPoint(IGESReader& r) {
+    IGESParams p;
+    if (!Need(r, &p, 3)) return;
+    LoadIGESEntityMatrix(r);
+    Float64 x, y;
+    Place(r, ViewOf(r), p.Real(0), p.Real(1), p.Real(2), &x, &y);
+    if (!Usable(r, p, {x, y})) return;
+    // As the drawing holds a point: a line of no length ending in a dot.
+    LineRecord* line = AppendLineAtCursor(r.doc, x, y, x, y, false);
+    if (line != nullptr) line->flags = SetLineEndMarkKind(line->flags, kLineMarkDot);
 }
 
 namespace {
@@ -322,6 +383,121 @@ void MarkIGESBoundaries(IGESReader& r) {
         for (SInt32 ptr : pointers)
             if (IGESDirectoryEntry* b = r.Find(ptr); b != nullptr && b->type == 106)
                 r.boundaries[size_t(r.IndexOf(b))] = true;
+    }
+}
+
+void MarkIGESSurfaceCurves(IGESReader& r) {
+    // The use flag, columns 5 and 6 of the status number: 05 is a curve of a surface's parameters.
+    // Curves on surfaces carry it too, where they are read for their model-space curves.
+    auto flaggedParametric = [](const IGESDirectoryEntry& e) {
+        return e.status[4] == '0' && e.status[5] == '5' && e.type != 142 && e.type != 141;
+    };
+    auto surfaceKind = [](SInt32 type) {
+        return type == 141 || type == 142 || type == 118 || type == 120 || type == 122;
+    };
+    // Only a file with surfaces needs the walk below.
+    if (std::none_of(r.directory.begin(), r.directory.end(), [&](const IGESDirectoryEntry& e) {
+            return e.alive && (surfaceKind(e.type) || flaggedParametric(e));
+        }))
+        return;
+    // Every entry by DE pointer, also those already converted: a model-space curve counts as given
+    // whether or not an earlier pass took it.
+    std::unordered_map<SInt32, size_t> given;
+    for (size_t i = 0; i < r.directory.size(); ++i)
+        given.emplace(r.directory[i].sequence, i);
+    auto entry = [&](SInt32 pointer) -> IGESDirectoryEntry* {
+        auto it = pointer > 0 ? given.find(pointer) : given.end();
+        return it == given.end() ? nullptr : &r.directory[it->second];
+    };
+    // The model-space curves, and the members of those that are composite curves, are drawn whatever
+    // else refers to them.
+    std::vector<bool> model(r.directory.size(), false);
+    auto markModel = [&](IGESDirectoryEntry* e) {
+        if (e == nullptr) return;
+        model[size_t(r.IndexOf(e))] = true;
+        IGESParams p;
+        if (e->type == 102 && r.Params(*e, &p))
+            for (SInt32 i = 0; i < p.Int(0) && size_t(1 + i) < p.size(); ++i)
+                if (IGESDirectoryEntry* m = entry(p.Int(size_t(1 + i)))) model[size_t(r.IndexOf(m))] = true;
+    };
+    auto markSurface = [&](IGESDirectoryEntry* e) {
+        if (e == nullptr || model[size_t(r.IndexOf(e))]) return;
+        e->surfaceCurve = true;
+        IGESParams p;
+        if (e->type == 102 && r.Params(*e, &p))
+            for (SInt32 i = 0; i < p.Int(0) && size_t(1 + i) < p.size(); ++i)
+                if (IGESDirectoryEntry* m = entry(p.Int(size_t(1 + i))); m && !model[size_t(r.IndexOf(m))])
+                    m->surfaceCurve = true;
+    };
+    // A boundary's curves (TYPE, PREF, SPTR, N, then per curve: its model-space curve, SENSE, K and K
+    // curves in the surface's parameters); false when fewer are given than its count.
+    auto boundaryCurves = [](const IGESParams& p, auto&& each) {
+        size_t at = 4;
+        for (SInt32 k = 0; k < p.Int(3); ++k) {
+            SInt32 count = std::max(p.Int(at + 2), 0);
+            if (at + 3 + size_t(count) > p.size()) return false;
+            std::vector<SInt32> parameters;
+            for (SInt32 j = 0; j < count; ++j)
+                parameters.push_back(p.Int(at + 3 + size_t(j)));
+            each(p.Int(at), parameters);
+            at += 3 + size_t(count);
+        }
+        return true;
+    };
+    std::unordered_map<size_t, IGESParams> params; // of the curves on surfaces and the boundaries
+    for (size_t i = 0; i < r.directory.size(); ++i) {
+        IGESDirectoryEntry& e = r.directory[i];
+        if (!e.alive || (e.type != 142 && e.type != 141) || !r.Params(e, &params[i])) continue;
+        const IGESParams& p = params[i];
+        if (e.type == 142) {
+            // CRTN, SPTR, BPTR (the curve in the surface's parameters), CPTR (the curve in model space).
+            markModel(entry(p.Int(3)));
+        } else {
+            boundaryCurves(p, [&](SInt32 curve, const std::vector<SInt32>&) { markModel(entry(curve)); });
+        }
+    }
+    for (size_t i = 0; i < r.directory.size(); ++i) {
+        IGESDirectoryEntry& e = r.directory[i];
+        if (!e.alive) continue;
+        if (flaggedParametric(e) && !model[i]) e.surfaceCurve = true;
+        IGESParams p;
+        switch (e.type) {
+        case 142:
+            markSurface(entry(params[i].Int(2)));
+            break;
+        case 141:
+            boundaryCurves(params[i], [&](SInt32, const std::vector<SInt32>& parameters) {
+                for (SInt32 c : parameters)
+                    markSurface(entry(c));
+            });
+            break;
+        case 118: // ruled surface: its two rails
+        case 120: // surface of revolution: its axis and generatrix
+            if (r.Params(e, &p)) markSurface(entry(p.Int(0))), markSurface(entry(p.Int(1)));
+            break;
+        case 122: // tabulated cylinder: its directrix
+            if (r.Params(e, &p)) markSurface(entry(p.Int(0)));
+            break;
+        default:
+            break;
+        }
+    }
+    // A curve on a surface or a boundary is read when its model-space curves are given: they are drawn
+    // (or told as a kind not read) on their own. One given only in the surface's parameters stays.
+    for (size_t i = 0; i < r.directory.size(); ++i) {
+        IGESDirectoryEntry& e = r.directory[i];
+        if (!e.alive || (e.type != 142 && e.type != 141)) continue;
+        const IGESParams& p = params[i];
+        bool drawn = entry(p.Int(3)) != nullptr;
+        if (e.type == 141) {
+            drawn = p.Int(3) > 0;
+            drawn = boundaryCurves(p,
+                                   [&](SInt32 curve, const std::vector<SInt32>&) {
+                                       drawn = drawn && entry(curve) != nullptr;
+                                   }) &&
+                    drawn;
+        }
+        if (drawn) r.Remove(&e);
     }
 }
 
@@ -573,19 +749,6 @@ DimensionNote ReadIGESDimensionNote(IGESReader& r, SInt32 pointer) {
     return d;
 }
 
-// The note's text as the dimension's own: a plain number is left for the dimension to measure, any
-// other text is kept as it stands.
-void OverrideText(const std::string& text, Str255 out) {
-    std::string t = text;
-    const std::string diameter = "\xC3\x98";
-    if (t.compare(0, diameter.size(), diameter) == 0) t.erase(0, diameter.size());
-    if (!t.empty() && (t[0] == 'R' || t[0] == 'r')) t.erase(0, 1);
-    bool number = !t.empty() && t.find_first_not_of("0123456789.,-+ ") == std::string::npos &&
-                  t.find_first_of("0123456789") != std::string::npos;
-    out[0] = 0;
-    if (!number) CopyUtf8(text, out, 255);
-}
-
 SInt16 DecimalsOf(const std::string& text) {
     size_t dot = text.find('.');
     if (dot == std::string::npos) return 0;
@@ -595,14 +758,31 @@ SInt16 DecimalsOf(const std::string& text) {
     return SInt16(std::min<size_t>(n, 8));
 }
 
+// Dimensions are measured with the note's decimals, so that a text written as measured stays one the
+// dimension keeps measuring.
+void TakeNoteDecimals(IGESReader& r, const DimensionNote& note) {
+    if (note.found) r.doc->settings->dimDecimals = DecimalsOf(note.text);
+}
+
+// The note's text where it differs from what the dimension shows measured (a prefix, a typed value):
+// the dimension reads back as written.
+void KeepNoteText(IGESReader& r, DimensionRecord* d, const DimensionNote& note) {
+    if (d == nullptr || !note.found || note.text.empty()) return;
+    if (std::string(reinterpret_cast<const char*>(d->text + 1), d->text[0]) == note.text) return;
+    Float64 tx, ty;
+    DimensionTextPoint(r.doc->settings, d, &tx, &ty);
+    CopyUtf8(note.text, d->text, 255);
+    d->flags |= kDimTextOverride;
+    PlaceDimensionText(r.doc, d, tx, ty);
+}
+
 } // namespace
 
 void ReadIGESLinearDim(IGESReader& r) {
     IGESParams p;
     if (!Need(r, &p, 3)) return;
     DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
-    DocSettings* s = r.doc->settings;
-    if (note.found) s->dimDecimals = DecimalsOf(note.text);
+    TakeNoteDecimals(r, note);
     Float64 a1x = 0, a1y = 0, a2x = 0, a2y = 0;
     LeaderHead(r, p.Int(1), &a1x, &a1y);
     LeaderHead(r, p.Int(2), &a2x, &a2y);
@@ -616,8 +796,7 @@ void ReadIGESLinearDim(IGESReader& r) {
         }
     }
     if (witness.empty()) return;
-    Str255 text, upper, lower;
-    OverrideText(note.text, text);
+    Str255 text = {0}, upper, lower;
     CopyUtf8(note.second, upper, 255);
     CopyUtf8(note.third, lower, 255);
     Float64 w1x = witness[0].first, w1y = witness[0].second;
@@ -640,7 +819,7 @@ void ReadIGESLinearDim(IGESReader& r) {
         made = CreateAlignedDimension(r.doc, w1x, w1y, witness[1].first, witness[1].second, a2x - a1x,
                                       a2y - a1y, a1x, a1y, text, upper, lower);
     }
-    (void)made;
+    KeepNoteText(r, made, note);
 }
 
 SInt16 ReadIGESAngularDim(IGESReader& r) {
@@ -665,13 +844,13 @@ SInt16 ReadIGESAngularDim(IGESReader& r) {
     for (size_t i = 6; i < 8 && i < p.size(); ++i)
         LeaderHead(r, p.Int(i), &ax, &ay);
     DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
+    TakeNoteDecimals(r, note);
     LoadIGESEntityMatrix(r);
     Float64 vx, vy;
     Place(r, ViewOf(r), p.Real(3), p.Real(4), 0, &vx, &vy);
-    Str255 text;
-    OverrideText(note.text, text);
     Float64 px = note.found ? note.x : vx, py = note.found ? note.y : vy;
-    CreateLineAngleDimension(r.doc, &l1, &l2, nullptr, px, py, text, nullptr, nullptr);
+    KeepNoteText(r, CreateLineAngleDimension(r.doc, &l1, &l2, nullptr, px, py, nullptr, nullptr, nullptr),
+                 note);
     return 0;
 }
 
@@ -683,6 +862,7 @@ void CircleDimension(IGESReader& r, bool diameter) {
     size_t centre = diameter ? 3 : 2;
     if (!Need(r, &p, centre + 2)) return;
     DimensionNote note = ReadIGESDimensionNote(r, p.Int(0));
+    TakeNoteDecimals(r, note);
     Float64 hx = 0, hy = 0;
     bool head = LeaderHead(r, p.Int(1), &hx, &hy);
     if (diameter) r.Remove(r.Find(p.Int(2)));
@@ -696,13 +876,11 @@ void CircleDimension(IGESReader& r, bool diameter) {
     ArcRecord arc{};
     arc.cx = cx, arc.cy = cy, arc.radius = radius;
     arc.startAngle = Reduce360(a - 30), arc.endAngle = Reduce360(a + 30);
-    Str255 text;
-    OverrideText(note.text, text);
     Float64 px = note.found ? note.x : hx, py = note.found ? note.y : hy;
-    if (diameter)
-        CreateDiameterDimension(r.doc, &arc, px, py, text, nullptr, nullptr);
-    else
-        CreateRadiusDimension(r.doc, &arc, px, py, text, nullptr, nullptr);
+    KeepNoteText(r,
+                 diameter ? CreateDiameterDimension(r.doc, &arc, px, py, nullptr, nullptr, nullptr)
+                          : CreateRadiusDimension(r.doc, &arc, px, py, nullptr, nullptr, nullptr),
+                 note);
 }
 
 } // namespace
@@ -829,6 +1007,7 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
         case 102:
         case 104:
         case 110:
+        case 116:
         case 126:
         case 202:
         case 206:
@@ -852,6 +1031,9 @@ OSErr ReadIGESSubfigureDef(IGESReader& r) {
                     break;
                 case 110:
                     ReadIGESLine(r);
+                    break;
+                case 116:
+                    ReadIGESPoint(r);
                     break;
                 case 126:
                     ReadIGESBSpline(r);

@@ -285,7 +285,11 @@ bool BinarySTLCount(const FSRef* file, UInt64* count) {
         return true;
     Str255 name;
     LeafNameOf(file, name);
-    const bool text = got >= 5 && std::memcmp(head, "solid", 5) == 0;
+    // A text STL opens with "solid", after blanks or line ends where its writer put some.
+    size_t at = 0;
+    while (at < got && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
+        ++at;
+    const bool text = got >= at + 5 && std::memcmp(head + at, "solid", 5) == 0;
     ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, name, text ? errOpenNotRecognised : errOpenUnreadable);
     return false;
 }

@@ -66,6 +66,11 @@ struct LineRecord {
     Boolean scratchMark;
 };
 
+// The drawing's point: a line of no length ending in a dot.
+inline bool LineIsPoint(const LineRecord* line) {
+    return line->x1 == line->x2 && line->y1 == line->y2 && LineEndMarkKind(line->flags) == kLineMarkDot;
+}
+
 struct ArcRecord {
     SInt16 group;
     SInt16 layer;

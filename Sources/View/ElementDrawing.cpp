@@ -163,6 +163,11 @@ void ResetDrawingState(DocWindowRecord* doc) {
 void DrawLineElement(LineRecord* line, DocWindowRecord* doc) {
     line->drawn = 1;
     if (PlotReceiver* plot = PlotTarget(doc)) {
+        // A point is a dot on paper, not a ring of its mark's size.
+        if (LineIsPoint(line)) {
+            plot->PlotDot(doc, line->x1, line->y1);
+            return;
+        }
         plot->PlotLine(doc, line->x1, line->y1, line->x2, line->y2, line->lineType);
         DrawLineMarks(doc, line);
         return;

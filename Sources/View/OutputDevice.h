@@ -47,6 +47,8 @@ class PlotReceiver : public OutputDevice {
                           Float64 angle) = 0;
     // One pen-up move to the first point and a pen-down draw to the second (hatch lines).
     virtual void PlotSegment(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2, Float64 y2) = 0;
+    // The drawing's point, where a plotter leaves a dot. By default a segment of no length there.
+    virtual void PlotDot(DocWindowRecord* doc, Float64 x, Float64 y);
     // An ellipse with half axes a and b turned by rotation (radians) between two parametric angles
     // (degrees, the end after the start). By default chords within the chord tolerance, as PlotLine.
     virtual void PlotEllipse(DocWindowRecord* doc, Float64 cx, Float64 cy, Float64 a, Float64 b,

@@ -109,6 +109,10 @@ void PlotReceiver::Line(DocWindowRecord* doc, Float64 x1, Float64 y1, Float64 x2
     PlotLine(doc, x1, y1, x2, y2, 1);
 }
 
+void PlotReceiver::PlotDot(DocWindowRecord* doc, Float64 x, Float64 y) {
+    PlotSegment(doc, x, y, x, y);
+}
+
 void PlotReceiver::Disc(DocWindowRecord* doc, Float64 x, Float64 y, Float64 radius) {
     PlotCircle(doc, x, y, radius, 0, 360, 1);
 }

@@ -633,6 +633,58 @@ TEST_F(HpglWriterTest, Hp2xxDrawsTheLabelsCharacters) {
         EXPECT_GT(strokes(text), blank) << text;
 }
 
+// The drawing's points (a line of no length ending in a dot, as an HPGL dot or a DXF POINT is read)
+// go out as dots: the pen down and up at the point, never a circle of the mark's size. hp2xx draws a
+// dot at each, and our own reader reads each back as a point.
+TEST_F(HpglWriterTest, PointsGoOutAsDots) {
+    auto point = [&](Float64 x, Float64 y, SInt16 type) {
+        LineRecord* l = Line(x, y, x, y, type);
+        l->flags = SetLineEndMarkKind(l->flags, kLineMarkDot);
+    };
+    const struct {
+        const char* what;
+        UInt16 dialect;
+        std::string dot; // the commands of the dot at (25, 25)
+    } cases[] = {{"standard", 0, "PU;PA1000,1000;PD;PU;"}, {"alternative", 1, "PUPA1000,1000PDPUPU"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        HPGLDialect(doc->settings) = c.dialect;
+        point(25, 25, 1);
+        point(50, 50, 2); // a point of a dashed style is a dot all the same
+        Line(60, 10, 80, 10);
+        point(80, 10, 1);  // where a line ends, with the pen still down there
+        point(300, 50, 1); // outside the plot area
+        const std::string written = Export("dots.hpgl");
+        EXPECT_NE(written.find(c.dot), std::string::npos) << written;
+        EXPECT_EQ(written.find("AA"), std::string::npos) << written;
+        if (HaveHp2xx() && c.dialect == 0) {
+            const std::string eps =
+                CommandOutput("hp2xx -q -m eps -f - '" + folder + "/dots.hpgl' 2>/dev/null");
+            std::stringstream strokes(eps);
+            std::vector<std::pair<double, double>> dots;
+            // A dot is a stroke of no length on its own ("x y M x y D S").
+            for (std::string line; std::getline(strokes, line);) {
+                double x1, y1, x2, y2;
+                char m[2], d[2], end[2];
+                if (std::sscanf(line.c_str(), " %lf %lf %1s %lf %lf %1s %1s", &x1, &y1, m, &x2, &y2, d,
+                                end) == 7 &&
+                    m[0] == 'M' && d[0] == 'D' && end[0] == 'S' && x1 == x2 && y1 == y2)
+                    dots.emplace_back(x1, y1);
+            }
+            EXPECT_EQ(dots.size(), 3u) << eps;
+        }
+        FSRef file;
+        ASSERT_EQ(FSMakeRef((folder + "/dots.hpgl").c_str(), &file), noErr);
+        DocWindowRecord* back = nullptr;
+        ASSERT_TRUE(ImportHPGL(&back, &file));
+        std::string points;
+        for (LineRecord* l = back->lineHead->next; l; l = l->next)
+            if (LineIsPoint(l)) points += std::to_string(int(l->x1)) + "," + std::to_string(int(l->y1)) + " ";
+        EXPECT_EQ(points, "25,25 50,50 80,10 ");
+    }
+}
+
 TEST_F(HpglWriterTest, PensInOrderEachSelectedOnceBeforeItsFirstElement) {
     Line(10, 10, 20, 10, 1, 5);
     Line(10, 20, 20, 20, 1, 2);

@@ -2,6 +2,7 @@
 // by type and form as written, and the shapes spanning the drawing in millimetres, for millimetre
 // and inch drawings.
 #include "DxfTestDrawing.h"
+#include "IgesOcctRun.h"
 
 #include "Exchange/IgesWriter.h"
 
@@ -12,47 +13,6 @@
 #include <sstream>
 
 namespace {
-
-struct OcctRun {
-    bool loaded = false;
-    int fails = -1;
-    std::map<std::pair<int, int>, int> counts;
-    bool haveExtents = false;
-    double extents[4] = {0, 0, 0, 0};
-};
-
-OcctRun RunChecker(const std::string& checker, const std::string& path) {
-    OcctRun run;
-    FILE* pipe = popen(("'" + checker + "' '" + path + "' 2>/dev/null").c_str(), "r");
-    if (!pipe) return run;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-        out.append(buf, n);
-    pclose(pipe);
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string word;
-        in >> word;
-        if (word == "load") {
-            in >> word;
-            run.loaded = word == "done";
-        } else if (word == "fails") {
-            in >> run.fails;
-        } else if (word == "entity") {
-            int type = 0, form = 0, count = 0;
-            in >> type >> form >> count;
-            run.counts[{type, form}] = count;
-        } else if (word == "extents") {
-            in >> run.extents[0] >> run.extents[1] >> run.extents[2] >> run.extents[3];
-            run.haveExtents = true;
-        }
-    }
-    return run;
-}
 
 // Our own count of the directory entries by type and form.
 std::map<std::pair<int, int>, int> WrittenCounts(const std::string& text) {
@@ -83,6 +43,8 @@ TEST_F(IgesOcctTest, OpenCascadeReadsMillimetreAndInchDrawings) {
         ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
         doc->settings->unitCode = unit;
         AddLine(doc, 0, 0, 100, 50);
+        LineRecord* point = AddLine(doc, 20, 30, 20, 30);
+        point->flags = SetLineEndMarkKind(point->flags, kLineMarkDot);
         AddArc(doc, 150, 20, 10, 0, 360);
         AddArc(doc, 60, 0, 20, 0, 90);
         SymbolDefRecord* def = AddDefinition("Pfeil");
@@ -106,7 +68,7 @@ TEST_F(IgesOcctTest, OpenCascadeReadsMillimetreAndInchDrawings) {
         std::ifstream in(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
-        OcctRun run = RunChecker(DW_IGES_OCCT_CHECK, path);
+        OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path);
         EXPECT_TRUE(run.loaded) << unit;
         EXPECT_EQ(run.fails, 0) << unit;
         EXPECT_EQ(run.counts, WrittenCounts(text)) << unit;

@@ -1,7 +1,9 @@
 // IGES files of another program read here: Open CASCADE's IGES writer in millimetres and inches, with
-// its transformation matrices, and its conic arcs. The kept fixtures are always read; with Open CASCADE
-// installed the same files are written afresh and read too.
+// its transformation matrices, its conic arcs, a part as trimmed surfaces, B-spline curves and points.
+// The kept fixtures are always read; with Open CASCADE installed the same files are written afresh and
+// read too, and what we draw is held against the box Open CASCADE finds.
 #include "GuiHarness.h"
+#include "IgesOcctRun.h"
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
@@ -9,10 +11,12 @@
 #include "Files/Preferences.h"
 #include "Model/GeneralPrefs.h"
 #include "Model/NewDocument.h"
+#include "Model/PolylineGeometry.h"
 #include "Platform/DialogManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +32,49 @@ double Turn(double d) {
 struct Arc {
     double cx, cy, r, a, b;
 };
+
+// The box of what the drawing draws: line ends (points too), and points along arcs and polylines as
+// they are drawn. False for a drawing without them.
+bool DrawnBox(DocWindowRecord* doc, double box[4]) {
+    bool any = false;
+    auto add = [&](double x, double y) {
+        if (!any) box[0] = box[2] = x, box[1] = box[3] = y;
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        any = true;
+    };
+    auto arc = [&](double cx, double cy, double r, double a, double b) {
+        double sweep = b > a ? b - a : b + 360 - a;
+        for (int i = 0; i <= 720; ++i) {
+            double t = (a + sweep * i / 720) * M_PI / 180;
+            add(cx + r * std::cos(t), cy + r * std::sin(t));
+        }
+    };
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        add(l->x1, l->y1), add(l->x2, l->y2);
+    for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
+        arc(a->cx, a->cy, a->radius, a->startAngle, a->endAngle);
+    for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next) {
+        std::vector<PolylinePiece> pieces;
+        EXPECT_TRUE(PolylinePieces(doc, p, &pieces));
+        for (const PolylinePiece& piece : pieces)
+            if (piece.isArc)
+                arc(piece.cx, piece.cy, piece.radius, piece.startAngle, piece.endAngle);
+            else
+                add(piece.x1, piece.y1), add(piece.x2, piece.y2);
+    }
+    return any;
+}
+
+// The tight box Open CASCADE finds for the file, or the one it found when the fixture was made.
+void PeerBox(const std::string& path, const double kept[4], double box[4]) {
+    std::copy(kept, kept + 4, box);
+#ifdef DW_IGES_OCCT_CHECK
+    OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path);
+    EXPECT_TRUE(run.loaded && run.haveTight) << path;
+    if (run.haveTight) std::copy(run.tight, run.tight + 4, box);
+#endif
+}
 
 class IgesPeerFilesTest : public GuiTest {
   public:
@@ -107,6 +154,67 @@ class IgesPeerFilesTest : public GuiTest {
         EXPECT_EQ(result.listedTypes, (std::map<SInt32, SInt32>{{104, 1}}));
         DisposeDocumentRecords(doc);
     }
+    // The file read, what we draw spanning the box Open CASCADE finds (kept: the box it found when the
+    // fixture was made) within the tolerance.
+    DocWindowRecord* ReadWithinPeerBox(const std::string& path, const double kept[4], double tolerance,
+                                       IGESReadResult* result) {
+        DocWindowRecord* doc = Read(path, result);
+        if (doc == nullptr) return nullptr;
+        double peer[4], ours[4];
+        PeerBox(path, kept, peer);
+        EXPECT_TRUE(DrawnBox(doc, ours));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(ours[k], peer[k], tolerance) << k;
+        return doc;
+    }
+    // A plate with a hole as trimmed surfaces: drawn by its edges in model space, spanning the part's
+    // box; the curves of the surfaces' parameters and the cylinder's axis and generatrix are not drawn
+    // but counted, and the surfaces (and the group of the faces) are the only kinds not read.
+    void CheckSurfaces(const std::string& path) {
+        SCOPED_TRACE(path);
+        IGESReadResult result;
+        const double kept[4] = {100, 50, 160, 90};
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 1e-6, &result);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(result.surfaceCurves, 6); // four parameter lines, the axis and the generatrix
+        EXPECT_EQ(result.onlyInParameters, 0);
+        EXPECT_EQ(result.listedTypes, (std::map<SInt32, SInt32>{{108, 6}, {120, 1}, {144, 7}, {402, 1}}));
+        DisposeDocumentRecords(doc);
+    }
+    // Six B-spline curves drawn from their knots and weights within the box of the curves themselves
+    // (drawn through their control points they left it by up to 3 units of 30); the one of degree 1
+    // is a polyline of its control points.
+    void CheckSplines(const std::string& path) {
+        SCOPED_TRACE(path);
+        IGESReadResult result;
+        const double kept[4] = {0, 0, 30, 28.092325};
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 0.01, &result);
+        ASSERT_NE(doc, nullptr);
+        int exact = 0;
+        for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next) {
+            const Float64* xy = PolylinePoints(p);
+            if (p->kind != kPolylineSegments || p->pointCount != 4) continue;
+            const double want[8] = {2, 2, 8, 6, 4, 12, 9, 18};
+            exact += std::equal(xy, xy + 8, want);
+        }
+        EXPECT_EQ(exact, 1);
+        EXPECT_TRUE(result.listedTypes.empty());
+        DisposeDocumentRecords(doc);
+    }
+    // Four points, drawn as the drawing holds points, where Open CASCADE finds them.
+    void CheckPoints(const std::string& path) {
+        SCOPED_TRACE(path);
+        IGESReadResult result;
+        const double kept[4] = {-5, 2.5, 40, 35};
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 1e-9, &result);
+        ASSERT_NE(doc, nullptr);
+        int points = 0;
+        for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+            points += l->x1 == l->x2 && l->y1 == l->y2 && LineEndMarkKind(l->flags) == kLineMarkDot;
+        EXPECT_EQ(points, 4);
+        EXPECT_TRUE(result.listedTypes.empty());
+        DisposeDocumentRecords(doc);
+    }
 };
 
 const std::vector<Arc> kPlain = {{10, 20, 5, 0, 360}, {50, 0, 10, 0, 90}};
@@ -117,6 +225,9 @@ TEST_F(IgesPeerFilesTest, KeptOpenCascadeFilesReadRight) {
     Check(FixturePath("Iges/lines-inch.igs"), kPlain);
     Check(FixturePath("Iges/matrices-mm.igs"), kTurned);
     CheckConics(FixturePath("Iges/conics-mm.igs"));
+    CheckSurfaces(FixturePath("Iges/surfaces-mm.igs"));
+    CheckSplines(FixturePath("Iges/splines-mm.igs"));
+    CheckPoints(FixturePath("Iges/points-mm.igs"));
 }
 
 TEST_F(IgesPeerFilesTest, FreshOpenCascadeFilesReadRight) {
@@ -131,6 +242,9 @@ TEST_F(IgesPeerFilesTest, FreshOpenCascadeFilesReadRight) {
     Check(folder + "/lines-inch.igs", kPlain);
     Check(folder + "/matrices-mm.igs", kTurned);
     CheckConics(folder + "/conics-mm.igs");
+    CheckSurfaces(folder + "/surfaces-mm.igs");
+    CheckSplines(folder + "/splines-mm.igs");
+    CheckPoints(folder + "/points-mm.igs");
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
+#include "Exchange/IgesEntityKinds.h"
 #include "Exchange/IgesReader.h"
 #include "Files/FileCommands.h"
 #include "Files/OpenSaveDispatch.h"
@@ -14,6 +15,7 @@
 #include "Model/DocumentHooks.h"
 #include "Model/GeneralPrefs.h"
 #include "Model/NewDocument.h"
+#include "Model/PolylineGeometry.h"
 #include "Model/Symbols.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
@@ -38,7 +40,8 @@ std::string Num(double v) {
 std::string Describe(DocWindowRecord* doc) {
     std::string out;
     for (LineRecord* l = doc->lineHead->next; l; l = l->next)
-        out += "L " + Num(l->x1) + "," + Num(l->y1) + " " + Num(l->x2) + "," + Num(l->y2) + "\n";
+        out += "L " + Num(l->x1) + "," + Num(l->y1) + " " + Num(l->x2) + "," + Num(l->y2) +
+               (LineEndMarkKind(l->flags) == kLineMarkDot ? " dot" : "") + "\n";
     for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
         out += "A " + Num(a->cx) + "," + Num(a->cy) + " " + Num(a->radius) + " " + Num(a->startAngle) + " " +
                Num(a->endAngle) + "\n";
@@ -232,9 +235,13 @@ TEST_F(IgesReaderTest, EntitiesBecomeElements) {
         {"ellipse with F >= 0", {{104, "0.01,0.,0.04,0.,0.,1.,0.,10.,0.,-10.,0.", 1}}, ""},
         {"witness line", {{106, "1,3,0.,0.,0.,10.,0.,10.,5.", 40}}, "L 10.000,0.000 10.000,5.000\n"},
         {"copious data of form 12", {{106, "2,2,0.,0.,0.,1.,1.,0.", 12}}, ""},
-        {"cubic spline",
+        {"clamped cubic spline: the drawing's own over its control points",
          {{126, "3,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,3.,1.,0."}},
-         "P kind 2 points 4\n"},
+         "P kind 1 points 4\n"},
+        {"point", {{116, "3.,4.,7.,0"}}, "L 3.000,4.000 3.000,4.000 dot\n"},
+        {"point under a matrix",
+         {{124, "0.,-1.,0.,10.,1.,0.,0.,0.,0.,0.,1.,0."}, {116, "3.,4.,0.", 0, 1}},
+         "L 6.000,3.000 6.000,3.000 dot\n"},
         {"note with two strings",
          {{212, "2,2,4.,2.,1,1.5708,0.,0,0,1.,2.,0.,2HAB,2,4.,2.,1,1.5708,1.5707963,0,0,5.,6.,0.,2HCD"}},
          "T 1.000,2.000 \"AB\" 0.000\nT 5.000,6.000 \"CD\" 90.000\n"},
@@ -284,6 +291,151 @@ TEST_F(IgesReaderTest, ConicArcsAreReadOrListed) {
     EXPECT_NE(LogOf(doc).find("   5   104"), std::string::npos) << LogOf(doc);
 }
 
+// B-spline curves are drawn from their knots and weights: the drawing's own spline where the knots
+// are its own, a polyline where the degree is 1, else the drawing's curve through points of the true
+// curve; placed through their matrices like every curve.
+TEST_F(IgesReaderTest, BSplinesAreDrawnFromTheirKnotsAndWeights) {
+    // Every drawn point of the polylines, in order.
+    auto drawn = [&] {
+        std::vector<std::pair<double, double>> points;
+        for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next) {
+            std::vector<PolylinePiece> pieces;
+            EXPECT_TRUE(PolylinePieces(doc, p, &pieces));
+            for (const PolylinePiece& piece : pieces)
+                points.emplace_back(piece.x1, piece.y1), points.emplace_back(piece.x2, piece.y2);
+        }
+        return points;
+    };
+    const double h = std::sqrt(0.5);
+    const std::string quarter =
+        "2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.," + std::to_string(h) + ",1.,30.,0.,0.,30.,10.,0.,20.,10.,0.,0.,1.";
+    struct Case {
+        const char* what;
+        std::vector<IgesTestEntity> entities;
+        std::string want;
+        // Each drawn point at this distance from (cx, cy), within the 0.1 % the drawing keeps to a
+        // curve it draws through points; none when negative.
+        double cx, cy, radius;
+    } cases[] = {
+        {"rational: a quarter circle of radius 10 about (20, 0)",
+         {{126, quarter}},
+         "P kind 2 points",
+         20,
+         0,
+         10},
+        {"the same turned a quarter about the origin by its matrix",
+         {{124, "0.,-1.,0.,0.,1.,0.,0.,0.,0.,0.,1.,0."}, {126, quarter, 0, 1}},
+         "P kind 2 points",
+         0,
+         20,
+         10},
+        {"degree 1: its control points, exact",
+         {{126, "3,1,1,0,1,0,0.,0.,1.,2.,3.,3.,1.,1.,1.,1.,2.,2.,0.,8.,6.,0.,4.,12.,0.,9.,18.,0.,0.,3."}},
+         "P kind 0 points 4\n",
+         0,
+         0,
+         -1},
+        {"degree 1 drawn between parameters 0.5 and 2.5",
+         {{126, "3,1,1,0,1,0,0.,0.,1.,2.,3.,3.,1.,1.,1.,1.,2.,2.,0.,8.,6.,0.,4.,12.,0.,9.,18.,0.,0.5,2.5"}},
+         "P kind 0 points 4\n",
+         0,
+         0,
+         -1},
+        {"a weight of nought: read as polynomial",
+         {{126, "2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,0.,1.,30.,0.,0.,30.,10.,0.,20.,10.,0.,0.,1."}},
+         "P kind 1 points 3\n",
+         0,
+         0,
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.entities).substr(0, std::string(c.want).size()), c.want) << LogOf(doc);
+        EXPECT_EQ(result.dropped, 0);
+        if (c.radius < 0) continue;
+        std::vector<std::pair<double, double>> points = drawn();
+        ASSERT_GT(points.size(), 4u);
+        for (const auto& [x, y] : points)
+            EXPECT_NEAR(std::hypot(x - c.cx, y - c.cy), c.radius, 0.01) << x << "," << y;
+    }
+    // The polyline in disguise keeps its own points; drawn between two parameters it starts and ends
+    // between them.
+    Read({{126, "3,1,1,0,1,0,0.,0.,1.,2.,3.,3.,1.,1.,1.,1.,2.,2.,0.,8.,6.,0.,4.,12.,0.,9.,18.,0.,0.5,2.5"}});
+    const Float64* p = PolylinePoints(doc->polylineHead->next);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Num(p[0]) + "," + Num(p[1]) + " " + Num(p[2]) + "," + Num(p[3]) + " " + Num(p[4]) + "," +
+                  Num(p[5]) + " " + Num(p[6]) + "," + Num(p[7]),
+              "5.000,4.000 8.000,6.000 4.000,12.000 6.500,15.000");
+    // Knots that run backwards define no curve: dropped and told.
+    Read({{126, "3,3,0,0,1,0,0.,0.,0.,1.,0.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,2.,0.,0.,3.,1.,0."}});
+    EXPECT_EQ(result.dropped, 1);
+    EXPECT_EQ(doc->polylineHead->next, nullptr);
+}
+
+// Trimmed surfaces: their curves in the parameter space of a surface (use flag 05, or the parameter
+// curve a curve on a surface points to) and the curves that build a surface are not drawn; the
+// model-space curve of a curve on a surface is; one given only in parameters is counted.
+TEST_F(IgesReaderTest, CurvesOfSurfaceParametersAreNotDrawn) {
+    const std::string parametric = "00010500", dependent = "00010000";
+    const std::string model = "0.,0.,0.,40.,0.,0.";
+    const std::string uv = "0.,0.,0.,1.,1.,0.";
+    struct Case {
+        const char* what;
+        std::vector<IgesTestEntity> entities;
+        std::string want;
+        SInt32 surfaceCurves, onlyInParameters;
+    } cases[] = {
+        {"a line flagged parametric",
+         {{110, uv, 0, 0, 0, 0, 0, 0, 0, parametric}, {110, model}},
+         "L 0.000,0.000 40.000,0.000\n",
+         1,
+         0},
+        {"a curve on a surface: its model-space curve, not its parameter curve (unflagged)",
+         {{142, "0,0,3,5,1", 0, 0, 0, 0, 0, 0, 0, parametric},
+          {110, uv, 0, 0, 0, 0, 0, 0, 0, dependent},
+          {110, model, 0, 0, 0, 0, 0, 0, 0, dependent}},
+         "L 0.000,0.000 40.000,0.000\n",
+         1,
+         0},
+        {"composite curves on both sides",
+         {{142, "0,0,3,9,1"},
+          {102, "2,5,7"},
+          {110, uv},
+          {110, "1.,1.,0.,0.,1.,0."},
+          {102, "2,11,13"},
+          {110, model},
+          {110, "40.,0.,0.,40.,20.,0."}},
+         "L 0.000,0.000 40.000,0.000\nL 40.000,0.000 40.000,20.000\n",
+         2,
+         0},
+        {"a curve on a surface given only in parameters",
+         {{142, "0,0,3,0,2"},
+          {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric}},
+         "",
+         1,
+         1},
+        {"the axis and generatrix of a surface of revolution",
+         {{120, "3,5,0.,6.283185307"}, {110, "0.,0.,1.,0.,0.,0."}, {110, "8.,0.,5.,8.,0.,15."}},
+         "",
+         2,
+         0},
+        {"a boundary: its model-space curve, not its parameter curve",
+         {{141, "0,0,0,1,3,1,1,5"}, {110, model}, {110, uv}},
+         "L 0.000,0.000 40.000,0.000\n",
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Read(c.entities), c.want) << LogOf(doc);
+        EXPECT_EQ(result.surfaceCurves, c.surfaceCurves);
+        EXPECT_EQ(result.onlyInParameters, c.onlyInParameters);
+        // No curve is told as a kind not read (the surface of revolution is, being no curve).
+        for (const auto& [type, count] : result.listedTypes)
+            EXPECT_FALSE(IGESEntityIsCurve(type)) << type;
+    }
+}
+
 TEST_F(IgesReaderTest, AnAreaKeepsItsBoundaryAndAskedDistance) {
     // A boundary written as a witness-line copious data stays the area's, not a set of lines; a line
     // distance that is no usable length takes the drawing's.
@@ -297,7 +449,7 @@ TEST_F(IgesReaderTest, ViewsDrawingsAndAttributes) {
     std::string out = Read({{410, "1,0.5"}, {404, "1,1,100.,50."}, {110, "2.,4.,0.,10.,20.,0.", 0, 0, 1}});
     EXPECT_EQ(out, "L 101.000,52.000 105.000,60.000\n");
     EXPECT_EQ(doc->lineHead->next->scaleFactor, 0.5); // the view's scale, as its writer gave it
-    EXPECT_EQ(doc->settings->drawingScale, 1.0);
+    EXPECT_EQ(doc->settings->drawingScale, 0.5);      // the sheet holds the part at the view's scale
     // Blanked, level, line font and colours, a colour definition clamped to 0..100.
     struct Case {
         int level, font, colour;
@@ -426,6 +578,8 @@ TEST_F(IgesReaderTest, BadInputIsRefusedPieceByPiece) {
 }
 
 // Curves left out are told by their kinds whatever the report preference; other kinds only with it.
+// Points are drawn; curves that only define surfaces are no ink the drawing lacks and are told with
+// the other kinds, while a curve on a surface without a model-space curve is told always.
 TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
     const std::vector<IgesTestEntity> curves = {
         {110, "0.,0.,0.,10.,5.,0."},
@@ -433,12 +587,29 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
         {106, "2,2,0.,0.,0.,3.,1.,0.", 12},
         {112, "3,1,2,0.,1.,0.,1.,0.,0.,0.,1.,0.,0.,0.,0.,0.,0.,0.,0."},
         {406, "1,1", 15}};
+    const std::string parametric = "00010500";
+    const std::vector<IgesTestEntity> points = {{116, "10.,20.,0.,0"},
+                                                {116, "40.,20.,0.,0"},
+                                                {116, "40.,35.,5.,0"},
+                                                {116, "-5.,2.5,0.,0"},
+                                                {322, "0H,1,0"}};
+    const std::string fourDots = "L 10.000,20.000 10.000,20.000 dot\nL 40.000,20.000 40.000,20.000 dot\n"
+                                 "L 40.000,35.000 40.000,35.000 dot\nL -5.000,2.500 -5.000,2.500 dot\n";
+    const std::vector<IgesTestEntity> surface = {
+        {144, "0,1,0,3"},
+        {142, "0,0,5,7,1", 0, 0, 0, 0, 0, 0, 0, parametric},
+        {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,0.,0.,1.,1.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric},
+        {110, "0.,0.,0.,10.,5.,0."},
+        {142, "0,0,11,0,2", 0, 0, 0, 0, 0, 0, 0, parametric},
+        {126, "1,1,0,0,1,0,0.,0.,1.,1.,1.,1.,0.,1.,0.,1.,0.,0.,0.,1.", 0, 0, 0, 0, 0, 0, 0, parametric}};
+    const std::string start = "Some parts of the file \"curves.igs\" could not be imported: ";
     const std::string log = ", listed in the drawing's log (Edit > Text Editor\xC9).";
     const struct {
         const char* what;
         UInt32 report;
         std::vector<IgesTestEntity> entities;
         std::string alert; // none when empty
+        std::string drawn = "L 0.000,0.000 10.000,5.000\n";
     } cases[] = {
         {"curves without the report", 0, curves,
          "Some parts of the file \"curves.igs\" could not be imported: 3 entities this program does not "
@@ -451,6 +622,16 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
          "copious-data curves (106), 1 parametric spline curve (112), 1 property (406))" +
              log},
         {"no curve left out", 0, {{110, "0.,0.,0.,10.,5.,0."}, {406, "1,1", 15}}, ""},
+        {"points, without the report", 0, points, "", fourDots},
+        {"points, with the report", 1, points,
+         start + "1 entity this program does not read (1 attribute table definition (322))" + log, fourDots},
+        {"a trimmed surface, without the report", 0, surface,
+         start + "1 surface curve with no model-space curve" + log},
+        {"a trimmed surface, with the report", 1, surface,
+         start +
+             "1 surface curve with no model-space curve; 1 entity this program does not read (1 trimmed "
+             "surface (144)); 2 surface-defining curves, not drawn" +
+             log},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -462,7 +643,7 @@ TEST_F(IgesReaderTest, CurvesLeftOutAreToldByKind) {
         ClearRecordedAlerts();
         DocWindowRecord* opened = nullptr;
         ASSERT_TRUE(ImportIGES(&opened, &file));
-        EXPECT_EQ(Describe(opened), "L 0.000,0.000 10.000,5.000\n");
+        EXPECT_EQ(Describe(opened), c.drawn);
         if (c.alert.empty()) {
             EXPECT_TRUE(RecordedAlerts().empty());
             continue;

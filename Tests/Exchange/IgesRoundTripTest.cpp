@@ -2,6 +2,7 @@
 // carries comes back within the written precision with its layer, line style and width; polylines
 // come back as their segments, and area boundaries stay the areas'.
 #include "DxfTestDrawing.h"
+#include "IgesOcctRun.h"
 
 #include "Exchange/IgesReader.h"
 #include "Exchange/IgesWriter.h"
@@ -33,7 +34,7 @@ std::string Lines(DocWindowRecord* doc) {
     std::string out;
     for (LineRecord* l = doc->lineHead->next; l; l = l->next)
         out += "L " + N(l->x1) + "," + N(l->y1) + " " + N(l->x2) + "," + N(l->y2) +
-               Attributes(l->layer, l->lineType, l->penBlock) + "\n";
+               (LineIsPoint(l) ? " dot" : "") + Attributes(l->layer, l->lineType, l->penBlock) + "\n";
     return out;
 }
 
@@ -121,6 +122,9 @@ TEST_F(IgesRoundTripTest, EveryKindComesBackInMillimetresAndInches) {
             const SInt16 widths[] = {25, 50, 70, 100};
             l->layer = SInt16(style * 100), l->lineType = style, l->penBlock.penWidth100 = widths[style - 1];
         }
+        LineRecord* point = AddLine(doc, 30.5, 40.25, 30.5, 40.25);
+        point->flags = SetLineEndMarkKind(point->flags, kLineMarkDot);
+        point->layer = 9, point->penBlock.penWidth100 = 35;
         ArcRecord* circle = AddArc(doc, 50, 50, 10, 0, 360);
         circle->layer = 3, circle->penBlock.penWidth100 = 50;
         ArcRecord* arc = AddArc(doc, -5, 7, 2.5, 10, 350);
@@ -198,6 +202,103 @@ TEST_F(IgesRoundTripTest, ACrossHatchSavedAndOpenedIsCrossHatched) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Areas(back), "H -1 3.0000 30.0000 layer 7 width 35\n");
     EXPECT_TRUE(RecordedAlerts().empty()) << RecordedAlerts().front().params[0];
+}
+
+} // namespace
+
+namespace {
+
+struct PartScale {
+    const char* name;
+    Float64 scale;
+    SInt16 unit; // 0 millimetres, 8 inches
+};
+
+std::string DimensionsOf(DocWindowRecord* doc) {
+    std::string out;
+    for (DimensionRecord* d = doc->dimensionHead->next; d; d = d->next)
+        out += "D " + std::to_string(d->kind) + " \"" +
+               std::string(reinterpret_cast<char*>(d->text + 1), d->text[0]) + "\" " + N(d->x1) + "," +
+               N(d->y1) + " " + N(d->x2) + "," + N(d->y2) + "\n";
+    return out;
+}
+
+class IgesPartScaleTest : public IgesRoundTripTest {
+  protected:
+    // A plate of 3.5 x 2 inches (88.9 x 50.8 mm) with a hole of 0.25 inch, drawn on the sheet at the
+    // scale; its length and (with a diameter sign before the value) the hole dimensioned.
+    void DrawPart(const PartScale& at) {
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+        DocSettings* s = doc->settings;
+        s->drawingScale = at.scale;
+        s->unitCode = at.unit;
+        s->dimDecimals = 3;
+        const Float64 k = at.scale;
+        AddLine(doc, 0, 0, 88.9 * k, 0);
+        AddLine(doc, 88.9 * k, 0, 88.9 * k, 50.8 * k);
+        AddLine(doc, 88.9 * k, 50.8 * k, 0, 50.8 * k);
+        AddLine(doc, 0, 50.8 * k, 0, 0);
+        AddArc(doc, 25.4 * k, 25.4 * k, 3.175 * k, 0, 360);
+    }
+    void DimensionPart(const PartScale& at) {
+        DocSettings* s = doc->settings;
+        const Float64 k = at.scale;
+        ASSERT_NE(
+            CreateHorizontalDimension(doc, 0, 0, 88.9 * k, 0, 40 * k, -10 * k, nullptr, nullptr, nullptr),
+            nullptr);
+        s->dimPrefix[0] = 2, s->dimPrefix[1] = 0xC3, s->dimPrefix[2] = 0x98; // Ø
+        ASSERT_NE(CreateDiameterDimension(doc, doc->arcHead->next, 40 * k, 35 * k, nullptr, nullptr, nullptr),
+                  nullptr);
+        s->dimPrefix[0] = 0;
+    }
+};
+
+// A part drawn at another scale or in inches: the file holds the part's own lengths (Open CASCADE
+// finds the part's size whatever the scale), and our reader gives it back at its scale and size with
+// its dimensions' texts as written and their measured points where they were.
+TEST_F(IgesPartScaleTest, APartComesBackAtItsSizeAndScale) {
+    const PartScale scales[] = {{"1:1 mm", 1, 0}, {"2:1 mm", 2, 0}, {"1:50 mm", 0.02, 0},
+                                {"1:1 in", 1, 8}, {"2:1 in", 2, 8}, {"1:50 in", 0.02, 8}};
+    for (const PartScale& at : scales) {
+        SCOPED_TRACE(at.name);
+        DrawPart(at);
+        ASSERT_FALSE(HasFatalFailure());
+#ifdef DW_IGES_OCCT_CHECK
+        const std::string path = folder + "/part.igs";
+        FSRef file;
+        ASSERT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+        ASSERT_EQ(ExportIGES(doc, &file, false), noErr);
+        OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path);
+        ASSERT_TRUE(run.haveTight);
+        const double part[4] = {0, 0, 88.9, 50.8};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(run.tight[i], part[i], 1e-6) << i;
+#endif
+        DimensionPart(at);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string dimensions = DimensionsOf(doc);
+        EXPECT_NE(dimensions.find(at.unit == 8 ? "\"\xC3\x98"
+                                                 "0.250\""
+                                               : "\"\xC3\x98"
+                                                 "6.350\""),
+                  std::string::npos)
+            << dimensions;
+        DocWindowRecord* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        EXPECT_DOUBLE_EQ(read->settings->drawingScale, at.scale);
+        EXPECT_EQ(read->settings->unitCode, at.unit);
+        // The part's size: the sheet's plate divided by the drawing's scale.
+        Float64 x1 = 1e300, y1 = 1e300, x2 = -1e300, y2 = -1e300;
+        for (LineRecord* l = read->lineHead->next; l; l = l->next)
+            x1 = std::min({x1, l->x1, l->x2}), y1 = std::min({y1, l->y1, l->y2}),
+            x2 = std::max({x2, l->x1, l->x2}), y2 = std::max({y2, l->y1, l->y2});
+        const Float64 f = read->settings->drawingScale;
+        EXPECT_EQ(N(x1 / f) + " " + N(y1 / f) + " " + N(x2 / f) + " " + N(y2 / f),
+                  "0.0000 0.0000 88.9000 50.8000");
+        EXPECT_EQ(DimensionsOf(read), dimensions);
+    }
 }
 
 } // namespace

@@ -523,6 +523,11 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
          "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
          {},
          127},
+        {"a text STL with blanks and a line end before \"solid\"",
+         "  \r\n\tsolid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" +
+             std::string(80, ' '),
+         {},
+         127},
         {"no triangles", Stl({}), {}, 151},
         {"corners that coincide seen from above make nothing; two that coincide make a line",
          Stl({{0, 0, 0, 0, 0, 0, 0, 0, 0}, {2, 3, 0, 2, 3, 5, 2, 3, 9}, {0, 0, 0, 0, 0, 1, 4, 0, 0}}),

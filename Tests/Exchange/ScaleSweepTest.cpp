@@ -36,8 +36,9 @@ struct DrawingScale {
     Float64 scale;
     SInt16 unit; // 0 millimetres, 8 inches
 };
-const DrawingScale kScales[] = {{"1to1", 1, 0}, {"1to50", 0.02, 0}, {"1to100", 0.01, 0},
-                                {"2to1", 2, 0}, {"inch", 1, 8},     {"inch1to48", 1.0 / 48, 8}};
+const DrawingScale kScales[] = {{"1to1", 1, 0},     {"1to50", 0.02, 0},    {"1to100", 0.01, 0},
+                                {"2to1", 2, 0},     {"inch", 1, 8},        {"inch1to48", 1.0 / 48, 8},
+                                {"inch2to1", 2, 8}, {"inch1to50", 0.02, 8}};
 
 std::string Shell(const std::string& command, int* status = nullptr) {
     FILE* pipe = popen(command.c_str(), "r");
@@ -207,12 +208,13 @@ class ScaleSweep : public DxfDrawingTest {
     }
     // Our own reader's drawing of a file, written again as DXF (R2000) for ezdxf to explode.
     std::string ReadBackAsDxf(const std::string& path, Boolean (*reader)(DocWindowRecord**, const FSRef*),
-                              const std::string& suffix = ".back") {
+                              const std::string& suffix = ".back", Float64* drawingScale = nullptr) {
         FSRef file;
         EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
         DocWindowRecord* back = nullptr;
         EXPECT_TRUE(reader(&back, &file)) << path;
         if (back == nullptr) return {};
+        if (drawingScale) *drawingScale = back->settings->drawingScale;
         DocWindowRecord* kept = doc;
         doc = back;
         const std::string again = WriteDxf(path.substr(path.rfind('/') + 1) + suffix + ".dxf", 2);
@@ -327,7 +329,7 @@ TEST_F(ScaleSweep, HpglPlotsTheSameSheetAtEveryScale) {
 
 // IGES holds the drawing's own lengths (the sheet divided by the scale, in the file's unit): Open
 // CASCADE finds the shapes spanning the 1:1 extents divided by the scale, and our own reader puts the
-// elements back on the same sheet.
+// elements back on the same sheet, at the drawing's scale.
 TEST_F(ScaleSweep, IgesHoldsTheDrawingsOwnLengthsAtEveryScale) {
     if (!HaveEzdxf()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
     std::vector<std::string> backs;
@@ -352,7 +354,9 @@ TEST_F(ScaleSweep, IgesHoldsTheDrawingsOwnLengthsAtEveryScale) {
                 EXPECT_NEAR(box[k] * at.scale, extents[k], 1e-3 * std::max(1.0, std::fabs(extents[k]))) << k;
         }
 #endif
-        backs.push_back(ReadBackAsDxf(path, ImportIGES));
+        Float64 scale = 0;
+        backs.push_back(ReadBackAsDxf(path, ImportIGES, ".back", &scale));
+        EXPECT_DOUBLE_EQ(scale, at.scale);
     }
     std::map<std::string, EzdxfRead> read = EzdxfGeometry(backs);
     for (const std::string& back : backs)

@@ -1,6 +1,7 @@
 // Reads an IGES file with Open CASCADE as an independent reader and prints what it found: whether it
 // loaded, the fails of its check, the entities by type and form, the extents of the transferred
-// shapes in millimetres and the load time. Built only for the tests; never linked into Draftwerk.
+// shapes in millimetres (also the tight box of the curves themselves, not of their control points)
+// and the load time. Built only for the tests; never linked into Draftwerk.
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <IGESControl_Reader.hxx>
@@ -63,6 +64,13 @@ int main(int argc, char** argv) {
             Standard_Real x0, y0, z0, x1, y1, z1;
             box.Get(x0, y0, z0, x1, y1, z1);
             std::printf("extents %.6f %.6f %.6f %.6f\n", x0, y0, x1, y1);
+        }
+        Bnd_Box tight;
+        BRepBndLib::AddOptimal(shape, tight, Standard_False, Standard_False);
+        if (!tight.IsVoid()) {
+            Standard_Real x0, y0, z0, x1, y1, z1;
+            tight.Get(x0, y0, z0, x1, y1, z1);
+            std::printf("tight-extents %.6f %.6f %.6f %.6f\n", x0, y0, x1, y1);
         }
     }
     std::printf("shapes %d\n", reader.NbShapes());
