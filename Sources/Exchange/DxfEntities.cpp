@@ -336,13 +336,6 @@ void WritePoint(DXFWriter& w, Float64 x, Float64 y, UInt16 colour, const RGBColo
     w.Real(10, x), w.Real(20, y), w.Real(30, 0.0);
 }
 
-// The drawing's point: a line of no length ending in a dot (as DXF points and a plotter's dots are
-// read).
-bool IsDrawingPoint(const LineRecord* l) {
-    return l->x1 == l->x2 && l->y1 == l->y2 &&
-           (LineEndMarkKind(l->flags) == kLineMarkDot || LineStartMarkKind(l->flags) == kLineMarkDot);
-}
-
 void WriteSolid(DXFWriter& w, const Float64 t[6], UInt16 colour, const RGBColor& rgb) {
     WriteDXFEntityHead(w, "SOLID", 0, -1, colour, rgb, true);
     if (w.Subclasses()) w.Str(100, "AcDbTrace");
@@ -743,7 +736,7 @@ void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextReco
                       DimensionRecord* dimensions, PolylineRecord* polylines, AreaRecord* areas,
                       SymbolInstanceRecord* instances, Boolean inBlock) {
     for (LineRecord* e = lines; e; e = e->next) {
-        if (IsDrawingPoint(e))
+        if (LineIsPoint(e))
             WritePoint(w, e->x1, e->y1, PenColourCode(e->pen), e->penBlock.color, e->layer, inBlock);
         else
             WriteLine(w, e->x1, e->y1, e->x2, e->y2, e->layer, e->lineType, PenColourCode(e->pen),

@@ -66,9 +66,10 @@ struct LineRecord {
     Boolean scratchMark;
 };
 
-// The drawing's point: a line of no length ending in a dot.
+// The drawing's point: a line of no length ending in a dot (at either end: both lie on the point).
 inline bool LineIsPoint(const LineRecord* line) {
-    return line->x1 == line->x2 && line->y1 == line->y2 && LineEndMarkKind(line->flags) == kLineMarkDot;
+    return line->x1 == line->x2 && line->y1 == line->y2 &&
+           (LineEndMarkKind(line->flags) == kLineMarkDot || LineStartMarkKind(line->flags) == kLineMarkDot);
 }
 
 struct ArcRecord {
