@@ -72,9 +72,11 @@ std::string FitReportList(DocWindowRecord* doc, const std::string& list, size_t 
         ++taken;
     }
     if (taken == 0 && room > restLength + 1) {
-        // Not even the first part fits whole: it is cut after a word, and ends in an ellipsis.
+        // Not even the first part fits whole: it is cut after an item of its list, or else after a
+        // word, and ends in an ellipsis.
         std::string first(FirstUTF8Characters(parts[0], room - restLength - 1));
-        const size_t blank = first.find_last_of(" ,");
+        const size_t item = first.rfind(", ");
+        const size_t blank = item != std::string::npos && item > 0 ? item : first.find_last_of(" ,");
         if (blank != std::string::npos && blank > 0) first.resize(blank);
         while (!first.empty() && (first.back() == ',' || first.back() == ' '))
             first.pop_back();
