@@ -72,11 +72,11 @@ void TakeVersion(DXFReaderContext& ctx, ConstStr255Param value) {
 }
 
 // A name the drawing keeps in Mac Roman: a character it lacks takes its stand-in ("?" where none reads
-// alike); changed tells whether one did.
-std::string MacRomanName(const std::string& utf8, bool* changed) {
+// alike); changed, when given, tells whether one did.
+std::string MacRomanName(const std::string& utf8, bool* changed = nullptr) {
     std::vector<CharacterNotKept> notKept;
     std::string mac = UTF8ToMacRomanWithStandIns(utf8, &notKept).substr(0, 255);
-    *changed = !notKept.empty();
+    if (changed != nullptr) *changed = !notKept.empty();
     return mac;
 }
 
@@ -621,8 +621,7 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             bx = DxfReal(ctx, 10), by = DxfReal(ctx, 20);
             Str255 macName, unique;
             const std::string fileName = PStrBytes(ctx.strings[1]);
-            bool changed = false;
-            std::string mac = MacRomanName(fileName, &changed);
+            std::string mac = MacRomanName(fileName);
             macName[0] = UInt8(mac.size());
             std::memcpy(macName + 1, mac.data(), mac.size());
             MakeUniqueSymbolName(doc, macName, unique);
