@@ -62,47 +62,6 @@ int HexValue(char c) {
     return -1;
 }
 
-void AppendUtf8(std::string& out, UInt32 cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr UInt32 kBadSequence = 0xFFFFFFFF;
-
-// The character at i, which moves past it; a broken sequence gives kBadSequence and one byte.
-UInt32 NextUtf8(std::string_view s, size_t& i) {
-    auto b = UInt8(s[i]);
-    ++i;
-    if (b < 0x80) return b;
-    int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0 || i + size_t(more) > s.size()) return kBadSequence;
-    --i;
-    UInt32 cp = more == 1 ? (b & 0x1F) : more == 2 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k <= more; ++k) {
-        auto c = UInt8(s[i + size_t(k)]);
-        if ((c & 0xC0) != 0x80) {
-            ++i;
-            return kBadSequence;
-        }
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    i += size_t(more) + 1;
-    return cp;
-}
-
 // The character a table entry stands for; 0 for none (the file's private marks of undefined bytes).
 UInt32 TableCharacter(const DXFCodePageEntry& e) {
     if (e.count == 1) return MacRomanToUnicode(e.first);
@@ -187,7 +146,7 @@ bool TakeEscape(std::string_view s, size_t& i, std::string& out) {
         else if (cp >= 0xD800 && cp <= 0xDFFF)
             out += '?';
         else if (cp != 0)
-            AppendUtf8(out, cp);
+            AppendUTF8CodePoint(out, cp);
         return true;
     }
     if (s[i + 1] == 'M' && i + 3 < s.size() && s[i + 3] >= '1' && s[i + 3] <= '5' && IsHex4(s, i + 4)) {
@@ -410,12 +369,13 @@ std::string DXFBytesToUtf8(const DXFCodePages& pages, std::string_view bytes) {
     if (ascii) return std::string(bytes);
     std::string out;
     if (pages.utf8) {
+        // A stray byte is read as ISO 8859-1 where that gives a character.
         for (size_t i = 0; i < bytes.size();) {
-            UInt32 cp = NextUtf8(bytes, i);
-            if (cp == kBadSequence)
+            UInt32 cp = NextUTF8CodePoint(bytes, i);
+            if (cp >= 0x80 && cp < 0xA0)
                 out += '?';
             else
-                AppendUtf8(out, cp);
+                AppendUTF8CodePoint(out, cp);
         }
         return out;
     }
@@ -427,15 +387,16 @@ std::string DXFBytesToUtf8(const DXFCodePages& pages, std::string_view bytes) {
         if (cp == 0)
             out += '?';
         else
-            AppendUtf8(out, cp);
+            AppendUTF8CodePoint(out, cp);
     }
     return out;
 }
 
 Boolean IsUtf8Text(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size();)
-        if (NextUtf8(bytes, i) == kBadSequence) return false;
-    return true;
+    bool broken = false;
+    for (size_t i = 0; i < bytes.size() && !broken;)
+        NextUTF8CodePoint(bytes, i, &broken);
+    return !broken;
 }
 
 std::string DecodeDXFName(const DXFCodePages& pages, std::string_view bytes) {
@@ -586,9 +547,9 @@ std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
 std::string DXFUtf8ToLogBytes(std::string_view utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        UInt32 cp = NextUtf8(utf8, i);
-        UInt8 byte = cp == kBadSequence ? UInt8('?') : UnicodeToMacRoman(cp);
-        if (byte == '?' && cp != '?' && cp != kBadSequence) {
+        UInt32 cp = NextUTF8CodePoint(utf8, i);
+        UInt8 byte = UnicodeToMacRoman(cp);
+        if (byte == '?' && cp != '?') {
             char escape[16];
             std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(cp));
             out += escape;
@@ -624,11 +585,11 @@ Boolean LoadDXFTextEncoder(DXFTextEncoder& encoder, SInt32 page) {
 std::string EncodeDXFText(std::string_view utf8, const DXFTextEncoder& encoder) {
     std::string out, piece;
     for (size_t i = 0; i < utf8.size();) {
-        UInt32 cp = NextUtf8(utf8, i);
+        UInt32 cp = NextUTF8CodePoint(utf8, i);
         piece.clear();
         if (cp == '%') {
             piece = "%%%";
-        } else if (cp == kBadSequence || cp < 32 || cp == 127) {
+        } else if (cp < 32 || (cp >= 127 && cp < 0xA0)) {
             piece = "?";
         } else if (cp < 128) {
             piece = char(cp);

@@ -133,6 +133,8 @@ void ReadSpline(DXFReaderContext& ctx) {
     if (!knotsUsable && control >= 2) {
         // Knots missing or broken: the clamped uniform ones of the control points.
         AppendLogCString(ctx.doc, "DXF-in: SPLINE without usable knots read as a uniform spline");
+        // Knots given and broken leave the curve a guess, which the report names.
+        if (!b.knots.empty()) ++ctx.guessedSplines;
         b.degree = std::min<int>(3, control - 1);
         b.knots.clear();
     }
@@ -226,21 +228,24 @@ class MeshEdges {
 bool MakePolyfaceEdges(DXFReaderContext& ctx, const std::vector<Vertex>& records) {
     std::vector<const Vertex*> positions;
     struct Edge {
-        SInt32 a, b;
+        SInt64 a, b;
         bool shown;
     };
     std::vector<Edge> edges;
-    std::map<std::pair<SInt32, SInt32>, size_t> known;
+    std::map<std::pair<SInt64, SInt64>, size_t> known;
     for (const Vertex& r : records) {
         if ((r.flags & kFaceRecord) == 0 || (r.flags & kMeshVertex) != 0) {
             positions.push_back(&r);
             continue;
         }
-        SInt32 corners[4], n = 0;
+        // Vertex numbers as the file gives them, widened: the most negative one has no magnitude of
+        // its own width.
+        SInt64 corners[4];
+        SInt32 n = 0;
         while (n < 4 && r.face[n] != 0)
             corners[n] = r.face[n], ++n;
         for (SInt32 k = 0; k < (n == 2 ? 1 : n); ++k) {
-            SInt32 a = std::abs(corners[k]), b = std::abs(corners[(k + 1) % n]);
+            SInt64 a = std::llabs(corners[k]), b = std::llabs(corners[(k + 1) % n]);
             auto key = std::minmax(a, b);
             auto [at, added] = known.emplace(key, edges.size());
             if (added) edges.push_back({a, b, false});
@@ -248,9 +253,10 @@ bool MakePolyfaceEdges(DXFReaderContext& ctx, const std::vector<Vertex>& records
         }
     }
     MeshEdges lines(ctx);
-    auto count = SInt32(positions.size());
+    // A face that names a vertex the mesh does not have draws no edge there.
+    auto count = SInt64(positions.size());
     for (const Edge& e : edges)
-        if (e.shown && e.a <= count && e.b <= count)
+        if (e.shown && e.a >= 1 && e.a <= count && e.b >= 1 && e.b <= count)
             lines.Draw(*positions[size_t(e.a - 1)], *positions[size_t(e.b - 1)]);
     return !edges.empty();
 }

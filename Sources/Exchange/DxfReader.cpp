@@ -44,6 +44,7 @@ constexpr SInt32 kReadBufferKilobytes = 100;
 constexpr SInt16 kReadingDxfText = 107; // "Reading DXF file ("
 constexpr SInt16 kNoMemoryMessage = 9;
 constexpr Float64 kLargestValue = 1e20;
+constexpr SInt32 kNoGroupCode = -32768; // a line that holds no number where a group code belongs
 
 } // namespace
 
@@ -67,7 +68,7 @@ inline SInt32 GroupCodeOf(const UInt8* text, SInt32 n) {
         ++i;
     bool negative = false;
     if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    if (i >= n || text[i] < '0' || text[i] > '9') return -32768;
+    if (i >= n || text[i] < '0' || text[i] > '9') return kNoGroupCode;
     SInt32 value = 0;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
         if (value < 100000) value = value * 10 + (text[i] - '0');
@@ -75,7 +76,7 @@ inline SInt32 GroupCodeOf(const UInt8* text, SInt32 n) {
     }
     while (i < n && (text[i] == ' ' || text[i] == '\t'))
         ++i;
-    if (i < n) return -32768;
+    if (i < n) return kNoGroupCode;
     return negative ? -value : value;
 }
 
@@ -92,6 +93,13 @@ bool PlainAscii(ConstStr255Param s) {
     for (int i = 1; i <= s[0]; ++i)
         if (s[i] < 32 || s[i] > 126 || s[i] == '\\') return false;
     return true;
+}
+
+// A line where a group code belongs that holds no number: the file is damaged there, and the pairs
+// after it are read out of step (a code unknown to the reader is no damage).
+void NoteUnreadableCode(DXFReaderContext& ctx, SInt32 code, SInt32 line) {
+    if (code != kNoGroupCode) return;
+    if (ctx.unreadableCodes++ == 0) ctx.firstUnreadableLine = line;
 }
 
 constexpr bool DroppedCode(SInt32 code) {
@@ -495,6 +503,7 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
         case DxfValue::unknown:
             LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +
                             " unknown groupcode: " + PStrBytes(codeLine));
+            NoteUnreadableCode(ctx, code, DxfLineNumber(ctx) - 1);
             break;
         }
         if (options.stopCode != 0 && code == options.stopCode) return false;
@@ -511,6 +520,7 @@ Boolean ReadDXFPair(DXFReaderContext& ctx, SInt32* code, Str255 value) {
     if (!ReadDxfLine(ctx, codeLine)) return false;
     if (codeLine[0] == 0 && !ReadDxfLine(ctx, codeLine)) return false;
     *code = ParseGroupCode(codeLine);
+    NoteUnreadableCode(ctx, *code, DxfLineNumber(ctx));
     if (*code == 0) return true;
     if (!ReadDxfLine(ctx, value, *code == 1)) return false;
     if (*code == 999) AppendLogLine(ctx.doc, value);
@@ -530,6 +540,7 @@ void SkipDxfObject(DXFReaderContext& ctx) {
     Str255 codeLine, value;
     while (ReadDxfLine(ctx, codeLine)) {
         SInt32 code = ParseGroupCode(codeLine);
+        NoteUnreadableCode(ctx, code, DxfLineNumber(ctx));
         if (code == 0) return;
         if (!ReadDxfLine(ctx, value)) return;
         if (code == 999) AppendLogLine(ctx.doc, value);
@@ -677,11 +688,29 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
         LogDxf(ctx, "DXF-in: not imported: " + what);
         summary += (summary.empty() ? "" : ", ") + what;
     };
+    // A damaged file is named where it may have cost the drawing much: nothing, or fewer elements
+    // than codes that could not be read, came of it.
+    SInt32 elements = 0;
+    ForEachElementList(ctx.doc, [&](auto* head) {
+        for (auto* e = head->next; e != nullptr && elements < ctx.unreadableCodes; e = e->next)
+            ++elements;
+    });
+    if (ctx.unreadableCodes > 0 && elements < ctx.unreadableCodes) {
+        std::string what = Counted(ctx.unreadableCodes, "group code", "group codes") +
+                           " could not be read (the first on line " +
+                           std::to_string(ctx.firstUnreadableLine) +
+                           "): the file is damaged, and what stands after that may be missing";
+        LogDxf(ctx, "DXF-in: " + what);
+        summary = what;
+    }
     say(ctx.paperSpaceObjects, "element of paper-space layouts", "elements of paper-space layouts");
     say(ctx.dimensionsAsBlocks, "dimension kept as its lines and text, not as a dimension",
         "dimensions kept as their lines and texts, not as dimensions");
     say(ctx.dimensionsLost, "dimension with nothing to draw", "dimensions with nothing to draw");
     say(ctx.invisibleAttributes, "invisible attribute value", "invisible attribute values");
+    say(ctx.guessedSplines,
+        "SPLINE without usable knots, drawn as a uniform spline through its control points",
+        "SPLINEs without usable knots, drawn as uniform splines through their control points");
     const std::string most = std::to_string(kDxfMostArrayValues);
     say(ctx.cutObjects, ("entity with more than " + most + " points, cut there").c_str(),
         ("entities with more than " + most + " points, cut there").c_str());
@@ -697,6 +726,16 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
     }
     add("elements with values that are no numbers", ctx.nonFiniteObjects);
     add("coordinates beyond 1e20 (read as 0)", ctx.hugeValues);
+    // Names come last, a part of their own: the alert shows as many as it holds, the log all of them.
+    std::string names;
+    for (const DXFReaderContext::Renamed& r : ctx.renamed) {
+        std::string one = std::string(r.kind) + " " + r.file + " as " + r.kept;
+        LogDxf(ctx, "DXF-in: " + one);
+        names += (names.empty() ? "" : ", ") + one;
+    }
+    if (!names.empty())
+        summary += (summary.empty() ? "" : "; ") + Counted(SInt32(ctx.renamed.size()), "name", "names") +
+                   " spelt in characters the drawing has: " + names;
     return summary;
 }
 
@@ -805,7 +844,9 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);
-    ShowNotRead(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts, lost);
+    if (!lost.empty())
+        ShowImportReport(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts,
+                         lost, lost);
     return true;
 }
 

@@ -65,6 +65,9 @@ struct DxfLineType {
 };
 struct DxfLayer {
     std::string name, lineType;
+    std::string kept;        // the name the drawing keeps (Mac Roman)
+    Boolean changed = false; // kept in other characters than the file's
+
     SInt16 style = 1, pen = 1;
     SInt32 lineTypeIndex = -1; // its entry in lineTypes
     RGBColor colour = {0, 0, 0};
@@ -98,7 +101,16 @@ struct DXFReaderContext {
     SInt32 cutObjects = 0;                             // entities with more vertices or points than are kept
     SInt32 paperSpaceObjects = 0;                      // entities of paper-space layouts, not drawn
     SInt32 dimensionsAsBlocks = 0, dimensionsLost = 0; // DIMENSIONs not rebuilt as dimensions
-    Boolean atEOF = false;                             // the file has no more lines
+    SInt32 guessedSplines = 0;                         // SPLINEs drawn uniform for want of usable knots
+    // Lines where a group code belongs that hold none (a damaged file), and the first of them.
+    SInt32 unreadableCodes = 0, firstUnreadableLine = 0;
+    // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report.
+    struct Renamed {
+        const char* kind;
+        std::string file, kept;
+    };
+    std::vector<Renamed> renamed;
+    Boolean atEOF = false; // the file has no more lines
     // Lines taken from the reader's buffer and not yet read; the last of them may end the file.
     TextLineSpan lines[kDxfLinesAhead];
     const TextLineSpan* nextLine = nullptr;
@@ -241,7 +253,7 @@ void MakeUniqueSymbolName(DocWindowRecord* doc, ConstStr255Param name, Str255 un
 SInt16 ClassifyDXFLineType(const std::string& description);
 // The drawing's own line style (1 to 6) an LTYPE stands for: by its name, a scaled variant of one of
 // the names the writer gives them included (HIDDEN2, CENTERX2), else by its dashes (code 49 in
-// order: dashes positive, dots 0, gaps negative); 0 for neither.
+// order: dashes positive, dots 0, gaps negative); 0 for neither, and for no dashes at all.
 SInt16 MatchDXFLineType(const std::string& name, const std::vector<Float64>& dashes);
 // Codes 6 and 8 of an object: the line style, pen, layer and colour the element is made with.
 void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name);

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -70,18 +72,50 @@ void TakeVersion(DXFReaderContext& ctx, ConstStr255Param value) {
 }
 
 // A name the drawing keeps in Mac Roman: a character it lacks takes its stand-in ("?" where none reads
-// alike), and the log names the name once, as it is kept.
-std::string MacRomanName(DXFReaderContext& ctx, const char* what, const std::string& utf8) {
+// alike); changed, when given, tells whether one did.
+std::string MacRomanName(const std::string& utf8, bool* changed = nullptr) {
     std::vector<CharacterNotKept> notKept;
-    std::string mac = UTF8ToMacRomanWithStandIns(utf8, &notKept);
-    if (!notKept.empty())
-        Log(ctx, std::string("DXF-in: ") + what + " name " + utf8 +
-                     " has characters the drawing cannot keep, kept as " + MacRomanToUTF8(mac));
+    std::string mac = UTF8ToMacRomanWithStandIns(utf8, &notKept).substr(0, 255);
+    if (changed != nullptr) *changed = !notKept.empty();
     return mac;
 }
 
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        c = char(std::toupper(UInt8(c)));
+    return s;
+}
+
+// A layer name that had to change keeps apart from every other layer's (DXF names are blind to case):
+// a running number after it where it would meet one. The drawing's layer table takes the names; the
+// layers after the 1024th share the last one and keep none.
+void KeepLayerNames(DXFReaderContext& ctx) {
+    const size_t own = std::min(ctx.layers.size(), size_t(kLayerCount));
+    std::set<std::string> taken;
+    for (size_t i = 0; i < own; ++i)
+        if (!ctx.layers[i].changed) taken.insert(UpperAscii(ctx.layers[i].kept));
+    for (size_t i = 0; i < own; ++i) {
+        DxfLayer& layer = ctx.layers[i];
+        if (layer.changed) {
+            std::string name = layer.kept;
+            for (int n = 2; taken.count(UpperAscii(name)) != 0; ++n) {
+                std::string number = " " + std::to_string(n);
+                name = layer.kept.substr(0, 255 - number.size()) + number;
+            }
+            taken.insert(UpperAscii(name));
+            layer.kept = name;
+            layer.changed = false; // named once, should the file hold its tables twice
+            ctx.renamed.push_back({"layer", layer.name, MacRomanToUTF8(name)});
+        }
+        if (ctx.doc->layerNames == nullptr) continue;
+        StringPtr slot = ctx.doc->layerNames->names[i];
+        slot[0] = UInt8(layer.kept.size());
+        std::memcpy(slot + 1, layer.kept.data(), layer.kept.size());
+    }
+}
+
 SInt16 PenOfColour(SInt32 number) {
-    SInt32 n = number < 0 ? -number : number;
+    SInt64 n = std::llabs(SInt64(number));
     if (n == 0) return 1;
     if (n <= 8) return SInt16(n);
     return SInt16(n % 8 + 1);
@@ -121,8 +155,9 @@ void ReadLineTypes(DXFReaderContext& ctx) {
             DxfLineType t;
             t.name = PStrBytes(ctx.strings[1]);
             t.style = MatchDXFLineType(t.name, ctx.dashes);
-            t.kept = t.style != 0;
-            if (!t.kept) t.style = ClassifyDXFLineType(PStrBytes(ctx.strings[2]));
+            // Without dashes its description tells what it is, as the drawing has always read it.
+            t.kept = t.style != 0 || ctx.dashes.empty();
+            if (t.style == 0) t.style = ClassifyDXFLineType(PStrBytes(ctx.strings[2]));
             ctx.lineTypes.push_back(t);
         },
         options);
@@ -169,12 +204,9 @@ void ReadLayers(DXFReaderContext& ctx) {
                          " layers placed on layer " + std::to_string(kLayerCount));
         } else {
             layer.number = SInt16(position);
-            if (doc->layerNames) {
-                std::string mac = MacRomanName(ctx, "layer", layer.name).substr(0, 255);
-                StringPtr slot = doc->layerNames->names[position];
-                slot[0] = UInt8(mac.size());
-                std::memcpy(slot + 1, mac.data(), mac.size());
-            }
+            bool changed = false;
+            layer.kept = MacRomanName(layer.name, &changed);
+            layer.changed = changed;
             if (doc->layerColors) doc->layerColors->colors[position] = colour;
         }
         ctx.layerIndex.emplace(layer.name, ctx.layers.size());
@@ -359,9 +391,10 @@ SInt16 MatchDXFLineType(const std::string& name, const std::vector<Float64>& das
         for (SInt16 style = 1; style <= 6; ++style)
             if (upper.compare(0, upper.size() - n, kDXFLineTypeNames[style - 1]) == 0) return style;
     }
-    // The marks between the gaps: dashes and dots (0) alternating with gaps (negative).
-    if (dashes.empty() || std::none_of(dashes.begin(), dashes.end(), [](Float64 d) { return d < 0; }))
-        return 1;
+    // The marks between the gaps: dashes and dots (0) alternating with gaps (negative). No dashes
+    // decide nothing; dashes without a gap are a solid line.
+    if (dashes.empty()) return 0;
+    if (std::none_of(dashes.begin(), dashes.end(), [](Float64 d) { return d < 0; })) return 1;
     if (dashes.size() % 2 != 0) return 0;
     std::vector<Float64> marks;
     for (size_t i = 0; i < dashes.size(); i += 2) {
@@ -517,6 +550,7 @@ void ReadDXFTables(DXFReaderContext& ctx) {
             ReadTableEntries(ctx, "", [] {});
         if (!UpdateImportProgress(ctx)) break;
     }
+    KeepLayerNames(ctx);
     // Each layer takes the style of its line type.
     for (DxfLayer& layer : ctx.layers)
         if (const DxfLineType* t = FindLineType(ctx, layer.lineType, &layer.lineTypeIndex))
@@ -586,11 +620,17 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             def = made;
             bx = DxfReal(ctx, 10), by = DxfReal(ctx, 20);
             Str255 macName, unique;
-            std::string mac = MacRomanName(ctx, "block", PStrBytes(ctx.strings[1])).substr(0, 255);
+            const std::string fileName = PStrBytes(ctx.strings[1]);
+            std::string mac = MacRomanName(fileName);
             macName[0] = UInt8(mac.size());
             std::memcpy(macName + 1, mac.data(), mac.size());
             MakeUniqueSymbolName(doc, macName, unique);
             std::memcpy(def->name, unique, size_t(unique[0]) + 1);
+            // A definition's name holds 19 characters; a name changed beyond that cut is named.
+            const std::string kept = PStrToUTF8(unique);
+            if (!fileName.empty() && fileName[0] != '*' &&
+                kept != FirstUTF8Characters(fileName, kSymbolNameLength))
+                ctx.renamed.push_back({"block", fileName, kept});
             def->minX = def->maxX = 0, def->minY = def->maxY = 0;
             started = false;
             DxfBlock b;

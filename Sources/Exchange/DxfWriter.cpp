@@ -16,6 +16,7 @@
 #include "Other/NumberFormat.h"
 #include "Interface/ProgressWindow.h"
 #include "Platform/MacRoman.h"
+#include "Platform/TextFallbacks.h"
 #include "View/TextDrawing.h"
 #include "View/ZoomExtents.h"
 
@@ -237,8 +238,10 @@ void WriteHeader(DXFWriter& w, const Float64 extents[4]) {
         w.Str(9, "$PLIMMIN"), w.Real(10, paper[0]), w.Real(20, paper[1]);
         w.Str(9, "$PLIMMAX"), w.Real(10, paper[2]), w.Real(20, paper[3]);
         intVar("$UNITMODE", 0), intVar("$VISRETAIN", 0), intVar("$PLINEGEN", 0), intVar("$TREEDEPTH", 0);
-        strVar("$DWGCODEPAGE", 3, kCodePageNames[w.codePage]);
     }
+    // R2000 writes its texts in ASCII and escapes, which every code page reads alike; it names the
+    // one chosen all the same, as readers of that version expect one.
+    if (w.flavour == 1 || w.Subclasses()) strVar("$DWGCODEPAGE", 3, kCodePageNames[w.codePage]);
     w.EndSection();
 }
 
@@ -405,8 +408,18 @@ std::string FormatDXFInt(SInt16 value) {
 }
 
 std::string SanitizeDXFName(const std::string& name) {
-    std::string out;
+    // A letter of the upper half is written as the letters that read alike (Ä as A, ß as SS).
+    std::string ascii;
     for (unsigned char c : name) {
+        if (c < 0x80) {
+            ascii += char(c);
+            continue;
+        }
+        for (char s : CharacterStandIn(MacRomanToUnicode(c)))
+            if (UInt8(s) < 0x80) ascii += s;
+    }
+    std::string out;
+    for (unsigned char c : ascii) {
         if (c >= 'a' && c <= 'z')
             out += char(c - 'a' + 'A');
         else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '*' || c == '-' ||

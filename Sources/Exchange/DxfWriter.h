@@ -26,7 +26,8 @@ void RegisterDXFExport();
 std::string FormatDXFReal(double value);
 // The value line of an integer, right-aligned as the format wants it.
 std::string FormatDXFInt(SInt16 value);
-// A name as DXF keeps it: letters upper case, digits and "$*-_" kept, blanks as "_", others dropped.
+// A name as DXF keeps it: letters upper case (those beyond ASCII as the letters that read alike, Ä as A,
+// ß as SS), digits and "$*-_" kept, blanks as "_", others dropped.
 std::string SanitizeDXFName(const std::string& name);
 // The colour index (1..254) nearest to the colour in the palette.
 SInt16 RGBToACI(const RGBColor palette[256], const RGBColor& colour);

@@ -38,12 +38,6 @@ constexpr SInt16 kNothingDrawnMessage = 151; // The file "#" holds nothing that 
 // The most of a file's name a report shows: the rest of the alert is the report's.
 constexpr size_t kReportNameRoom = 63;
 
-void MacText(const std::string& mac, Str255 text) {
-    const size_t n = std::min<size_t>(mac.size(), 255);
-    text[0] = UInt8(n);
-    std::memcpy(text + 1, mac.data(), n);
-}
-
 // The name as a report shows it: whole, or its start and its end (the extension) around an ellipsis.
 std::string ReportName(ConstStr255Param name) {
     std::string mac(reinterpret_cast<const char*>(name + 1), name[0]);
@@ -52,10 +46,15 @@ std::string ReportName(ConstStr255Param name) {
     return mac.substr(0, head) + '\xC9' + mac.substr(mac.size() - tail);
 }
 
-// The list of a report (parts joined by "; ", in Mac Roman) within room bytes: as many whole parts
+// Characters, not bytes: an alert holds 255 of them.
+size_t Characters(std::string_view utf8) {
+    return size_t(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (UInt8(c) & 0xC0) != 0x80; }));
+}
+
+// The list of a report (parts joined by "; ", in UTF-8) within room characters: as many whole parts
 // as fit, then where the rest is; what the alert leaves out goes on in the drawing's log.
 std::string FitReportList(DocWindowRecord* doc, const std::string& list, size_t room) {
-    if (list.size() <= room) return list;
+    if (Characters(list) <= room) return list;
     std::vector<std::string> parts;
     for (size_t start = 0;;) {
         const size_t end = list.find("; ", start);
@@ -63,29 +62,33 @@ std::string FitReportList(DocWindowRecord* doc, const std::string& list, size_t 
         if (end == std::string::npos) break;
         start = end + 2;
     }
-    const std::string rest = UTF8ToMacRoman(std::string("; the rest is in ") + kDrawingLogPlace);
+    const std::string rest = std::string("; the rest is in ") + kDrawingLogPlace;
+    const size_t restLength = Characters(rest);
     std::string shown;
     size_t taken = 0;
     while (taken < parts.size() &&
-           shown.size() + (taken > 0 ? 2 : 0) + parts[taken].size() + rest.size() <= room) {
+           Characters(shown) + (taken > 0 ? 2 : 0) + Characters(parts[taken]) + restLength <= room) {
         shown += (taken > 0 ? "; " : "") + parts[taken];
         ++taken;
     }
-    if (taken == 0 && room > rest.size() + 1) {
-        // Not even the first part fits whole: it is cut after a word, and ends in an ellipsis.
-        std::string first = parts[0].substr(0, room - rest.size() - 1);
-        const size_t blank = first.find_last_of(" ,");
+    if (taken == 0 && room > restLength + 1) {
+        // Not even the first part fits whole: it is cut after an item of its list, or else after a
+        // word, and ends in an ellipsis.
+        std::string first(FirstUTF8Characters(parts[0], room - restLength - 1));
+        const size_t item = first.rfind(", ");
+        const size_t blank = item != std::string::npos && item > 0 ? item : first.find_last_of(" ,");
         if (blank != std::string::npos && blank > 0) first.resize(blank);
         while (!first.empty() && (first.back() == ',' || first.back() == ' '))
             first.pop_back();
-        shown = first + '\xC9';
+        shown = first + "\u2026";
     }
     for (size_t i = taken; i < parts.size(); ++i)
-        AppendLogCString(doc, parts[i].substr(0, 255).c_str());
+        AppendLogCString(doc, UTF8ToMacRoman(parts[i]).substr(0, 255).c_str());
     return shown + rest;
 }
 
-// The message with the file's name and the report's list, fitted into what an alert holds.
+// The message with the file's name and the report's list, fitted into what an alert holds; the list
+// shows its names as the file spells them.
 void ShowFileReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message,
                     const std::string& utf8List) {
     Str255 form;
@@ -93,11 +96,10 @@ void ShowFileReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message,
     size_t fixed = form[0];
     for (int i = 1; i <= form[0]; ++i)
         fixed -= form[i] == '#' ? 1 : 0;
-    Str255 shownName, shownList;
-    MacText(ReportName(name), shownName);
-    const size_t used = fixed + shownName[0];
-    MacText(FitReportList(doc, UTF8ToMacRoman(utf8List), used < 255 ? 255 - used : 0), shownList);
-    ShowErrorAlertTexts(message, {shownName, shownList});
+    const std::string shownName = ReportName(name);
+    const size_t used = fixed + shownName.size();
+    ShowErrorAlertUTF8(
+        message, {MacRomanToUTF8(shownName), FitReportList(doc, utf8List, used < 255 ? 255 - used : 0)});
 }
 
 } // namespace

@@ -55,11 +55,11 @@ void ShowRecordedOrAlert(ConstStr255Param message, SInt16 code = noErr) {
 }
 
 // A message in UTF-8, shown whole; a scripted command's reply carries it in the system encoding.
-void ShowRecordedOrAlertUTF8(const std::string& message) {
+void ShowRecordedOrAlertUTF8(const std::string& message, SInt16 code = noErr) {
     ParamTextUTF8(message.c_str(), "", "", "");
     Str255 recorded;
     GetParamText(0, recorded);
-    ShowParamTextAlert(recorded);
+    ShowParamTextAlert(recorded, code);
 }
 
 // The message with each "#" in turn replaced by the next text, all in UTF-8.
@@ -155,6 +155,12 @@ void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts
         ReplaceHash(message, fitted, first);
     }
     ShowRecordedOrAlert(message, code);
+}
+
+void ShowErrorAlertUTF8(SInt16 n, std::initializer_list<std::string> texts, OSErr code) {
+    Str255 message;
+    GetIndString(message, kErrorMessageList, n);
+    ShowRecordedOrAlertUTF8(FillHashes(PStrToUTF8(message), texts), code);
 }
 
 void ShowErrorText(ConstStr255Param text) {

@@ -53,6 +53,9 @@ void ShowErrorAlert(SInt16 n, ConstStr255Param text, OSErr code = noErr);
 // The same with one text for each "#" in turn; the first (a name) gives way when the message would pass
 // 255 characters.
 void ShowErrorAlertTexts(SInt16 n, std::initializer_list<ConstStr255Param> texts, OSErr code = noErr);
+// The same with the texts in UTF-8, shown as they spell it; the caller keeps the message within the
+// 255 characters an alert holds.
+void ShowErrorAlertUTF8(SInt16 n, std::initializer_list<std::string> texts, OSErr code = noErr);
 // The text itself in alert 128.
 void ShowErrorText(ConstStr255Param text);
 // Question n of list 201 with its first "#" replaced by text1 and the next one by text2, in alert

@@ -42,20 +42,6 @@ bool gLoaded = false;
 // String lists found missing, reported once each.
 std::set<SInt16> gReportedLists;
 
-bool DecodeUtf8(const std::string& s, size_t& i, char32_t& cp) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= s.size()) return false;
-    cp = extra == 0 ? c : c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char d = static_cast<unsigned char>(s[i + k]);
-        if ((d & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (d & 0x3F);
-    }
-    i += extra + 1;
-    return true;
-}
-
 // --- The line reader -----------------------------------------------------------------------------
 
 struct Token {
@@ -134,8 +120,9 @@ class DescriptionReader {
         std::string converted, pending;
         auto flush = [&]() {
             for (size_t i = 0; i < pending.size();) {
-                char32_t cp = 0;
-                if (!DecodeUtf8(pending, i, cp)) {
+                bool broken = false;
+                const UInt32 cp = NextUTF8CodePoint(pending, i, &broken);
+                if (broken) {
                     Problem("text is not UTF-8");
                     return false;
                 }

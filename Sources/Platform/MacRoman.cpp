@@ -41,30 +41,6 @@ const std::array<ReverseEntry, 128>& ReverseTable() {
     return table;
 }
 
-// Decodes one UTF-8 sequence at text[i]; a broken one yields 0xFFFD and is skipped whole.
-UInt32 NextCodePoint(std::string_view text, size_t& i) {
-    auto byte = [&](size_t k) { return UInt8(text[k]); };
-    UInt8 lead = byte(i++);
-    if (lead < 0x80) return lead;
-    int extra;
-    UInt32 cp, minimum;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte(i++) & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    return cp;
-}
-
 } // namespace
 
 void AppendUTF8CodePoint(std::string& out, UInt32 c) {
@@ -78,6 +54,44 @@ void AppendUTF8CodePoint(std::string& out, UInt32 c) {
         out += char(0xF0 | (c >> 18)), out += char(0x80 | ((c >> 12) & 0x3F));
         out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
     }
+}
+
+UInt32 NextUTF8CodePoint(std::string_view text, size_t& i, bool* broken) {
+    const UInt8 lead = UInt8(text[i]);
+    if (broken != nullptr) *broken = false;
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    size_t extra = 0;
+    UInt32 cp = 0, minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        extra = 1, cp = lead & 0x1F, minimum = 0x80;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        extra = 2, cp = lead & 0x0F, minimum = 0x800;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        extra = 3, cp = lead & 0x07, minimum = 0x10000;
+    bool valid = extra > 0 && text.size() - i > extra;
+    for (size_t k = 1; valid && k <= extra; ++k) {
+        const UInt8 next = UInt8(text[i + k]);
+        valid = (next & 0xC0) == 0x80;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    valid = valid && cp >= minimum && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    if (!valid) {
+        ++i;
+        if (broken != nullptr) *broken = true;
+        return lead;
+    }
+    i += extra + 1;
+    return cp;
+}
+
+std::string_view FirstUTF8Characters(std::string_view text, size_t n) {
+    size_t i = 0;
+    for (size_t k = 0; k < n && i < text.size(); ++k)
+        NextUTF8CodePoint(text, i);
+    return text.substr(0, i);
 }
 
 UniChar MacRomanToUnicode(UInt8 byte) {
@@ -125,7 +139,7 @@ std::string UTF8ToMacRoman(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();)
-        out += char(UnicodeToMacRoman(NextCodePoint(text, i)));
+        out += char(UnicodeToMacRoman(NextUTF8CodePoint(text, i)));
     return out;
 }
 

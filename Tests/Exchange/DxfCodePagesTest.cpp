@@ -86,11 +86,12 @@ TEST(DxfCodePages, HeaderNamesSelectTheirCodePage) {
     // A table's name takes the table back.
     EXPECT_TRUE(SelectDXFCodePage(pages, PStr("dos850")));
     EXPECT_EQ(Decoded(pages, "\xE1"), "ß");
-    // R2007 and later are UTF-8 whatever they name; broken sequences show as "?".
+    // R2007 and later are UTF-8 whatever they name; a stray byte reads as ISO 8859-1, "?" where that
+    // has no character.
     pages.utf8 = true;
     EXPECT_EQ(Decoded(pages, "OBLIQUE 15°"), "OBLIQUE 15°");
-    EXPECT_EQ(Decoded(pages, "a\xC3"), "a?");
-    EXPECT_EQ(Decoded(pages, "\xE4x"), "?x");
+    EXPECT_EQ(Decoded(pages, "a\xC3"), "aÃ");
+    EXPECT_EQ(Decoded(pages, "\xE4x\x85"), "äx?");
 }
 
 TEST(DxfCodePages, DecodingTextsIntoUtf8) {
@@ -178,7 +179,7 @@ TEST(DxfCodePages, EncoderWritesTheCodePageAndEscapesTheRest) {
     EXPECT_EQ(EncodeDXFText("Grüße", ascii), "Gr\\U+00FC\\U+00DFe");
     EXPECT_EQ(EncodeDXFText("Ω中", ansi), "\\U+03A9\\U+4E2D");
     EXPECT_EQ(EncodeDXFText("\xF0\x9F\x98\x80", ascii), "\\U+D83D\\U+DE00");
-    EXPECT_EQ(EncodeDXFText("a\tb\x7F\xC3", dos850), "a?b??");
+    EXPECT_EQ(EncodeDXFText("a\tb\x7F\xC2\x85", dos850), "a?b??"); // controls, C1 among them
     EXPECT_EQ(EncodeDXFText(std::string(100, '%'), ascii).size(), 255u);
     // Cut whole: never inside an escape.
     std::string cut = EncodeDXFText(std::string(40, 'x') + std::string(40, '\xCE'), ascii);

@@ -237,6 +237,43 @@ TEST_F(DxfReaderTest, SplinesTakeNoMorePointsThanTheyGive) {
     EXPECT_EQ(PointsOf(p[1]), (std::vector<P>{{5, 5}, {6, 7}}));
 }
 
+// A spline whose knots are given but broken (closed and rational, 5 knots for 4 control points, as
+// another reader drops it) is drawn as the uniform spline of its control points and named in the
+// report; one whose knots fit, or that gives none, says nothing.
+TEST_F(DxfReaderTest, ASplineWithBrokenKnotsIsDrawnAndNamed) {
+    const DxfCodePairs points = Vertices({{0, 0}, {10, 10}, {20, 0}, {30, 10}});
+    const struct {
+        const char* what;
+        DxfCodePairs head, knots;
+        bool named;
+    } cases[] = {
+        {"broken",
+         {{0, "SPLINE"}, {70, "13"}, {71, "3"}, {72, "5"}, {73, "4"}, {74, "0"}},
+         {{40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {41, "1"}, {41, "1"}, {41, "1"}, {41, "1"}},
+         true},
+        {"fitting",
+         {{0, "SPLINE"}, {70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {74, "0"}},
+         {{40, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"}},
+         false},
+        {"none given", {{0, "SPLINE"}, {70, "8"}, {73, "4"}, {74, "0"}}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecordedAlerts();
+        ASSERT_TRUE(Import(DxfEntities(Cat({c.head, c.knots, points}))));
+        EXPECT_EQ(ListOf(doc->polylineHead).size(), 1u);
+        ASSERT_EQ(AlertTexts().size(), c.named ? 1u : 0u);
+        if (c.named)
+            EXPECT_NE(
+                AlertTexts()[0].find("1 SPLINE without usable knots, drawn as a uniform spline through its "
+                                     "control points"),
+                std::string::npos)
+                << AlertTexts()[0];
+        DisposeDocumentRecords(doc);
+        doc = nullptr;
+    }
+}
+
 TEST_F(DxfReaderTest, EllipsesAreTheirTurnedBoxWithAnglesInDegrees) {
     ASSERT_TRUE(Import(DxfEntities({{0, "ELLIPSE"},
                                     {10, "0"},

@@ -125,7 +125,7 @@ TEST_F(DxfPeerFilesTest, EveryVersionBringsWhatItHolds) {
          [](T*, DocWindowRecord* doc, const std::string&) {
              EXPECT_NE(Find(doc->textHead, [](TextRecord* t) { return Text(t) == kText; }), nullptr);
          }},
-        {"layer names in Mac Roman, a character it lacks marked and logged", 0,
+        {"layer names in Mac Roman, a name in other letters by its stand-in and named in the report", 0,
          [](T*, DocWindowRecord* doc, const std::string& log) {
              std::vector<std::string> names;
              for (int n = 0; n < 8; ++n)
@@ -134,11 +134,14 @@ TEST_F(DxfPeerFilesTest, EveryVersionBringsWhatItHolds) {
                                  "W\x8A"
                                  "nde"),
                        names.end());
-             EXPECT_NE(std::find(names.begin(), names.end(), "?????"), names.end());
+             EXPECT_NE(std::find(names.begin(), names.end(), "Steny"), names.end());
+             ASSERT_FALSE(RecordedAlerts().empty());
+             const std::string& report = RecordedAlerts().back().paramsUTF8[0];
+             EXPECT_NE(report.find("layer Стены as Steny"), std::string::npos) << report;
              // the log is Mac Roman too: the name's characters stand there as escapes
-             EXPECT_NE(log.find("layer name \\U+0421\\U+0442\\U+0435\\U+043D\\U+044B has"), std::string::npos)
+             EXPECT_NE(log.find("layer \\U+0421\\U+0442\\U+0435\\U+043D\\U+044B as Steny"), std::string::npos)
                  << log;
-             EXPECT_EQ(log.find("layer name W"), std::string::npos) << "a name Mac Roman keeps is not logged";
+             EXPECT_EQ(log.find("layer W"), std::string::npos) << "a name Mac Roman keeps is not named";
          }},
         {"a point", 0,
          [](T*, DocWindowRecord* doc, const std::string&) {

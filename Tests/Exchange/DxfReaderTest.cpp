@@ -15,6 +15,7 @@
 #include "Platform/Events.h"
 #include "Platform/SimulatedInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +95,81 @@ TEST_F(DxfReaderTest, CommentsAndUnknownCodesGoToTheLogAndThePairsAfterThemAreRe
     EXPECT_NE(log.find("between\r"), std::string::npos);
     EXPECT_NE(log.find("Line: 11 unknown groupcode: 1234\r"), std::string::npos) << log;
     EXPECT_TRUE(Messages().empty());
+}
+
+// A damaged file read out of step: where little or nothing came of it, the report says the file is
+// damaged and where; a few damaged lines in a drawing read whole say nothing there.
+TEST_F(DxfReaderTest, ADamagedFileThatLeavesLittleDrawnSaysSo) {
+    const DxfCodePairs layers = {{0, "TABLE"}, {2, "LAYER"}, {70, "2"},         {0, "LAYER"}, {2, "WALLS"},
+                                 {70, "0"},    {62, "1"},    {6, "CONTINUOUS"}, {0, "LAYER"}, {2, "AXES"},
+                                 {70, "0"},    {62, "5"},    {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+    DxfCodePairs lines;
+    for (int i = 0; i < 33; ++i)
+        lines =
+            lines + DxfCodePairs{{0, "LINE"},  {8, i % 2 ? "AXES" : "WALLS"},  {10, std::to_string(i) + ".5"},
+                                 {20, "0.25"}, {11, std::to_string(i) + ".5"}, {21, "5.75"}};
+    const std::string whole = File({Section("TABLES", layers), Section("ENTITIES", lines)});
+    auto lineAt = [&](int n) {
+        size_t at = 0;
+        for (int k = 0; k < n; ++k)
+            at = whole.find('\n', at) + 1;
+        return at;
+    };
+    const size_t stray = lineAt(10), removedFrom = whole.rfind("21\n5.75\n0\nENDSEC");
+    const struct {
+        const char* what;
+        std::string text;
+        size_t lines;
+        bool named;
+    } cases[] = {
+        // one stray line in the tables, one line gone before the end of the entities
+        {"tables out of step",
+         whole.substr(0, stray) + "WALLS\n" + whole.substr(stray, removedFrom - stray) +
+             whole.substr(removedFrom + 3),
+         0, true},
+        {"one line gone at the end", whole.substr(0, removedFrom) + whole.substr(removedFrom + 3), 32, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecordedAlerts();
+        ASSERT_TRUE(Import(c.text));
+        EXPECT_EQ(ListOf(doc->lineHead).size(), c.lines);
+        const bool named = !AlertTexts().empty() &&
+                           AlertTexts()[0].find("could not be read (the first on line") != std::string::npos;
+        EXPECT_EQ(named, c.named) << (AlertTexts().empty() ? "" : AlertTexts()[0]);
+        if (c.named) {
+            EXPECT_EQ(Messages(), std::vector<int>{151}); // nothing could be drawn
+            EXPECT_NE(AlertTexts()[0].find("the file is damaged"), std::string::npos) << AlertTexts()[0];
+        }
+        DisposeDocumentRecords(doc);
+        doc = nullptr;
+    }
+}
+
+// Polyface meshes the fuzz target starts from: faces that name a vertex the mesh does not have (the
+// most negative number, one beyond its vertices) draw only the edges between vertices it has; a mesh
+// in a block placed with attributes gives its edges in the symbol and the values beside each instance.
+TEST_F(DxfReaderTest, PolyfaceMeshesNamingVerticesTheyLackOpen) {
+    using L = std::vector<double>;
+    ASSERT_TRUE(ImportFile(FixturePath("Dxf/polyface-bad-corners.dxf")));
+    std::vector<L> drawn;
+    for (LineRecord* l : ListOf(doc->lineHead))
+        drawn.push_back({l->x1, l->y1, l->x2, l->y2});
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<L>{{0, 0, 10, 0}, {10, 0, 10, 10}}));
+    DisposeDocumentRecords(doc);
+
+    ASSERT_TRUE(ImportFile(FixturePath("Dxf/polyface-attributes.dxf")));
+    EXPECT_EQ(ListOf(doc->lineHead).size(), 3u); // the square's fourth edge is hidden
+    ASSERT_EQ(SymbolNames(doc), std::vector<std::string>{"MARK"});
+    EXPECT_EQ(ListOf(doc->symbolDefHead->next->lineHead).size(), 2u);
+    std::vector<SymbolInstanceRecord*> instances = ListOf(doc->instanceHead);
+    ASSERT_EQ(instances.size(), 2u);
+    std::vector<std::string> values;
+    for (TextRecord* t : ListOf(doc->textHead))
+        if (t->group == instances[0]->group || t->group == instances[1]->group)
+            values.push_back(std::string(reinterpret_cast<const char*>(t->text + 1), t->text[0]));
+    EXPECT_EQ(values, (std::vector<std::string>{"7", "12"}));
 }
 
 TEST_F(DxfReaderTest, ValuesThatAreNoNumbersDropTheirElementOnly) {

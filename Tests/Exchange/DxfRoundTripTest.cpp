@@ -129,11 +129,12 @@ TEST_F(DxfRoundTripTest, TextsOfEveryScriptComeBackFromEveryFlavour) {
             SCOPED_TRACE(std::to_string(codePage) + " " + std::to_string(flavour));
             WrittenPairs p = ParseDxfPairs(ExportRaw(flavour, "trip.dxf"));
             size_t declared = p.Find("9", "$DWGCODEPAGE");
-            EXPECT_EQ(declared != WrittenPairs::npos, flavour == 1);
+            EXPECT_EQ(declared != WrittenPairs::npos, flavour != 0);
             for (const DxfPair& pair : p)
                 if (flavour != 1)
                     for (char c : pair.second)
-                        ASSERT_LT(UInt8(c), 0x80) << "no code page named, so ASCII only: " << pair.second;
+                        ASSERT_LT(UInt8(c), 0x80)
+                            << "R10 names no code page, R2000 writes ASCII: " << pair.second;
             DocWindowRecord* read = ReadBack(flavour);
             ASSERT_NE(read, nullptr);
             std::vector<TextRecord*> texts = Elements(read->textHead);

@@ -86,7 +86,7 @@ TEST_F(DxfReaderTest, LineTypesAreClassifiedByTheirPattern) {
 }
 
 // A line type is the drawing's own by its name, its scaled variants' names, or its dashes (dashes
-// positive, dots 0, gaps negative); 0 where it is none of them.
+// positive, dots 0, gaps negative); 0 where it is none of them or has no dashes.
 TEST(DxfLineTypes, MatchedByNameOrByDashes) {
     const struct {
         const char* name;
@@ -100,7 +100,7 @@ TEST(DxfLineTypes, MatchedByNameOrByDashes) {
         {"DASHED2", {0.25, -0.125}, 2},
         {"PHANTOM2", {}, 4},
         {"DOT2", {}, 5},
-        {"SOLID2", {}, 1},                                // no gap
+        {"SOLID2", {1}, 1},                               // no gap
         {"LONG", {12.7, -3.2}, 2},                        // dash and gap
         {"DOTS", {0, -1}, 5},                             // dot and gap
         {"GRIDLINE", {10, -2, 1, -2}, 3},                 // long and short dash
@@ -110,7 +110,7 @@ TEST(DxfLineTypes, MatchedByNameOrByDashes) {
         {"BORDER", {12.7, -3.2, 12.7, -3.2, 0, -3.2}, 0}, // two dashes and a dot
         {"ODD", {1, -1, 1}, 0},
         {"WAVY", {1, -1, 1, -1, 2, -1, 0, -1}, 0},
-        {"DASHED2X", {}, 1}, // not a variant's name: by its dashes, of which it has none
+        {"DASHED2X", {}, 0}, // not a variant's name, and no dashes decide nothing
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchDXFLineType(c.name, c.dashes), c.style) << c.name;

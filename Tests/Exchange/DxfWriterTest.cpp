@@ -116,7 +116,7 @@ TEST_F(DxfWriterTest, EmptyDrawingHasEverySectionAndTheFixedLayersInEachFlavour)
         ASSERT_NE(ver, WrittenPairs::npos);
         EXPECT_EQ(p[ver + 1], DxfPair("1", flavour == 0 ? "AC1006" : flavour == 1 ? "AC1009" : "AC1015"));
         size_t cp = p.Find("9", "$DWGCODEPAGE");
-        if (flavour == 1) {
+        if (flavour != 0) {
             ASSERT_NE(cp, WrittenPairs::npos);
             EXPECT_EQ(p[cp + 1], DxfPair("3", "dos861"));
         } else {
@@ -180,7 +180,7 @@ TEST_F(DxfWriterTest, TitleBlockFieldsLeftEmptyAreNotWritten) {
 TEST_F(DxfWriterTest, LayerNamesAreUniqueNeverEmptyAndZeroIsZero) {
     const std::pair<SInt16, std::string> named[] = {
         {1, "Wall 1"},   {2, "wall_1"}, {3, std::string(40, 'a')}, {4, "0"}, {5, "DefPoints"},
-        {6, "\xA7\xA7"}, {7, "0"},
+        {6, "\xA5\xA5"}, {7, "0"},
     };
     for (auto& [layer, name] : named) {
         SetLayerName(layer, name);

@@ -1,6 +1,7 @@
 // Fuzz target: a DXF file imported into a new drawing, as opening it does. With DW_FUZZ_SEED_DIR
-// set, a file of every entity kind the reader takes (and the ezdxf fixtures) are first written there
-// as starting seeds.
+// set, a file of every entity kind the reader takes, the ezdxf fixtures and the polyface meshes (one
+// in a block placed with attributes, one whose faces name vertices it does not have) are first written
+// there as starting seeds.
 #include "Exchange/DxfReader.h"
 #include "Model/NewDocument.h"
 #include "Platform/DialogManager.h"
@@ -41,7 +42,8 @@ void WriteSeeds() {
     if (folder == nullptr) return;
     std::ofstream(std::string(folder) + "/every-kind.dxf", std::ios::binary) << kEveryKind;
     std::error_code ignored;
-    for (const char* name : {"entities-R12.dxf", "entities-R2000.dxf"})
+    for (const char* name :
+         {"entities-R12.dxf", "entities-R2000.dxf", "polyface-attributes.dxf", "polyface-bad-corners.dxf"})
         std::filesystem::copy_file(std::string(DW_RESOURCE_DIR) + "/../Tests/Fixtures/Dxf/" + name,
                                    std::string(folder) + "/" + name,
                                    std::filesystem::copy_options::overwrite_existing, ignored);

@@ -44,11 +44,16 @@ TEST(MacRoman, WhatMacRomanLacksBecomesAQuestionMark) {
     EXPECT_EQ(UTF8ToMacRoman("日本"), "??");
     EXPECT_EQ(UTF8ToMacRoman("a\xC2\xA4z"), "a?z"); // the currency sign has no place
     EXPECT_EQ(UTF8ToMacRoman("x\xF0\x9F\x98\x80y"), "x?y");
-    // Broken UTF-8: a stray continuation byte, a cut sequence, an overlong form, a surrogate.
+    // Broken UTF-8 (a stray continuation byte, a cut sequence, an overlong form, a surrogate) is read
+    // byte by byte as ISO 8859-1, so Latin-1 text comes out right: the C1 controls have no place.
     EXPECT_EQ(UTF8ToMacRoman("\x80"), "?");
-    EXPECT_EQ(UTF8ToMacRoman("a\xE2\x82"), "a?");
-    EXPECT_EQ(UTF8ToMacRoman("\xC0\xAF"), "??");
-    EXPECT_EQ(UTF8ToMacRoman("\xED\xA0\x80"), "?");
+    EXPECT_EQ(UTF8ToMacRoman("a\xE2\x82"), "a\x89?");
+    EXPECT_EQ(UTF8ToMacRoman("\xC0\xAF"), "\xCB\xF8");
+    EXPECT_EQ(UTF8ToMacRoman("\xED\xA0\x80"), "\x92\xCA?");
+    EXPECT_EQ(UTF8ToMacRoman("Gr\xF6\xDF"
+                             "e"),
+              "Gr\x9A\xA7"
+              "e");
     EXPECT_EQ(UTF16ToMacRoman(u"a\U0001F600b"), "a?b");
     EXPECT_EQ(UTF16ToMacRoman(std::u16string(1, char16_t(0xDC00))), "?");
     EXPECT_EQ(UnicodeToMacRoman(0x110000), '?');
@@ -85,4 +90,48 @@ TEST(MacRoman, StandInsForWhatMacRomanLacks) {
     EXPECT_EQ(CharacterStandIn(0x03BC), "\u00B5");
     EXPECT_EQ(UTF8ToMacRomanWithStandIns("5 \xCE\xBCm"), "5 \xB5m");
     EXPECT_EQ(UTF8ToMacRomanWithStandIns("plain"), "plain");
+}
+
+// The one decoder of UTF-8: a byte that starts no valid sequence is taken alone, as its ISO 8859-1
+// character, and marks the text as broken.
+TEST(MacRoman, UTF8DecoderTakesABrokenByteAlone) {
+    const struct {
+        std::string bytes;
+        std::vector<UInt32> points;
+        std::vector<bool> broken;
+    } cases[] = {
+        {"a\xC3\xA9", {'a', 0xE9}, {false, false}},
+        {"\xF0\x9F\x98\x80", {0x1F600}, {false}},
+        {"\xE9t\xE9", {0xE9, 't', 0xE9}, {true, false, true}},                    // Latin-1
+        {"\xE2\x82", {0xE2, 0x82}, {true, true}},                                 // cut short
+        {"\xC0\xAF", {0xC0, 0xAF}, {true, true}},                                 // overlong
+        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}, {true, true, true}},                 // a surrogate
+        {"\xF4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}, {true, true, true, true}}, // beyond U+10FFFF
+    };
+    for (const auto& c : cases) {
+        std::vector<UInt32> points;
+        std::vector<bool> broken;
+        for (size_t i = 0; i < c.bytes.size();) {
+            bool b = false;
+            points.push_back(NextUTF8CodePoint(c.bytes, i, &b));
+            broken.push_back(b);
+        }
+        EXPECT_EQ(points, c.points) << c.bytes;
+        EXPECT_EQ(broken, c.broken) << c.bytes;
+    }
+}
+
+// Cyrillic and Greek names take Latin letters, a word in capitals all of them; Latin letters that
+// Mac Roman lacks take their base letters, and what Mac Roman has (Ω, π) stays.
+TEST(MacRoman, ScriptsTakeLatinLettersAsStandIns) {
+    const struct {
+        const char* utf8;
+        const char* macRoman;
+    } cases[] = {
+        {"Фундамент", "Fundament"}, {"ИИ27001", "II27001"}, {"Щит", "Shchit"},     {"ЩИТ", "SHCHIT"},
+        {"ОБЩ 2", "OBSHCH 2"},      {"Жёлтый", "Zheltyy"},  {"Об'єкт", "Ob'yekt"}, {"Κτίριο Β", "Ktirio V"},
+        {"Ω π", "\xBD \xB9"},       {"Ðý Þ", "Dy Th"},      {"Ось", "Os'"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UTF8ToMacRomanWithStandIns(c.utf8), c.macRoman) << c.utf8;
 }
