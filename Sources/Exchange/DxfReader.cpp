@@ -702,6 +702,7 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
                            "): the file is damaged, and what stands after that may be missing";
         LogDxf(ctx, "DXF-in: " + what);
         summary = what;
+        ctx.namedDamage = true;
     }
     say(ctx.paperSpaceObjects, "element of paper-space layouts", "elements of paper-space layouts");
     say(ctx.dimensionsAsBlocks, "dimension kept as its lines and text, not as a dimension",
@@ -844,9 +845,10 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     // A newer version is worth a word only where something of the file was left out.
     std::string lost = NotReadSummary(*ctx);
+    // A damaged file is told to a script as one cut off is.
     if (!lost.empty())
         ShowImportReport(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts,
-                         lost, lost);
+                         lost, lost, ctx->namedDamage ? errOpenUnreadable : noErr);
     return true;
 }
 

@@ -104,6 +104,7 @@ struct DXFReaderContext {
     SInt32 guessedSplines = 0;                         // SPLINEs drawn uniform for want of usable knots
     // Lines where a group code belongs that hold none (a damaged file), and the first of them.
     SInt32 unreadableCodes = 0, firstUnreadableLine = 0;
+    Boolean namedDamage = false; // the read report says the file is damaged
     // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report.
     struct Renamed {
         const char* kind;

@@ -89,8 +89,8 @@ std::string FitReportList(DocWindowRecord* doc, const std::string& list, size_t 
 
 // The message with the file's name and the report's list, fitted into what an alert holds; the list
 // shows its names as the file spells them.
-void ShowFileReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message,
-                    const std::string& utf8List) {
+void ShowFileReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& utf8List,
+                    OSErr code) {
     Str255 form;
     GetIndString(form, kErrorMessageList, message);
     size_t fixed = form[0];
@@ -98,8 +98,9 @@ void ShowFileReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message,
         fixed -= form[i] == '#' ? 1 : 0;
     const std::string shownName = ReportName(name);
     const size_t used = fixed + shownName.size();
-    ShowErrorAlertUTF8(
-        message, {MacRomanToUTF8(shownName), FitReportList(doc, utf8List, used < 255 ? 255 - used : 0)});
+    ShowErrorAlertUTF8(message,
+                       {MacRomanToUTF8(shownName), FitReportList(doc, utf8List, used < 255 ? 255 - used : 0)},
+                       code);
 }
 
 } // namespace
@@ -111,16 +112,17 @@ Boolean DrawingIsEmpty(const DocWindowRecord* doc) {
 
 const char kDrawingLogPlace[] = "the drawing's log (Edit > Text Editor\u2026)";
 
-void ShowNotRead(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what) {
-    if (!what.empty()) ShowFileReport(doc, name, message, what);
+void ShowNotRead(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
+                 OSErr code) {
+    if (!what.empty()) ShowFileReport(doc, name, message, what, code);
 }
 
 void ShowImportReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
-                      const std::string& whyEmpty) {
+                      const std::string& whyEmpty, OSErr code) {
     if (!DrawingIsEmpty(doc))
-        ShowNotRead(doc, name, message, what);
+        ShowNotRead(doc, name, message, what, code);
     else
-        ShowFileReport(doc, name, kNothingDrawnMessage, what.empty() ? whyEmpty : what);
+        ShowFileReport(doc, name, kNothingDrawnMessage, what.empty() ? whyEmpty : what, code);
 }
 
 std::string Counted(SInt32 n, const char* one, const char* many) {

@@ -15,14 +15,16 @@ void ShowImportedDrawing(DocWindowRecord* doc, const FSRef* file);
 
 // What a read could not take ("part; part; ..."), in the alert of the message given with the file's
 // name; nothing when there is nothing to say. An alert holds 255 characters: it shows as many whole
-// parts as fit and names the drawing's log, where the others are written.
-void ShowNotRead(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what);
+// parts as fit and names the drawing's log, where the others are written. The code goes with the
+// message to a script that asked for the read (noErr: the file was whole, only not all of it taken).
+void ShowNotRead(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
+                 OSErr code = noErr);
 // No element in the drawing's lists (symbol definitions aside).
 Boolean DrawingIsEmpty(const DocWindowRecord* doc);
 // The same after a read that was not cancelled, but a drawing that came out empty is told that the
 // file holds nothing that could be drawn, and why: what was not taken, or else whyEmpty.
 void ShowImportReport(DocWindowRecord* doc, ConstStr255Param name, SInt16 message, const std::string& what,
-                      const std::string& whyEmpty);
+                      const std::string& whyEmpty, OSErr code = noErr);
 
 // Where the drawing's log is shown, for messages that send the user there.
 extern const char kDrawingLogPlace[];

@@ -173,6 +173,10 @@ TEST_F(ScriptRepliesTest, AnOpenThatReadOnlyPartOfItsFileSaysSoAndWhat) {
                "0\n12\n10\n22\n10\n32\n0\n13\n0\n23\n10\n33\n0\n0\nENDSEC\n0\nEOF\n"),
          errOpenIncomplete, "3DFACE", 0},
         {Write("Empty.stl", stl), errOpenIncomplete, "holds nothing that could be drawn", 0},
+        // a stray line puts every code out of step: damaged, though it ends as it should
+        {Write("Stray.dxf", "0\nSECTION\n2\nENTITIES\nWALLS\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n"
+                            "0\n0\nLINE\n8\n0\n10\n0\n20\n5\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n"),
+         errOpenUnreadable, "the file is damaged", 0},
         {folder + "/Folder.dxf", notAFileErr, nullptr, -1},
         {folder + "/Pipe.dxf", notAFileErr, nullptr, -1},
         {folder + "/No such folder/Plan.dxf", fnfErr, nullptr, -1},
