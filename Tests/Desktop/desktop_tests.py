@@ -5138,6 +5138,89 @@ def scenario_save_panel_takes_typed_paths(tier):
     program.quit()
 
 
+def front_by_window_manager(program, docs, doc):
+    """Brings the drawing to the front as a taskbar or window list does (_NET_ACTIVE_WINDOW) and waits until
+    the program holds it in front: the palettes are kept above it."""
+    desk = program.desk
+    desk.x("xdotool", "windowactivate", str(doc), check_rc=True)
+    wait_for(f"drawing {docs.index(doc) + 1} to take the keyboard", lambda: desk.active() == doc, 10)
+    program.wait_window(f"the palettes with drawing {docs.index(doc) + 1}", lambda: all(
+        transient_for(desk, w) == doc for w, _ in program.palettes()))
+    program.wait_idle(0.5)
+
+
+def scenario_menu_bar_of_a_drawing_behind(tier):
+    """Three saved drawings side by side, another one brought to the front by the window manager each
+    time: Layers > Delete Layer Elements… and File > Save chosen in the bar of drawing A empty and save A,
+    File > Save As… in the bar of B writes B's lines under the new name, File > Close in the bar of A
+    closes A. The files read back after each step: the drawing whose bar was used changed, the others
+    not."""
+    program = Program(tier, "menu-bar-behind")
+    desk = program.desk
+    docs, paths, lines = [], {}, {}
+    for i, name in enumerate("ABC"):
+        doc = first_document(program) if i == 0 else new_document(program)
+        if i == 0:
+            choose_tool(program, doc, 0, 0)  # Lines: two points
+        lines[doc] = [(10.0 * k, 100.0 * i, 10.0 * k + 5.0, 100.0 * i + 40.0) for k in range(i + 1)]
+        for line in lines[doc]:
+            type_point(program, f"{line[0]:g},{line[1]:g}")
+            type_point(program, f"{line[2]:g},{line[3]:g}")
+        program.wait_idle(0.3)
+        paths[doc] = os.path.join(tier.scratch, name + ".cadx")
+        save_through_panel(program, paths[doc])
+        docs.append(doc)
+    a, b, c = docs
+    choose_from_menu(program, c, WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(docs)
+
+    def stamps():
+        return {d: os.stat(p).st_mtime_ns for d, p in paths.items() if os.path.exists(p)}
+
+    def check_files(step, changed):
+        for d in docs:
+            held = lines_of(dump(tier, paths[d]))
+            want = [] if d in changed else lines[d]
+            check(held == want, f"{step}: {os.path.basename(paths[d])} holds {held}, not {want}")
+
+    front_by_window_manager(program, docs, c)
+    before = stamps()
+    choose_from_menu(program, a, 3, "Delete Layer Elements…")
+    dialog = wait_dialog(program, "Delete Layer Elements")
+    desk.key("Return")  # the current layer, the lines', is offered
+    program.wait_window("the dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()], 5)
+    program.wait_idle(0.5)
+    choose_from_menu(program, a, 1, "Save")
+    program.wait_window("a drawing's file to be written", lambda: stamps() != before)
+    program.wait_idle(0.5)
+    check([d for d in docs if stamps()[d] != before[d]] == [a],
+          f"Delete Layer Elements… and Save from A's bar with C in front wrote "
+          f"{[os.path.basename(paths[d]) for d in docs if stamps()[d] != before[d]]}")
+    check_files("Delete Layer Elements… and Save from A's bar with C in front", [a])
+    lines[a] = []
+
+    front_by_window_manager(program, docs, a)
+    before = stamps()
+    copy = os.path.join(tier.scratch, "B copy.cadx")
+    choose_from_menu(program, b, 1, "Save As…")
+    name_in_save_panel(program, copy)
+    held = lines_of(dump(tier, copy))
+    check(held == lines[b], f"Save As… from B's bar with A in front wrote {held}, B holds {lines[b]}")
+    check(stamps() == before, "Save As… from B's bar with A in front wrote a drawing's own file")
+    check_files("Save As… from B's bar with A in front", [a])
+
+    front_by_window_manager(program, docs, c)
+    choose_from_menu(program, a, 1, "Close")
+    program.wait_window("drawing A to close", lambda: a not in program.documents(), 10)
+    program.wait_idle(0.5)
+    check(sorted(program.documents()) == sorted([b, c]),
+          f"File > Close from A's bar with C in front left {len(program.documents())} drawings open, "
+          f"A {'open' if a in program.documents() else 'closed'}, C "
+          f"{'open' if c in program.documents() else 'closed'}")
+    check(stamps() == before, "File > Close from A's bar wrote a drawing's file")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -5240,6 +5323,8 @@ SCENARIOS = [
      scenario_front_drawing_takes_the_keys, "all"),
     ("FP the Save panel takes a typed path into another folder, refuses a missing one, asks about the file typed",
      scenario_save_panel_takes_typed_paths, False),
+    ("MB a command from the menu bar of a drawing behind acts on that drawing", scenario_menu_bar_of_a_drawing_behind,
+     "all"),
 ]
 
 
