@@ -18,14 +18,22 @@ namespace {
 std::vector<WindowRef> gWindows; // front to back
 WindowRef gActive = nullptr;     // the hilited front non-floating window
 std::vector<WindowObserver> gObservers;
-// The one record of the activations the program asked for: the window we last asked the window manager
-// to activate, until that activation comes back, and when we asked. The window manager's answers come
-// in the order it decided them: any other activation that comes before ours was decided before it saw
-// our request (its own choice as a window went, or the user's before ours) and is overtaken by it. A
-// request not answered in time was refused.
-WindowRef gAwaited = nullptr;
-UInt32 gAwaitedSince = 0;
+// The one record of the activations the program asked the window manager for, oldest first. The
+// answers come in the order the window manager decided them: while the newest request waits, any other
+// activation was decided before it saw that request (its own choice as a window went, or the user's
+// before ours) and is overtaken by it. An older request may still be answered after a newer one, and an
+// answer may come twice (a window manager that also activates a window it has just mapped on its own):
+// an activation of a window we asked for is ours until kSettleTicks after its answer. A request not
+// answered within kAwaitTicks was refused.
+struct ActivationRequest {
+    WindowRef window;
+    UInt32 asked;
+    bool answered;
+    UInt32 answeredAt;
+};
+std::vector<ActivationRequest> gRequests;
 constexpr UInt32 kAwaitTicks = 180;
+constexpr UInt32 kSettleTicks = 30;
 // The window the window manager gave the keyboard to last, and when; whether the program has held it
 // in front since (a window the program does not bring forward is asked about once).
 WindowRef gKeyboardWindow = nullptr;
@@ -117,17 +125,44 @@ void ApplySize(WindowRef w, SInt16 width, SInt16 height, bool invalidateNew) {
     }
 }
 
+void ForgetSettledRequests() {
+    const UInt32 now = TickCount();
+    std::erase_if(gRequests, [now](const ActivationRequest& r) {
+        return r.answered ? now - r.answeredAt > kSettleTicks : now - r.asked > kAwaitTicks;
+    });
+}
+
 bool AwaitingOurActivation() {
-    if (gAwaited != nullptr && TickCount() - gAwaitedSince > kAwaitTicks) gAwaited = nullptr;
-    return gAwaited != nullptr;
+    ForgetSettledRequests();
+    return !gRequests.empty() && !gRequests.back().answered;
+}
+
+// Takes an activation of the window as the answer to our requests for it; false when we asked none.
+bool AnswerToOurRequest(WindowRef w) {
+    ForgetSettledRequests();
+    bool ours = false;
+    for (ActivationRequest& r : gRequests)
+        if (r.window == w) {
+            if (!r.answered) r.answeredAt = TickCount();
+            r.answered = ours = true;
+        }
+    return ours;
+}
+
+bool RequestWaiting(WindowRef w) {
+    return std::any_of(gRequests.begin(), gRequests.end(),
+                       [w](const ActivationRequest& r) { return r.window == w && !r.answered; });
 }
 
 // Raises the window and asks the window manager to give it the keyboard.
 void AskActivation(WindowRef w) {
-    if (w->host != nullptr && HostRaise(w->host, true)) {
-        gAwaited = w;
-        gAwaitedSince = TickCount();
+    ForgetSettledRequests();
+    // Asked already and nothing asked since: a second request would only bring a second answer.
+    if (!gRequests.empty() && gRequests.back().window == w && !gRequests.back().answered) {
+        if (w->host != nullptr) HostRaise(w->host, false);
+        return;
     }
+    if (w->host != nullptr && HostRaise(w->host, true)) gRequests.push_back({w, TickCount(), false, 0});
 }
 
 Rect ScreenRect(QScreen* s, bool available) {
@@ -220,12 +255,10 @@ void PlatformWindowActivatedByUser(WindowRef window) {
     gKeyboardWindow = window;
     gKeyboardSince = TickCount();
     gKeyboardFollowed = window == gActive;
-    if (window == gAwaited) {
-        gAwaited = nullptr;
-        // Our answer, come after the program chose another window that needed no request (it had the
-        // keyboard then): that choice stands.
+    if (AnswerToOurRequest(window)) {
+        // Answered after the program chose another window since: that choice stands.
         if (window != gActive && Valid(gActive) && gActive->visible) {
-            AskActivation(gActive);
+            if (!RequestWaiting(gActive)) AskActivation(gActive);
             gKeyboardFollowed = true;
         }
         return;
@@ -330,7 +363,7 @@ void DisposeWindow(WindowRef window) {
     std::erase(gWindows, window);
     if (gActive == window) gActive = nullptr;
     if (gKeyboardWindow == window) gKeyboardWindow = nullptr;
-    if (gAwaited == window) gAwaited = nullptr;
+    std::erase_if(gRequests, [window](const ActivationRequest& r) { return r.window == window; });
     HostDestroy(window->host);
     window->host = nullptr;
     DisposeRgn(window->updateRgn);

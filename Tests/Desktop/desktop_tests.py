@@ -561,7 +561,9 @@ def menu_titles(desk, window):
         elif start is not None:
             gap += 1
             if gap >= 7:
-                titles.append((x + start, x + end))
+                # A column or two of ink at an edge is the frame of a window beside it, not a title.
+                if end - start >= 2:
+                    titles.append((x + start, x + end))
                 start = None
     return titles, y + len(rows) // 2
 
