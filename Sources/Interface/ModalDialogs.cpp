@@ -178,6 +178,25 @@ void RunModalDialogStd(DialogRef dialog, SInt16* itemHit) {
     RunModalDialog(dialog, itemHit, StandardDialogFilter);
 }
 
+namespace {
+// A dialog whose one button is item 1 (an OK and nothing else) has nothing to cancel: Escape closes
+// it with that button, as Cancel closes the others.
+bool OnlyButtonIsFirst(DialogRef dialog) {
+    const SInt16 count = CountDITL(dialog);
+    SInt16 buttons = 0;
+    for (SInt16 i = 1; i <= count; ++i) {
+        SInt16 type = 0;
+        GetDialogItem(dialog, i, &type, nullptr, nullptr);
+        if ((type & ~itemDisable) != ctrlItem + btnCtrl) continue;
+        if (i != 1) return false;
+        ++buttons;
+    }
+    ControlRef ok = nullptr;
+    return buttons == 1 && GetDialogItemAsControl(dialog, 1, &ok) == noErr && ok != nullptr &&
+           GetControlHilite(ok) == 0;
+}
+} // namespace
+
 Boolean StandardDialogFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
     if (event->what != keyDown && event->what != autoKey) return false;
     SInt16 chosen = 0;
@@ -194,6 +213,7 @@ Boolean StandardDialogFilter(DialogRef dialog, EventRecord* event, SInt16* itemH
             GetControlTitle(c, title);
             if (EqualPStr(title, cancel) && GetControlHilite(c) == 0) chosen = i;
         }
+        if (!chosen && OnlyButtonIsFirst(dialog)) chosen = 1;
     }
     if (!chosen) return false;
     *itemHit = chosen;

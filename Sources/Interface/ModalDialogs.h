@@ -34,7 +34,8 @@ void CloseModalDialog(DialogRef dialog, Point* slot);
 void RunModalDialog(DialogRef dialog, SInt16* itemHit, ModalFilterProcPtr filter);
 void RunModalDialogStd(DialogRef dialog, SInt16* itemHit);
 // Return and Enter choose item 1; Escape and Command-period the first enabled item from 2 on titled
-// with the cancel title (general string 1); the chosen button is flashed.
+// with the cancel title (general string 1), or item 1 when it is the dialog's one button; the chosen
+// button is flashed.
 Boolean StandardDialogFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit);
 void FlashItem(DialogRef dialog, SInt16 item);
 

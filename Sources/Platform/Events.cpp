@@ -674,9 +674,9 @@ void PlatformForgetFrameClick(WindowRef window) {
         });
 }
 
-void QueueMenuBarMouseDown() {
-    // The choice was made in the menu bar of the window in front; the click stands there.
-    WindowRef w = FrontNonFloatingWindow();
+void QueueMenuBarMouseDown(WindowRef window) {
+    // The click stands in the bar the choice was made in: every window carries its own.
+    WindowRef w = PlatformWindowExists(window) && IsWindowVisible(window) ? window : FrontNonFloatingWindow();
     if (!w) w = FrontWindow();
     if (w) PlatformQueueFrameClick(w, inMenuBar);
 }

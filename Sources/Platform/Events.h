@@ -169,6 +169,7 @@ enum : UInt8 {
     kKeyCodeF16 = 0x6A,
     kKeyCodeF14 = 0x6B,
     kKeyCodeF10 = 0x6D,
+    kKeyCodeContextualMenu = 0x6E, // the Menu key of PC keyboards
     kKeyCodeF12 = 0x6F,
     kKeyCodeF15 = 0x71,
     kKeyCodeHelp = 0x72,

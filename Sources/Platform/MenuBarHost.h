@@ -5,11 +5,13 @@
 #include "Platform/MacTypes.h"
 
 class QMenuBar;
+struct OpaqueWindowPtr;
 
 // A host window's menu bar shows the bar's menus from now on.
 void AttachMenuBar(QMenuBar* bar);
 void DetachMenuBar(QMenuBar* bar);
-// Queues the mouse-down in the menu bar that stands for a choice made there.
-void QueueMenuBarMouseDown();
+// Queues the mouse-down in the window's menu bar that stands for a choice made there (null or a window
+// gone: the front window's).
+void QueueMenuBarMouseDown(OpaqueWindowPtr* window);
 // The choice made in the menu bar, once; 0 when there is none.
 SInt32 TakeMenuBarChoice();

@@ -59,6 +59,8 @@ namespace {
 std::vector<MenuRef> gBarMenus;  // in bar order
 std::vector<MenuRef> gHierMenus; // submenus and pop-ups
 std::vector<QPointer<QMenuBar>> gBars;
+// The bar that showed the bar menu opened last: a choice made in that menu is made in its window.
+QPointer<QMenuBar> gShowingBar;
 MenuID gHilited = 0;
 MenuOpenHook gOpenHook = nullptr;
 SInt32 gPendingChoice = 0;
@@ -95,11 +97,22 @@ bool Inserted(MenuRef menu) {
            std::find(gHierMenus.begin(), gHierMenus.end(), menu) != gHierMenus.end();
 }
 
-void RunOpenHook() {
+void RunOpenHook(WindowRef barWindow) {
     if (!gOpenHook || gInHook) return;
     gInHook = true;
-    gOpenHook();
+    gOpenHook(barWindow);
     gInHook = false;
+}
+
+bool IsBarMenu(const MenuRef menu) {
+    return std::find(gBarMenus.begin(), gBarMenus.end(), menu) != gBarMenus.end();
+}
+
+// Every bar holds the same menus: the bar whose title is open is the one that shows it.
+QMenuBar* BarShowing(QMenu* menu) {
+    for (auto& bar : gBars)
+        if (bar && bar->isVisible() && bar->activeAction() == menu->menuAction()) return bar;
+    return nullptr;
 }
 
 // --- The Qt side --------------------------------------------------------------------------------
@@ -107,6 +120,36 @@ void RunOpenHook() {
 QString DisplayText(const std::string& macRoman) {
     // An ampersand is a character of the name, never a keyboard-navigation marker.
     return QString::fromUtf8(MacRomanToUTF8(macRoman)).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The letter of a bar title that Alt opens it with: the first letter of the title that no title before
+// it in the bar has taken, so that no two clash. -1 for a menu outside the bar or with no letter left.
+qsizetype MnemonicIndex(const MenuRef menu) {
+    std::vector<QChar> taken;
+    for (MenuRef m : gBarMenus) {
+        const QString title = QString::fromUtf8(MacRomanToUTF8(m->title));
+        qsizetype chosen = -1;
+        for (qsizetype i = 0; i < title.size() && chosen < 0; ++i) {
+            const QChar c = title[i].toLower();
+            if (c.unicode() < 128 && c.isLetter() && std::find(taken.begin(), taken.end(), c) == taken.end())
+                chosen = i;
+        }
+        if (chosen >= 0) taken.push_back(title[chosen].toLower());
+        if (m == menu) return chosen;
+    }
+    return -1;
+}
+
+// A menu's title as its bar shows it: the name, with its Alt letter underlined.
+QString TitleText(const MenuRef menu) {
+    const QString title = QString::fromUtf8(MacRomanToUTF8(menu->title));
+    const qsizetype mnemonic = MnemonicIndex(menu);
+    QString shown;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        if (i == mnemonic) shown += QLatin1Char('&');
+        shown += title[i] == QLatin1Char('&') ? QStringLiteral("&&") : QString(title[i]);
+    }
+    return shown;
 }
 
 // A mark as the menu shows it: the diamond of a changed document's item is the first such sign the
@@ -131,7 +174,7 @@ QString KeyText(const MenuItemRecord& item) {
     return text;
 }
 
-void ChoiceMade(MenuID id, SInt16 item);
+void ChoiceMade(MenuID id, SInt16 item, WindowRef barWindow);
 QMenu* QtMenu(MenuRef menu);
 
 // A menu left with Escape keeps its bar in keyboard mode, where typing goes to the bar and Return
@@ -156,7 +199,7 @@ void Rebuild(MenuRef menu) {
         q->removeAction(a);
         if (a->parent() == q) delete a;
     }
-    q->setTitle(DisplayText(menu->title));
+    q->setTitle(TitleText(menu));
     q->menuAction()->setEnabled(menu->enabled);
     for (size_t i = 0; i < menu->items.size(); ++i) {
         const MenuItemRecord& item = menu->items[i];
@@ -182,7 +225,8 @@ void Rebuild(MenuRef menu) {
             }
             MenuID id = menu->id;
             SInt16 index = static_cast<SInt16>(i + 1);
-            QObject::connect(action, &QAction::triggered, q, [id, index] { ChoiceMade(id, index); });
+            QObject::connect(action, &QAction::triggered, q,
+                             [id, index] { ChoiceMade(id, index, PlatformWindowFromWidget(gShowingBar)); });
         }
         action->setEnabled(item.enabled && menu->enabled);
         action->setVisible(!(item.attributes & kMenuItemAttrHidden));
@@ -228,8 +272,11 @@ QMenu* QtMenu(MenuRef menu) {
         menu->qmenu = new QMenu();
         menu->dirty = true;
         QMenu* q = menu->qmenu;
-        QObject::connect(q, &QMenu::aboutToShow, q, [menu] {
-            if (std::find(gBarMenus.begin(), gBarMenus.end(), menu) != gBarMenus.end()) RunOpenHook();
+        QObject::connect(q, &QMenu::aboutToShow, q, [menu, q] {
+            if (IsBarMenu(menu)) {
+                gShowingBar = BarShowing(q);
+                RunOpenHook(PlatformWindowFromWidget(gShowingBar));
+            }
             if (menu->dirty) Rebuild(menu);
             for (MenuItemRecord& item : menu->items)
                 if (MenuRef sub = SubmenuOf(item) ? GetMenuHandle(SubmenuOf(item)) : nullptr)
@@ -237,8 +284,7 @@ QMenu* QtMenu(MenuRef menu) {
             LogOpenedMenu(menu);
         });
         QObject::connect(q, &QMenu::aboutToHide, q, [menu] {
-            if (std::find(gBarMenus.begin(), gBarMenus.end(), menu) != gBarMenus.end())
-                QTimer::singleShot(0, [] { ReturnFocusFromBars(); });
+            if (IsBarMenu(menu)) QTimer::singleShot(0, [] { ReturnFocusFromBars(); });
         });
     }
     if (menu->dirty) Rebuild(menu);
@@ -248,7 +294,7 @@ QMenu* QtMenu(MenuRef menu) {
 void RefreshBars() {
     if (!HaveGui()) return;
     for (MenuRef m : gBarMenus)
-        QtMenu(m);
+        QtMenu(m)->setTitle(TitleText(m));
     for (auto& bar : gBars) {
         if (!bar) continue;
         bar->clear();
@@ -260,13 +306,13 @@ void RefreshBars() {
     }
 }
 
-void ChoiceMade(MenuID id, SInt16 item) {
+void ChoiceMade(MenuID id, SInt16 item, WindowRef barWindow) {
     if (gInPopUp) {
         gPopUpSubmenuChoice = (static_cast<SInt32>(id) << 16) | static_cast<UInt16>(item);
         return;
     }
     gPendingChoice = (static_cast<SInt32>(id) << 16) | static_cast<UInt16>(item);
-    QueueMenuBarMouseDown();
+    QueueMenuBarMouseDown(barWindow);
 }
 
 SInt32 FindKey(SInt16 ch, UInt8 modifiers) {
@@ -434,7 +480,10 @@ void SetMenuTitle(MenuRef menu, ConstStr255Param title) {
     if (!menu) return;
     menu->title = PStrBytes(title);
     Touch(menu);
-    if (menu->qmenu) menu->qmenu->setTitle(DisplayText(menu->title));
+    // Another title of the bar may take another letter now.
+    for (MenuRef m : gBarMenus)
+        if (m->qmenu) m->qmenu->setTitle(TitleText(m));
+    if (menu->qmenu) menu->qmenu->setTitle(TitleText(menu));
 }
 
 void InsertMenu(MenuRef menu, MenuID beforeId) {
@@ -770,15 +819,36 @@ void SetMenuOpenHook(MenuOpenHook hook) {
     gOpenHook = hook;
 }
 
-Boolean ChooseMenuItem(MenuID menuId, SInt16 item) {
-    RunOpenHook();
+Boolean ChooseMenuItem(MenuID menuId, SInt16 item, WindowRef barWindow) {
+    RunOpenHook(barWindow);
     MenuRef m = GetMenuHandle(menuId);
     if (!m) return false;
     const MenuItemRecord* i = ItemOf(m, item);
     if (!i || !i->enabled || !m->enabled || IsSeparator(*i) || (i->attributes & kMenuItemAttrHidden))
         return false;
-    ChoiceMade(menuId, item);
+    ChoiceMade(menuId, item, barWindow);
     return true;
+}
+
+Boolean OpenBarMenuByKey(OpaqueWindowPtr* window, UInt8 letter) {
+    if (!HaveGui() || QGuiApplication::platformName() == QLatin1String("offscreen")) return false;
+    WindowRef w = PlatformWindowExists(window) ? window : FrontNonFloatingWindow();
+    QMenuBar* bar = w != nullptr ? PlatformWindowMenuBar(w) : nullptr;
+    if (bar == nullptr) bar = PlatformWindowMenuBar(ApplicationMenuWindow());
+    if (bar == nullptr || !bar->isVisible()) return false;
+    const QChar wanted = QChar(char16_t(letter)).toLower();
+    for (MenuRef m : gBarMenus) {
+        QMenu* q = QtMenu(m);
+        if (q == nullptr || !m->enabled) continue;
+        if (letter != 0) {
+            const qsizetype at = MnemonicIndex(m);
+            if (at < 0 || QString::fromUtf8(MacRomanToUTF8(m->title))[at].toLower() != wanted) continue;
+        }
+        // The bar's own keyboard walk takes over: arrows, Return and Escape.
+        bar->setActiveAction(q->menuAction());
+        return true;
+    }
+    return false;
 }
 
 void QueuePopUpMenuChoice(SInt16 item) {
@@ -787,6 +857,10 @@ void QueuePopUpMenuChoice(SInt16 item) {
 
 void QueuePopUpSubmenuChoice(MenuID submenuId, SInt16 item) {
     gPopUpSubmenuChoices.push_back((static_cast<SInt32>(submenuId) << 16) | static_cast<UInt16>(item));
+}
+
+std::string MenuTitleShownText(MenuRef menu) {
+    return menu != nullptr && HaveGui() ? TitleText(menu).toStdString() : std::string();
 }
 
 std::string MenuItemShownText(MenuRef menu, SInt16 item) {

@@ -5,7 +5,8 @@
 // How a choice reaches the program: the menu bar is a real Qt menu bar on every document window (and
 // on the application window while no document is open). Before any of its menus opens, the menu-open
 // hook runs (the program's menu enabling). A choice made there is queued as a mouse-down in the menu
-// bar; the program finds it with FindWindow (inMenuBar) and calls MenuSelect, which returns the choice.
+// bar of the window whose bar it was made in; the program finds it with FindWindow (inMenuBar), which
+// names that window, and calls MenuSelect, which returns the choice.
 // Command keys are never Qt shortcuts: they arrive as key-down events with the Command modifier and
 // the program passes them to MenuKey or MenuEvent.
 #pragma once
@@ -17,6 +18,7 @@
 
 struct EventRecord;
 struct OpaqueMenuRef;
+struct OpaqueWindowPtr;
 using MenuRef = OpaqueMenuRef*;
 using MenuHandle = MenuRef;
 using MenuID = SInt16;
@@ -106,14 +108,20 @@ UInt32 MenuEvent(const EventRecord* event);
 SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem);
 
 // Runs before a menu of the bar opens and before a queued menu choice is taken, so the program can
-// enable and mark items (null: none).
-using MenuOpenHook = void (*)();
+// enable and mark items (null: none). It is told the window whose menu bar shows the menu (null when
+// the choice names none).
+using MenuOpenHook = void (*)(OpaqueWindowPtr* barWindow);
 void SetMenuOpenHook(MenuOpenHook hook);
 
-// A menu choice as the user makes it in the menu bar: the menu-open hook runs, and when the item and
-// its menu are enabled the choice is queued as a mouse-down in the menu bar; false when it could not
-// be chosen. Tests and the Qt menu bar use it alike.
-Boolean ChooseMenuItem(MenuID menuId, SInt16 item);
+// A menu choice as the user makes it in the menu bar of barWindow (null: the front window's): the
+// menu-open hook runs, and when the item and its menu are enabled the choice is queued as a mouse-down
+// in that window's menu bar; false when it could not be chosen. Tests and the Qt menu bar use it alike.
+Boolean ChooseMenuItem(MenuID menuId, SInt16 item, OpaqueWindowPtr* barWindow = nullptr);
+// The keyboard's way into the menu bar of a window (null: the front window's): opens the bar's menu
+// whose title has `letter` (either case) for Alt, or its first menu for 0, and leaves it to the arrow
+// keys, Return and Escape. Each title of a bar has a letter of its own, underlined. False when no menu
+// opened (no bar, no such letter, or no display to show it on).
+Boolean OpenBarMenuByKey(OpaqueWindowPtr* window, UInt8 letter);
 // The item the next pop-up menu returns without showing itself (tests); 0 cancels the menu.
 void QueuePopUpMenuChoice(SInt16 item);
 // The same for an item of a submenu the next pop-up menu shows (a known menu of that id).
@@ -124,9 +132,9 @@ void QueuePopUpSubmenuChoice(MenuID submenuId, SInt16 item);
 void StartMenuBarHost();
 void StopMenuBarHost();
 // The application window while it holds the menu bar, else null.
-struct OpaqueWindowPtr;
 OpaqueWindowPtr* ApplicationMenuWindow();
 
-// The text the item shows in its Qt menu (UTF-8, Qt's "&&" escapes included); empty without a Qt
-// application. For tests.
+// The text the item shows in its Qt menu (UTF-8, Qt's "&&" escapes included), and the title a menu of
+// the bar shows ("&" before its Alt letter); empty without a Qt application. For tests.
 std::string MenuItemShownText(MenuRef menu, SInt16 item);
+std::string MenuTitleShownText(MenuRef menu);

@@ -5,6 +5,7 @@
 #include "Platform/SimulatedInput.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
@@ -41,6 +42,7 @@ const KeyRow kSpecialKeys[] = {
     {Qt::Key_Help, kKeyCodeHelp, kHelpCharCode},
     {Qt::Key_Insert, kKeyCodeHelp, kHelpCharCode},
     {Qt::Key_Clear, kKeyCodeKeypadClear, kClearCharCode},
+    {Qt::Key_Menu, kKeyCodeContextualMenu, kFunctionKeyCharCode},
     {Qt::Key_F1, kKeyCodeF1, kFunctionKeyCharCode},
     {Qt::Key_F2, kKeyCodeF2, kFunctionKeyCharCode},
     {Qt::Key_F3, kKeyCodeF3, kFunctionKeyCharCode},
@@ -267,6 +269,23 @@ class InputFilter : public QObject {
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
             return Key(target, static_cast<QKeyEvent*>(event));
+        case QEvent::Leave: {
+            // No move is reported once the pointer is off our windows: where it went is where it is.
+            auto* widget = qobject_cast<QWidget*>(target);
+            QWidget* content = nullptr;
+            if (widget != nullptr && ContentWindowOf(widget, &content) != nullptr && widget == content) {
+                const QPoint global = QCursor::pos();
+                PlatformRecordMouseMove(Point{SInt16(global.y()), SInt16(global.x())});
+            }
+            return false;
+        }
+        case QEvent::ContextMenu: {
+            // The Menu key and the secondary click reach the program as a key and a click, which open
+            // its own menus; the text field under them keeps its menu to itself.
+            auto* widget = qobject_cast<QWidget*>(target);
+            QWidget* content = nullptr;
+            return widget != nullptr && ContentWindowOf(widget, &content) != nullptr;
+        }
         default:
             return false;
         }

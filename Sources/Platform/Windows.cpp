@@ -18,21 +18,29 @@ namespace {
 std::vector<WindowRef> gWindows; // front to back
 WindowRef gActive = nullptr;     // the hilited front non-floating window
 std::vector<WindowObserver> gObservers;
-std::vector<std::pair<WindowRef, UInt32>> gOwnActivations; // windows we asked Qt to activate, and when
-// The window we last asked the window manager to activate, until that activation comes back, and when
-// we asked. The window manager's answers come in the order it decided them: any other activation that
-// comes before ours was decided before it saw our request (its own choice as a window went, or the
-// user's before ours) and is overtaken by it. A request not answered in time was refused.
-WindowRef gAwaited = nullptr;
-UInt32 gAwaitedSince = 0;
+// The one record of the activations the program asked the window manager for, oldest first. The
+// answers come in the order the window manager decided them: while the newest request waits, any other
+// activation was decided before it saw that request (its own choice as a window went, or the user's
+// before ours) and is overtaken by it. An older request may still be answered after a newer one, and an
+// answer may come twice (a window manager that also activates a window it has just mapped on its own):
+// an activation of a window we asked for is ours until kSettleTicks after its answer. A request not
+// answered within kAwaitTicks was refused.
+struct ActivationRequest {
+    WindowRef window;
+    UInt32 asked;
+    bool answered;
+    UInt32 answeredAt;
+};
+std::vector<ActivationRequest> gRequests;
 constexpr UInt32 kAwaitTicks = 180;
-// The window the window manager gave the keyboard to last, and when; whether it was followed since
-// (a window the program does not bring forward is asked about once).
+constexpr UInt32 kSettleTicks = 30;
+// The window the window manager gave the keyboard to last, and when; whether the program has held it
+// in front since (a window the program does not bring forward is asked about once).
 WindowRef gKeyboardWindow = nullptr;
 UInt32 gKeyboardSince = 0;
 bool gKeyboardFollowed = false;
-// Our own activation requests and the window manager's answers cross: an answer this old is settled.
-constexpr UInt32 kActivationSettleTicks = 30;
+// The window manager's answers may still be on their way this long after the keyboard moved.
+constexpr UInt32 kKeyboardSettleTicks = 30;
 
 int LayerOf(WindowRef w) {
     switch (w->windowClass) {
@@ -117,25 +125,44 @@ void ApplySize(WindowRef w, SInt16 width, SInt16 height, bool invalidateNew) {
     }
 }
 
-bool RecentlyActivatedByUs(WindowRef w) {
-    UInt32 now = TickCount();
-    std::erase_if(gOwnActivations, [now](const auto& p) { return now - p.second > kActivationSettleTicks; });
-    for (const auto& p : gOwnActivations)
-        if (p.first == w) return true;
-    return false;
+void ForgetSettledRequests() {
+    const UInt32 now = TickCount();
+    std::erase_if(gRequests, [now](const ActivationRequest& r) {
+        return r.answered ? now - r.answeredAt > kSettleTicks : now - r.asked > kAwaitTicks;
+    });
 }
 
 bool AwaitingOurActivation() {
-    if (gAwaited != nullptr && TickCount() - gAwaitedSince > kAwaitTicks) gAwaited = nullptr;
-    return gAwaited != nullptr;
+    ForgetSettledRequests();
+    return !gRequests.empty() && !gRequests.back().answered;
+}
+
+// Takes an activation of the window as the answer to our requests for it; false when we asked none.
+bool AnswerToOurRequest(WindowRef w) {
+    ForgetSettledRequests();
+    bool ours = false;
+    for (ActivationRequest& r : gRequests)
+        if (r.window == w) {
+            if (!r.answered) r.answeredAt = TickCount();
+            r.answered = ours = true;
+        }
+    return ours;
+}
+
+bool RequestWaiting(WindowRef w) {
+    return std::any_of(gRequests.begin(), gRequests.end(),
+                       [w](const ActivationRequest& r) { return r.window == w && !r.answered; });
 }
 
 // Raises the window and asks the window manager to give it the keyboard.
 void AskActivation(WindowRef w) {
-    if (w->host != nullptr && HostRaise(w->host, true)) {
-        gAwaited = w;
-        gAwaitedSince = TickCount();
+    ForgetSettledRequests();
+    // Asked already and nothing asked since: a second request would only bring a second answer.
+    if (!gRequests.empty() && gRequests.back().window == w && !gRequests.back().answered) {
+        if (w->host != nullptr) HostRaise(w->host, false);
+        return;
     }
+    if (w->host != nullptr && HostRaise(w->host, true)) gRequests.push_back({w, TickCount(), false, 0});
 }
 
 Rect ScreenRect(QScreen* s, bool available) {
@@ -195,6 +222,7 @@ void PlatformRaiseFloatingWindows() {
 void PlatformWindowOrderChanged() {
     KeepFloatingAboveFrontDocument();
     WindowRef front = FrontNonFloatingWindow();
+    if (front != nullptr && front == gKeyboardWindow) gKeyboardFollowed = true;
     if (front == gActive) return;
     WindowRef old = gActive;
     gActive = front;
@@ -213,10 +241,7 @@ void PlatformWindowOrderChanged() {
         e.kind = WindowEventKind::activated;
         e.window = front;
         PlatformQueueWindowEvent(e);
-        if (front->host) {
-            gOwnActivations.push_back({front, TickCount()});
-            AskActivation(front);
-        }
+        if (front->host) AskActivation(front);
         Notify(front, WindowChange::activated);
     }
 }
@@ -229,12 +254,16 @@ void PlatformWindowActivatedByUser(WindowRef window) {
     if (!Valid(window) || window->windowClass == kFloatingWindowClass) return;
     gKeyboardWindow = window;
     gKeyboardSince = TickCount();
-    gKeyboardFollowed = false;
-    if (window == gAwaited)
-        gAwaited = nullptr;
-    else if (AwaitingOurActivation())
+    gKeyboardFollowed = window == gActive;
+    if (AnswerToOurRequest(window)) {
+        // Answered after the program chose another window since: that choice stands.
+        if (window != gActive && Valid(gActive) && gActive->visible) {
+            if (!RequestWaiting(gActive)) AskActivation(gActive);
+            gKeyboardFollowed = true;
+        }
         return;
-    if (!window->visible || window == gActive || RecentlyActivatedByUs(window)) return;
+    }
+    if (AwaitingOurActivation() || !window->visible || window == gActive) return;
     // The program hears it as a click in the title bar, which brings a drawing forward.
     PlatformQueueFrameClick(window, inDrag);
 }
@@ -256,9 +285,14 @@ void PlatformWindowMinimised(WindowRef window) {
 // not hold in front; once things have settled, follow it, once (the program may not bring that window
 // forward).
 void PlatformFollowKeyboard() {
-    if (gKeyboardFollowed || !Valid(gKeyboardWindow) || gKeyboardWindow == gActive || PlatformIsOffscreen())
+    if (gKeyboardFollowed || !Valid(gKeyboardWindow) || PlatformIsOffscreen()) return;
+    // Held in front once, the keyboard's window is followed: the program may since have chosen
+    // another (a menu of its bar, a window it opened), whatever the window manager made of that.
+    if (gKeyboardWindow == gActive) {
+        gKeyboardFollowed = true;
         return;
-    if (TickCount() - gKeyboardSince < kActivationSettleTicks || AwaitingOurActivation()) return;
+    }
+    if (TickCount() - gKeyboardSince < kKeyboardSettleTicks || AwaitingOurActivation()) return;
     for (WindowRef w : gWindows)
         if (w->visible && LayerOf(w) == 3) return; // a modal dialog takes no title-bar click
     WindowRef keyboard = HostKeyboardWindow();
@@ -327,10 +361,9 @@ void DisposeWindow(WindowRef window) {
     window->handlers.clear();
     PlatformForgetFrameClick(window);
     std::erase(gWindows, window);
-    std::erase_if(gOwnActivations, [window](const auto& p) { return p.first == window; });
     if (gActive == window) gActive = nullptr;
     if (gKeyboardWindow == window) gKeyboardWindow = nullptr;
-    if (gAwaited == window) gAwaited = nullptr;
+    std::erase_if(gRequests, [window](const ActivationRequest& r) { return r.window == window; });
     HostDestroy(window->host);
     window->host = nullptr;
     DisposeRgn(window->updateRgn);

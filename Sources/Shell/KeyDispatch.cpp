@@ -26,6 +26,7 @@
 #include "View/WorldPrimitives.h"
 #include "View/ZoomExtents.h"
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -41,6 +42,7 @@ constexpr SInt16 kControlLetters = 550;
 constexpr SInt16 kAreaGroup = 9;
 constexpr SInt16 kAreaGroupLastTool = 3;
 constexpr SInt16 kEditGroup = 11;
+constexpr SInt16 kF10 = 10;
 
 void SetEntry(SInt16 keyNumber, UInt16 modifiers, SInt16 menu, SInt16 item) {
     FunctionKeyTable[FunctionKeySlotIndex(modifiers, keyNumber)] = FunctionKeySlot{menu, item};
@@ -120,6 +122,29 @@ Boolean ScrollKey(DocWindowRecord* doc, SInt16 kind, SInt16 part) {
     return true;
 }
 
+bool FunctionKeyFree(SInt16 keyNumber, UInt16 modifiers) {
+    return FunctionKeyTable[FunctionKeySlotIndex(modifiers, keyNumber)].menu == 0;
+}
+
+// The desktop's keys for the menus, where the function-key table leaves them free: F10 opens the first
+// menu of the bar and Alt with a title's underlined letter that menu; Shift+F10 and the Menu key open
+// the tool menu. True when the key was taken.
+bool MenuKeyOfTheDesktop(DocWindowRecord* doc, const EventRecord* event) {
+    const UInt16 held = event->modifiers & (cmdKey | shiftKey | optionKey | controlKey);
+    const UInt8 keyCode = EventKeyCode(*event), ch = EventCharCode(*event);
+    WindowRef bar = doc != nullptr ? doc->window : nullptr;
+    if (keyCode == kKeyCodeF10 && held == 0 && FunctionKeyFree(kF10, 0)) {
+        OpenBarMenuByKey(bar, 0);
+        return true;
+    }
+    if (held == optionKey && ch < 128 && std::isalpha(ch)) return OpenBarMenuByKey(bar, ch);
+    const bool toolMenu = (keyCode == kKeyCodeF10 && held == shiftKey && FunctionKeyFree(kF10, shiftKey)) ||
+                          (keyCode == kKeyCodeContextualMenu && (held == 0 || held == shiftKey));
+    if (!toolMenu) return false;
+    if (OpenDocumentList != nullptr && doc != nullptr) KeyboardToolMenu(doc);
+    return true;
+}
+
 template <typename T> bool AnySelectedIn(const T* head) {
     for (const T* e = head != nullptr ? head->next : nullptr; e != nullptr; e = e->next)
         if (e->selected) return true;
@@ -160,6 +185,7 @@ Boolean HandleKeyDown(DocWindowRecord* doc, const EventRecord* event) {
         AdjustMenus(doc);
         if (MenuResultToCommand(doc, SInt32(MenuEvent(event)))) return true;
     }
+    if (MenuKeyOfTheDesktop(doc, event)) return false;
     // Documents may be open with none in front (a dialog or palette in front of them): keys then
     // have no document to act on.
     if (OpenDocumentList == nullptr || doc == nullptr) return false;

@@ -174,6 +174,12 @@ void HandleMouseDown(DocWindowRecord* doc, const EventRecord* event, Point where
     switch (part) {
     case inMenuBar:
         SetCursorById(kArrowCursorId);
+        // Every drawing carries its own bar: a choice in the bar of one behind is that drawing's, which
+        // comes to the front before the command runs, whenever the window manager reports it active.
+        if (DocumentOfWindow(window) != nullptr && (doc == nullptr || window != doc->window)) {
+            ActivateClickedDocument(doc, window);
+            doc = DocumentOfWindow(window);
+        }
         AdjustMenus(doc);
         ToolDispatchFlag = MenuResultToCommand(doc, MenuSelect(where));
         break;
@@ -293,6 +299,22 @@ void ContextualToolMenu(DocWindowRecord* doc, Point where) {
     if (chosen == 0 || group < 0 || group >= kToolGroupCount) return;
     if (UInt32(group) != GeneralPrefs.currentToolGroup) SelectToolGroupFromMenu(doc, group);
     if (UInt32(item - 1) != GeneralPrefs.currentSubTool) SelectToolFromMenu(doc, SInt16(item - 1));
+}
+
+void KeyboardToolMenu(DocWindowRecord* doc) {
+    if (doc->window == nullptr) return;
+    const DrawingRecord* d = doc->drawing;
+    Rect content;
+    GetWindowContentBounds(doc->window, &content);
+    Point mouse;
+    GetGlobalMouse(&mouse);
+    WindowRef over = nullptr;
+    const Point local{SInt16(mouse.v - content.top), SInt16(mouse.h - content.left)};
+    const bool overDrawing = FindWindow(mouse, &over) == inContent && over == doc->window &&
+                             InZone(local, 0, 0, d->view.viewWidth, d->view.viewHeight);
+    const Point centre{SInt16(content.top + d->view.viewHeight / 2),
+                       SInt16(content.left + d->view.viewWidth / 2)};
+    ContextualToolMenu(doc, overDrawing ? mouse : centre);
 }
 
 void ScrollBarPartToCommand(SInt16 part, ControlRef control) {

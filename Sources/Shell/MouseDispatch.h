@@ -19,6 +19,9 @@ void ActivateClickedDocument(DocWindowRecord* doc, WindowRef window);
 void WindowListPopup(DocWindowRecord* doc);
 // The contextual tool menu at a global point.
 void ContextualToolMenu(DocWindowRecord* doc, Point where);
+// The tool menu opened from the keyboard: at the pointer when it is over the drawing, else at the
+// drawing's centre.
+void KeyboardToolMenu(DocWindowRecord* doc);
 
 void ScrollBarPartToCommand(SInt16 part, ControlRef control);
 void LiveScrollAction(ControlRef control, SInt16 part);

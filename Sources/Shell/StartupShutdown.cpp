@@ -76,8 +76,10 @@ void FlushMouseDowns() {
     FlushEvents(mDownMask, 0);
 }
 
-void AdjustMenusForFront() {
-    AdjustMenus(FrontDocument());
+// A menu of the bar of a drawing behind shows that drawing's state: a choice there acts on it.
+void AdjustMenusForBar(WindowRef barWindow) {
+    DocWindowRecord* doc = DocumentOfWindow(barWindow);
+    AdjustMenus(doc != nullptr ? doc : FrontDocument());
 }
 
 // Windows behind a modal dialog are redrawn by the same update handler as in the loop.
@@ -111,7 +113,7 @@ void InstallShellHooks() {
     gViewHooks.drawViewMarks = RedrawFixedPointMarker;
     gViewHooks.showZoomPercent = ShowZoomPercent;
     InstallViewDrawingHooks();
-    SetMenuOpenHook(AdjustMenusForFront);
+    SetMenuOpenHook(AdjustMenusForBar);
     SetOtherWindowUpdateHandler(UpdateBehindDialog);
 }
 

@@ -504,7 +504,8 @@ void MeasureSecondPointStep(ToolStep& s) {
     ResetToolState(s.doc, 0);
 }
 
-// Tool 9: the picked element in the object info palette; an area has no fields, so it empties it.
+// Tool 9: the picked element in the object info palette; an area has no fields, so it empties it. A
+// dimension is taken by its text as the finders take it, or by its lines when nothing else is there.
 void ObjectInfoStep(ToolStep& s) {
     ShowObjectInfoPalette(s.doc);
     DeselectAll(s.doc, false);
@@ -522,6 +523,8 @@ void ObjectInfoStep(ToolStep& s) {
         ShowSymbolInstanceInfo(s.doc, d->cursors.instanceCursor);
     else if (PickPolyline(s.doc, kPickFind, kWantAllPolylines, false))
         ShowPolylineInfo(s.doc, d->cursors.polylineCursor);
+    else if (PickDimensionByItsLines(s.doc))
+        ShowDimensionInfo(s.doc, d->cursors.dimensionCursor);
     else if (PickArea(s.doc, kPickFind, false))
         CloseInfoPalette(s.doc);
 }

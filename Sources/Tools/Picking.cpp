@@ -13,6 +13,7 @@
 #include "Model/Symbols.h"
 #include "Platform/MemoryManager.h"
 #include "Tools/ToolState.h"
+#include "View/DimensionGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -500,6 +501,44 @@ Boolean PickDimension(DocWindowRecord* doc, SInt16 action, Boolean listHit) {
         return true;
     }
     d->cursors.dimensionCursor = nullptr;
+    return false;
+}
+
+Boolean PickDimensionByItsLines(DocWindowRecord* doc) {
+    DrawingRecord* d = D(doc);
+    d->cursors.dimensionCursor = nullptr;
+    // Shown as outlines only, or not at all, a dimension draws no lines to click.
+    if (doc->settings->dimDisplayMode != 0 || !FilterAdmits(doc, kFilterDimensions)) return false;
+    const PickRect r = PickRectOf(doc);
+    auto onSegment = [&r](const Float64 ends[4]) {
+        LineRecord segment{};
+        segment.x1 = ends[0], segment.y1 = ends[1], segment.x2 = ends[2], segment.y2 = ends[3];
+        return LineHitTest(&segment, r);
+    };
+    IndexWalk<DimensionRecord> walk(doc, kDimensionElement,
+                                    doc->dimensionHead ? doc->dimensionHead->next : nullptr, r.minX, r.minY,
+                                    r.maxX, r.maxY);
+    for (DimensionRecord* e = walk.First(); e != nullptr; e = walk.Next(e)) {
+        DimGeometry g;
+        if (!Pickable(doc, e->drawn, e->layer, LockBit(e->penBlock)) ||
+            !DimensionGeometry(e, doc->settings, &g))
+            continue;
+        bool hit = g.hasLeader && onSegment(g.leader);
+        if (g.isArc) {
+            ArcRecord arc{};
+            arc.cx = g.arcX, arc.cy = g.arcY, arc.radius = g.arcRadius;
+            arc.startAngle = g.arcStart, arc.endAngle = g.arcEnd;
+            hit = hit || (g.arcRadius > 0 && ArcHitTest(&arc, r));
+        } else {
+            hit = hit || onSegment(g.line);
+        }
+        for (int i = 0; i < 2; ++i)
+            hit = hit || (g.hasExtension[i] && onSegment(g.extension[i]));
+        if (!hit) continue;
+        d->cursors.dimensionCursor = e;
+        StorePickedScale(doc, e->scaleFactor);
+        return true;
+    }
     return false;
 }
 

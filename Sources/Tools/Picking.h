@@ -57,6 +57,9 @@ Boolean PickArc(DocWindowRecord* doc, SInt16 action, Boolean searchDefinitions, 
                 ArcPickBuffer* buffer);
 Boolean PickText(DocWindowRecord* doc, SInt16 action, Boolean listHit);
 Boolean PickDimension(DocWindowRecord* doc, SInt16 action, Boolean listHit);
+// A dimension by the lines it draws (dimension line or arc, leader, extension lines), for a tool that
+// takes a dimension wherever it is clicked; the hit is left in the dimension cursor.
+Boolean PickDimensionByItsLines(DocWindowRecord* doc);
 // A start instance continues the walk after it.
 Boolean PickSymbolInstance(DocWindowRecord* doc, SInt16 action, Boolean listHit, Boolean quiet,
                            SymbolInstanceRecord* startAfter);

@@ -584,7 +584,9 @@ def menu_titles(desk, window):
         elif start is not None:
             gap += 1
             if gap >= 7:
-                titles.append((x + start, x + end))
+                # A column or two of ink at an edge is the frame of a window beside it, not a title.
+                if end - start >= 2:
+                    titles.append((x + start, x + end))
                 start = None
     return titles, y + len(rows) // 2
 
@@ -5309,6 +5311,194 @@ def scenario_save_panel_takes_typed_paths(tier):
     program.quit()
 
 
+def front_by_window_manager(program, docs, doc):
+    """Brings the drawing to the front as a taskbar or window list does (_NET_ACTIVE_WINDOW) and waits until
+    the program holds it in front: the palettes are kept above it."""
+    desk = program.desk
+    desk.x("xdotool", "windowactivate", str(doc), check_rc=True)
+    wait_for(f"drawing {docs.index(doc) + 1} to take the keyboard", lambda: desk.active() == doc, 10)
+    program.wait_window(f"the palettes with drawing {docs.index(doc) + 1}", lambda: all(
+        transient_for(desk, w) == doc for w, _ in program.palettes()))
+    program.wait_idle(0.5)
+
+
+def scenario_menu_bar_of_a_drawing_behind(tier):
+    """Three saved drawings side by side, another one brought to the front by the window manager each
+    time: Layers > Delete Layer Elements… and File > Save chosen in the bar of drawing A empty and save A,
+    File > Save As… in the bar of B writes B's lines under the new name, File > Close in the bar of A
+    closes A. The files read back after each step: the drawing whose bar was used changed, the others
+    not."""
+    program = Program(tier, "menu-bar-behind")
+    desk = program.desk
+    docs, paths, lines = [], {}, {}
+    for i, name in enumerate("ABC"):
+        doc = first_document(program) if i == 0 else new_document(program)
+        if i == 0:
+            choose_tool(program, doc, 0, 0)  # Lines: two points
+        lines[doc] = [(10.0 * k, 100.0 * i, 10.0 * k + 5.0, 100.0 * i + 40.0) for k in range(i + 1)]
+        for line in lines[doc]:
+            type_point(program, f"{line[0]:g},{line[1]:g}")
+            type_point(program, f"{line[2]:g},{line[3]:g}")
+        program.wait_idle(0.3)
+        paths[doc] = os.path.join(tier.scratch, name + ".cadx")
+        save_through_panel(program, paths[doc])
+        docs.append(doc)
+    a, b, c = docs
+    choose_from_menu(program, c, WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(docs)
+
+    def stamps():
+        return {d: os.stat(p).st_mtime_ns for d, p in paths.items() if os.path.exists(p)}
+
+    def check_files(step, changed):
+        for d in docs:
+            held = lines_of(dump(tier, paths[d]))
+            want = [] if d in changed else lines[d]
+            check(held == want, f"{step}: {os.path.basename(paths[d])} holds {held}, not {want}")
+
+    front_by_window_manager(program, docs, c)
+    before = stamps()
+    choose_from_menu(program, a, 3, "Delete Layer Elements…")
+    dialog = wait_dialog(program, "Delete Layer Elements")
+    desk.key("Return")  # the current layer, the lines', is offered
+    program.wait_window("the dialog to close", lambda: dialog not in [w for w, _ in program.dialogs()], 5)
+    program.wait_idle(0.5)
+    choose_from_menu(program, a, 1, "Save")
+    program.wait_window("a drawing's file to be written", lambda: stamps() != before)
+    program.wait_idle(0.5)
+    check([d for d in docs if stamps()[d] != before[d]] == [a],
+          f"Delete Layer Elements… and Save from A's bar with C in front wrote "
+          f"{[os.path.basename(paths[d]) for d in docs if stamps()[d] != before[d]]}")
+    check_files("Delete Layer Elements… and Save from A's bar with C in front", [a])
+    lines[a] = []
+
+    front_by_window_manager(program, docs, a)
+    before = stamps()
+    copy = os.path.join(tier.scratch, "B copy.cadx")
+    choose_from_menu(program, b, 1, "Save As…")
+    name_in_save_panel(program, copy)
+    held = lines_of(dump(tier, copy))
+    check(held == lines[b], f"Save As… from B's bar with A in front wrote {held}, B holds {lines[b]}")
+    check(stamps() == before, "Save As… from B's bar with A in front wrote a drawing's own file")
+    check_files("Save As… from B's bar with A in front", [a])
+
+    front_by_window_manager(program, docs, c)
+    choose_from_menu(program, a, 1, "Close")
+    program.wait_window("drawing A to close", lambda: a not in program.documents(), 10)
+    program.wait_idle(0.5)
+    check(sorted(program.documents()) == sorted([b, c]),
+          f"File > Close from A's bar with C in front left {len(program.documents())} drawings open, "
+          f"A {'open' if a in program.documents() else 'closed'}, C "
+          f"{'open' if c in program.documents() else 'closed'}")
+    check(stamps() == before, "File > Close from A's bar wrote a drawing's file")
+    program.quit()
+
+
+def menu_by_keys(program, opening, title, item, first_active):
+    """Walks the menu that `opening` keys open to the menu of that title with Right, then down to the item
+    (its text) with Down, and chooses it with Return. first_active: whether the menu comes with its first
+    item active (a menu reached with Right does, one that a key opened at once does not)."""
+    desk = program.desk
+    if os.path.exists(program.menu_log):
+        os.remove(program.menu_log)
+    desk.key(*opening)
+    wait_for("a menu of the bar to open", desk.popups, 5)
+
+    def opened_title():
+        with open(program.menu_log, encoding="utf-8") as f:
+            return f.readline().rstrip("\n").split("\t", 1)[1]
+
+    wait_for("the opened menu's items", lambda: os.path.exists(program.menu_log), 5)
+    for _ in range(12):
+        if opened_title() == title:
+            break
+        os.remove(program.menu_log)
+        desk.key("Right")
+        wait_for("the next menu of the bar to open", lambda: os.path.exists(program.menu_log), 5)
+        first_active = True
+    check(opened_title() == title, f"the arrow keys did not reach the {title} menu")
+    downs = steps_to_item(program, item, first_active)
+    if downs:
+        desk.key(*["Down"] * downs)
+    desk.key("Return")
+    wait_for("the menu to close", lambda: not desk.popups(), 5)
+
+
+def close_dialog_by_escape(program, title):
+    dialog = wait_dialog(program, title)
+    program.desk.key("Escape")
+    program.wait_window(f"the {title} dialog to close on Escape",
+                        lambda: dialog not in [w for w, _ in program.dialogs()], 5)
+    program.wait_idle(0.3)
+
+
+def tool_by_keys(program, key, group, tool, at, within):
+    """The tool menu opened by a key: it opens with its top-left corner `within` pixels of `at` (screen);
+    Down to the group, Right into its submenu, Down to the tool, Return."""
+    desk = program.desk
+    desk.key(key)
+    menu = wait_for("the tool menu to open", desk.popups, 5)[0][1]
+    check(abs(menu[0] - at[0]) <= within and abs(menu[1] - at[1]) <= within,
+          f"{key} opened the tool menu at {menu[0]},{menu[1]}, not at {at[0]},{at[1]}")
+    desk.key(*["Down"] * (BUILT_TOOL_GROUPS.index(group) + 1))
+    desk.key("Right")
+    wait_for("the submenu to open", lambda: len(desk.popups()) >= 2, 5)
+    if tool > 0:
+        desk.key(*["Down"] * tool)
+    desk.key("Return")
+    wait_for("the menu to close", lambda: not desk.popups(), 5)
+    program.wait_idle(0.3)
+
+
+def scenario_menus_from_the_keyboard(tier):
+    """Keys alone reach every command: F10 opens the first menu of the bar and the arrow keys walk to
+    Settings > Drawing Format…, Alt+E opens Edit for Title Block…, File > Save As… opens the Save panel,
+    where Tab reaches the format pop-up, the arrows choose DXF and its Options button opens the DXF Export
+    Options; Escape closes each. Shift+F10 opens the tool menu at the pointer over the drawing, the Menu
+    key at the drawing's centre when the pointer is elsewhere; the tools chosen there draw what is typed."""
+    program = Program(tier, "keyboard")
+    desk = program.desk
+    doc = first_document(program)
+    x, y, w, h = desk.shown(doc)
+
+    menu_by_keys(program, ["F10"], "Settings", "Drawing Format…", False)
+    close_dialog_by_escape(program, "Drawing Format")
+    menu_by_keys(program, ["alt+e"], "Edit", "Title Block…", False)
+    close_dialog_by_escape(program, "Title Block")
+
+    menu_by_keys(program, ["F10"], "File", "Save As…", False)
+    panel = program.wait_window("the Save panel", lambda: (program.panels() or [None])[0])
+    wait_for("the Save panel to take the keys", lambda: desk.active() == panel, 5)
+    program.wait_idle(0.5)
+    # From the name field past the panel's two buttons to the format pop-up; DXF is the third format.
+    desk.key("Tab", "Tab", "Tab", "Down", "Down", "Tab", "Tab", "space")
+    close_dialog_by_escape(program, "DXF Export Options")
+    wait_for("the Save panel to take the keys again", lambda: desk.active() == panel, 5)
+    desk.key("Escape")
+    program.wait_window("the Save panel to close on Escape", lambda: not program.panels(), 5)
+
+    # The pointer over the drawing: the tool menu opens there.
+    px, py = x + w // 3, y + h // 3
+    desk.move(px, py)
+    tool_by_keys(program, "shift+F10", 1, 0, (px, py), 2)  # Circles: centre and radius
+    type_point(program, "50,50")
+    type_point(program, "10")
+    # The pointer off the window: the tool menu opens at the drawing's centre, a little above and left of
+    # the window's (the menu bar above it, the status lines and the scroll bar below and right of it).
+    desk.move(x + w + 20 if x + w + 20 < desk.width else max(x - 20, 0), y + h // 2)
+    tool_by_keys(program, "Menu", 0, 0, (x + w // 2, y + h // 2), 40)  # Lines: two points
+    type_point(program, "10,10")
+    type_point(program, "60,20")
+    program.wait_idle(0.3)
+    path = os.path.join(tier.scratch, "Keys.cadx")
+    save_through_panel(program, path)
+    elements = dump(tier, path)
+    check(lines_of(elements) == [(10, 10, 60, 20)], f"the line typed after the Menu key: {lines_of(elements)}")
+    circles = [tuple(float(v) for v in e[1:4]) for e in elements if e[0] == "arc"]
+    check(circles == [(50, 50, 10)], f"the circle typed after Shift+F10: {circles}")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -5416,6 +5606,9 @@ SCENARIOS = [
      scenario_front_drawing_takes_the_keys, "all"),
     ("FP the Save panel takes a typed path into another folder, refuses a missing one, asks about the file typed",
      scenario_save_panel_takes_typed_paths, False),
+    ("MB a command from the menu bar of a drawing behind acts on that drawing", scenario_menu_bar_of_a_drawing_behind,
+     "all"),
+    ("KB the menus, three dialogs and the tool menu by keys alone", scenario_menus_from_the_keyboard, "all"),
 ]
 
 

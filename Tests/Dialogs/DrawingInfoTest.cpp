@@ -1,6 +1,6 @@
 // Window > Drawing Information: counts by kind, group numbers (those outside 1..32000 skipped),
 // layers in use, dates with "?" for a drawing never saved, the editing time in hours, the pop-up of
-// open drawings, and OK as the only way out.
+// open drawings, and OK (or Escape, there being nothing to cancel) as the way out.
 #include "SettingsDialogSupport.h"
 
 #include "Dialogs/DrawingInfoDialog.h"
@@ -94,8 +94,7 @@ TEST_F(DrawingInfo, CountsGroupsLayersAndDates) {
         EXPECT_EQ(ItemText(d, 36), Str(date));
         EXPECT_GT(std::stoi(ItemText(d, 28)), 0);
         EXPECT_TRUE(ShootFrontDialog("drawing_information"));
-        QueueEscape(); // not a way out: there is no Cancel
-        WhenIdle([](DialogRef) { QueueReturn(); });
+        QueueEscape(); // its one button, OK, closes it as Cancel closes the others
     });
     ASSERT_TRUE(ChooseMenuItem(kWindowMenu, 23));
     RunLoop();

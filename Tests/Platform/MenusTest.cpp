@@ -101,7 +101,7 @@ TEST_F(MenusTest, ChoicesRunTheOpenHookFirstAndReachMenuSelectOnce) {
     gHookRuns = 0;
     gHookMenu = file;
     // The program's menu enabling decides before the choice is taken.
-    SetMenuOpenHook([] {
+    SetMenuOpenHook([](OpaqueWindowPtr*) {
         ++gHookRuns;
         DisableMenuItem(gHookMenu, 2);
     });

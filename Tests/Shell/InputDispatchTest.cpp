@@ -256,6 +256,47 @@ TEST_F(ShellTest, FunctionKeysUseTheirModifierCombinationSlot) {
     EXPECT_EQ(RecordedAlerts()[0].alertId, 128);
 }
 
+// The desktop's menu keys where the function-key table leaves them free: Shift+F10 and the Menu key
+// open the tool menu, F10 the menu bar; neither is typed into the command field. A table entry for
+// Shift+F10 keeps the key.
+TEST_F(ShellTest, ShiftF10AndTheMenuKeyChooseFromTheToolMenu) {
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    GeneralPrefs.currentToolGroup = 0;
+    GeneralPrefs.currentSubTool = 0;
+    struct Case {
+        UInt8 keyCode;
+        UInt16 modifiers;
+        MenuID group;
+        SInt16 tool;
+    };
+    for (const Case& c : {Case{kKeyCodeF10, shiftKey, 181, 2}, Case{kKeyCodeContextualMenu, 0, 186, 1}}) {
+        QueuePopUpSubmenuChoice(c.group, c.tool);
+        QueueKey(c.keyCode, kFunctionKeyCharCode, c.modifiers);
+        RunLoop();
+        EXPECT_EQ(UInt32(GeneralPrefs.currentToolGroup), UInt32(c.group - 180)) << int(c.keyCode);
+        EXPECT_EQ(UInt32(GeneralPrefs.currentSubTool), UInt32(c.tool - 1)) << int(c.keyCode);
+    }
+    EventRecord f10{};
+    f10.what = keyDown;
+    f10.message = (UInt32(kKeyCodeF10) << 8) | kFunctionKeyCharCode;
+    MenuCommandGlobals = MenuCommandGlobalsRecord{-1, -1, -1};
+    EXPECT_FALSE(HandleKeyDown(doc, &f10));
+    EXPECT_EQ(MenuCommandGlobals.kind, -1);
+
+    FunctionKeyTable[FunctionKeySlotIndex(shiftKey, 10)] = {182, 3};
+    QueuePopUpSubmenuChoice(181, 1);
+    QueueKey(kKeyCodeF10, kFunctionKeyCharCode, shiftKey);
+    RunLoop();
+    EXPECT_EQ(UInt32(GeneralPrefs.currentToolGroup), 2u);
+    EXPECT_EQ(UInt32(GeneralPrefs.currentSubTool), 2u);
+    // The tool menu did not open: its queued answer is still there for the next one.
+    QueueKey(kKeyCodeContextualMenu, kFunctionKeyCharCode);
+    RunLoop();
+    EXPECT_EQ(UInt32(GeneralPrefs.currentToolGroup), 1u);
+    EXPECT_EQ(UInt32(GeneralPrefs.currentSubTool), 0u);
+}
+
 TEST_F(ShellTest, UndoFromTheMenuTakesBackTheStep) {
     DocWindowRecord* doc = NewFromMenu();
     ASSERT_NE(doc, nullptr);

@@ -16,6 +16,8 @@
 #include "Tools/StatusArea.h"
 #include "Other/ZEZUdivari.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +100,44 @@ TEST_F(ShellTest, TheWindowMenuMarksTheFrontAndTheChangedDocuments) {
     ASSERT_TRUE(ChooseMenuItem(195, 25));
     RunLoop();
     EXPECT_EQ(FrontDocument(), first);
+}
+
+// Every drawing carries its own menu bar: a choice in the bar of one behind acts on that one, which
+// comes to the front first, and its menus are enabled for it (the front one has no Undo to offer).
+TEST_F(ShellTest, AChoiceInTheBarOfADrawingBehindActsOnThatDrawing) {
+    DocWindowRecord* behind = NewFromMenu();
+    DocWindowRecord* front = NewFromMenu();
+    ASSERT_NE(front, nullptr);
+    AddUndoableLine(behind);
+    ASSERT_EQ(FrontDocument(), front);
+
+    ASSERT_TRUE(ChooseMenuItem(197, 1, behind->window)); // Edit > Undo
+    RunLoop();
+    EXPECT_EQ(FrontDocument(), behind);
+    EXPECT_EQ(behind->lineHead->next, nullptr);
+
+    // File > Close in the bar of the drawing now behind closes it, and only it.
+    ASSERT_TRUE(ChooseMenuItem(198, 5, front->window));
+    RunLoop();
+    EXPECT_EQ(OpenDocumentList, behind);
+    EXPECT_EQ(CountOpenDocuments(), 1);
+    EXPECT_EQ(FrontDocument(), behind);
+}
+
+// Alt and a letter open a menu of the bar: each title has a letter of its own, underlined.
+TEST_F(ShellTest, EveryTitleOfTheBarHasALetterOfItsOwn) {
+    EnsureTestApplication();
+    std::vector<char> letters;
+    for (SInt16 id : {128, 198, 197, 132, 133, 134, 196, 195, 139}) {
+        const std::string shown = MenuTitleShownText(GetMenuHandle(id));
+        const size_t at = shown.find('&');
+        ASSERT_TRUE(at != std::string::npos && at + 1 < shown.size()) << shown;
+        const char letter = char(std::tolower(static_cast<unsigned char>(shown[at + 1])));
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << shown;
+        letters.push_back(letter);
+    }
+    EXPECT_EQ(MenuTitleShownText(GetMenuHandle(198)), "&File");
+    EXPECT_EQ(MenuTitleShownText(GetMenuHandle(196)), "Se&ttings"); // S and e are taken
 }
 
 TEST_F(ShellTest, TheScriptsMenuListsVisibleScriptFilesOfBothFolders) {

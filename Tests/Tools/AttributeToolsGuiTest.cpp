@@ -4,10 +4,15 @@
 #include "MessageCapture.h"
 #include "Model/Selection.h"
 #include "ToolGuiFixture.h"
+#include "Dialogs/ObjectInfoPalette.h"
+#include "Model/Dimensions.h"
+#include "Tools/ToolDialogServices.h"
+#include "View/DimensionGeometry.h"
 #include "Tools/CommandField.h"
 #include "Tools/ToolState.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -316,6 +321,37 @@ TEST_F(AttributeToolsGui, MeasuringTwoLinesWritesTheirIntersection) {
 
 // Escape at every step of every tool ends with no change, nothing selected and the snap mode as the
 // user set it.
+// Element Information shows a dimension clicked on its text or on its lines (the dimension line, an
+// extension line): the object info palette holds its fields each time.
+TEST_F(AttributeToolsGui, ElementInformationTakesADimensionByItsLinesToo) {
+    const Str255 none = {0};
+    BeginUndoStep(doc);
+    DimensionRecord* dimension =
+        CreateDimension(doc, 20, 20, 80, 20, 50, 40, 0, 0, 0, 0, 0, none, none, none, true, 0);
+    EndUndoStep(doc);
+    ASSERT_NE(dimension, nullptr);
+    DimGeometry g;
+    ASSERT_TRUE(DimensionGeometry(dimension, doc->settings, &g));
+    ASSERT_FALSE(g.isArc);
+    ASSERT_TRUE(g.hasExtension[0]);
+    const std::pair<const char*, std::pair<double, double>> clicks[] = {
+        {"text", {dimension->textX + 1, dimension->textY + 1}},
+        {"dimension line",
+         {g.line[0] + 0.1 * (g.line[2] - g.line[0]), g.line[1] + 0.1 * (g.line[3] - g.line[1])}},
+        {"extension line",
+         {(g.extension[0][0] + g.extension[0][2]) / 2, (g.extension[0][1] + g.extension[0][3]) / 2}},
+    };
+    ChooseAttributeTool(9);
+    for (const auto& [what, at] : clicks) {
+        SCOPED_TRACE(what);
+        CloseInfoPalette(doc);
+        ASSERT_EQ(InfoFieldCount(), 0);
+        ClickAt(std::round(at.first * 2) / 2, std::round(at.second * 2) / 2);
+        EXPECT_EQ(ObjectInfoTitle(), "Dimension");
+        EXPECT_GT(InfoFieldCount(), 0);
+    }
+}
+
 TEST_F(AttributeToolsGui, EscapeAtEveryStepLeavesTheDrawingAlone) {
     struct Row {
         int tool;
