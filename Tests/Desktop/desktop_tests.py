@@ -4544,11 +4544,19 @@ def scenario_object_info_palette(tier):
         return [shot.rgb(target[0] - 12 + i, target[1] - 12 + j) for i in range(24) for j in range(24)]
 
     button = button_pixels()
-    px, py, pw, ph = desk.geometry(palette)
-    drag_title_bar(program, palette, tx - 120 - px, ty + 30 - py)
-    program.wait_window("the palette moved by its title bar",
-                        lambda: abs(desk.geometry(palette)[0] - (tx - 120)) < 40
-                        and abs(desk.geometry(palette)[1] - (ty + 30)) < 40)
+    def moved():
+        return abs(desk.geometry(palette)[0] - (tx - 120)) < 40 and abs(desk.geometry(palette)[1] - (ty + 30)) < 40
+
+    # A window manager that misses the press under load leaves the palette where it was: dragged again.
+    for attempt in range(3):
+        px, py, pw, ph = desk.geometry(palette)
+        drag_title_bar(program, palette, tx - 120 - px, ty + 30 - py)
+        try:
+            program.wait_window("the palette moved by its title bar", moved, 5.0 if attempt < 2 else 15.0)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     program.wait_settled(palette, steady=0.5)
     # The tool palette raised above it: a tool where both lie is the tool palette's.
     desk.x("xdotool", "windowraise", str(tool), check_rc=True)
