@@ -658,7 +658,9 @@ TEST_F(DxfWriterOutput, EzdxfDrawsSplinesAndCurvesWhereWeDo) {
             std::istringstream in(line);
             std::string kind, layer, end;
             in >> kind >> layer >> end;
-            if (kind == "POLYLINE") EXPECT_EQ(end, layer);
+            if (kind == "POLYLINE") {
+                EXPECT_EQ(end, layer);
+            }
             theirs.emplace_back();
             for (double v; in >> v;)
                 theirs.back().push_back(v);

@@ -565,7 +565,9 @@ TEST_F(IgesReaderTest, BadInputIsRefusedPieceByPiece) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Read(c.entities), c.want) << c.what << "\n" << LogOf(doc);
-        if (c.want.empty()) EXPECT_NE(LogOf(doc).find("IGES-in: "), std::string::npos) << c.what;
+        if (c.want.empty()) {
+            EXPECT_NE(LogOf(doc).find("IGES-in: "), std::string::npos) << c.what;
+        }
     }
     // P pointers and line counts beyond the P section.
     std::string file = BuildIges({{110, "0.,0.,0.,1.,0.,0."}, {110, "0.,0.,0.,2.,0.,0."}});
