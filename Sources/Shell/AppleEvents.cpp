@@ -43,6 +43,11 @@ std::deque<AppleEvent>& Pending() {
 
 constexpr UInt32 kAutomaticFormat = 1;
 
+// A call of a script that waits for its reply: nobody is there to be shown or asked anything.
+Boolean FromScript(const AppleEvent* event) {
+    return event->bridgeCall != 0;
+}
+
 } // namespace
 
 OSErr AEInstallEventHandler(UInt32 eventClass, UInt32 eventID, AEEventHandler handler, long refCon) {
@@ -163,7 +168,7 @@ void InstallRequiredEventHandlers() {
 OSErr HandleShowPreferences(const AppleEvent* event, AppleEvent*, long) {
     // The dialog is the person's at the screen: a script is answered at once, and the dialog comes up
     // on the loop's next pass as if the desktop had asked for it.
-    if (event->bridgeCall != 0) return AESendToSelf(kCoreEventClass, kAEShowPreferences, {});
+    if (FromScript(event)) return AESendToSelf(kCoreEventClass, kAEShowPreferences, {});
     PreferencesDialog(nullptr);
     return noErr;
 }
@@ -175,11 +180,6 @@ OSErr HandleOpenApp(const AppleEvent*, AppleEvent*, long) {
 namespace {
 
 OSErr gLastPrintDocumentsResult = noErr;
-
-// A call of a script that waits for its reply: nobody is there to be shown or asked anything.
-Boolean FromScript(const AppleEvent* event) {
-    return event->bridgeCall != 0;
-}
 
 // What opening one file came to: its code, the drawing when one opened, and what the person would
 // have been shown (the system encoding).
