@@ -270,18 +270,11 @@ constexpr auto kCallerPatience = std::chrono::seconds(25);
 // sooner, and asking the bus each time would slow a batch down.
 constexpr auto kTakenAtOnce = std::chrono::milliseconds(500);
 
-QDBusMessage NameOwnerQuestion(const QString& busName) {
+// A question to the bus itself about one of its names: GetConnectionUnixUser, NameHasOwner.
+QDBusMessage BusQuestion(const char* member, const QString& busName) {
     QDBusMessage question = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    question << busName;
-    return question;
-}
-
-QDBusMessage UnixUserQuestion(const QString& busName) {
-    QDBusMessage question = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+        QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(member));
     question << busName;
     return question;
 }
@@ -323,7 +316,8 @@ class Bridge : public QDBusVirtualObject {
                        Clock::time_point arrived) {
         if (gBridge == nullptr) return;
         QDBusConnection connection(connectionName);
-        QDBusPendingCall asked = connection.asyncCall(UnixUserQuestion(message.service()), kBusTimeout);
+        QDBusPendingCall asked =
+            connection.asyncCall(BusQuestion("GetConnectionUnixUser", message.service()), kBusTimeout);
         auto* watcher = new QDBusPendingCallWatcher(asked, QCoreApplication::instance());
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
                          [message, connectionName, arrived](QDBusPendingCallWatcher* answered) {
@@ -385,8 +379,8 @@ class Bridge : public QDBusVirtualObject {
         // A caller that gave up and ended (gdbus, dbus-send) has left the bus. Asked without letting
         // anything else run meanwhile.
         QDBusConnection connection(it->second.connection);
-        const QDBusMessage answer =
-            connection.call(NameOwnerQuestion(it->second.message.service()), QDBus::Block, kBusTimeout);
+        const QDBusMessage answer = connection.call(BusQuestion("NameHasOwner", it->second.message.service()),
+                                                    QDBus::Block, kBusTimeout);
         if (answer.type() == QDBusMessage::ReplyMessage && answer.signature() == QLatin1String("b") &&
             !answer.arguments().value(0).toBool()) {
             waiting_.erase(it);
@@ -435,7 +429,8 @@ Boolean StartScriptBridge(ScriptBridgeHandler handler) {
     }
     // Callers are told apart by the unix user the bus names for them: a bus that cannot name ours
     // as the one we run as cannot name callers either, and gets no bridge.
-    if (!IsOwnUser(bus.call(UnixUserQuestion(bus.baseService()), QDBus::Block, kBusTimeout))) {
+    if (!IsOwnUser(
+            bus.call(BusQuestion("GetConnectionUnixUser", bus.baseService()), QDBus::Block, kBusTimeout))) {
         std::fprintf(stderr,
                      "Draftwerk: the session bus %s cannot tell which user calls; no script reaches the "
                      "program over it\n",

@@ -5084,44 +5084,31 @@ def scenario_calls_while_a_person_is_asked(tier):
             check(not os.path.exists(late), f"the save answered -10150 was carried out after {what} closed")
             check(program.documents() == [doc], f"the close answered -10150 was carried out after {what} closed")
 
-        check(bus_send(program, "aevt", "pref", "@a{sv} {}", timeout=10) == "(0, <('null', <''>)>)",
-              "the script's pref was not answered at once")
-        open_dialog(program, "Preferences")
-        answered_at_once("Preferences")
-        desk.key("Escape")
-        program.wait_window("Preferences to close", lambda: not program.dialogs())
-        nothing_done("Preferences")
+        def script_pref():
+            check(bus_send(program, "aevt", "pref", "@a{sv} {}", timeout=10) == "(0, <('null', <''>)>)",
+                  "the script's pref was not answered at once")
 
-        wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
-        desk.key("ctrl+o")
-        panel = program.wait_window("the Open panel", lambda: (program.panels() or [None])[0])
-        wait_for("the Open panel to take the keys", lambda: desk.active() == panel, 5)
-        answered_at_once("the Open panel")
-        desk.key("Escape")
-        program.wait_window("the Open panel to close", lambda: not program.panels())
-        nothing_done("the Open panel")
-
-        wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
-        desk.key("ctrl+q")
-        question = program.wait_window("the save question of Ctrl+Q", lambda: (program.alerts() or [None])[0])
-        wait_for("the question to take the keys", lambda: desk.active() == question, 5)
-        answered_at_once("the quit question")
-        desk.key("Escape")
-        program.wait_window("the question to go", lambda: not program.alerts())
-        nothing_done("the quit question")
+        for what, open_it, shown in (
+                ("Preferences", script_pref,
+                 lambda: [w for w, p in program.dialogs() if p["title"] == "Preferences"]),
+                ("the Open panel", lambda: desk.key("ctrl+o"), program.panels),
+                ("the quit question", lambda: desk.key("ctrl+q"), program.alerts)):
+            wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+            open_it()
+            up = program.wait_window(what, lambda: (shown() or [None])[0])
+            wait_for(f"{what} to take the keys", lambda: desk.active() == up, 5)
+            answered_at_once(what)
+            desk.key("Escape")
+            program.wait_window(f"{what} to close", lambda: not shown())
+            nothing_done(what)
 
         check(bus_send(program, "core", "save", save, timeout=10) == "(0, <0>)", "the save failed with no dialog up")
         check(os.path.exists(late), "the save with no dialog up wrote no file")
         check(bus_send(program, "core", "clos", close, timeout=10).startswith("(0,"), "closing failed")
-        check(bus_send(program, "aevt", "quit", "@a{sv} {}", timeout=10).startswith("(0,"), "the scripted quit failed")
-        try:
-            status = program.process.wait(scaled(15))
-        except subprocess.TimeoutExpired:
-            raise Failure("the program did not end after the scripted quit")
-        check(status == 0, f"the program ended with status {status}")
-        program.kill()
-        program.tier.running.remove(program)
-        check(program.stderr() == "", f"standard error of the run: {program.stderr()!r}")
+        program.wait_window("the drawing to close", lambda: not program.documents())
+        program.wait_window("a window of the program to take the keys",
+                            lambda: desk.active() in [w for w, _ in program.windows()])
+        program.quit()
     finally:
         stop_session_bus(daemon)
 

@@ -386,8 +386,9 @@ bool CallQueued() {
 
 // A script never waits for a person: while a dialog waits for one, a call that arrives, and one that
 // was waiting in the queue when the dialog came up, are answered at once with -10150, and neither is
-// carried out once the dialog has gone.
-TEST_F(ShellTest, ACallWhileADialogWaitsForAPersonIsAnsweredAtOnceAndNeverCarriedOut) {
+// carried out once the dialog has gone. Nor is a call queued behind other work whose caller gave up
+// meanwhile (gdbus ends at its time limit).
+TEST_F(ShellTest, NoCallIsCarriedOutAfterItsAnswerOrAfterItsCallerGaveUp) {
     const std::string folder = MakeTestFolder("script_person");
     PrivateBus bus(folder + "/bus");
     ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/bus/address.txt");
@@ -420,29 +421,10 @@ TEST_F(ShellTest, ACallWhileADialogWaitsForAPersonIsAnsweredAtOnceAndNeverCarrie
             EXPECT_EQ(CountDocumentWindows(), 1);
         }
     }
-    // With no dialog up the same call is carried out.
-    std::string out;
-    ASSERT_EQ(RunOutside(Call("core", "save", calls[0]), &out, folder), 0) << out;
-    EXPECT_EQ(out, "(0, <0>)\n");
-    EXPECT_TRUE(std::filesystem::exists(late));
-}
 
-// A call queued behind other work whose caller gave up meanwhile (gdbus ends at its time limit) is
-// not carried out when its turn comes.
-TEST_F(ShellTest, ACallGivenUpByItsCallerIsNotCarriedOutLate) {
-    const std::string folder = MakeTestFolder("script_given_up");
-    PrivateBus bus(folder + "/bus");
-    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/bus/address.txt");
-    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
-    DocWindowRecord* doc = NewFromMenu();
-    ASSERT_NE(doc, nullptr);
-    AddUndoableLine(doc);
-    const std::string late = folder + "/late.dxf";
-    std::vector<std::string> call = Call("core", "save",
-                                         std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + late +
-                                             "'>, 'fltp': <'DXF'>, 'svCp': <true>}");
-    call[4] = "1"; // gdbus's --timeout, in seconds
-    const pid_t caller = Spawn(call, folder + "/output.txt");
+    std::vector<std::string> impatient = Call("core", "save", calls[0]);
+    impatient[4] = "1"; // gdbus's --timeout, in seconds
+    const pid_t caller = Spawn(impatient, folder + "/output.txt");
     ASSERT_GT(caller, 0);
     ASSERT_TRUE(CallQueued());
     int status = 0;
@@ -452,6 +434,12 @@ TEST_F(ShellTest, ACallGivenUpByItsCallerIsNotCarriedOutLate) {
     ASSERT_TRUE(GetNextEvent(highLevelEventMask, &event));
     EXPECT_EQ(AEProcessAppleEvent(&event), errAETimeout);
     EXPECT_FALSE(std::filesystem::exists(late));
+
+    // With no dialog up and its caller waiting, the same call is carried out.
+    std::string out;
+    ASSERT_EQ(RunOutside(Call("core", "save", calls[0]), &out, folder), 0) << out;
+    EXPECT_EQ(out, "(0, <0>)\n");
+    EXPECT_TRUE(std::filesystem::exists(late));
 }
 
 // What a script names where a file belongs: nothing, an empty list or a number is refused before
