@@ -25,7 +25,7 @@ namespace {
 
 constexpr SInt16 kTitleLayer = 2;
 constexpr SInt32 kProfileTestBytes = 30;
-constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128, kMsgNotImported = 43;
+constexpr SInt16 kMsgTextSTL = 127, kMsgShortSTL = 128, kMsgNoSTL = 131, kMsgNotImported = 43;
 constexpr SInt64 kSTLHeader = 84, kSTLRecord = 50;
 constexpr SInt64 kSTLChunkRecords = 4096;
 // What a triangle's polyline takes: the record, its block of three points and the allocator's headers.
@@ -289,8 +289,22 @@ bool BinarySTLCount(const FSRef* file, UInt64* count) {
     size_t at = 0;
     while (at < got && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n'))
         ++at;
-    const bool text = got >= at + 5 && std::memcmp(head + at, "solid", 5) == 0;
-    ShowErrorAlert(text ? kMsgTextSTL : kMsgShortSTL, name, text ? errOpenNotRecognised : errOpenUnreadable);
+    if (got >= at + 5 && std::memcmp(head + at, "solid", 5) == 0) {
+        ShowErrorAlert(kMsgTextSTL, name, errOpenNotRecognised);
+        return false;
+    }
+    // A count of text characters (or, shorter than the header, nothing but text) is another format's
+    // file, a plot or a list, given the name of an STL file: no STL cut off, whose count has a zero byte.
+    const size_t from = got == ByteCount(kSTLHeader) ? 80 : 0;
+    bool allText = got > 0;
+    for (size_t i = from; i < got && allText; ++i)
+        allText = (head[i] >= 0x20 && head[i] < 0x7F) || head[i] == '\t' || head[i] == '\n' ||
+                  head[i] == '\r' || head[i] == '\f' || head[i] == 0x1B;
+    if (allText) {
+        ShowErrorAlert(kMsgNoSTL, name, errOpenNotRecognised);
+        return false;
+    }
+    ShowErrorAlert(kMsgShortSTL, name, errOpenUnreadable);
     return false;
 }
 

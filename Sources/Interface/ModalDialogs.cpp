@@ -117,6 +117,7 @@ void CloseModalDialog(DialogRef dialog, Point* slot) {
 
 void RunModalDialog(DialogRef dialog, SInt16* itemHit, ModalFilterProcPtr filter) {
     WindowRef dialogWindow = GetDialogWindow(dialog);
+    PersonWait waiting;
     for (;;) {
         SetCursorById(ModalLoopCursorId);
         EventRecord event{};

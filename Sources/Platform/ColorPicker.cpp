@@ -1,5 +1,6 @@
 #include "Platform/ColorPicker.h"
 
+#include "Platform/Events.h"
 #include "Platform/PlatformApp.h"
 #include "Platform/PlatformWindowInternal.h"
 
@@ -29,6 +30,7 @@ Boolean GetColor(Point where, ConstStr255Param prompt, const RGBColor* in, RGBCo
     if (prompt) dialog.setWindowTitle(PlatformStringFromMacRoman(prompt + 1, prompt[0]));
     if (in) dialog.setCurrentColor(QColor::fromRgba64(in->red, in->green, in->blue));
     if (where.h != 0 || where.v != 0) dialog.move(where.h, where.v);
+    PersonWait waiting;
     if (dialog.exec() != QDialog::Accepted) return false;
     QRgba64 c = dialog.currentColor().rgba64();
     if (out) *out = RGBColor{c.red(), c.green(), c.blue()};

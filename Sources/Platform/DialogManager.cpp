@@ -772,6 +772,7 @@ void ModalDialog(ModalFilterProcPtr filter, SInt16* itemHit) {
     DialogRef d = FrontDialog();
     *itemHit = 0;
     if (!d) return;
+    PersonWait waiting;
     for (;;) {
         EventRecord event{};
         // Apple events wait in the queue for the main loop: a modal dialog must not swallow them.

@@ -591,6 +591,28 @@ void PlatformRecordModifiers(UInt16 modifiers) {
     }
 }
 
+namespace {
+int gPersonWaits = 0;
+PersonWaitHandler gPersonWaitBegun = nullptr;
+} // namespace
+
+PersonWait::PersonWait() {
+    ++gPersonWaits;
+    if (gPersonWaitBegun != nullptr) gPersonWaitBegun();
+}
+
+PersonWait::~PersonWait() {
+    --gPersonWaits;
+}
+
+Boolean PersonWaits() {
+    return gPersonWaits > 0;
+}
+
+void SetPersonWaitHandler(PersonWaitHandler begun) {
+    gPersonWaitBegun = begun;
+}
+
 Boolean IsFrontProcess() {
     return gAppActive;
 }

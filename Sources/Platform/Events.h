@@ -265,6 +265,21 @@ OSErr PostEvent(EventKind what, unsigned long message);
 // Whether this program is the front one on the desktop.
 Boolean IsFrontProcess();
 
+// A loop that waits for a person at the screen: a modal dialog or alert, a file, print or colour panel,
+// a pop-up menu. While one runs nothing from outside the program is carried out, since the person may
+// leave it open for any time: each loop that begins calls the handler (the program answers what waits
+// from outside), and PersonWaits tells those who arrive meanwhile. Loops nest.
+class PersonWait {
+  public:
+    PersonWait();
+    ~PersonWait();
+    PersonWait(const PersonWait&) = delete;
+    PersonWait& operator=(const PersonWait&) = delete;
+};
+Boolean PersonWaits();
+using PersonWaitHandler = void (*)();
+void SetPersonWaitHandler(PersonWaitHandler begun);
+
 // 1/60 s since the platform started.
 UInt32 TickCount();
 void Delay(UInt32 ticks, UInt32* finalTicks);

@@ -1,5 +1,6 @@
 // Qt file dialogs (Qt's own, not the desktop's, so the option areas and the preview can be part of
 // them) with the program's options areas, answered by responders or driven by scripts in tests.
+#include "Platform/Events.h"
 #include "Platform/FileChoosers.h"
 
 #include "Platform/PlatformApp.h"
@@ -406,6 +407,7 @@ class NameFieldDialog : public QFileDialog {
 // Runs the dialog; offscreen a test's script answers it, else it counts as cancelled.
 int RunPanel(QFileDialog& dialog, PreviewArea* preview) {
     PlatformGiveDialogOwner(&dialog);
+    PersonWait waiting;
     if (PlatformIsOffscreen()) {
         if (!gScript) return QDialog::Rejected;
         QTimer::singleShot(0, &dialog, [&dialog, preview] {

@@ -108,6 +108,7 @@ enum : OSErr {
     addResFailed = -194,
     mapReadErr = -199,
     afpAccessDenied = -5000,
+    errAETimeout = -1712,
     errAENoUserInteraction = -1713,
     errAEEventNotHandled = -1708,
 };

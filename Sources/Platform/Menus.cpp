@@ -799,7 +799,11 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) 
     QAction* at = popUpItem >= 1 && popUpItem <= actions.size() ? actions[popUpItem - 1] : nullptr;
     gInPopUp = true;
     gPopUpSubmenuChoice = 0;
-    QAction* hit = q->exec(QPoint(left, top), at);
+    QAction* hit = nullptr;
+    {
+        PersonWait waiting;
+        hit = q->exec(QPoint(left, top), at);
+    }
     gInPopUp = false;
     // The release of the button that opened the menu may have gone to the menu: the button is up
     // again, or the next press would be taken for no change.

@@ -5,6 +5,7 @@
 
 #include "Platform/PrintSession.h"
 
+#include "Platform/Events.h"
 #include "Platform/FileManager.h"
 #include "Platform/PlatformApp.h"
 
@@ -383,6 +384,7 @@ OSStatus RunPageSetupDialog(PMPrintSession session, PrintPageSetup* page) {
     QPrinter& printer = *session->printer;
     printer.setPageLayout(LayoutOf(*page));
     QPageSetupDialog dialog(&printer);
+    PersonWait waiting;
     if (dialog.exec() != QDialog::Accepted) return kPMCancel;
     StoreLayout(printer.pageLayout(), page);
     return noErr;
@@ -398,6 +400,7 @@ OSStatus RunPrintDialog(PMPrintSession session, PrintJobSetup* job, PrintPageSet
     // Without an installed printer Qt's dialog offers printing into a PDF file.
     QPrintDialog dialog(&printer);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    PersonWait waiting;
     if (dialog.exec() != QDialog::Accepted) return kPMCancel;
     if (printer.printRange() == QPrinter::PageRange) {
         job->firstPage = printer.fromPage();

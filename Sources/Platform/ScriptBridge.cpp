@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -261,10 +262,19 @@ Bridge* gBridge = nullptr;
 // A bus that does not answer within this long is taken as one that cannot tell who calls.
 constexpr int kBusTimeout = 5000;
 
-QDBusMessage UnixUserQuestion(const QString& busName) {
+using Clock = std::chrono::steady_clock;
+// How long a caller on the bus waits for a reply unless it asks otherwise (the bus libraries' default):
+// a call that waited longer before its turn came has nobody left to tell what it did.
+constexpr auto kCallerPatience = std::chrono::seconds(25);
+// A call taken up sooner than this after it arrived has its caller still there: no caller gives up
+// sooner, and asking the bus each time would slow a batch down.
+constexpr auto kTakenAtOnce = std::chrono::milliseconds(500);
+
+// A question to the bus itself about one of its names: GetConnectionUnixUser, NameHasOwner.
+QDBusMessage BusQuestion(const char* member, const QString& busName) {
     QDBusMessage question = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+        QStringLiteral("org.freedesktop.DBus"), QString::fromLatin1(member));
     question << busName;
     return question;
 }
@@ -292,21 +302,25 @@ class Bridge : public QDBusVirtualObject {
         message.setDelayedReply(true);
         QDBusMessage copy = message;
         QString connectionName = connection.name();
+        // Counted from here: the main thread may be busy for a while before it sees the call.
+        const Clock::time_point arrived = Clock::now();
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [copy, connectionName] { Arrive(copy, connectionName); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [copy, connectionName, arrived] { Arrive(copy, connectionName, arrived); }, Qt::QueuedConnection);
         return true;
     }
 
     // The bus names the unix user of every caller: a call of any other user than the program's is
     // refused before anything of it is read.
-    static void Arrive(const QDBusMessage& message, const QString& connectionName) {
+    static void Arrive(const QDBusMessage& message, const QString& connectionName,
+                       Clock::time_point arrived) {
         if (gBridge == nullptr) return;
         QDBusConnection connection(connectionName);
-        QDBusPendingCall asked = connection.asyncCall(UnixUserQuestion(message.service()), kBusTimeout);
+        QDBusPendingCall asked =
+            connection.asyncCall(BusQuestion("GetConnectionUnixUser", message.service()), kBusTimeout);
         auto* watcher = new QDBusPendingCallWatcher(asked, QCoreApplication::instance());
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
-                         [message, connectionName](QDBusPendingCallWatcher* answered) {
+                         [message, connectionName, arrived](QDBusPendingCallWatcher* answered) {
                              answered->deleteLater();
                              QDBusConnection connection(connectionName);
                              const QDBusMessage answer = answered->reply();
@@ -316,11 +330,11 @@ class Bridge : public QDBusVirtualObject {
                                      QStringLiteral("Draftwerk answers only the user it runs as")));
                                  return;
                              }
-                             Take(message, connectionName);
+                             Take(message, connectionName, arrived);
                          });
     }
 
-    static void Take(const QDBusMessage& message, const QString& connectionName) {
+    static void Take(const QDBusMessage& message, const QString& connectionName, Clock::time_point arrived) {
         QDBusConnection connection(connectionName);
         const QList<QVariant> args = message.arguments();
         if (message.signature() != QLatin1String("ssa{sv}") || args.size() != 3) {
@@ -339,27 +353,54 @@ class Bridge : public QDBusVirtualObject {
         if (parameters.kind != AEDescKind::record) parameters = AEMakeRecord();
         PackGeometry(&parameters);
         const UInt32 call = ++gBridge->lastCall_;
-        gBridge->waiting_.emplace(call, std::make_pair(message, connectionName));
+        gBridge->waiting_.emplace(call, Waiting{message, connectionName, arrived});
         gBridge->handler_(call, TextFourChar(eventClass), TextFourChar(eventID), parameters);
     }
 
     void Reply(UInt32 call, SInt32 error, const AEDesc& result) {
         auto it = waiting_.find(call);
         if (it == waiting_.end()) return;
-        QDBusConnection connection(it->second.second);
-        QDBusMessage reply = it->second.first.createReply(
+        QDBusConnection connection(it->second.connection);
+        QDBusMessage reply = it->second.message.createReply(
             QVariantList{int(error), QVariant::fromValue(QDBusVariant(ToVariant(result)))});
         connection.send(reply);
         waiting_.erase(it);
     }
 
+    bool Awaited(UInt32 call) {
+        auto it = waiting_.find(call);
+        if (it == waiting_.end()) return false;
+        const Clock::duration waited = Clock::now() - it->second.arrived;
+        if (waited < kTakenAtOnce) return true;
+        if (waited > kCallerPatience) {
+            Reply(call, errAETimeout, AEDesc());
+            return false;
+        }
+        // A caller that gave up and ended (gdbus, dbus-send) has left the bus. Asked without letting
+        // anything else run meanwhile.
+        QDBusConnection connection(it->second.connection);
+        const QDBusMessage answer = connection.call(BusQuestion("NameHasOwner", it->second.message.service()),
+                                                    QDBus::Block, kBusTimeout);
+        if (answer.type() == QDBusMessage::ReplyMessage && answer.signature() == QLatin1String("b") &&
+            !answer.arguments().value(0).toBool()) {
+            waiting_.erase(it);
+            return false;
+        }
+        return true;
+    }
+
     QString Name() const { return name_; }
 
   private:
+    struct Waiting {
+        QDBusMessage message;
+        QString connection;
+        Clock::time_point arrived;
+    };
     ScriptBridgeHandler handler_;
     QString name_;
     UInt32 lastCall_ = 0;
-    std::map<UInt32, std::pair<QDBusMessage, QString>> waiting_;
+    std::map<UInt32, Waiting> waiting_;
 };
 
 } // namespace
@@ -388,7 +429,8 @@ Boolean StartScriptBridge(ScriptBridgeHandler handler) {
     }
     // Callers are told apart by the unix user the bus names for them: a bus that cannot name ours
     // as the one we run as cannot name callers either, and gets no bridge.
-    if (!IsOwnUser(bus.call(UnixUserQuestion(bus.baseService()), QDBus::Block, kBusTimeout))) {
+    if (!IsOwnUser(
+            bus.call(BusQuestion("GetConnectionUnixUser", bus.baseService()), QDBus::Block, kBusTimeout))) {
         std::fprintf(stderr,
                      "Draftwerk: the session bus %s cannot tell which user calls; no script reaches the "
                      "program over it\n",
@@ -434,4 +476,8 @@ std::string ScriptBridgeBusName() {
 
 void ScriptBridgeReply(UInt32 call, SInt32 error, const AEDesc& result) {
     if (gBridge != nullptr) gBridge->Reply(call, error, result);
+}
+
+Boolean ScriptBridgeCallAwaited(UInt32 call) {
+    return gBridge != nullptr && gBridge->Awaited(call);
 }

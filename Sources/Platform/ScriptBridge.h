@@ -29,3 +29,8 @@ void StopScriptBridge();
 // The bus name served, empty when the bridge does not run.
 std::string ScriptBridgeBusName();
 void ScriptBridgeReply(UInt32 call, SInt32 error, const AEDesc& result);
+// Asked as the loop takes the call up: whether its caller still waits for the reply. Not a call
+// answered already, nor one whose caller has left the bus (gave up), nor one that waited longer than
+// callers wait unless they ask otherwise (25 s), which is answered errAETimeout here. A call not
+// awaited is not carried out.
+Boolean ScriptBridgeCallAwaited(UInt32 call);

@@ -82,22 +82,58 @@ OSErr AEQueueEvent(const AppleEvent& event) {
     return PostEventRecord(record);
 }
 
+namespace {
+
+// The document events name their files in the direct object: a path or a list of at least one. 0, or
+// why the call names no file to act on.
+OSErr DocumentEventFiles(const AEDesc& parameters, std::vector<std::string>* files) {
+    const AEDesc* direct = AEFindKeyDesc(parameters, keyDirectObject);
+    if (direct == nullptr) return errAEEventNotHandled;
+    const std::vector<AEDesc> items =
+        direct->kind == AEDescKind::list ? direct->items : std::vector<AEDesc>{*direct};
+    if (items.empty()) return errAEEventNotHandled;
+    for (const AEDesc& item : items) {
+        AEDesc file;
+        if (AECoerceDesc(item, typeFSS, &file) == noErr) {
+            files->push_back(AEDescText(file));
+            continue;
+        }
+        // A number or a record where a path belongs is a value of the wrong kind; a text that is no
+        // full path names no file, which its open answers for.
+        const DescType t = item.descriptorType;
+        if (item.kind != AEDescKind::bytes ||
+            (t != typeUnicodeText && t != typeChar && t != typeStyledText && t != typeAlias))
+            return errAECoercionFail;
+        files->push_back(std::string());
+    }
+    return noErr;
+}
+
+// A dialog or panel came up for the person at the screen: the calls that still wait in the queue are
+// answered now, not carried out whenever the person is done.
+void AnswerQueuedCallsForPerson() {
+    for (const AppleEvent& event : Pending())
+        if (event.bridgeCall != 0) ScriptBridgeReply(event.bridgeCall, errScriptPersonAsked, AEDesc());
+}
+
+} // namespace
+
 void QueueBridgeCall(UInt32 call, UInt32 eventClass, UInt32 eventID, const AEDesc& parameters) {
+    // A script never waits for a person: while one is asked something, nothing is done for it.
+    if (PersonWaits()) {
+        ScriptBridgeReply(call, errScriptPersonAsked, AEDesc());
+        return;
+    }
     AppleEvent event;
     event.eventClass = eventClass;
     event.eventID = eventID;
     event.parameters = parameters;
     event.bridgeCall = call;
-    // The document events name their files in the direct object: a path or a list of them.
     if (eventClass == kCoreEventClass && (eventID == kAEOpenDocuments || eventID == kAEPrintDocuments)) {
-        if (const AEDesc* direct = AEFindKeyDesc(parameters, keyDirectObject)) {
-            const std::vector<AEDesc> items =
-                direct->kind == AEDescKind::list ? direct->items : std::vector<AEDesc>{*direct};
-            for (const AEDesc& item : items) {
-                AEDesc file;
-                event.files.push_back(AECoerceDesc(item, typeFSS, &file) == noErr ? AEDescText(file)
-                                                                                  : std::string());
-            }
+        const OSErr err = DocumentEventFiles(parameters, &event.files);
+        if (err != noErr) {
+            ScriptBridgeReply(call, err, AEDesc());
+            return;
         }
     }
     if (AEQueueEvent(event) != noErr) {
@@ -139,6 +175,8 @@ OSErr AEProcessAppleEvent(const EventRecord* record) {
             break;
         }
     }
+    // A call answered meanwhile, or given up by its caller, is not carried out late.
+    if (event.bridgeCall != 0 && !ScriptBridgeCallAwaited(event.bridgeCall)) return errAETimeout;
     AppleEvent reply;
     // Someone outside waits for the answer: nobody is there to answer a question meanwhile.
     const Boolean awaited = ScriptAwaitsReply;
@@ -163,6 +201,7 @@ void InstallRequiredEventHandlers() {
     AEInstallEventHandler(kCoreEventClass, kAEPrintDocuments, HandlePrintDocuments, 0);
     AEInstallEventHandler(kCoreEventClass, kAEQuitApplication, HandleQuitApp, 0);
     AEInstallEventHandler(kCoreEventClass, kAEShowPreferences, HandleShowPreferences, 0);
+    SetPersonWaitHandler(AnswerQueuedCallsForPerson);
 }
 
 OSErr HandleShowPreferences(const AppleEvent* event, AppleEvent*, long) {

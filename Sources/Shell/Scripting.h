@@ -28,6 +28,7 @@ constexpr OSErr errScriptBeyondReach = -10113;   // an HPGL file written without
 constexpr OSErr errScriptNoOwnFile = -10114;     // a close with save of a drawing that has no file of its own
 constexpr OSErr errScriptSymbolOpen = -10115; // a close of a drawing whose symbol is open in a symbol window
 constexpr OSErr errScriptUnsavedChanges = -10130; // a quit while drawings hold changes: they stay open
+constexpr OSErr errScriptPersonAsked = -10150;    // a dialog, panel, alert or pop-up menu waits for a person
 
 // Installs the handlers, the object accessors and the coercions (from the loop's start-up).
 OSErr InstallAppleEventHandlers();

@@ -5040,6 +5040,79 @@ def scenario_scripted_opens_and_quit_tell_what_happened(tier):
         stop_session_bus(daemon)
 
 
+def scenario_calls_while_a_person_is_asked(tier):
+    """A script's calls over the session bus while Preferences (opened by the script's own pref), the
+    Open panel and the quit question wait for the person: a save to a DXF file and a close of the
+    drawing are each answered within 2 s with -10150. Once the person has closed the dialog nothing of
+    them is carried out: no DXF file comes, the drawing stays open. With nothing on the screen the same
+    calls are carried out."""
+    folder = os.path.join(tier.scratch, "dw-bus")
+    os.mkdir(folder, 0o700)
+    daemon, address = private_session_bus(folder)
+    try:
+        program = Program(tier, "dw-script", extra_env={"DBUS_SESSION_BUS_ADDRESS": address})
+        program.wait_window("the application window", program.application_window)
+        wait_for_bus_name(program)
+        desk = program.desk
+        doc = new_document(program)
+        program.wait_settled(doc)
+        draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+        desk.key("Escape")
+        late = os.path.join(folder, "late.dxf")
+        window = ("('obj ', <{'want': <('type', <'cwin'>)>, 'from': <('null', <''>)>, "
+                  "'form': <('enum', <'indx'>)>, 'seld': <1>}>)")
+        save = "{'----': <" + window + ">, 'kfil': <'" + late + "'>, 'fltp': <'DXF'>, 'svCp': <true>}"
+        close = "{'----': <" + window + ">}"
+
+        def answered_at_once(what):
+            # A call made while the person is asked: gdbus would wait up to 10 s for a reply held back.
+            for event_id, parameters in (("save", save), ("clos", close)):
+                start = time.monotonic()
+                done = subprocess.run(
+                    ["gdbus", "call", "--session", "--timeout", "10", "--dest", "org.draftwerk.Draftwerk",
+                     "--object-path", "/org/draftwerk/Draftwerk", "--method", "org.draftwerk.Scripting.Send",
+                     "core", event_id, parameters], env=program.env, capture_output=True, text=True,
+                    timeout=scaled(20))
+                took = time.monotonic() - start
+                reply = done.stdout.strip()
+                check(reply == "(-10150, <('null', <''>)>)",
+                      f"{event_id} while {what} waits answered {reply or done.stderr.strip()!r}, not -10150")
+                check(took <= allowed(2.0), f"{event_id} while {what} waits was answered after {took:.1f} s")
+
+        def nothing_done(what):
+            program.wait_idle(1.0)
+            check(not os.path.exists(late), f"the save answered -10150 was carried out after {what} closed")
+            check(program.documents() == [doc], f"the close answered -10150 was carried out after {what} closed")
+
+        def script_pref():
+            check(bus_send(program, "aevt", "pref", "@a{sv} {}", timeout=10) == "(0, <('null', <''>)>)",
+                  "the script's pref was not answered at once")
+
+        for what, open_it, shown in (
+                ("Preferences", script_pref,
+                 lambda: [w for w, p in program.dialogs() if p["title"] == "Preferences"]),
+                ("the Open panel", lambda: desk.key("ctrl+o"), program.panels),
+                ("the quit question", lambda: desk.key("ctrl+q"), program.alerts)):
+            wait_for("the drawing to take the keys", lambda: desk.active() == doc, 5)
+            open_it()
+            up = program.wait_window(what, lambda: (shown() or [None])[0])
+            wait_for(f"{what} to take the keys", lambda: desk.active() == up, 5)
+            answered_at_once(what)
+            desk.key("Escape")
+            program.wait_window(f"{what} to close", lambda: not shown())
+            nothing_done(what)
+
+        check(bus_send(program, "core", "save", save, timeout=10) == "(0, <0>)", "the save failed with no dialog up")
+        check(os.path.exists(late), "the save with no dialog up wrote no file")
+        check(bus_send(program, "core", "clos", close, timeout=10).startswith("(0,"), "closing failed")
+        program.wait_window("the drawing to close", lambda: not program.documents())
+        program.wait_window("a window of the program to take the keys",
+                            lambda: desk.active() in [w for w, _ in program.windows()])
+        program.quit()
+    finally:
+        stop_session_bus(daemon)
+
+
 def utf8_title(desk, window):
     """The window's title as the window manager shows it (_NET_WM_NAME), decoded from xprop's escapes."""
     out = desk.x("xprop", "-id", hex(window), "_NET_WM_NAME")
@@ -5608,6 +5681,8 @@ SCENARIOS = [
      scenario_batch_of_opens_over_session_bus, False),
     ("SQ scripted opens read in part and a scripted quit with imported drawings answer at once and ask nobody",
      scenario_scripted_opens_and_quit_tell_what_happened, False),
+    ("DW a script's calls while Preferences, the Open panel and the quit question wait for the person: answered "
+     "at once with -10150 and never carried out", scenario_calls_while_a_person_is_asked, False),
     ("UN unreadable coordinates refused, a label with m\u00b2 and an emoji pasted whole, a file name with an emoji "
      "in the title with the changed mark before it and in Quit's question", scenario_signs_and_names_as_typed, False),
     ("FK the drawing in front takes the keys and the palettes, however it came there",

@@ -512,13 +512,17 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
         std::vector<Points> polylines;
         int message; // STR# 200 item shown, 0 for none
     };
-    // A file refused as no binary STL (127, 128) leaves no drawing; one that holds nothing to draw says so.
+    // A file refused as no binary STL (127, 128, 131) leaves no drawing; one that holds nothing to draw says
+    // so.
     const std::vector<Case> cases = {
         {"two triangles", full, {{{1.5, 2.5}, {3, 4}, {6, 7}}, {{0, 0}, {1, 0}, {0, 1}}}, 0},
         {"one byte short", full.substr(0, 183), {}, 128},
         {"a count that would wrap 32 bits", Stl(two, 0xFFFFFFFFll), {}, 128},
         {"a count of 2^32 / 50 + 1", Stl(two, 85899346ll), {}, 128},
-        {"shorter than the header", full.substr(0, 60), {}, 128},
+        {"shorter than the header", std::string("h\0h", 3) + full.substr(3, 57), {}, 128},
+        // Text is no binary STL, however long: a count of text characters would be far beyond its size.
+        {"text shorter than the header", full.substr(0, 60), {}, 131},
+        {"a plot", "IN;SP1;PU0,0;PD4000,0,4000,4000;PU;SP0;\n" + std::string(80, ' '), {}, 131},
         {"a text STL",
          "solid cube\n  facet normal 0 0 1\n    outer loop\n      vertex 0 0 0\n" + std::string(80, ' '),
          {},
@@ -542,7 +546,7 @@ TEST_F(PointListTest, BinaryStlTrianglesBecomeOpenPolylines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearRecordedAlerts();
-        const bool refused = c.message == 127 || c.message == 128;
+        const bool refused = c.message == 127 || c.message == 128 || c.message == 131;
         // By its extension, whatever it holds.
         ASSERT_EQ(Open("part.stl", c.bytes, kOpenAutomatic), !refused);
         EXPECT_EQ(Messages(), c.message != 0 ? std::vector<int>{c.message} : std::vector<int>{});

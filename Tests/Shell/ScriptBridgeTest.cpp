@@ -2,7 +2,9 @@
 // a script makes them, and the sample script of the README.
 #include "ShellTestSupport.h"
 
+#include "Dialogs/OptionDialogs.h"
 #include "Files/NativeDocument.h"
+#include "Interface/ModalDialogs.h"
 #include "Platform/DialogManager.h"
 #include "Platform/FileManager.h"
 #include "Interface/MenuItemsById.h"
@@ -352,6 +354,131 @@ TEST_F(ShellTest, ScriptedRepliesSayWhatWasLeftOutAndWhatStillHoldsChanges) {
     EXPECT_EQ(out, "(-10130, <[<'Cut.dxf'>]>)\n");
     EXPECT_FALSE(QuitFlag);
     EXPECT_EQ(CountDocumentWindows(), 1);
+}
+
+namespace {
+
+pid_t gCaller = -1;
+int gCallerStatus = -1;
+
+// The filter of a dialog that the person closes once the caller outside has its reply.
+Boolean UntilTheCallerEnds(DialogRef, EventRecord*, SInt16* itemHit) {
+    if (waitpid(gCaller, &gCallerStatus, WNOHANG) != gCaller) {
+        usleep(2000);
+        return false;
+    }
+    *itemHit = 1;
+    return true;
+}
+
+// Lets the bus work until the call waits in the program's queue; false when it never came.
+bool CallQueued() {
+    const auto deadline = std::time(nullptr) + kWaitSeconds;
+    EventRecord event;
+    while (!EventAvail(highLevelEventMask, &event)) {
+        if (std::time(nullptr) > deadline) return false;
+        usleep(2000);
+    }
+    return true;
+}
+
+} // namespace
+
+// A script never waits for a person: while a dialog waits for one, a call that arrives, and one that
+// was waiting in the queue when the dialog came up, are answered at once with -10150, and neither is
+// carried out once the dialog has gone. Nor is a call queued behind other work whose caller gave up
+// meanwhile (gdbus ends at its time limit).
+TEST_F(ShellTest, NoCallIsCarriedOutAfterItsAnswerOrAfterItsCallerGaveUp) {
+    const std::string folder = MakeTestFolder("script_person");
+    PrivateBus bus(folder + "/bus");
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/bus/address.txt");
+    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    AddUndoableLine(doc);
+    const std::string late = folder + "/late.dxf";
+    const std::string calls[] = {std::string("{'----': <") + kFirstWindow + ">, 'kfil': <'" + late +
+                                     "'>, 'fltp': <'DXF'>, 'svCp': <true>}",
+                                 std::string("{'----': <") + kFirstWindow + ">}"};
+    for (const bool queuedFirst : {false, true}) {
+        for (const std::string& parameters : calls) {
+            const std::string id = parameters.find("kfil") != std::string::npos ? "save" : "clos";
+            SCOPED_TRACE(id + (queuedFirst ? ", queued before the dialog" : ", during the dialog"));
+            gCaller = Spawn(Call("core", id, parameters), folder + "/output.txt");
+            ASSERT_GT(gCaller, 0);
+            if (queuedFirst) ASSERT_TRUE(CallQueued());
+            DialogRef dialog = OpenModalDialog(kPreferencesDialog, Point{0, 0});
+            ASSERT_NE(dialog, nullptr);
+            SInt16 item = 0;
+            RunModalDialog(dialog, &item, UntilTheCallerEnds);
+            CloseModalDialog(dialog, nullptr);
+            ASSERT_TRUE(WIFEXITED(gCallerStatus) && WEXITSTATUS(gCallerStatus) == 0)
+                << ReadText(folder + "/output.txt");
+            EXPECT_EQ(ReadText(folder + "/output.txt"), "(-10150, <('null', <''>)>)\n");
+            // The person closed the dialog: the loop goes on, and does nothing of the call.
+            RunLoop();
+            EXPECT_FALSE(std::filesystem::exists(late));
+            EXPECT_EQ(CountDocumentWindows(), 1);
+        }
+    }
+
+    std::vector<std::string> impatient = Call("core", "save", calls[0]);
+    impatient[4] = "1"; // gdbus's --timeout, in seconds
+    const pid_t caller = Spawn(impatient, folder + "/output.txt");
+    ASSERT_GT(caller, 0);
+    ASSERT_TRUE(CallQueued());
+    int status = 0;
+    ASSERT_EQ(waitpid(caller, &status, 0), caller);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(folder + "/output.txt");
+    EventRecord event;
+    ASSERT_TRUE(GetNextEvent(highLevelEventMask, &event));
+    EXPECT_EQ(AEProcessAppleEvent(&event), errAETimeout);
+    EXPECT_FALSE(std::filesystem::exists(late));
+
+    // With no dialog up and its caller waiting, the same call is carried out.
+    std::string out;
+    ASSERT_EQ(RunOutside(Call("core", "save", calls[0]), &out, folder), 0) << out;
+    EXPECT_EQ(out, "(0, <0>)\n");
+    EXPECT_TRUE(std::filesystem::exists(late));
+}
+
+// What a script names where a file belongs: nothing, an empty list or a number is refused before
+// anything is opened; a plot named as an STL file is not one, as an STL file named as DXF is not DXF.
+TEST_F(ShellTest, DocumentEventsAnswerForTheFilesTheyName) {
+    const std::string folder = MakeTestFolder("script_files");
+    PrivateBus bus(folder + "/bus");
+    ASSERT_TRUE(bus.Ready()) << ReadText(folder + "/bus/address.txt");
+    ASSERT_TRUE(StartScriptBridge(QueueBridgeCall));
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+        return folder + "/" + name;
+    };
+    std::string stl(80, 'h');
+    stl += std::string("\x01\0\0\0", 4) + std::string(50, '\0');
+    const std::string plot = "IN;SP1;PU0,0;PD4000,0,4000,4000,0,4000,0,0;PU;SP0;\n" + std::string(100, ' ');
+    const struct {
+        const char* id;
+        std::string direct; // the direct parameter's value, empty for none
+        const char* reply;
+    } cases[] = {
+        {"odoc", "", "(-1708, <('null', <''>)>)\n"},
+        {"odoc", "@as []", "(-1708, <('null', <''>)>)\n"},
+        {"pdoc", "@av []", "(-1708, <('null', <''>)>)\n"},
+        {"odoc", "<5>", "(-1700, <('null', <''>)>)\n"},
+        {"odoc", "[<'" + folder + "/x.dxf'>, <5>]", "(-1700, <('null', <''>)>)\n"},
+        {"pdoc", "<5>", "(-1700, <('null', <''>)>)\n"},
+        {"odoc", "<'" + write("Plot.stl", plot) + "'>", "(-10121, <('null', <''>)>)\n"},
+        {"odoc", "<'" + write("Part.dxf", stl) + "'>", "(-10121, <('null', <''>)>)\n"},
+        {"odoc", "<'relative/Part.dxf'>", "(-37, <('null', <''>)>)\n"},
+    };
+    std::string out;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " " + c.direct);
+        const std::string parameters = c.direct.empty() ? "@a{sv} {}" : "{'----': <" + c.direct + ">}";
+        ASSERT_EQ(RunOutside(Call("aevt", c.id, parameters), &out, folder), 0) << out;
+        EXPECT_EQ(out, c.reply);
+        EXPECT_EQ(OpenDocumentList, nullptr);
+    }
 }
 
 // The call as a user other than the program's makes it.
