@@ -360,6 +360,7 @@ TEST_F(NativeDocumentTest, KilledBetweenTheStepsTheNextOpenFindsAMatchingPairAnd
         SCOPED_TRACE(testing::Message() << int(k.step) << " " << k.betweenForks << " " << k.refuseAtomic);
         WriteFileBytes(path, before.data);
         WriteFileBytes(SidecarPath(path.c_str()), before.sidecar);
+        TakeFileAsItIs(doc);
         stopAt = k.step;
         SetSaveStepHook([](SaveStep step) { return Boolean(step == stopAt); });
         FSFaultInjection faults;

@@ -218,17 +218,21 @@ TEST_F(DispatchTest, WhatIsNotADrawingFileIsRefusedAtOnceWithItsCause) {
     EXPECT_FALSE(watchdog.timedOut());
     EXPECT_EQ(CountOpenDocuments(), documents);
 
-    // Saving under the name of a link loop says what is wrong with the name.
+    // Save As under the name of a link loop replaces the link, which is not followed.
     SetFilePanelResponders(nullptr, [&](SavePanelRequest&, std::string* path) {
         *path = folder + "/Loop.cadx";
         return true;
     });
     DocWindowRecord* doc = NewDoc();
-    Boolean saved = true;
+    Boolean saved = false;
     ClearRecordedAlerts();
     SaveDocumentAs(doc, false, false, false, false, &saved, false);
-    EXPECT_FALSE(saved);
-    EXPECT_NE(LastAlertText().find(OSErrorShown(linkLoopErr)), std::string::npos) << LastAlertText();
+    EXPECT_TRUE(saved);
+    struct stat st {};
+    ASSERT_EQ(lstat((folder + "/Loop.cadx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    ASSERT_EQ(lstat((folder + "/Loop2.cadx").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(DispatchTest, ASidecarThatCannotBeReadLeavesOnlyTheResourcesOut) {

@@ -192,7 +192,7 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
                  EXPECT_EQ(ModeOf(SidecarPath(path.c_str())), 0600u);
              }
          }},
-        {"a link as the target stays a link to the file written",
+        {"a link as the target stays a link to the file written; a native Save As replaces the link",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
              std::string real = folder + "/real";
              ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
@@ -202,6 +202,12 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              ASSERT_EQ(symlink(("real/" + std::string(w.leaf)).c_str(), link.c_str()), 0);
              std::vector<UInt8> before = ReadFileBytes(target);
              t.SaveAs(t.Drawing(25), w, link);
+             if (w.format == kSaveNative) {
+                 EXPECT_FALSE(IsLink(link));
+                 EXPECT_TRUE(t.Whole(w, link));
+                 EXPECT_EQ(ReadFileBytes(target), before);
+                 return;
+             }
              EXPECT_TRUE(IsLink(link));
              EXPECT_NE(ReadFileBytes(target), before);
              EXPECT_TRUE(t.Whole(w, target));
@@ -244,7 +250,8 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              ASSERT_EQ(symlink(victim.c_str(), own.c_str()), 0);
              t.SaveAs(t.Drawing(10), w, own);
              EXPECT_TRUE(ErrorTexts().empty());
-             EXPECT_TRUE(t.Whole(w, victim));
+             // A native Save As replaces even the user's own link.
+             EXPECT_TRUE(t.Whole(w, w.format == kSaveNative ? own : victim));
          }},
         {"leftovers of killed writers go, look-alikes stay",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
@@ -703,7 +710,10 @@ TEST_F(SharedFolderTest, ANativeSaveStaysInTheFolderItHeldOrWritesNothing) {
                 entries = {"._" + leaf, "._" + leaf + ".BAK", leaf, leaf + ".BAK"};
             if (!inPlace && m.away == SaveStep::holdingFolder) entries.clear();
             EXPECT_EQ(FolderEntries(gSwap.moved), entries);
-            const std::vector<std::string> texts = ErrorTexts();
+            std::vector<std::string> texts = ErrorTexts();
+            // The drawing's own file, its folder gone: the question whether to save it elsewhere.
+            for (const AlertRecord& alert : RecordedAlerts())
+                if (alert.alertId == 1310) texts.push_back(alert.paramsUTF8[0]);
             if (m.away == SaveStep::holdingFolder) {
                 EXPECT_FALSE(texts.empty()) << "a save that could not hold its folder said nothing";
                 if (inPlace) {
