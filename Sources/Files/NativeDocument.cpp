@@ -584,9 +584,11 @@ void FinishOnDisk(DiskSide& d, WriteBehind& work, std::vector<ResourceEntry>& re
         }
         // Put in its place in the moment between that look and the exchange: exchanged back, so that
         // what was put there stays as it was and the new drawing goes.
-        if (err == noErr && d.ownFile &&
-            FSMatchHeldFile(&d.held, FSRefLeafName(&d.written), d.expected) != FSFileMatch::same) {
-            d.found = FSFileMatch::replaced;
+        const FSFileMatch out = err == noErr && d.ownFile
+                                    ? FSMatchHeldFile(&d.held, FSRefLeafName(&d.written), d.expected)
+                                    : FSFileMatch::same;
+        if (out != FSFileMatch::same) {
+            d.found = out;
             err = FSExchangeObjects(&d.written, &d.target);
             // Exchanged back, the temporary file holds the new drawing again, which goes below; where
             // that failed, both are left where they are.
