@@ -443,8 +443,8 @@ struct DiskSide {
 
     // The drawing's own file, known by its stamp: it must stand at the target as `expected` until the
     // exchange, and what the new pair takes over (owner, group, mode, access list, attributes) is read
-    // from it alone, in the plan. Else what stands there is replaced, a link too (overLink), unfollowed.
-    bool ownFile = false, overLink = false;
+    // from it alone, in the plan.
+    bool ownFile = false;
     FSFileStamp expected{};
     FSAccess ownAccess;
     // Set when the own file was found not as expected (nothing was written there then).
@@ -602,10 +602,9 @@ void FinishOnDisk(DiskSide& d, WriteBehind& work, std::vector<ResourceEntry>& re
             d.exchanged = true;
             if (damagedSidecar) KeepDamagedSidecar(&d.written, &d.target);
             FSSyncFolder(&d.folder);
-            // The temporary file now holds the old contents: a link replaced is no version of the drawing.
-            const bool keepBackup = d.keepBackup && !d.overLink;
-            if (keepBackup && MakeBackupFile(&d.written, Leaf(d.target.path)) != noErr) d.backupLost = true;
-            if (!keepBackup || d.backupLost) FSDeleteObjectFreeingLater(&d.written);
+            // The temporary file now holds the old contents.
+            if (d.keepBackup && MakeBackupFile(&d.written, Leaf(d.target.path)) != noErr) d.backupLost = true;
+            if (!d.keepBackup || d.backupLost) FSDeleteObjectFreeingLater(&d.written);
             if (StopAt(SaveStep::backupMade)) d.stopped = true;
         }
     }
@@ -642,8 +641,8 @@ enum class Plan { go, refused, notAsKept };
 Plan PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSide* d, bool overwriteChanged) {
     // The drawing's own file is reached as the open or the last save reached it, through a link too,
     // and then must be that very file (FSMatchHeldFile): nothing put in its place is written, followed
-    // or taken from. Any other name (a Save As) is replaced as it stands, a link there too, which is
-    // not followed. Another user's link in a shared folder is refused on the way. The folder is walked
+    // or taken from. At any other name (a Save As) a symbolic link stays a link: the file it names is
+    // the one written, unless another user put the link in a shared folder. The folder is walked
     // once and held: nothing swapped on its path later can send the save elsewhere. In a shared folder
     // another user's file is not taken over, and their file or link at the sidecar's name is replaced
     // only where this user may. Whatever keeps the folder from being held (a link refused, a folder
@@ -652,7 +651,7 @@ Plan PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     DrawingRecord* drawing = doc->drawing;
     d->ownFile = SavesOverStampedFile(drawing);
     if (StopAt(SaveStep::holdingFolder)) return Plan::refused;
-    OSErr heldErr = FSHoldFileFolder(&drawing->file, &d->held, d->ownFile || !replace);
+    OSErr heldErr = FSHoldFileFolder(&drawing->file, &d->held);
     if (StopAt(SaveStep::folderHeld)) return Plan::refused;
     if (heldErr == noErr) heldErr = FSHeldChildRef(&d->held, d->held.leaf, &d->target);
     // Its folder gone or moved is the file moved.
@@ -678,14 +677,13 @@ Plan PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     }
     const FSEntryKind there = FSHeldEntryKind(&d->held, d->held.leaf);
     bool exists = there != FSEntryKind::none;
-    d->overLink = there == FSEntryKind::link && !d->ownFile && replace;
     // A folder, pipe or device of that name is no drawing to put aside or write over.
-    if (there == FSEntryKind::other || (there == FSEntryKind::link && !d->overLink)) {
+    if (there == FSEntryKind::other || there == FSEntryKind::link) {
         ShowOSErrorAlert(notAFileErr);
         RequestRedraw(doc);
         return Plan::refused;
     }
-    if (exists && !replace && !d->overLink) {
+    if (exists && !replace) {
         FSIORefNum probe = 0;
         OSErr err = FSOpenFork(&d->target, fsWrPerm | fsNoFollow, &probe);
         if (err == noErr) {

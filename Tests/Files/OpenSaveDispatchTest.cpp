@@ -218,21 +218,17 @@ TEST_F(DispatchTest, WhatIsNotADrawingFileIsRefusedAtOnceWithItsCause) {
     EXPECT_FALSE(watchdog.timedOut());
     EXPECT_EQ(CountOpenDocuments(), documents);
 
-    // Save As under the name of a link loop replaces the link, which is not followed.
+    // Saving under the name of a link loop says what is wrong with the name.
     SetFilePanelResponders(nullptr, [&](SavePanelRequest&, std::string* path) {
         *path = folder + "/Loop.cadx";
         return true;
     });
     DocWindowRecord* doc = NewDoc();
-    Boolean saved = false;
+    Boolean saved = true;
     ClearRecordedAlerts();
     SaveDocumentAs(doc, false, false, false, false, &saved, false);
-    EXPECT_TRUE(saved);
-    struct stat st {};
-    ASSERT_EQ(lstat((folder + "/Loop.cadx").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    ASSERT_EQ(lstat((folder + "/Loop2.cadx").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(saved);
+    EXPECT_NE(LastAlertText().find(OSErrorShown(linkLoopErr)), std::string::npos) << LastAlertText();
 }
 
 TEST_F(DispatchTest, ASidecarThatCannotBeReadLeavesOnlyTheResourcesOut) {

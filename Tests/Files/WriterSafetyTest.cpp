@@ -192,7 +192,7 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
                  EXPECT_EQ(ModeOf(SidecarPath(path.c_str())), 0600u);
              }
          }},
-        {"a link as the target stays a link to the file written; a native Save As replaces the link",
+        {"a link as the target stays a link to the file written",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
              std::string real = folder + "/real";
              ASSERT_EQ(mkdir(real.c_str(), 0755), 0);
@@ -202,12 +202,6 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              ASSERT_EQ(symlink(("real/" + std::string(w.leaf)).c_str(), link.c_str()), 0);
              std::vector<UInt8> before = ReadFileBytes(target);
              t.SaveAs(t.Drawing(25), w, link);
-             if (w.format == kSaveNative) {
-                 EXPECT_FALSE(IsLink(link));
-                 EXPECT_TRUE(t.Whole(w, link));
-                 EXPECT_EQ(ReadFileBytes(target), before);
-                 return;
-             }
              EXPECT_TRUE(IsLink(link));
              EXPECT_NE(ReadFileBytes(target), before);
              EXPECT_TRUE(t.Whole(w, target));
@@ -250,8 +244,7 @@ TEST_F(WriterSafetyTable, EveryWriterUnderEveryFault) {
              ASSERT_EQ(symlink(victim.c_str(), own.c_str()), 0);
              t.SaveAs(t.Drawing(10), w, own);
              EXPECT_TRUE(ErrorTexts().empty());
-             // A native Save As replaces even the user's own link.
-             EXPECT_TRUE(t.Whole(w, w.format == kSaveNative ? own : victim));
+             EXPECT_TRUE(t.Whole(w, victim));
          }},
         {"leftovers of killed writers go, look-alikes stay",
          [](WriterSafetyTest& t, const Writer& w, const std::string& folder) {
