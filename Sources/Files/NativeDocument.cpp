@@ -17,6 +17,7 @@
 #include "Platform/Menus.h"
 #include "Interface/ModalDialogs.h"
 #include "Files/NativeFile.h"
+#include "Files/OpenSaveDispatch.h"
 #include "Files/PdfOutput.h"
 #include "Model/NewDocument.h"
 #include "Other/NumberFormat.h"
@@ -60,6 +61,12 @@ constexpr SInt16 kVersResId = 2;
 constexpr size_t kTableHeadBytes = 264;
 constexpr size_t kTableRowBytes = 260;
 constexpr SInt16 kAutoSaveText = 47, kSaveText = 48, kOpenText = 49;
+// The drawing's own file is not as the drawing left it: replaced or moved (item 1 Save As…, item 2
+// Cancel), or written by another program (the same, and item 3 replaces it all the same).
+constexpr SInt16 kFileReplacedAlert = 1310, kFileChangedAlert = 1311;
+constexpr SInt16 kSaveElsewhereItem = 1, kReplaceAnywayItem = 3;
+// The status line's word when an auto-save left such a file alone (list 128).
+constexpr SInt16 kNotAutoSavedOverChangedFile = 253;
 
 SaveStepHook gSaveStepHook = nullptr;
 
@@ -159,6 +166,7 @@ void RenameToCadx(DocWindowRecord* doc) {
         FSHeldChildRef(&held, held.leaf, &from) != noErr || FSHeldChildRef(&held, wanted, &to) != noErr)
         return;
     if (FSRenameNoReplace(&from, &to) != noErr) return;
+    if (std::strcmp(d->stampedFile.path, d->file.path) == 0) d->stampedFile = target;
     d->file = target;
     AdoptFileName(doc, &target);
 }
@@ -433,6 +441,18 @@ struct DiskSide {
 
     bool backupLost = false; // a backup was wanted and none could be kept
 
+    // The drawing's own file, known by its stamp: it must stand at the target as `expected` until the
+    // exchange, and what the new pair takes over (owner, group, mode, access list, attributes) is read
+    // from it alone, in the plan.
+    bool ownFile = false;
+    FSFileStamp expected{};
+    FSAccess ownAccess;
+    // Set when the own file was found not as expected (nothing was written there then).
+    FSFileMatch found = FSFileMatch::same;
+    // The new data fork as it was left on disk: the drawing's file once the save holds.
+    FSFileStamp made{};
+    bool madeKnown = false;
+
     void Note(OSErr e) {
         if (e != noErr && err == noErr) err = e;
     }
@@ -449,8 +469,12 @@ OSErr CreateTemporaryPair(DiskSide& d) {
     AppleDoubleContents contents;
     FSAccess access, sidecarAccess;
     OSErr err = d.sidecar ? NewDrawingSidecar(d.stationery, d.savedAs, &contents) : OSErr(noErr);
-    if (err == noErr) err = FSGetAccess(&d.target, &access);
-    if (err == noErr && d.sidecar) err = FSGetSidecarAccess(&d.target, &sidecarAccess);
+    if (err == noErr && d.ownFile)
+        access = d.ownAccess;
+    else if (err == noErr)
+        err = FSGetAccess(&d.target, &access);
+    if (err == noErr && d.sidecar)
+        err = FSGetSidecarAccess(&d.target, &sidecarAccess, d.ownFile ? &d.ownAccess : nullptr);
     if (err != noErr) return err;
     bool othersInTheWay = false;
     for (int tries = 0; tries < 100; ++tries) {
@@ -514,6 +538,8 @@ void EndDataOnDisk(DiskSide& d) {
     if (d.fork == 0) return;
     // Shared as the drawing is only once whole.
     if (!d.givenUp) d.Note(d.err == noErr ? FSFinishFork(d.fork) : FSFlushFork(d.fork));
+    // Nothing writes the data fork after this: what it is now is what the drawing's file will be.
+    d.madeKnown = d.err == noErr && FSGetForkStamp(d.fork, &d.made) == noErr;
     d.Note(FSCloseFork(d.fork));
     d.fork = 0;
     if (!d.givenUp && StopAt(SaveStep::dataWritten)) d.stopped = true;
@@ -543,11 +569,31 @@ void FinishOnDisk(DiskSide& d, WriteBehind& work, std::vector<ResourceEntry>& re
         return;
     }
     bool saved = d.err == noErr && !d.givenUp;
+    // The drawing's own file once more, right before the exchange: a file put in its place since the
+    // plan, or written into by another program, is left as it is.
+    if (saved && d.ownFile) d.found = FSMatchHeldFile(&d.held, d.held.leaf, d.expected);
+    if (d.found != FSFileMatch::same) {
+        d.Note(fileReplacedErr);
+        saved = false;
+    }
     if (saved && d.safe) {
         OSErr err = FSExchangeObjects(&d.written, &d.target, &d.holdsOld);
         if (StopAt(SaveStep::exchanged)) {
             d.stopped = true;
             return;
+        }
+        // Put in its place in the moment between that look and the exchange: exchanged back, so that
+        // what was put there stays as it was and the new drawing goes.
+        const FSFileMatch out = err == noErr && d.ownFile
+                                    ? FSMatchHeldFile(&d.held, FSRefLeafName(&d.written), d.expected)
+                                    : FSFileMatch::same;
+        if (out != FSFileMatch::same) {
+            d.found = out;
+            err = FSExchangeObjects(&d.written, &d.target);
+            // Exchanged back, the temporary file holds the new drawing again, which goes below; where
+            // that failed, both are left where they are.
+            if (err == noErr) d.holdsOld = false;
+            err = fileReplacedErr;
         }
         if (err != noErr) {
             d.Note(err);
@@ -579,43 +625,73 @@ void UnlockOnDisk(DiskSide& d) {
     d.folderLock = -1;
 }
 
-// Where a save goes, found before anything is written: false (and the user told) when it cannot.
-bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSide* d) {
-    // A symbolic link stays a link: the file it names is the one written, unless another user put
-    // the link in a shared folder. The folder is walked once and held: nothing swapped on its path
-    // later can send the save elsewhere. In a shared folder another user's file is not taken over,
-    // and their file or link at the sidecar's name is replaced only where this user may.
-    // Whatever keeps the folder from being held (a link refused, a folder missing or swapped for a
-    // link while it was walked, no way to reach it) refuses the save before anything is written: a
-    // save by the path could land wherever the path leads by then.
-    if (StopAt(SaveStep::holdingFolder)) return false;
-    OSErr heldErr = FSHoldFileFolder(&doc->drawing->file, &d->held);
-    if (StopAt(SaveStep::folderHeld)) return false;
+// Whether the document's file is the one it was opened from or last saved to, by its path then (or
+// another path to the same file).
+bool SavesOverStampedFile(const DrawingRecord* d) {
+    if (d->stampedFile.path[0] == 0 || d->file.path[0] == 0) return false;
+    return std::strcmp(d->file.path, d->stampedFile.path) == 0 ||
+           FSSameFile(d->file.path, d->stampedFile.path);
+}
+
+enum class Plan { go, refused, notAsKept };
+
+// Where a save goes, found before anything is written: refused (and the user told) when it cannot;
+// notAsKept (nobody told yet) when the drawing's own file was replaced, moved or, unless
+// overwriteChanged, written by another program since the drawing was opened or last saved.
+Plan PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSide* d, bool overwriteChanged) {
+    // The drawing's own file is reached as the open or the last save reached it, through a link too,
+    // and then must be that very file (FSMatchHeldFile): nothing put in its place is written, followed
+    // or taken from. At any other name (a Save As) a symbolic link stays a link: the file it names is
+    // the one written, unless another user put the link in a shared folder. The folder is walked
+    // once and held: nothing swapped on its path later can send the save elsewhere. In a shared folder
+    // another user's file is not taken over, and their file or link at the sidecar's name is replaced
+    // only where this user may. Whatever keeps the folder from being held (a link refused, a folder
+    // missing or swapped for a link while it was walked, no way to reach it) refuses the save before
+    // anything is written: a save by the path could land wherever the path leads by then.
+    DrawingRecord* drawing = doc->drawing;
+    d->ownFile = SavesOverStampedFile(drawing);
+    if (StopAt(SaveStep::holdingFolder)) return Plan::refused;
+    OSErr heldErr = FSHoldFileFolder(&drawing->file, &d->held);
+    if (StopAt(SaveStep::folderHeld)) return Plan::refused;
     if (heldErr == noErr) heldErr = FSHeldChildRef(&d->held, d->held.leaf, &d->target);
+    // Its folder gone or moved is the file moved.
+    if (d->ownFile && (heldErr == fnfErr || heldErr == dirNFErr)) {
+        d->found = FSFileMatch::replaced;
+        return Plan::notAsKept;
+    }
+    if (heldErr == noErr && d->ownFile) {
+        d->found = FSMatchHeldFile(&d->held, d->held.leaf, drawing->fileStamp, &d->expected);
+        if (d->found == FSFileMatch::changed && overwriteChanged) d->found = FSFileMatch::same;
+        if (d->found == FSFileMatch::same &&
+            FSGetHeldFileAccess(&d->held, d->held.leaf, d->expected, &d->ownAccess) == fileReplacedErr)
+            d->found = FSFileMatch::replaced;
+        if (d->found != FSFileMatch::same) return Plan::notAsKept;
+    }
     if (heldErr == noErr) heldErr = FSCheckWriteOver(&d->held, d->held.leaf, false);
     if (heldErr == noErr && SidecarNameFits(d->held.leaf.c_str()))
         heldErr = FSCheckWriteOver(&d->held, "._" + d->held.leaf, true);
     if (heldErr != noErr) {
         ShowOSErrorAlert(heldErr);
         RequestRedraw(doc);
-        return false;
+        return Plan::refused;
     }
-    bool exists = FSRefExists(&d->target);
+    const FSEntryKind there = FSHeldEntryKind(&d->held, d->held.leaf);
+    bool exists = there != FSEntryKind::none;
     // A folder, pipe or device of that name is no drawing to put aside or write over.
-    if (FSFileInfo info{}; exists && FSGetFileInfo(&d->target, &info) == noErr && !info.isOrdinary) {
+    if (there == FSEntryKind::other || there == FSEntryKind::link) {
         ShowOSErrorAlert(notAFileErr);
         RequestRedraw(doc);
-        return false;
+        return Plan::refused;
     }
     if (exists && !replace) {
         FSIORefNum probe = 0;
-        OSErr err = FSOpenFork(&d->target, fsWrPerm, &probe);
+        OSErr err = FSOpenFork(&d->target, fsWrPerm | fsNoFollow, &probe);
         if (err == noErr) {
             FSCloseFork(probe);
         } else if (AccessDenied(err)) {
-            ShowErrorAlert(kMsgSaveAccessDenied, doc->drawing->documentName);
-            return false;
-        } else {
+            ShowErrorAlert(kMsgSaveAccessDenied, drawing->documentName);
+            return Plan::refused;
+        } else if (!d->ownFile) {
             exists = false;
         }
     }
@@ -627,7 +703,15 @@ bool PlanSave(DocWindowRecord* doc, Boolean replace, Boolean stationery, DiskSid
     d->savedAs = Leaf(d->target.path);
     d->stationery = stationery;
     d->keepBackup = doc->settings->keepBackup;
-    return true;
+    return Plan::go;
+}
+
+// The file a save wrote is the drawing's own from now on, as the save left it; a stationery file
+// never is.
+void TakeWrittenFileAsOwn(DrawingRecord* d, const DiskSide& disk) {
+    if (disk.stationery || !disk.madeKnown) return;
+    d->stampedFile = d->file;
+    d->fileStamp = disk.made;
 }
 
 constexpr SInt64 kAllOfIt = SInt64(1) << 62;
@@ -768,6 +852,7 @@ void SaveRun::GiveUp() {
         // The exchange may be under way: what it leaves must be settled before anything else saves.
         disk_->givenUp = true;
         work_->WaitIdle();
+        if (disk_->exchanged) TakeWrittenFileAsOwn(doc_->drawing, *disk_);
         return;
     }
     DiskSide* d = disk_.get();
@@ -786,9 +871,17 @@ void SaveRun::GiveUp() {
 // marked only when it was. The new preview becomes the document's. A save in the background does not
 // redraw the window it leaves as it was: a large drawing's redraw would hold input up as its save no
 // longer does.
-bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground, bool wasChanged) {
+bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground, bool wasChanged,
+                  FSFileMatch* notAsKept) {
     DrawingRecord* d = doc->drawing;
     DiskSide& disk = run.Disk();
+    // Found at the last moment: the caller tells, as when the plan finds it.
+    *notAsKept = disk.found;
+    if (disk.found != FSFileMatch::same) {
+        if (wasChanged) MarkDocumentDirty(doc);
+        RequestRedraw(doc);
+        return false;
+    }
     if (disk.createErr != noErr) {
         ShowOSErrorAlert(disk.createErr);
         RequestRedraw(doc);
@@ -807,6 +900,7 @@ bool ConcludeSave(DocWindowRecord* doc, SaveRun& run, bool inBackground, bool wa
         DisposeHandle(d->previewPicture);
         d->previewPicture = picture;
     }
+    TakeWrittenFileAsOwn(d, disk);
     if (d->hasLongName) RenameToCadx(doc);
     AddRecentFile(&d->file);
     RebuildWindowMenu();
@@ -840,6 +934,12 @@ bool ChangedSinceAutoSaveBegan() {
            d->undo.redoCount != gAutoSave.redos || AllDisposals() != gAutoSave.disposals;
 }
 
+// An auto-save never writes over a file that is not as the drawing left it, nor asks in the middle of
+// work: the status line says why, and the next save asks.
+void TellNotAutoSaved(DocWindowRecord* doc) {
+    gDocumentHooks.showStatusMessage(doc, kNotAutoSavedOverChangedFile, true);
+}
+
 void EndAutoSave() {
     gAutoSave.run.reset();
     gAutoSave.doc = nullptr;
@@ -847,14 +947,28 @@ void EndAutoSave() {
 
 } // namespace
 
-Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnly, Boolean autoSave,
-                     Boolean keepChangedMark, Boolean stationery) {
+namespace {
+
+// One save as SaveDocument describes it; overwriteChanged: the user chose to replace the drawing's own
+// file though another program wrote it. notAsKept tells when nothing was written because the drawing's
+// own file was not as the drawing left it (nobody told yet).
+bool SaveOnce(DocWindowRecord* doc, Boolean replace, Boolean selectionOnly, Boolean autoSave,
+              Boolean keepChangedMark, Boolean stationery, bool overwriteChanged, FSFileMatch* notAsKept) {
+    *notAsKept = FSFileMatch::same;
     // This save takes the place of an auto-save of the drawing that runs.
     GiveUpAutoSave(doc);
     StreamClearError();
     ShowWatchCursor();
     auto disk = std::make_shared<DiskSide>();
-    if (!PlanSave(doc, replace, stationery, disk.get())) return false;
+    switch (PlanSave(doc, replace, stationery, disk.get(), overwriteChanged)) {
+    case Plan::refused:
+        return false;
+    case Plan::notAsKept:
+        *notAsKept = disk->found;
+        return false;
+    case Plan::go:
+        break;
+    }
     SaveRun run(doc, disk, selectionOnly, true);
     // The records are counted while the writing thread makes the file.
     AutoSavePart part;
@@ -875,14 +989,69 @@ Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnl
     } else {
         run.EndUnwritten();
     }
-    return ConcludeSave(doc, run, false, wasChanged);
+    return ConcludeSave(doc, run, false, wasChanged, notAsKept);
+}
+
+// Save As from the question below: the name the panel gives is chosen anew, the drawing's old one too
+// (the drawing no longer claims the file there); without a save the drawing keeps its claim.
+bool SaveUnderAnotherName(DocWindowRecord* doc, Boolean selectionOnly, Boolean keepChangedMark) {
+    DrawingRecord* d = doc->drawing;
+    const FSRef keptFile = d->stampedFile;
+    const FSFileStamp keptStamp = d->fileStamp;
+    d->stampedFile = FSRef{};
+    Boolean saved = false;
+    SaveDocumentAs(doc, 0, selectionOnly, 0, keepChangedMark, &saved, 0);
+    if (!saved) {
+        d->stampedFile = keptFile;
+        d->fileStamp = keptStamp;
+    }
+    return saved;
+}
+
+} // namespace
+
+Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnly, Boolean autoSave,
+                     Boolean keepChangedMark, Boolean stationery) {
+    FSFileMatch found = FSFileMatch::same;
+    if (SaveOnce(doc, replace, selectionOnly, autoSave, keepChangedMark, stationery, false, &found))
+        return true;
+    if (found == FSFileMatch::same) return false;
+    // The drawing's own file was replaced or moved, or another program wrote it, since the drawing was
+    // opened or last saved: nothing was written there. A script hears so; a person chooses another
+    // name, or (for a file only written by another program) to replace it all the same.
+    const bool changed = found == FSFileMatch::changed;
+    const std::string name = Leaf(doc->drawing->file.path);
+    if (AppleEventInProgress) {
+        ShowErrorAlertUTF8(changed ? kMsgFileChanged : kMsgFileReplaced, {name}, kFileNotAsKeptErr);
+        return false;
+    }
+    ParamTextUTF8(name.c_str(), "", "", "");
+    const SInt16 answer = ShowAlert(changed ? kFileChangedAlert : kFileReplacedAlert);
+    if (changed && answer == kReplaceAnywayItem) {
+        // Asked once: whatever is found next is told as a failure, not asked about again.
+        if (SaveOnce(doc, replace, selectionOnly, autoSave, keepChangedMark, stationery, true, &found))
+            return true;
+        if (found != FSFileMatch::same)
+            ShowErrorAlertUTF8(found == FSFileMatch::changed ? kMsgFileChanged : kMsgFileReplaced, {name},
+                               kFileNotAsKeptErr);
+        return false;
+    }
+    return answer == kSaveElsewhereItem && SaveUnderAnotherName(doc, selectionOnly, keepChangedMark);
 }
 
 AutoSaveState BeginAutoSave(DocWindowRecord* doc) {
     if (gAutoSave.run != nullptr || !doc->drawing->hasFile) return AutoSaveState::givenUp;
     ReapGivenUp();
     auto disk = std::make_shared<DiskSide>();
-    if (!PlanSave(doc, false, false, disk.get())) return AutoSaveState::failed;
+    switch (PlanSave(doc, false, false, disk.get(), false)) {
+    case Plan::refused:
+        return AutoSaveState::failed;
+    case Plan::notAsKept:
+        TellNotAutoSaved(doc);
+        return AutoSaveState::failed;
+    case Plan::go:
+        break;
+    }
     NoteSaveInDocument(doc, false, false);
     gAutoSave.doc = doc;
     gAutoSave.run = std::make_unique<SaveRun>(doc, disk, false, false);
@@ -919,8 +1088,10 @@ AutoSaveState ContinueAutoSave() {
     const bool changed = ChangedSinceAutoSaveBegan();
     OSErr kept = StreamError;
     StreamError = gAutoSave.madeErr;
-    const bool saved = ConcludeSave(doc, *run, true, doc->drawing->changed != 0);
+    FSFileMatch found = FSFileMatch::same;
+    const bool saved = ConcludeSave(doc, *run, true, doc->drawing->changed != 0, &found);
     StreamError = kept;
+    if (found != FSFileMatch::same) TellNotAutoSaved(doc);
     EndAutoSave();
     if (!saved) return AutoSaveState::failed;
     if (changed) return AutoSaveState::savedBefore;
@@ -975,10 +1146,14 @@ struct OpenHeld {
 // The data fork as a stream that reads it in large pieces: one system call per field would
 // dominate the time, and a copy of the whole file would double the memory a large drawing needs.
 constexpr SInt32 kReadWindowBytes = 4 << 20;
-OSErr OpenForkForReading(const FSRef* file, SInt16* data, SInt64* fileSize) {
+OSErr OpenForkForReading(const FSRef* file, SInt16* data, SInt64* fileSize, FSFileStamp* stamp) {
     FSIORefNum fork = 0;
     OSErr err = FSOpenFork(file, fsRdPerm, &fork);
-    if (err != noErr) return err;
+    if (err == noErr) err = FSGetForkStamp(fork, stamp);
+    if (err != noErr) {
+        if (fork != 0) FSCloseFork(fork);
+        return err;
+    }
     *fileSize = StreamFileSize(fork);
     *data = OpenForkReadStream(fork, kReadWindowBytes);
     if (*data == 0) {
@@ -1009,11 +1184,14 @@ void OpenReadProgress(ConstStr255Param name, SInt64 fileSize, UInt16 fileVersion
 
 // A new document made for the file takes it as its own, unless it is stationery or the user took
 // another name because a drawing of this name was open: then it is an untitled copy, so two windows
-// never share a name or save over one file.
-void TakeFileAsOwn(DocWindowRecord* doc, const FSRef* file, ConstStr255Param name, bool stationery) {
+// never share a name or save over one file. It keeps what the file read was, which its saves write to.
+void TakeFileAsOwn(DocWindowRecord* doc, const FSRef* file, ConstStr255Param name, bool stationery,
+                   const FSFileStamp& stamp) {
     const bool renamed = !stationery && !EqualPStr(doc->drawing->documentName, name);
     if (stationery || renamed) return;
     doc->drawing->file = *file;
+    doc->drawing->stampedFile = *file;
+    doc->drawing->fileStamp = stamp;
     doc->drawing->hasFile = true;
     doc->drawing->hasLongName = true;
     AdoptFileName(doc, file);
@@ -1062,7 +1240,8 @@ Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, 
     UInt16 vers = ReadVersResource(held.resFile);
 
     SInt64 fileSize = 0;
-    if (OSErr err = OpenForkForReading(file, &held.data, &fileSize); err != noErr) {
+    FSFileStamp stamp;
+    if (OSErr err = OpenForkForReading(file, &held.data, &fileSize, &stamp); err != noErr) {
         ShowOSErrorAlert(err);
         return false;
     }
@@ -1083,7 +1262,7 @@ Boolean OpenDocument(DocWindowRecord** slot, const FSRef* file, Boolean insert, 
         const Str255 untitled = {0};
         if (!NewDocument(slot, stationery ? untitled : name, 0)) return fail(0);
         doc = *slot;
-        TakeFileAsOwn(doc, file, name, stationery);
+        TakeFileAsOwn(doc, file, name, stationery, stamp);
     }
 
     NativeFileHeader header;

@@ -9,12 +9,22 @@
 #include <string>
 #include <vector>
 
+// What a scripted save answers when the drawing's own file was replaced, moved or written by another
+// program since the drawing was opened or last saved: nothing was written.
+constexpr OSErr kFileNotAsKeptErr = -10116;
+
 // Writes the document to its file (the DrawingRecord's file). replace: the file was just chosen (Save
 // As), so no locked-file test; selectionOnly: only the selected elements and instances; autoSave:
 // the progress text; keepChangedMark: the document stays marked changed; stationery: the file is
 // stationery and the document does not take it as its own. True when the document counts as saved.
 // A save is whole or nothing: data fork and sidecar of one save, or the old file as it was; a
 // drawing whose name leaves no room for a sidecar is saved without one and the user is told.
+// The drawing's own file (the one it was opened from or last saved to, by that path, Save As onto it
+// too) is written only while it is that very file, as the drawing left it: when a link, another
+// file or nothing stands in its place, nothing is written or taken from there, and the user is asked
+// whether to save under another name; when another program wrote it, whether to replace it all the
+// same. A script is asked nothing: the save answers kFileNotAsKeptErr. Any other name is replaced as
+// it stands, a link there too, which is not followed.
 Boolean SaveDocument(DocWindowRecord* doc, Boolean replace, Boolean selectionOnly, Boolean autoSave,
                      Boolean keepChangedMark, Boolean stationery);
 

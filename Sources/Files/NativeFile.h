@@ -32,6 +32,8 @@ enum : SInt16 {
     kMsgCopyOverOwnFile = 130,
     kMsgExtensionOfOtherFormat = 180,
     kMsgNoBackupKept = 181,
+    kMsgFileReplaced = 196, // the drawing's own file was replaced or moved: nothing written
+    kMsgFileChanged = 197,  // another program wrote the drawing's own file: nothing written
 };
 
 struct NativeFileHeader {

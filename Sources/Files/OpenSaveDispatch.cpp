@@ -656,6 +656,8 @@ void SaveDocumentAs(DocWindowRecord* doc, SInt16 withFormats, SInt16 selectionOn
     if (result != nullptr) *result = false;
     DrawingRecord* d = doc->drawing;
     FSRef keptFile = d->file;
+    const FSRef keptStampedFile = d->stampedFile;
+    const FSFileStamp keptStamp = d->fileStamp;
     Boolean keptLongName = d->hasLongName;
     Boolean keptHasFile = d->hasFile;
     Str255 keptName;
@@ -698,6 +700,8 @@ void SaveDocumentAs(DocWindowRecord* doc, SInt16 withFormats, SInt16 selectionOn
     // with its own file.
     if (restore || format != kSaveNative || !saved) {
         d->file = keptFile;
+        d->stampedFile = keptStampedFile;
+        d->fileStamp = keptStamp;
         if (!saved) d->hasFile = keptHasFile;
         d->hasLongName = keptLongName;
         AssignStr255(d->documentName, keptName);

@@ -157,24 +157,32 @@ SInt32 BuildList(const Directory& dir, SInt64 fileSize) {
 
 // Opens the open library's file by its path, which must still lead to the file that was opened (else
 // fnfErr); shows why not when told to. Nothing has been read or written through the fork when it is
-// refused.
+// refused. What the path leads to is looked at first, so that nothing put in the library's place (a
+// pipe, another user's file) is even opened; and whatever error a file put there gives, the reason told
+// is that it is not the library any more.
 OSErr OpenLibraryFork(SInt8 permission, FSIORefNum* fork, bool tell) {
-    OSErr err = FSOpenFork(&SymbolLibraryList.file, permission, fork);
-    if (err != noErr) {
+    *fork = 0;
+    const FSRef* file = &SymbolLibraryList.file;
+    OSErr err = FSCheckFileID(file, SymbolLibraryList.fileID);
+    if (err == noErr) err = FSOpenFork(file, permission, fork);
+    FSFileID id;
+    if (err == noErr && (FSGetForkFileID(*fork, &id) != noErr || !(id == SymbolLibraryList.fileID)))
+        err = fileReplacedErr;
+    // Swapped between the look and the open.
+    if (err != noErr && err != fileReplacedErr &&
+        FSCheckFileID(file, SymbolLibraryList.fileID) == fileReplacedErr)
+        err = fileReplacedErr;
+    if (err == noErr) return noErr;
+    if (*fork != 0) FSCloseFork(*fork);
+    *fork = 0;
+    if (err != fileReplacedErr) {
         if (tell) ShowOSErrorAlert(err);
         return err;
     }
-    FSFileID id;
-    err = FSGetForkFileID(*fork, &id);
-    if (err == noErr && !(id == SymbolLibraryList.fileID)) err = fnfErr;
-    if (err != noErr) {
-        FSCloseFork(*fork);
-        *fork = 0;
-        Str255 name;
-        FileName(&SymbolLibraryList.file, name);
-        if (tell) ShowErrorAlert(kMsgLibraryReplaced, name);
-    }
-    return err;
+    Str255 name;
+    FileName(file, name);
+    if (tell) ShowErrorAlert(kMsgLibraryReplaced, name);
+    return fnfErr;
 }
 
 // Opens the open library's file and reads its directory; shows what failed.

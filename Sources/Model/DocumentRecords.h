@@ -303,7 +303,11 @@ struct DrawingRecord {
     // The file the document belongs to, and what saving and opening keep beside it.
     FSRef file;
     Boolean hasFile;
-    Boolean hasLongName;   // the file's whole name is known (not cut to a short name)
+    Boolean hasLongName; // the file's whole name is known (not cut to a short name)
+    // The file as the open read it or the last save left it, and the path it had then: a save onto
+    // that path writes only to that very file, and only while nobody else wrote it (empty: none).
+    FSRef stampedFile;
+    FSFileStamp fileStamp;
     UInt32 editStartTicks; // when the current editing interval began
     UInt32 lastTimedSaveTicks;
     // Auto-save by steps waits for this many steps after a save that did not happen.

@@ -178,9 +178,10 @@ Boolean IsSidecarTempName(const std::string& name, SInt32* pid) {
     return true;
 }
 
-OSErr FSGetSidecarAccess(const FSRef* file, FSAccess* access) {
-    OSErr err = FSGetAccess(file, access);
+OSErr FSGetSidecarAccess(const FSRef* file, FSAccess* access, const FSAccess* fileAccess) {
+    OSErr err = fileAccess != nullptr ? OSErr(noErr) : FSGetAccess(file, access);
     if (err != noErr) return err;
+    if (fileAccess != nullptr) *access = *fileAccess;
     access->attributes.clear();
     FSRef sidecar;
     if (!SidecarNameFits(file->path) || FSMakeRef(SidecarPath(file->path).c_str(), &sidecar) != noErr ||

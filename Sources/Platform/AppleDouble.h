@@ -58,8 +58,8 @@ Boolean IsSidecarTempName(const std::string& name, SInt32* pid);
 OSErr ReadSidecar(const FSRef* file, AppleDoubleContents* out);
 // The access a new sidecar of the file takes: the file's own (its owner, group, mode and access list:
 // the sidecar holds what the file holds), with the extended attributes of its present sidecar where
-// that is the file's.
-OSErr FSGetSidecarAccess(const FSRef* file, FSAccess* access);
+// that is the file's. fileAccess, when given, is the file's own, already taken from it.
+OSErr FSGetSidecarAccess(const FSRef* file, FSAccess* access, const FSAccess* fileAccess = nullptr);
 // Writes the whole sidecar through a temporary file that replaces it, synced to disk; it is shared
 // as FSGetSidecarAccess has it only once complete.
 OSErr WriteSidecar(const FSRef* file, const AppleDoubleContents& contents);

@@ -158,6 +158,28 @@ std::vector<AclEntry> ParseAcl(const UInt8* bytes, size_t size) {
     return entries;
 }
 
+namespace {
+
+// What a copy takes over from a file: its owner, group and mode as st has them, its access list and
+// attributes as the descriptor reads them (-1: none could be opened).
+void TakeAccess(const struct stat& st, int fd, FSAccess* access) {
+    access->replacing = true;
+    access->owner = st.st_uid;
+    access->group = st.st_gid;
+    access->mode = st.st_mode & 07777;
+    if (fd < 0) {
+        // Its list cannot be looked at: the group bits may stand for more than its group, so they give
+        // nothing.
+        access->mode &= ~UInt32(070);
+        return;
+    }
+    ReadAttribute(fd, kAccessListAttribute, &access->accessList);
+    if (ParseAcl(access->accessList.data(), access->accessList.size()).empty()) access->accessList.clear();
+    ReadAttributes(fd, &access->attributes);
+}
+
+} // namespace
+
 OSErr FSGetAccess(const FSRef* file, FSAccess* access) {
     *access = FSAccess{};
     if (!file->path[0]) return bdNamErr;
@@ -169,21 +191,31 @@ OSErr FSGetAccess(const FSRef* file, FSAccess* access) {
         return noErr;
     }
     if (!S_ISREG(st.st_mode)) return noErr; // nothing to take over: its owner's alone
-    access->replacing = true;
-    access->owner = st.st_uid;
-    access->group = st.st_gid;
-    access->mode = st.st_mode & 07777;
     const int fd = openat(at.dir, at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        // Its list cannot be looked at: the group bits may stand for more than its group, so they give
-        // nothing.
-        access->mode &= ~UInt32(070);
-        return noErr;
+    TakeAccess(st, fd, access);
+    if (fd >= 0) close(fd);
+    return noErr;
+}
+
+OSErr FSGetHeldFileAccess(const FSHeldFolder* held, const std::string& name, const FSFileStamp& seen,
+                          FSAccess* access) {
+    *access = FSAccess{};
+    if (held->fd < 0) return rfNumErr;
+    auto isSeen = [&seen](const struct stat& st) {
+        const FSFileStamp found = StampOf(st);
+        return S_ISREG(st.st_mode) && found.id == seen.id && found.owner == seen.owner;
+    };
+    // Looked at before it is opened, so that nothing else put there (a pipe, a device) is ever opened.
+    struct stat st;
+    if (fstatat(held->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isSeen(st)) return fileReplacedErr;
+    const int fd = openat(held->fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Swapped between the look and the open: what was opened is not taken from.
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !isSeen(st))) {
+        close(fd);
+        return fileReplacedErr;
     }
-    ReadAttribute(fd, kAccessListAttribute, &access->accessList);
-    if (ParseAcl(access->accessList.data(), access->accessList.size()).empty()) access->accessList.clear();
-    ReadAttributes(fd, &access->attributes);
-    close(fd);
+    TakeAccess(st, fd, access);
+    if (fd >= 0) close(fd);
     return noErr;
 }
 

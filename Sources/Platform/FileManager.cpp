@@ -287,7 +287,7 @@ OSErr CopyFileContents(const std::string& from, const std::string& to) {
     OSErr err = CopyPath(from, &source);
     if (err == noErr) err = FSGetAccess(&source, &access);
     if (err != noErr) return err;
-    int in = OpenAt(from, O_RDONLY | O_CLOEXEC);
+    int in = OpenAt(from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return OSErrFromErrno(errno);
     const AtPath at = PathAt(to);
     int finalMode = -1;
@@ -626,7 +626,8 @@ OSErr FSExchangeObjects(const FSRef* a, const FSRef* b, Boolean* dataExchanged) 
     const FSFaultInjection& faults = FSFaults();
     if (!a->path[0] || !b->path[0]) return bdNamErr;
     struct stat st;
-    if (StatAt(a->path, &st, true) != 0 || StatAt(b->path, &st, true) != 0) return OSErrFromErrno(errno);
+    // The names themselves: a link is exchanged as it is, never followed.
+    if (StatAt(a->path, &st, false) != 0 || StatAt(b->path, &st, false) != 0) return OSErrFromErrno(errno);
     if (faults.failExchange) return ioErr;
     OSErr err = ExchangePaths(a->path, b->path);
     if (err != noErr) return err;
@@ -920,6 +921,38 @@ OSErr FSCloseFork(FSIORefNum refNum) {
 const FSRef* FSGetForkRef(FSIORefNum refNum) {
     ForkEntry* e = FindFork(refNum);
     return e ? &e->ref : nullptr;
+}
+
+FSFileStamp StampOf(const struct stat& st) {
+    FSFileStamp stamp;
+    stamp.id.device = UInt64(st.st_dev);
+    stamp.id.inode = UInt64(st.st_ino);
+    stamp.owner = UInt32(st.st_uid);
+    stamp.size = SInt64(st.st_size);
+    stamp.modified = SInt64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+OSErr FSCheckFileID(const FSRef* ref, const FSFileID& id) {
+    if (!ref->path[0]) return bdNamErr;
+    auto same = [&id](const struct stat& st) {
+        return UInt64(st.st_dev) == id.device && UInt64(st.st_ino) == id.inode;
+    };
+    struct stat st;
+    if (StatAt(ref->path, &st, true) == 0) return same(st) ? OSErr(noErr) : OSErr(fileReplacedErr);
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR || err == ELOOP) return fileReplacedErr;
+    if (StatAt(ref->path, &st, false) == 0 && (S_ISLNK(st.st_mode) || !same(st))) return fileReplacedErr;
+    return OSErrFromErrno(err);
+}
+
+OSErr FSGetForkStamp(FSIORefNum refNum, FSFileStamp* stamp) {
+    ForkEntry* e = FindFork(refNum);
+    if (!e) return rfNumErr;
+    struct stat st;
+    if (fstat(e->fd, &st) != 0) return OSErrFromErrno(errno);
+    *stamp = StampOf(st);
+    return noErr;
 }
 
 OSErr FSGetForkFileID(FSIORefNum refNum, FSFileID* id) {

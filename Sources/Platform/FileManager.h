@@ -21,6 +21,9 @@ constexpr OSErr linkLoopErr = -1320;
 constexpr OSErr linkRefusedErr = -1321;
 // A file or link of another user in a shared folder stands where this user would write (our number).
 constexpr OSErr othersFileErr = -1322;
+// The file at a name is no longer the one seen there before: another file, a link or nothing stands
+// in its place (our number).
+constexpr OSErr fileReplacedErr = -1323;
 
 // A file or folder by its UTF-8 path. Plain bytes, so records may embed and memcpy it; the path is
 // NUL-terminated and an empty path refers to nothing.
@@ -74,6 +77,26 @@ struct FSFileInfo {
 };
 OSErr FSGetFileInfo(const FSRef* ref, FSFileInfo* info);
 
+// Which file a fork has open, whatever its name is now: a file put in its place under the same name
+// has another identity.
+struct FSFileID {
+    UInt64 device = 0, inode = 0;
+    bool operator==(const FSFileID&) const = default;
+};
+// What tells a file from every other and from itself written since: which file it is and whose, and
+// its size and time of last change of contents.
+struct FSFileStamp {
+    FSFileID id;
+    UInt32 owner = 0;
+    SInt64 size = 0;
+    SInt64 modified = 0; // nanoseconds since 1970
+    bool operator==(const FSFileStamp&) const = default;
+};
+// Whether the path (links followed) still leads to the file of that identity: noErr when it does,
+// fileReplacedErr when it leads to another file or nowhere, or to where this user may not look through a
+// link now at its name; else the error that keeps it from being looked at.
+OSErr FSCheckFileID(const FSRef* ref, const FSFileID& id);
+
 // How a file written anew is shared: what a copy that keeps everything takes over from the file it
 // replaces (its owner and group, as far as this user may give them, its access mode, access control
 // list and extended attributes), or for a new file what any new file gets in its folder (the folder's
@@ -113,7 +136,8 @@ OSErr FSRenameNoReplace(const FSRef* from, const FSRef* to);
 // one complete version. The data forks are exchanged first, then the sidecars; when the sidecars
 // cannot be, the data forks are exchanged back, so a failure changes nothing. dataExchanged (when
 // given) tells whether the data forks stand exchanged on return: after success, or when even the
-// way back failed (then each file holds the other's sidecar).
+// way back failed (then each file holds the other's sidecar). A link at either name is exchanged as
+// the link it is, never followed.
 OSErr FSExchangeObjects(const FSRef* a, const FSRef* b, Boolean* dataExchanged = nullptr);
 // Exchanges only the sidecars of two files in one folder (one of them may have none).
 OSErr FSExchangeSidecars(const FSRef* a, const FSRef* b);
@@ -186,6 +210,19 @@ OSErr FSCreateTempIn(const FSHeldFolder* held, const std::string& beside, FSRef*
 // name `to` in it; the sidecar of what stood there goes (unless `to` is a sidecar itself).
 OSErr FSRenameInFolder(const FSHeldFolder* held, const FSRef* from, const std::string& to);
 OSErr FSSyncHeldFolder(const FSHeldFolder* held);
+// What stands at a name of the held folder, a link not followed.
+enum class FSEntryKind { none, file, link, other };
+FSEntryKind FSHeldEntryKind(const FSHeldFolder* held, const std::string& name);
+// How what stands at a name of the held folder (a link not followed) compares with a file seen there
+// before: that file as it was, that file written since (another size or time of change), or anything
+// else (another file, a link, a pipe, nothing). now (when given) gets the stamp of the file found.
+enum class FSFileMatch { same, changed, replaced };
+FSFileMatch FSMatchHeldFile(const FSHeldFolder* held, const std::string& name, const FSFileStamp& seen,
+                            FSFileStamp* now = nullptr);
+// FSGetAccess of the file seen before at that name, read through a descriptor known to be that file (the
+// same file and owner): fileReplacedErr for anything else there, from which nothing is taken.
+OSErr FSGetHeldFileAccess(const FSHeldFolder* held, const std::string& name, const FSFileStamp& seen,
+                          FSAccess* access);
 // A number nobody can guess beforehand, for names others must not be able to take first.
 UInt32 FSUnguessableNumber();
 
@@ -252,13 +289,9 @@ using FSFilePieceTaker = void (*)(void* context, const UInt8* bytes, size_t coun
 OSErr FSReadFileInPieces(const FSRef* ref, FSFilePieceTaker take, void* context);
 // The file a fork was opened on, or null for a reference number that is not open.
 const FSRef* FSGetForkRef(FSIORefNum refNum);
-// Which file a fork has open, whatever its name is now: a file put in its place under the same name
-// has another identity.
-struct FSFileID {
-    UInt64 device = 0, inode = 0;
-    bool operator==(const FSFileID&) const = default;
-};
+// Which file a fork has open (FSFileID), and its stamp.
 OSErr FSGetForkFileID(FSIORefNum refNum, FSFileID* id);
+OSErr FSGetForkStamp(FSIORefNum refNum, FSFileStamp* stamp);
 
 // The program's private temporary folder: made on first use (mkdtemp under XDG_RUNTIME_DIR, else
 // /tmp), removed with everything in it by DisposePrivateTempFolder at quit. While the program runs it

@@ -33,6 +33,9 @@ size_t HeldFolderEnd(const std::string& path);
 int OpenAt(const std::string& path, int flags, mode_t mode = 0);
 ssize_t ReadLinkAt(const std::string& path, char* buffer, size_t size);
 
+// A file's stamp from what the system says of it.
+FSFileStamp StampOf(const struct stat& st);
+
 // Names and links (FileLinks.cpp). CheckLinkChain walks a path as the system would and refuses a link
 // the link rule does not let this user follow; WalkToFolder opens the folder of a file by descriptors
 // under the same rule (FSHoldFileFolder).

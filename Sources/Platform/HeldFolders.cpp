@@ -171,6 +171,27 @@ OSErr FSSyncHeldFolder(const FSHeldFolder* held) {
     return err;
 }
 
+FSEntryKind FSHeldEntryKind(const FSHeldFolder* held, const std::string& name) {
+    struct stat st;
+    if (held->fd < 0 || fstatat(held->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return FSEntryKind::none;
+    return S_ISREG(st.st_mode)   ? FSEntryKind::file
+           : S_ISLNK(st.st_mode) ? FSEntryKind::link
+                                 : FSEntryKind::other;
+}
+
+FSFileMatch FSMatchHeldFile(const FSHeldFolder* held, const std::string& name, const FSFileStamp& seen,
+                            FSFileStamp* now) {
+    struct stat st;
+    if (held->fd < 0 || fstatat(held->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return FSFileMatch::replaced;
+    const FSFileStamp found = StampOf(st);
+    if (now != nullptr) *now = found;
+    if (!(found.id == seen.id) || found.owner != seen.owner) return FSFileMatch::replaced;
+    return found == seen ? FSFileMatch::same : FSFileMatch::changed;
+}
+
 AtPath PathAt(const std::string& path) {
     if (const size_t end = HeldFolderEnd(path); end > 0) {
         const size_t prefix = sizeof kHeldFolderPrefix - 1;

@@ -908,7 +908,8 @@ SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 f
         return err == noErr && leftOut > 0 ? errScriptBeyondReach : err;
     }
     DrawingRecord* d = doc->drawing;
-    const FSRef keptFile = d->file;
+    const FSRef keptFile = d->file, keptStampedFile = d->stampedFile;
+    const FSFileStamp keptStamp = d->fileStamp;
     const Boolean keptHasFile = d->hasFile, keptLongName = d->hasLongName;
     Str255 keptName;
     AssignStr255(keptName, d->documentName);
@@ -922,6 +923,8 @@ SInt16 SaveFrontDocumentAsType(DocWindowRecord* doc, const FSRef* file, UInt32 f
     const Boolean saved = SaveDocument(doc, true, false, false, keepOld, false);
     if (keepOld || !saved) {
         d->file = keptFile;
+        d->stampedFile = keptStampedFile;
+        d->fileStamp = keptStamp;
         d->hasFile = keptHasFile;
         d->hasLongName = keptLongName;
         AssignStr255(d->documentName, keptName);

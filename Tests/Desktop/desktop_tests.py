@@ -3959,6 +3959,72 @@ def scenario_copy_never_replaces_own_file(tier):
     program.quit()
 
 
+def scenario_file_replaced_before_save(tier):
+    """plan.cadx, saved, is put aside behind the program's back and another file put in its place: Ctrl+S
+    writes nothing and asks whether to save the drawing under another name; Escape leaves both files as they
+    are, Return opens the Save panel and the drawing is saved under the name typed. That file then written
+    by another program: Ctrl+S asks first, and Ctrl+R (Replace) writes the drawing over it."""
+    program = Program(tier, "file-replaced")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    draw_clicked_line(program, doc, (0.3, 0.4), (0.6, 0.6))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    folder = os.path.join(tier.scratch, "replaced")
+    os.mkdir(folder)
+    plan, aside, mine = (os.path.join(folder, leaf) for leaf in ("plan.cadx", "aside.cadx", "mine.cadx"))
+    save_through_panel(program, plan)
+    with open(plan, "rb") as f:
+        saved = f.read()
+    os.rename(plan, aside)
+    with open(plan, "wb") as f:
+        f.write(b"theirs")
+
+    def question():
+        alert = program.wait_window("the question", lambda: (program.alerts() or [None])[0])
+        check(len(program.alerts()) == 1, f"{len(program.alerts())} alerts at once")
+        check_on_screen(desk, alert, "the question")
+        wait_for("the question to take the keys", lambda: desk.active() == alert, 5)
+        return alert
+
+    draw_clicked_line(program, doc, (0.2, 0.7), (0.7, 0.3))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    desk.key("ctrl+s")
+    alert = question()
+    desk.key("Escape")
+    program.wait_window("the question to go on Escape", lambda: alert not in program.alerts(), 5)
+    program.wait_idle(0.5)
+    check(not program.alerts() and not program.panels(), "Escape was followed by an alert or a panel")
+    with open(plan, "rb") as f:
+        check(f.read() == b"theirs", "the file put in the drawing's place was written")
+    with open(aside, "rb") as f:
+        check(f.read() == saved, "the drawing put aside was written")
+    desk.key("ctrl+s")
+    dismiss_alert_with_return(program)  # Save As…
+    name_in_save_panel(program, mine)
+    check(len(lines_of(dump(tier, mine))) == 2, f"{mine} holds {lines_of(dump(tier, mine))}")
+    check(desk.props(doc)["title"] == "mine.cadx", f"the window is {desk.props(doc)['title']!r}")
+
+    with open(mine, "ab") as f:
+        f.write(b"theirs")
+    written = os.path.getsize(mine)
+    draw_clicked_line(program, doc, (0.4, 0.2), (0.5, 0.8))
+    desk.key("Escape")
+    program.wait_idle(0.3)
+    desk.key("ctrl+s")
+    alert = question()
+    check(os.path.getsize(mine) == written, "the file another program wrote was written before the question")
+    desk.key("ctrl+r")  # Replace
+    program.wait_window("the question to go on Ctrl+R", lambda: alert not in program.alerts(), 5)
+    program.wait_window("the drawing to be written", lambda: os.path.getsize(mine) != written and not program.alerts())
+    program.wait_idle(0.5)
+    check(len(lines_of(dump(tier, mine))) == 3, f"{mine} holds {lines_of(dump(tier, mine))}")
+    program.quit()
+
+
 def open_list_through_panel(program, path, downs, picture=None):
     """Opens the file in the Open panel's format entry Home + downs Down, by keys; with picture, the
     import options (dialog 188) are first opened from the panel's options button, photographed and
@@ -5659,6 +5725,8 @@ SCENARIOS = [
      False),
     ("ZE an auto-save falling due while coordinates are typed takes no keys", scenario_auto_save_takes_no_keys,
      False),
+    ("ZF a file replaced or written behind the program's back is saved over only when the user says so",
+     scenario_file_replaced_before_save, False),
     ("HL hole lists saved with dialog 198, STL and CNO lists opened from the Open panel",
      scenario_hole_and_point_lists, False),
     ("IW the object info palette edits a line and a measurement fills the info window", scenario_info_windows,

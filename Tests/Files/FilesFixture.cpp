@@ -221,6 +221,14 @@ std::string DocumentLog(const DocWindowRecord* doc) {
     return DocumentLogText(doc);
 }
 
+void TakeFileAsItIs(DocWindowRecord* doc) {
+    FSIORefNum fork = 0;
+    ASSERT_EQ(FSOpenFork(&doc->drawing->file, fsRdPerm, &fork), noErr);
+    EXPECT_EQ(FSGetForkStamp(fork, &doc->drawing->fileStamp), noErr);
+    FSCloseFork(fork);
+    doc->drawing->stampedFile = doc->drawing->file;
+}
+
 std::vector<SInt16> ErrorMessagesShown() {
     std::vector<SInt16> numbers;
     for (int n : RecordedErrorMessages())

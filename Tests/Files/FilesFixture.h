@@ -36,6 +36,9 @@ FSRef RefFor(const std::string& path);
 std::string DocumentLog(const DocWindowRecord* doc);
 // Alerts of list 200 shown so far, as message numbers found by their texts (-1 for other texts).
 std::vector<SInt16> ErrorMessagesShown();
+// The drawing takes its file as it stands now, as after an open of it: for tests that write the file
+// behind the drawing's back on purpose.
+void TakeFileAsItIs(DocWindowRecord* doc);
 
 template <class T> int CountAfter(const T* head) {
     int n = 0;

@@ -11,6 +11,7 @@
 #include "Platform/Fonts.h"
 #include "GuiHarness.h"
 #include "Files/NativeDocument.h"
+#include "Other/Alerts.h"
 #include "Files/NativeFile.h"
 #include "Files/OpenSaveDispatch.h"
 #include "Platform/FileChoosers.h"
@@ -23,9 +24,11 @@
 #include "TestSupport.h"
 #include "Other/ZEZUdivari.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -360,6 +363,7 @@ TEST_F(NativeDocumentTest, KilledBetweenTheStepsTheNextOpenFindsAMatchingPairAnd
         SCOPED_TRACE(testing::Message() << int(k.step) << " " << k.betweenForks << " " << k.refuseAtomic);
         WriteFileBytes(path, before.data);
         WriteFileBytes(SidecarPath(path.c_str()), before.sidecar);
+        TakeFileAsItIs(doc);
         stopAt = k.step;
         SetSaveStepHook([](SaveStep step) { return Boolean(step == stopAt); });
         FSFaultInjection faults;
@@ -918,4 +922,157 @@ TEST(FileNames, CadxBackupTempAndExtensions) {
     EXPECT_EQ(GetUpperExtension("a.b.cadx"), "CADX");
     EXPECT_EQ(GetUpperExtension(".hidden"), "");
     EXPECT_EQ(GetUpperExtension("noext"), "");
+}
+
+namespace {
+
+// Another program writes to the file in place (the same file, another size and time of change).
+void AppendBehindTheDrawingsBack(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "their", 5), 5);
+    close(fd);
+}
+
+// The names of the questions asked so far (alert id, its file name).
+std::vector<std::pair<SInt16, std::string>> QuestionsAsked() {
+    std::vector<std::pair<SInt16, std::string>> asked;
+    for (const AlertRecord& alert : RecordedAlerts())
+        if (alert.alertId == 1310 || alert.alertId == 1311)
+            asked.emplace_back(alert.alertId, alert.paramsUTF8[0]);
+    return asked;
+}
+
+SInt16 gAnswer = 2;
+std::vector<SInt16> gStatusLines;
+
+} // namespace
+
+// Another program wrote the drawing's file since the drawing was saved. A save asks first: Cancel and
+// an auto-save (which says so on the status line) write nothing, a script hears -10116, Replace writes
+// the drawing, after which saves go on without asking; Save As… saves it under the name chosen and
+// leaves the file the other program wrote alone.
+TEST_F(NativeDocumentTest, AFileAnotherProgramWroteIsReplacedOnlyWhenTheUserSaysSo) {
+    DocWindowRecord* doc = SavedDocument("Theirs.cadx");
+    const std::string path = folder + "/Theirs.cadx";
+    doc->settings->keepBackup = false;
+    gDocumentHooks.showStatusMessage = [](DocWindowRecord*, SInt16 n, Boolean) { gStatusLines.push_back(n); };
+    SetAlertResponder([](const AlertRecord& alert) { return alert.alertId == 1311 ? gAnswer : SInt16(1); });
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 7, 7, 8, 8, false);
+    AppendBehindTheDrawingsBack(path);
+    const std::vector<UInt8> theirs = ReadFileBytes(path);
+    const std::vector<std::pair<SInt16, std::string>> asked = {{1311, "Theirs.cadx"}};
+
+    gAnswer = 2;
+    ClearRecordedAlerts();
+    EXPECT_FALSE(SaveDocument(doc, false, false, false, false, false));
+    EXPECT_EQ(QuestionsAsked(), asked);
+    EXPECT_TRUE(doc->drawing->changed);
+    gStatusLines.clear();
+    EXPECT_EQ(BeginAutoSave(doc), AutoSaveState::failed);
+    EXPECT_EQ(gStatusLines, std::vector<SInt16>{253});
+    BeginAppleEventCommand();
+    EXPECT_FALSE(SaveDocument(doc, false, false, false, false, false));
+    EXPECT_EQ(EndAppleEventCommand(noErr), kFileNotAsKeptErr);
+    EXPECT_EQ(QuestionsAsked(), asked);
+    EXPECT_EQ(ReadFileBytes(path), theirs);
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"._Theirs.cadx", "Theirs.cadx"}));
+
+    gAnswer = 3;
+    ClearRecordedAlerts();
+    EXPECT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    EXPECT_EQ(QuestionsAsked(), asked);
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 1, 1, 2, 2, false);
+    ClearRecordedAlerts();
+    EXPECT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    EXPECT_TRUE(QuestionsAsked().empty());
+    FSRef ref = RefFor(path);
+    DocWindowRecord* back = nullptr;
+    ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+    EXPECT_EQ(CountAfter(back->lineHead), CountAfter(doc->lineHead));
+    DisposeDocumentRecords(back);
+
+    AppendBehindTheDrawingsBack(path);
+    const std::vector<UInt8> theirsAgain = ReadFileBytes(path);
+    SeekLastLine(doc);
+    AppendLineAtCursor(doc, 3, 3, 4, 4, false);
+    gAnswer = 1;
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest&, std::string* chosen) {
+        *chosen = folder + "/Mine.cadx";
+        return true;
+    });
+    EXPECT_TRUE(SaveDocument(doc, false, false, false, false, false));
+    SetFilePanelResponders(nullptr, nullptr);
+    EXPECT_STREQ(doc->drawing->file.path, (folder + "/Mine.cadx").c_str());
+    EXPECT_FALSE(doc->drawing->changed);
+    EXPECT_EQ(ReadFileBytes(path), theirsAgain);
+}
+
+// The drawing's file is put aside and another put in its place, or written by another program, while
+// the save runs (after its data fork is written): the check right before the exchange leaves both as
+// they are, the save's own files go, and the question is asked. A drawing moved away is saved again
+// under its own name only when the user chooses that name in the Save panel the question offers.
+TEST_F(NativeDocumentTest, AFileReplacedOrWrittenWhileTheSaveRunsStaysAsItIs) {
+    static std::string path, aside;
+    static bool replace = true;
+    for (bool replacing : {true, false}) {
+        SCOPED_TRACE(replacing ? "replaced" : "written");
+        const std::string leaf = replacing ? "Swapped.cadx" : "Written.cadx";
+        path = folder + "/" + leaf, aside = folder + "/Aside.cadx", replace = replacing;
+        DocWindowRecord* doc = SavedDocument(leaf);
+        doc->settings->keepBackup = false;
+        const std::vector<UInt8> saved = ReadFileBytes(path);
+        SeekLastLine(doc);
+        AppendLineAtCursor(doc, 7, 7, 8, 8, false);
+        SetSaveStepHook([](SaveStep step) {
+            if (step != SaveStep::dataWritten) return Boolean(false);
+            if (replace) {
+                EXPECT_EQ(rename(path.c_str(), aside.c_str()), 0);
+                WriteFileBytes(path, {'x'});
+            } else {
+                AppendBehindTheDrawingsBack(path);
+            }
+            return Boolean(false);
+        });
+        SetAlertResponder([](const AlertRecord&) { return SInt16(2); });
+        ClearRecordedAlerts();
+        const std::vector<std::string> entries = FolderEntries(folder);
+        EXPECT_FALSE(SaveDocument(doc, false, false, false, false, false));
+        SetSaveStepHook(nullptr);
+        EXPECT_EQ(QuestionsAsked(),
+                  (std::vector<std::pair<SInt16, std::string>>{{replacing ? 1310 : 1311, leaf}}));
+        if (replacing) {
+            EXPECT_EQ(ReadFileBytes(path), std::vector<UInt8>{'x'});
+            EXPECT_EQ(ReadFileBytes(aside), saved);
+            std::vector<std::string> withAside = entries;
+            withAside.push_back("Aside.cadx");
+            std::sort(withAside.begin(), withAside.end());
+            EXPECT_EQ(FolderEntries(folder), withAside);
+            // Moved away for good: Save As… in the question, its panel choosing the drawing's own name.
+            unlink(path.c_str());
+            SetAlertResponder([](const AlertRecord&) { return SInt16(1); });
+            SetFilePanelResponders(nullptr, [](SavePanelRequest&, std::string* chosen) {
+                *chosen = path;
+                return true;
+            });
+            EXPECT_TRUE(SaveDocument(doc, false, false, false, false, false));
+            SetFilePanelResponders(nullptr, nullptr);
+            EXPECT_EQ(ReadFileBytes(aside), saved);
+            FSRef ref = RefFor(path);
+            DocWindowRecord* back = nullptr;
+            ASSERT_TRUE(OpenDocument(&back, &ref, false, -1, 0, 0));
+            EXPECT_EQ(CountAfter(back->lineHead), CountAfter(doc->lineHead));
+            DisposeDocumentRecords(back);
+            unlink(aside.c_str());
+            unlink(SidecarPath(aside.c_str()).c_str());
+        } else {
+            std::vector<UInt8> written = saved;
+            for (char c : std::string("their"))
+                written.push_back(UInt8(c));
+            EXPECT_EQ(ReadFileBytes(path), written);
+            EXPECT_EQ(FolderEntries(folder), entries);
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "WriterFixture.h"
 
 #include "Files/SymbolLibrary.h"
+#include "Other/Alerts.h"
 #include "Model/ElementRecords.h"
 #include "Model/Symbols.h"
 #include "Platform/AppleDouble.h"
@@ -462,9 +463,11 @@ TEST_F(PrivateFilesTest, RootsBackupLeavesOtherUsersEntriesInASharedFolderAlone)
 }
 
 // The owner keeps a symbol library open in a folder everyone may write, without the sticky bit; another
-// user moves it aside and puts a link (to their own library, or to the owner's private one elsewhere) or
-// a file of theirs in its place. The owner's next copy into the library and the next read from it are
-// refused with a sentence: nothing reaches the file now at the name, nor the one moved aside.
+// user moves it aside and puts a link (to their own library, to the owner's private one elsewhere, or
+// to a file of theirs she may not read), a file of theirs, a hard link to it, a pipe or nothing in its
+// place. The owner's next copy into the library and the next read from it are refused with the sentence
+// that says so, whatever the system would answer for what stands there: nothing reaches the file now at
+// the name, nor the one moved aside.
 TEST_F(PrivateFilesTest, ASymbolLibrarySwappedWhileOpenIsNeitherWrittenNorRead) {
     const std::string folder = Folder("libraries", 0, 0777);
     const std::string elsewhere = Folder("owners-own", kVictim, 0700);
@@ -476,13 +479,14 @@ TEST_F(PrivateFilesTest, ASymbolLibrarySwappedWhileOpenIsNeitherWrittenNorRead) 
     };
     library(kVictim, elsewhere + "/private.lib", 0600);
     const std::vector<UInt8> privateBytes = ReadFileBytes(elsewhere + "/private.lib");
-    enum Put { linkToTheirs, linkToPrivate, theirFile };
-    for (Put put : {linkToTheirs, linkToPrivate, theirFile}) {
+    enum Put { linkToTheirs, linkToPrivate, theirFile, linkToUnreadable, hardLinkToTheirs, pipe, nothing };
+    for (Put put :
+         {linkToTheirs, linkToPrivate, theirFile, linkToUnreadable, hardLinkToTheirs, pipe, nothing}) {
         SCOPED_TRACE(put);
         const std::string tag = std::to_string(put), path = folder + "/parts" + tag + ".lib",
                           theirs = folder + "/theirs" + tag + ".lib",
                           moved = folder + "/moved" + tag + ".lib";
-        library(kPlanter, theirs, 0666);
+        library(kPlanter, theirs, put == linkToUnreadable ? 0600 : 0666);
         const std::vector<UInt8> theirBytes = ReadFileBytes(theirs);
         library(kVictim, path, 0600);
         std::vector<UInt8> ownBytes;
@@ -501,25 +505,209 @@ TEST_F(PrivateFilesTest, ASymbolLibrarySwappedWhileOpenIsNeitherWrittenNorRead) 
             ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
             if (put == theirFile)
                 ASSERT_EQ(rename(theirs.c_str(), path.c_str()), 0);
-            else
-                ASSERT_EQ(symlink((put == linkToTheirs ? theirs : elsewhere + "/private.lib").c_str(),
+            else if (put == hardLinkToTheirs)
+                ASSERT_EQ(link(theirs.c_str(), path.c_str()), 0);
+            else if (put == pipe)
+                ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+            else if (put != nothing)
+                ASSERT_EQ(symlink((put == linkToPrivate ? elsewhere + "/private.lib" : theirs).c_str(),
                                   path.c_str()),
                           0);
         }
-        AsUser owner(kVictim);
-        ClearRecordedAlerts();
-        SymbolDefRecord* nut = LineSymbol("Nut", 4);
-        EXPECT_NE(StoreLibrarySymbol(nut, nut->name, false), noErr);
-        DisposeSymbolDefRecord(&nut);
-        const SInt16 first = 0;
-        EXPECT_EQ(CopySymbolsToDrawing(doc, &first, 1, nullptr, nullptr), 0);
+        PipeWatchdog watchdog({path});
+        {
+            AsUser owner(kVictim);
+            ClearRecordedAlerts();
+            SymbolDefRecord* nut = LineSymbol("Nut", 4);
+            EXPECT_NE(StoreLibrarySymbol(nut, nut->name, false), noErr);
+            DisposeSymbolDefRecord(&nut);
+            const SInt16 first = 0;
+            EXPECT_EQ(CopySymbolsToDrawing(doc, &first, 1, nullptr, nullptr), 0);
+        }
         const std::vector<std::string> texts = ErrorTexts();
         ASSERT_EQ(texts.size(), 2u);
         for (const std::string& text : texts)
             EXPECT_NE(text.find("is no longer the file that was opened"), std::string::npos) << text;
+        EXPECT_FALSE(watchdog.timedOut());
         EXPECT_EQ(ReadFileBytes(moved), ownBytes);
         EXPECT_EQ(ReadFileBytes(put == theirFile ? path : theirs), theirBytes);
+        if (put == nothing) EXPECT_FALSE(FileExists(path));
         EXPECT_EQ(ReadFileBytes(elsewhere + "/private.lib"), privateBytes);
         CloseSymbolLibrary();
     }
+}
+
+namespace {
+
+void (*gStatusMessageHook)(DocWindowRecord*, SInt16, Boolean) = nullptr;
+std::vector<SInt16> gStatusMessages;
+
+// What stands at a name, told apart as far as these tests need: its kind, owner, mode, contents and
+// (for a link) where it leads.
+struct Entry {
+    bool there = false, link = false, pipe = false;
+    uid_t owner = 0;
+    mode_t mode = 0;
+    std::string target;
+    std::vector<UInt8> bytes;
+    bool operator==(const Entry&) const = default;
+};
+Entry EntryAt(const std::string& path) {
+    Entry e;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return e;
+    e.there = true, e.link = S_ISLNK(st.st_mode), e.pipe = S_ISFIFO(st.st_mode);
+    e.owner = st.st_uid, e.mode = st.st_mode & 07777;
+    if (e.link) {
+        char to[4096];
+        const ssize_t n = readlink(path.c_str(), to, sizeof to);
+        e.target.assign(to, n > 0 ? size_t(n) : 0);
+    } else if (S_ISREG(st.st_mode)) {
+        e.bytes = ReadFileBytes(path);
+    }
+    return e;
+}
+
+} // namespace
+
+// The owner has her drawing open; before she saves it, someone else who may write its folder moves it
+// aside and puts something in its place: a link to another drawing of hers (root's private file for
+// root), a link into their own folder, a pipe, a file of theirs, a hard link to one, or nothing. In a
+// folder everyone may write, in a group's project folder (another member swaps) and with root saving in
+// a folder the other user owns, every save of the drawing (in place, Save As onto its name, an
+// auto-save, a script's save) writes nothing anywhere and takes nothing from what stands there: the
+// drawing moved aside, whatever stands at its name and wherever a link leads stay as they were, and
+// the person is asked whether to save elsewhere (a script answers -10116, an auto-save says so on the
+// status line). Left alone, every one of those saves writes the drawing and keeps its owner and mode.
+TEST_F(PrivateFilesTest, ASaveWritesOnlyTheFileThatWasOpened) {
+    const unsigned group = OtherUserId(3);
+    const struct Setting {
+        const char* name;
+        unsigned owner, other, folderOwner, folderGroup;
+        mode_t folderMode, drawingMode;
+    } settings[] = {
+        {"a folder everyone may write", kVictim, kPlanter, 0, 0, 0777, 0600},
+        {"a group's project folder", kVictim, kShutOut, 0, group, 02770, 0660},
+        {"root in a folder another user owns", 0, kPlanter, kPlanter, kPlanter, 0755, 0600},
+    };
+    enum Swap { leftAlone, linkToOwnFile, linkToTheirFolder, pipe, theirFile, hardLinkToTheirFile, nothing };
+    enum Way { inPlace, saveAsOntoItsName, autoSave, script };
+    gStatusMessageHook = [](DocWindowRecord*, SInt16 n, Boolean) { gStatusMessages.push_back(n); };
+    gDocumentHooks.showStatusMessage = gStatusMessageHook;
+    SetAlertResponder([](const AlertRecord& alert) { return SInt16(alert.alertId == 1310 ? 2 : 1); });
+    int n = 0;
+    for (const Setting& s : settings)
+        for (Swap swap :
+             {leftAlone, linkToOwnFile, linkToTheirFolder, pipe, theirFile, hardLinkToTheirFile, nothing})
+            for (Way way : {inPlace, saveAsOntoItsName, autoSave, script}) {
+                SCOPED_TRACE(testing::Message() << s.name << ", swap " << swap << ", way " << way);
+                const std::string tag = std::to_string(++n);
+                const unsigned member = s.folderGroup == group ? group : ~0u;
+                const std::string folder = Folder("project" + tag, s.folderOwner, s.folderMode);
+                ASSERT_EQ(chown(folder.c_str(), s.folderOwner, s.folderGroup), 0);
+                ASSERT_EQ(chmod(folder.c_str(), s.folderMode), 0);
+                const std::string theirs = Folder("theirs" + tag, s.other, 0777);
+                const std::string own = Folder("own" + tag, s.owner, 0700);
+                const std::string ownFile = own + "/other.cadx", path = folder + "/p.cadx",
+                                  moved = folder + "/moved.cadx";
+                {
+                    AsUser owner(s.owner);
+                    WriteFileBytes(ownFile, {'m', 'i', 'n', 'e'});
+                    chmod(ownFile.c_str(), 0600);
+                }
+                DocWindowRecord* doc = Drawing(5);
+                doc->drawing->file = RefFor(path);
+                {
+                    AsUser owner(s.owner, member);
+                    ASSERT_TRUE(owner.ok());
+                    ASSERT_TRUE(SaveDocument(doc, true, false, false, false, false));
+                    ASSERT_EQ(chmod(path.c_str(), s.drawingMode), 0);
+                }
+                const Entry opened = EntryAt(path);
+                {
+                    AsUser other(s.other, member);
+                    ASSERT_TRUE(other.ok());
+                    if (swap != leftAlone) ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
+                    const std::string their = theirs + "/their.cadx";
+                    WriteFileBytes(their, {'x'});
+                    chmod(their.c_str(), 0666);
+                    if (swap == linkToOwnFile) ASSERT_EQ(symlink(ownFile.c_str(), path.c_str()), 0);
+                    if (swap == linkToTheirFolder)
+                        ASSERT_EQ(symlink(("../theirs" + tag + "/loot.cadx").c_str(), path.c_str()), 0);
+                    if (swap == pipe) ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+                    if (swap == theirFile) ASSERT_EQ(rename(their.c_str(), path.c_str()), 0);
+                    if (swap == hardLinkToTheirFile) ASSERT_EQ(link(their.c_str(), path.c_str()), 0);
+                }
+                const Entry there = EntryAt(path), aside = EntryAt(moved), ownBefore = EntryAt(ownFile);
+                const std::vector<std::string> entries = FolderEntries(folder);
+                std::unique_ptr<PipeWatchdog> watchdog(swap == pipe ? new PipeWatchdog({path}) : nullptr);
+                SeekLastLine(doc);
+                AppendLineAtCursor(doc, 1, 2, 3, 4, false);
+                ClearRecordedAlerts();
+                gStatusMessages.clear();
+                bool saved = false;
+                SInt16 answered = 0;
+                {
+                    AsUser owner(s.owner, member);
+                    switch (way) {
+                    case inPlace:
+                        saved = SaveDocument(doc, false, false, false, false, false);
+                        break;
+                    case saveAsOntoItsName: {
+                        SetFilePanelResponders(nullptr, [&](SavePanelRequest&, std::string* chosen) {
+                            *chosen = path;
+                            return true;
+                        });
+                        Boolean result = false;
+                        SaveDocumentAs(doc, false, false, false, false, &result, false);
+                        SetFilePanelResponders(nullptr, nullptr);
+                        saved = result;
+                        break;
+                    }
+                    case autoSave: {
+                        AutoSaveState state = BeginAutoSave(doc);
+                        while (state == AutoSaveState::running) {
+                            if (AutoSaveWaitsForDisk()) usleep(1000);
+                            state = ContinueAutoSave();
+                        }
+                        saved = state == AutoSaveState::saved;
+                        break;
+                    }
+                    case script:
+                        BeginAppleEventCommand();
+                        saved = SaveDocument(doc, false, false, false, false, false);
+                        answered = EndAppleEventCommand(noErr);
+                        break;
+                    }
+                }
+                if (watchdog) EXPECT_FALSE(watchdog->timedOut());
+                EXPECT_EQ(EntryAt(ownFile), ownBefore);
+                EXPECT_FALSE(FileExists(theirs + "/loot.cadx"));
+                if (swap == leftAlone) {
+                    EXPECT_TRUE(saved);
+                    const Entry now = EntryAt(path);
+                    EXPECT_NE(now.bytes, opened.bytes);
+                    EXPECT_EQ(now.owner, opened.owner);
+                    EXPECT_EQ(now.mode, opened.mode);
+                    EXPECT_TRUE(Whole(kWriters[0], path));
+                    EXPECT_EQ(answered, 0);
+                } else {
+                    EXPECT_FALSE(saved);
+                    EXPECT_EQ(EntryAt(path), there);
+                    EXPECT_EQ(EntryAt(moved), aside);
+                    EXPECT_EQ(aside.bytes, opened.bytes);
+                    EXPECT_EQ(FolderEntries(folder), entries);
+                    std::vector<std::string> asked;
+                    for (const AlertRecord& alert : RecordedAlerts())
+                        if (alert.alertId == 1310) asked.push_back(alert.paramsUTF8[0]);
+                    EXPECT_EQ(asked,
+                              (way == inPlace || way == saveAsOntoItsName ? std::vector<std::string>{"p.cadx"}
+                                                                          : std::vector<std::string>{}));
+                    EXPECT_EQ(answered, way == script ? -10116 : 0);
+                    EXPECT_EQ(gStatusMessages,
+                              (way == autoSave ? std::vector<SInt16>{253} : std::vector<SInt16>{}));
+                }
+                while (OpenDocumentList != nullptr)
+                    DisposeDocumentRecords(OpenDocumentList);
+            }
 }

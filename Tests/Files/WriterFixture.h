@@ -178,11 +178,14 @@ class WriterSafetyTest : public FilesTest {
 inline const unsigned kPlanter = OtherUserId(0), kVictim = OtherUserId(1);
 
 // For as long as it lives the whole process acts as that user (effective user and group, no other
-// groups), as the system checks them; root takes its rights back at the end. Only root can.
+// groups but `member` when given), as the system checks them; root takes its rights back at the end.
+// Only root can.
 class AsUser {
   public:
-    explicit AsUser(unsigned uid) {
-        ok_ = geteuid() == 0 && setgroups(0, nullptr) == 0 && setegid(uid) == 0 && seteuid(uid) == 0;
+    explicit AsUser(unsigned uid, unsigned member = ~0u) {
+        const gid_t group = member;
+        ok_ = geteuid() == 0 && (member == ~0u ? setgroups(0, nullptr) : setgroups(1, &group)) == 0 &&
+              setegid(uid) == 0 && seteuid(uid) == 0;
     }
     ~AsUser() {
         const gid_t rootGroup = 0;

@@ -703,7 +703,10 @@ TEST_F(SharedFolderTest, ANativeSaveStaysInTheFolderItHeldOrWritesNothing) {
                 entries = {"._" + leaf, "._" + leaf + ".BAK", leaf, leaf + ".BAK"};
             if (!inPlace && m.away == SaveStep::holdingFolder) entries.clear();
             EXPECT_EQ(FolderEntries(gSwap.moved), entries);
-            const std::vector<std::string> texts = ErrorTexts();
+            std::vector<std::string> texts = ErrorTexts();
+            // The drawing's own file, its folder gone: the question whether to save it elsewhere.
+            for (const AlertRecord& alert : RecordedAlerts())
+                if (alert.alertId == 1310) texts.push_back(alert.paramsUTF8[0]);
             if (m.away == SaveStep::holdingFolder) {
                 EXPECT_FALSE(texts.empty()) << "a save that could not hold its folder said nothing";
                 if (inPlace) {

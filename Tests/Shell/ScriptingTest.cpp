@@ -566,6 +566,24 @@ TEST_F(ScriptingTest, ScriptedSavesAskNothingAndAnswerWhyNothingWasWritten) {
         EXPECT_TRUE(RecordedAlerts().empty()) << x;
         EXPECT_NE(Whole(plot).find("PD"), std::string::npos) << x;
     }
+
+    // The drawing's file put aside and another put in its place: a save onto the drawing's own name,
+    // and a close that saves, write nothing and answer why; the drawing stays open and changed.
+    AddUndoableLine(doc);
+    const std::string savedBytes = Whole(own);
+    ASSERT_EQ(rename(own.c_str(), (folder + "/Aside.cadx").c_str()), 0);
+    std::ofstream(own) << "other";
+    ClearRecordedAlerts();
+    EXPECT_EQ(Send(kAECoreSuite, "save", {{kDirect, WindowAt(1)}, {FOUR_CHAR("kfil"), AEMakeText(own)}}).err,
+              kFileNotAsKeptErr);
+    EXPECT_EQ(
+        Send(kAECoreSuite, "clos", {{kDirect, WindowAt(1)}, {FOUR_CHAR("svCp"), AEMakeBoolean(true)}}).err,
+        kFileNotAsKeptErr);
+    EXPECT_TRUE(RecordedAlerts().empty());
+    EXPECT_EQ(Whole(own), "other");
+    EXPECT_EQ(Whole(folder + "/Aside.cadx"), savedBytes);
+    EXPECT_TRUE(doc->drawing->changed);
+    EXPECT_EQ(CountDocumentWindows(), 1);
 }
 
 TEST_F(ScriptingTest, ClosingWithAndWithoutSave) {
