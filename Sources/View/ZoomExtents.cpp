@@ -37,7 +37,7 @@ template <typename T> bool Counts(const DocWindowRecord* doc, const T* e, SInt16
 template <typename T>
 void AddList(ExtentsBox* box, const DocWindowRecord* doc, const T* first, SInt16 key, Boolean visibleOnly) {
     for (const T* e = first; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) AddElementExtents(box, e);
+        if (Counts(doc, e, key, visibleOnly)) AddElementExtents(box, doc->settings, e);
 }
 
 // The box of the elements that count, and of the frames with option 1.
