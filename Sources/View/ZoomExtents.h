@@ -63,6 +63,8 @@ struct ExtentsBox {
 void AddLineMarkExtents(ExtentsBox* box, const DocSettings* settings, const LineRecord* line);
 void AddTextExtents(ExtentsBox* box, const DocSettings* settings, const TextRecord* text);
 void AddDimensionExtents(ExtentsBox* box, const DocSettings* settings, const DimensionRecord* dimension);
+// A curve through its points swings past them.
+void AddCurveExtents(ExtentsBox* box, const PolylineRecord* curve);
 
 // Grows the box by the box of what one element draws (strokes along their middles), as the extents
 // count it: a walk of its own over the elements (a save takes the extents as it counts) gets the same
@@ -89,6 +91,12 @@ inline void AddElementExtents(ExtentsBox* box, const DocSettings* s, const Dimen
 }
 inline void AddElementExtents(ExtentsBox* box, const DocSettings*, const PolylineRecord* e) {
     if (!e->points) return;
+    // The other kinds keep within their points: a spline within their hull, an ellipse and a rounded
+    // rectangle within their corners.
+    if (e->kind == kPolylineCurve) {
+        AddCurveExtents(box, e);
+        return;
+    }
     long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
     const Float64* p = reinterpret_cast<const Float64*>(*e->points);
     for (long i = 0; i < n; ++i)

@@ -6,6 +6,7 @@
 #include "Model/AreaOutlines.h"
 #include "Model/Dimensions.h"
 #include "Model/LayersFrames.h"
+#include "Platform/MemoryManager.h"
 #include "Model/ElementLists.h"
 #include "Other/MathPrimitives.h"
 #include "View/DrawnParts.h"
@@ -202,8 +203,9 @@ TEST_F(DrawnExtents, TextsAreTheirPrintedBox) {
     }
 }
 
-// Lines with arrows, dots and ticks at their ends, along the axes and at a slant; a hatched area.
-TEST_F(DrawnExtents, LineEndMarksAndHatchedAreasAreTheirPrintedBox) {
+// Lines with arrows, dots and ticks at their ends, along the axes and at a slant; a curve; a hatched
+// area.
+TEST_F(DrawnExtents, LineEndMarksCurvesAndHatchedAreasAreTheirPrintedBox) {
     struct Case {
         UInt16 start, end; // mark kinds, 1 arrow, 2 dot, 3 tick
         Float64 x2, y2;
@@ -216,6 +218,21 @@ TEST_F(DrawnExtents, LineEndMarksAndHatchedAreasAreTheirPrintedBox) {
         points.Add(line->x1, line->y1), points.Add(line->x2, line->y2);
         ExpectExtentsArePrinted("marks " + std::to_string(c.start) + std::to_string(c.end), points);
     }
+    // A curve through its points swings past them.
+    Clear();
+    PolylineRecord* last = nullptr;
+    LastPolyline(doc, &last);
+    PolylineRecord* curve = NewPolylineElement(doc, &last->next);
+    curve->kind = kPolylineCurve, curve->pen = 1, curve->lineType = 1;
+    curve->layer = doc->settings->currentLayer;
+    const Float64 through[] = {150, 200, 180, 240, 210, 160, 240, 200};
+    curve->pointCount = 4;
+    PtrToHand(through, &curve->points, Size(sizeof through));
+    ExtentsBox points;
+    for (int i = 0; i < 4; ++i)
+        points.Add(through[2 * i], through[2 * i + 1]);
+    ExpectExtentsArePrinted("a curve", points);
+
     Clear();
     for (const auto& [x, y] :
          {std::pair{150.0, 150.0}, {250.0, 160.0}, {230.0, 260.0}, {160.0, 240.0}, {150.0, 150.0}})
