@@ -277,6 +277,10 @@ void AddDimensionExtents(ExtentsBox* box, const DocSettings* s, const DimensionR
 void DimensionElementBox(const DimensionRecord* d, const DocSettings* s, Float64 box[4]) {
     ExtentsBox drawn;
     AddDimensionExtents(&drawn, s, d);
+    if (!drawn.Any()) {
+        box[0] = box[2] = d->x1, box[1] = box[3] = d->y1; // nothing finite: in no view
+        return;
+    }
     // The text frame as laid out, also where no text metrics are at hand; and room for the strokes.
     Float64 c[8];
     FrameCorners(d, s, c);

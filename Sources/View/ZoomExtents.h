@@ -28,9 +28,9 @@ void SetViewScale(DrawingRecord* d, Float64 unitsPerPixel);
 void RememberPreviousView(DrawingRecord* d);
 void SwapWithPreviousView(DrawingRecord* d);
 
-// The bounding box of the elements (all, or those of one key when key is not 0; only those on visible
-// layers with visibleOnly), kept as the document's extents; with option 1 the drawing's frames count
-// as well. When the box is not empty and the window has a drawing area, the view is fitted to it (not
+// The bounding box of what the elements draw (all, or those of one key when key is not 0; only those
+// on visible layers with visibleOnly), kept as the document's extents; with option 1 the drawing's frames
+// count as well. When the box is not empty and the window has a drawing area, the view is fitted to it (not
 // redrawn). False and a zero box for no elements.
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option);
@@ -58,6 +58,7 @@ struct ExtentsBox {
         box[0] = any ? minX : 0, box[1] = any ? minY : 0, box[2] = any ? maxX : 0, box[3] = any ? maxY : 0;
     }
 };
+
 // What an element draws beyond its points, from the routines that draw it: a line's end marks, a
 // text's descenders, frame and leader, a dimension's lines, terminators, texts and tolerances.
 void AddLineMarkExtents(ExtentsBox* box, const DocSettings* settings, const LineRecord* line);
