@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr UInt16 kDefaultInchFraction = 6;
-
 bool IsDigit(UInt8 c) {
     return c >= '0' && c <= '9';
 }
@@ -100,10 +98,10 @@ void EditDimensionSettings(DocWindowRecord* doc, DimensionRecord* dimension) {
     if (DimensionSettingsDialog(doc, false) == 0) {
         DeselectAll(doc, false);
     } else {
-        // A typed text stays while the value is written as before (a fraction of 0 is shown as 6).
-        auto effective = [](UInt16 f) { return f == 0 ? kDefaultInchFraction : f; };
+        // A typed text stays while the value is written as before.
         bool sameNumber = s->dimDecimals == dimension->decimals && DimFeetInchFormat(s) == feetInches &&
-                          (feetInches == 0 || effective(DimFractionSetting(s)) == effective(fraction));
+                          (feetInches == 0 ||
+                           EffectiveInchFraction(DimFractionSetting(s)) == EffectiveInchFraction(fraction));
         Str255 override = {0}, prefix = {0}, suffix = {0};
         if (sameNumber && (dimension->flags & kDimTextOverride))
             CopyPStr(override, sizeof override, dimension->text);

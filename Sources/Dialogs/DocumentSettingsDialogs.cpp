@@ -305,7 +305,7 @@ struct DimensionCopy {
     UInt16 options;
     UInt16 cutZeros;
     UInt16 feetInches; // 1 feet and inches
-    UInt16 fraction;   // 1..8, 0 shows as 6
+    UInt16 fraction;   // k of 1/2^k, 1..8; 0 shows as 6
     Float64 stackSpacing;
 };
 
@@ -318,7 +318,6 @@ Float64* DimensionLengths(DocSettings* s, SInt16 i) {
 constexpr UInt16 kOptionBits[3] = {1u << 9, 1u << 10, 1u << 8};            // page 3 items 11, 12, 13
 constexpr UInt16 kFlagCheckBits[4] = {1u << 7, 1u << 1, 1u << 8, 1u << 9}; // page 1 items 2, 12, 16, 18
 constexpr SInt16 kFlagCheckItems[4] = {2, 12, 16, 18};
-constexpr SInt16 kDefaultFraction = 6;
 
 // The one-hot frame shape of bits 2..5 as the pop-up's 1..5; with several bits set the lowest wins.
 SInt16 DecodeOneHot5(UInt16 flags) {
@@ -385,7 +384,7 @@ void CopyDimensionIn(DocSettings* s, DimensionCopy& c) {
 
 void SetChoicePopups(Pages& p, const DimensionCopy& c, SInt16 twoWay, SInt16 numbered) {
     SetItemValue(p.dialog, p.Item(twoWay), c.feetInches == 1 ? 2 : 1);
-    SetItemValue(p.dialog, p.Item(numbered), SInt16(c.fraction == 0 ? kDefaultFraction : c.fraction));
+    SetItemValue(p.dialog, p.Item(numbered), SInt16(EffectiveInchFraction(c.fraction)));
     EnableItem(p.dialog, p.Item(numbered), c.feetInches == 1);
 }
 
@@ -538,11 +537,12 @@ void RebuildDimensionsNow(DocWindowRecord* doc) {
     RebuildAllDimensions(doc);
 }
 
-// New decimals for the drawing: the dimensions written with other decimals are made again with them
-// when the user agrees, as one step that Undo takes back.
-void OfferDecimalsRestyle(DocWindowRecord* doc, SInt16 decimals) {
+// A new number style for the drawing (decimals, decimal or feet and inches, inch fraction): the
+// dimensions written otherwise are made again with it when the user agrees, as one step that Undo
+// takes back.
+void OfferNumberRestyle(DocWindowRecord* doc, SInt16 decimals) {
     if (CountDimensionsToRestyle(doc, decimals) == 0) return;
-    if (ShowAlert(kDimensionDecimalsAlertId) != 2) return;
+    if (ShowAlert(kDimensionNumbersAlertId) != 2) return;
     RestyleDimensionDecimals(doc, decimals);
 }
 
@@ -551,6 +551,8 @@ void WriteDimensionSettings(DocWindowRecord* doc, const DimensionCopy& c, Boolea
     MarkDocumentDirty(doc);
     SetDimTextHeight(s, c.textHeight);
     const SInt16 decimalsBefore = s->dimDecimals;
+    const UInt16 feetInchesBefore = DimFeetInchFormat(s) == 1 ? 1 : 0;
+    const UInt16 fractionBefore = EffectiveInchFraction(DimFractionSetting(s));
     s->dimDecimals = c.decimals;
     s->dimFlags = c.flags;
     if (allPages) {
@@ -581,7 +583,9 @@ void WriteDimensionSettings(DocWindowRecord* doc, const DimensionCopy& c, Boolea
     DimFractionSetting(s) = c.fraction;
     DimFeetInchFormat(s) = c.feetInches;
     s->dimStackSpacing = c.stackSpacing;
-    if (allPages && c.decimals != decimalsBefore) OfferDecimalsRestyle(doc, c.decimals);
+    const bool newNumbers = c.decimals != decimalsBefore || c.feetInches != feetInchesBefore ||
+                            (c.feetInches == 1 && EffectiveInchFraction(c.fraction) != fractionBefore);
+    if (allPages && newNumbers) OfferNumberRestyle(doc, c.decimals);
 }
 
 } // namespace

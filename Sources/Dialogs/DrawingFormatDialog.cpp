@@ -62,12 +62,21 @@ template <typename R> long CountList(const R* head) {
 }
 
 // Three decimals, or as many more as a small scale needs to read back as itself, so that OK without
-// a change keeps 1:2000 and never scales the frame.
+// a change keeps 1:2000 and never scales the frame; a scale no decimals give back, such as 1:48, as
+// the ratio its pop-up writes.
 void SetScaleText(DialogRef dialog, Float64 scale) {
     Str255 text;
-    for (UInt16 digits = 3; digits <= 12; ++digits) {
+    bool exact = false;
+    for (UInt16 digits = 3; digits <= 12 && !exact; ++digits) {
         FormatReal(scale, digits, text);
-        if (EvalFormulaString(text) == scale) break;
+        exact = RatioOfScaleText(text) == scale;
+    }
+    const Float64 n = std::round(1 / scale);
+    if (!exact && n >= 2 && n < 1e9 && 1 / n == scale) {
+        Str255 ratio;
+        FormatReal(n, 0, ratio);
+        CStrToPStr(text, sizeof text, "1:");
+        AppendPStr(text, sizeof text, ratio);
     }
     SetItemText(dialog, kScaleItem, text);
 }
@@ -116,7 +125,7 @@ void FillDialog(DocWindowRecord* doc, DialogRef dialog) {
 // The scale and the custom factor must be positive numbers: a typo would otherwise scale the frame
 // by 0 or divide sizes by 0. False, with the field selected, when one is not.
 bool ReadChecked(DialogRef dialog, Float64* scale, Float64* factor) {
-    if (!ReadNumberField(dialog, kScaleItem, scale)) return false;
+    if (!ReadScaleField(dialog, kScaleItem, scale)) return false;
     if (!PositiveFinite(*scale)) {
         ShowErrorStr128(kScaleNotPositiveMessage);
         SelectItemText(dialog, kScaleItem);

@@ -127,7 +127,8 @@ void HPGLSettingsDialog(DocWindowRecord* doc) {
         HPGLDashFactor(s) = FactorOf(dialog, kDashFactor);
         HPGLLongDashFactor(s) = FactorOf(dialog, kLongDashFactor);
         HPGLThirdDashFactor(s) = FactorOf(dialog, kThirdDashFactor);
-        Float64 scale = GetItemFormula(dialog, kScale);
+        GetItemText(dialog, kScale, text);
+        Float64 scale = RatioOfScaleText(text); // "1:48" as its pop-up writes scales
         HPGLPlotScale(s) = std::isfinite(scale) && scale >= 0.0001 ? scale : 1.0;
         MarkDocumentChanged(doc);
     }

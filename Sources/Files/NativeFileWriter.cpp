@@ -398,7 +398,8 @@ void NativeForkEncoder::CountRecords(SInt64* left) {
             if constexpr (kind == kSymbolInstanceElement)
                 e->definitionNumber = e->definition != nullptr ? e->definition->number : 0;
             if (!own || !selectionOnly_ || e->selected) ++CountOf(counts_, kind);
-            if (own && IsLayerVisible(doc_->layerVisible, e->layer)) AddElementExtents(&extents, e);
+            if (own && IsLayerVisible(doc_->layerVisible, e->layer))
+                AddElementExtents(&extents, doc_->settings, e);
         }
     };
     while (next_ != nullptr && *left > 0) {

@@ -493,20 +493,37 @@ Boolean IsDrawingOwnFile(const DocWindowRecord* doc, const FSRef* file) {
     return FSSameFile(file->path, d->file.path) || FSSameFile(file->path, SidecarPath(d->file.path).c_str());
 }
 
-std::string FreeCopyName(const std::string& folder, const std::string& name) {
+Boolean IsOtherOpenDrawingsFile(const DocWindowRecord* doc, const FSRef* file) {
+    for (const DocWindowRecord* other = OpenDocumentList; other != nullptr; other = other->next)
+        if (other != doc && IsDrawingOwnFile(other, file)) return true;
+    return false;
+}
+
+namespace {
+
+// A name in the folder that no file has and no open drawing has for its file: the stem with the word
+// (if any) and then numbers from 2 (from 1 with a word, which shows no number).
+std::string FreeName(const std::string& folder, const std::string& name, const std::string& word) {
     size_t dot = name.rfind('.');
     if (dot == 0 || dot == std::string::npos) dot = name.size();
-    const std::string stem = name.substr(0, dot) + " " + Text(kSavePanelTexts, kCopyWordItem);
+    const std::string stem = name.substr(0, dot) + (word.empty() ? std::string() : " " + word);
     const std::string extension = name.substr(dot);
-    for (int n = 1; n <= kMostCopyNumbers; ++n) {
+    for (int n = word.empty() ? 2 : 1; n <= kMostCopyNumbers; ++n) {
         const std::string candidate = stem + (n > 1 ? " " + std::to_string(n) : std::string()) + extension;
         FSRef ref, sidecar;
         if (FSMakeRef((folder + "/" + candidate).c_str(), &ref) != noErr) break; // too long for a name
         if (!FSRefExists(&ref) &&
-            (FSMakeRef(SidecarPath(ref.path).c_str(), &sidecar) != noErr || !FSRefExists(&sidecar)))
+            (FSMakeRef(SidecarPath(ref.path).c_str(), &sidecar) != noErr || !FSRefExists(&sidecar)) &&
+            !IsOtherOpenDrawingsFile(nullptr, &ref))
             return candidate;
     }
     return stem + extension;
+}
+
+} // namespace
+
+std::string FreeCopyName(const std::string& folder, const std::string& name) {
+    return FreeName(folder, name, Text(kSavePanelTexts, kCopyWordItem));
 }
 
 Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Boolean withFormats,
@@ -551,12 +568,23 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
         return isCopy(f) && FSMakeRef((folder + "/" + name).c_str(), &ref) == noErr &&
                IsDrawingOwnFile(doc, &ref);
     };
+    // Nor is another open drawing's file ever proposed: saving over it would leave that window with
+    // a file that is no longer its drawing.
+    auto othersFile = [doc](const std::string& folder, const std::string& name) {
+        FSRef ref;
+        return FSMakeRef((folder + "/" + name).c_str(), &ref) == noErr && IsOtherOpenDrawingsFile(doc, &ref);
+    };
     // A free name shown in place of the drawing's own goes back to the name it stands for when the
     // format changes again: from the stationery copy road copy.cadx, DXF proposes road.DXF.
     auto freed = std::make_shared<std::pair<std::string, std::string>>();
-    auto proposeFor = [wouldReplace, freed](const std::string& folder, const std::string& name, SInt16 f) {
-        if (!wouldReplace(folder, name, f)) return name;
-        *freed = {FreeCopyName(folder, name), name};
+    auto proposeFor = [wouldReplace, othersFile, freed](const std::string& folder, const std::string& name,
+                                                        SInt16 f) {
+        if (wouldReplace(folder, name, f))
+            *freed = {FreeCopyName(folder, name), name};
+        else if (othersFile(folder, name))
+            *freed = {FreeName(folder, name, std::string()), name};
+        else
+            return name;
         return freed->first;
     };
     request.renameFor = [doc, proposeFor, freed](const std::string& folder, const std::string& name, SInt16 f,

@@ -88,8 +88,10 @@ Boolean SavePanel(DocWindowRecord* doc, ConstStr255Param prompt, FSRef* file, Bo
                   Boolean copy = false);
 // Whether the file is the drawing's own file or its sidecar, which no copy may replace.
 Boolean IsDrawingOwnFile(const DocWindowRecord* doc, const FSRef* file);
-// A name in the folder that no file has, for a copy of the file of that name: "road.cadx" gives
-// "road copy.cadx", else "road copy 2.cadx" and on.
+// Whether the file is the own file (or sidecar) of an open drawing other than doc (of any, for null).
+Boolean IsOtherOpenDrawingsFile(const DocWindowRecord* doc, const FSRef* file);
+// A name in the folder that no file has and no open drawing has for its file, for a copy of the file
+// of that name: "road.cadx" gives "road copy.cadx", else "road copy 2.cadx" and on.
 std::string FreeCopyName(const std::string& folder, const std::string& name);
 // Plain panels for one file type (symbol libraries: "Fsym" lists them by type or extension).
 Boolean ChooseOpenFile(OSType type, FSRef* file, ConstStr255Param prompt = nullptr);

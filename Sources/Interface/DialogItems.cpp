@@ -310,9 +310,10 @@ Float64 EvalFormulaString(ConstStr255Param text) {
 }
 
 // The field's value; false, with the field selected and the message shown, when it does not evaluate.
-bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
-    Str255 text;
-    ItemTextAsTyped(dialog, item, text);
+namespace {
+
+// The text's value as a formula; false when it does not parse or evaluate to a number.
+bool FormulaValue(ConstStr255Param text, Float64* value) {
     FormulaList* list = NewFormulaList();
     if (list == nullptr) return false;
     FormulaPi = 3.14159265358979323846;
@@ -323,25 +324,77 @@ bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
     Float64 v = error == 0 ? EvalFormulaAt(list, 0) : 0;
     bool ok = error == 0 && FormulaError == 0 && std::isfinite(v);
     DisposeFormulaList(list);
-    if (!ok) {
-        ShowErrorAlert(kNotANumberMessage, text);
-        SelectItemText(dialog, item);
+    if (ok) *value = v;
+    return ok;
+}
+
+// A scale as the scale menus write it, "1:50" or "2.5:1", each side a formula; or a formula alone.
+bool ScaleTextValue(ConstStr255Param text, Float64* value) {
+    const SInt16 colon = PosChar(':', text);
+    if (colon == 0) return FormulaValue(text, value);
+    Str255 left, right;
+    CopySubStr(left, text, 1, colon - 1);
+    CopySubStr(right, text, colon + 1, text[0] - colon);
+    Float64 a = 0, b = 0;
+    if (PosChar(':', right) != 0 || !FormulaValue(left, &a) || !FormulaValue(right, &b) || b == 0)
         return false;
-    }
-    *value = v;
-    return true;
+    *value = a / b;
+    return std::isfinite(*value);
+}
+
+// The field's value, read by the reader given; false, with the field selected and message 96 shown,
+// when there is none.
+bool ReadField(DialogRef dialog, SInt16 item, Float64* value, bool (*reader)(ConstStr255Param, Float64*)) {
+    Str255 text;
+    ItemTextAsTyped(dialog, item, text);
+    if (reader(text, value)) return true;
+    ShowErrorAlert(kNotANumberMessage, text);
+    SelectItemText(dialog, item);
+    return false;
+}
+
+} // namespace
+
+bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value) {
+    return ReadField(dialog, item, value, FormulaValue);
+}
+
+bool ReadScaleField(DialogRef dialog, SInt16 item, Float64* value) {
+    return ReadField(dialog, item, value, ScaleTextValue);
+}
+
+Float64 RatioOfScaleText(ConstStr255Param scaleText) {
+    Float64 value = 0;
+    return scaleText[0] != 0 && ScaleTextValue(scaleText, &value) ? value : 0;
 }
 
 bool ReadWholeNumberField(DialogRef dialog, SInt16 item, SInt32* value) {
     if (GetItemInteger(dialog, item, value)) return true;
     Str255 text = {0};
     ItemTextAsTyped(dialog, item, text);
-    bool empty = true;
-    for (int i = 1; i <= text[0] && empty; ++i)
-        empty = text[i] == ' ';
-    Str255 sentence;
-    GetIndString(sentence, kFormulaErrorList, empty ? kFormulaEmpty : kFormulaUnexpectedChar);
-    ShowErrorText(sentence);
+    // The first character a whole number cannot hold (blanks around it and a leading sign it can),
+    // or the number itself when only its size is wrong.
+    int i = 1, end = text[0];
+    while (i <= end && text[i] == ' ')
+        ++i;
+    while (end >= i && text[end] == ' ')
+        --end;
+    Str255 shown = {0};
+    SInt16 message = kWholeNumberEmptyMessage;
+    if (i <= end) {
+        const int digits = (text[i] == '-' || text[i] == '+') ? i + 1 : i;
+        int at = digits;
+        while (at <= end && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at > end && at > digits) {
+            message = kWholeNumberTooLargeMessage;
+            CopySubStr(shown, text, i, end - i + 1);
+        } else {
+            message = kWholeNumberCharacterMessage;
+            CopySubStr(shown, text, at > end ? end : at, 1);
+        }
+    }
+    ShowErrorAlert(message, shown);
     SelectItemText(dialog, item);
     return false;
 }
@@ -514,29 +567,10 @@ void CopySizePopupToItem(DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
     SelectItemText(dialog, editItem);
 }
 
-namespace {
-// "1:50" is 0.02, "2.5:1" is 2.5, a plain number is itself; 0 for a text that is no scale.
-double RatioOfScaleText(ConstStr255Param scaleText) {
-    Str255 text;
-    std::memcpy(text, scaleText, size_t(scaleText[0]) + 1);
-    SInt16 colon = PosChar(':', text);
-    if (colon > 0) text[colon] = '/';
-    double value = 0;
-    SInt16 error = 0;
-    if (text[0] == 0 || !EvaluateFormula(text, &value, &error) || !std::isfinite(value)) return 0;
-    return value;
-}
-} // namespace
-
 void SetScaleItemFromPopup(const DocWindowRecord* doc, DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
     Str255 text;
     MenuItemText(GetPopupMenu(dialog, popupItem), GetItemValue(dialog, popupItem), text);
-    SInt16 colon = PosChar(':', text);
-    if (colon > 0) text[colon] = '/';
-    double value = 0;
-    SInt16 error = 0;
-    if (!EvaluateFormula(text, &value, &error)) value = 0.0;
-    SetItemLength(doc, dialog, editItem, value, 3);
+    SetItemLength(doc, dialog, editItem, RatioOfScaleText(text), 3);
     SelectItemText(dialog, editItem);
 }
 
@@ -547,10 +581,10 @@ Float64 ScalePopupValue(DialogRef dialog, SInt16 popupItem) {
 }
 
 void SetScalePopupHistory(DialogRef dialog, SInt16 popupItem, SInt16 editItem) {
-    const double v = GetItemFormula(dialog, editItem);
-    if (!(v > 0) || !std::isfinite(v)) return;
     Str255 shown;
     ItemTextAsTyped(dialog, editItem, shown);
+    const double v = RatioOfScaleText(shown);
+    if (!(v > 0) || !std::isfinite(v)) return;
     // The scale menu has 35 items; with a value on top and its separator, 37.
     UpdateHistory(
         dialog, popupItem, 37,

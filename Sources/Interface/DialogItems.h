@@ -44,9 +44,18 @@ constexpr SInt16 kNotANumberMessage = 96;
 // A dialog field read as a formula (pi known); false, with the field selected and message 96 shown,
 // when it does not evaluate to a number.
 bool ReadNumberField(DialogRef dialog, SInt16 item, Float64* value);
+// The same for a scale, which may also be written as the scale menus write it: "1:48" is 1/48.
+bool ReadScaleField(DialogRef dialog, SInt16 item, Float64* value);
+// "1:50" is 0.02, "2.5:1" is 2.5, a formula is its value; 0 for a text that is no scale.
+Float64 RatioOfScaleText(ConstStr255Param text);
+// STR# 200: a whole-number field holds a character it cannot read ("#" the character), nothing, or a
+// number too large for it.
+constexpr SInt16 kWholeNumberCharacterMessage = 198;
+constexpr SInt16 kWholeNumberEmptyMessage = 199;
+constexpr SInt16 kWholeNumberTooLargeMessage = 200;
 // The item's text as a whole number (blanks around it and a sign allowed); false, with the field
-// selected and the command field's sentence shown ("This character cannot be read here.", or "A value
-// is empty."), when it is not one: "2.5" and "12,5" are refused, never read as 2 and 12.
+// selected and the reason shown (the character that cannot be read, and that a whole number is
+// wanted), when it is not one: "2.5" and "12,5" are refused, never read as 2 and 12.
 bool ReadWholeNumberField(DialogRef dialog, SInt16 item, SInt32* value);
 // True when the item still shows the text: a length shown rounded and left as it was keeps its stored
 // value, so OK without a change changes nothing, also in inches.

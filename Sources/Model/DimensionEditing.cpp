@@ -71,7 +71,7 @@ void SplitValueText(DocWindowRecord* doc, const DimensionRecord* m, Str255 overr
         return;
     }
     Str255 number;
-    FormatDimensionNumber(doc, MeasureDimension(doc, m), m->kind, m->flags, m->decimals, number);
+    FormatDimensionOwnNumber(doc, m, number);
     SInt16 at = 0;
     if (number[0] > 0)
         for (SInt16 i = 1; i + number[0] - 1 <= m->text[0]; ++i)
@@ -224,8 +224,17 @@ DimensionRecord* MoveDimensionLine(DocWindowRecord* doc, DimensionRecord* dimens
 
 namespace {
 
-bool Restylable(const DimensionRecord* d, SInt16 decimals) {
-    return d->decimals != decimals && !(d->flags & kDimTextOverride);
+// A measuring dimension whose number is written otherwise than the drawing now writes it: other
+// decimals, the other of decimal and feet and inches, or another inch fraction. Angles are decimal.
+bool Restylable(const DimensionRecord* d, SInt16 decimals, DocSettings* s) {
+    if (d->flags & kDimTextOverride) return false;
+    const UInt16 penFlags = UInt16(d->penBlock.penFlags);
+    const bool feetInches = (penFlags & kDimPenFeetInches) != 0,
+               drawingFeetInches = DimFeetInchFormat(s) == 1;
+    if (d->kind == kDimAngle || (!feetInches && !drawingFeetInches)) return d->decimals != decimals;
+    if (feetInches != drawingFeetInches) return true;
+    return EffectiveInchFraction(DimPenFraction(SInt16(penFlags))) !=
+           EffectiveInchFraction(DimFractionSetting(s));
 }
 
 } // namespace
@@ -234,7 +243,7 @@ SInt32 CountDimensionsToRestyle(DocWindowRecord* doc, SInt16 decimals) {
     SInt32 n = 0;
     if (doc == nullptr || doc->dimensionHead == nullptr) return 0;
     for (const DimensionRecord* d = doc->dimensionHead->next; d != nullptr; d = d->next)
-        n += Restylable(d, decimals) ? 1 : 0;
+        n += Restylable(d, decimals, doc->settings) ? 1 : 0;
     return n;
 }
 
@@ -243,7 +252,7 @@ SInt32 RestyleDimensionDecimals(DocWindowRecord* doc, SInt16 decimals) {
     // Each new dimension goes to the end of the list: the ones to do are taken first.
     std::vector<DimensionRecord*> todo;
     for (DimensionRecord* d = doc->dimensionHead->next; d != nullptr; d = d->next)
-        if (Restylable(d, decimals)) todo.push_back(d);
+        if (Restylable(d, decimals, doc->settings)) todo.push_back(d);
     SInt32 made = 0;
     BeginUndoStep(doc);
     for (DimensionRecord* d : todo) {

@@ -31,8 +31,9 @@ DimensionRecord* ChangeDimensionText(DocWindowRecord* doc, DimensionRecord* dime
 // Null when nothing was made (message 144 for a circle dimension on its centre).
 DimensionRecord* MoveDimensionLine(DocWindowRecord* doc, DimensionRecord* dimension, Float64 x, Float64 y);
 
-// The measuring dimensions (not those with a typed text) written with decimals other than these.
+// The measuring dimensions (not those with a typed text) written otherwise than with these decimals
+// and the drawing's feet and inches and inch fraction.
 SInt32 CountDimensionsToRestyle(DocWindowRecord* doc, SInt16 decimals);
-// Each of them made again with these decimals, the words around its number kept, in one undo step;
-// the number made again.
+// Each of them made again with these decimals and the drawing's number style, the words around its
+// number kept, in one undo step; the number made again.
 SInt32 RestyleDimensionDecimals(DocWindowRecord* doc, SInt16 decimals);

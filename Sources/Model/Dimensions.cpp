@@ -182,6 +182,17 @@ UInt16& DimFeetInchFormat(DocSettings* s) {
 UInt16& DimFractionSetting(DocSettings* s) {
     return reinterpret_cast<UInt16&>(s->words1868[1]);
 }
+UInt16 EffectiveInchFraction(UInt16 fraction) {
+    constexpr UInt16 kUnsetFraction = 6, kFinestFraction = 8;
+    return fraction == 0 ? kUnsetFraction : std::min(fraction, kFinestFraction);
+}
+SInt16 DimPenWithNumberStyle(SInt16 penFlags, DocSettings* s) {
+    UInt16 flags = UInt16(penFlags) & UInt16(~kDimPenNumberBits);
+    if (DimFeetInchFormat(s) == 1) flags |= kDimPenFeetInches;
+    const UInt16 fraction = DimFractionSetting(s) == 0 ? 0 : EffectiveInchFraction(DimFractionSetting(s));
+    flags |= UInt16(((fraction & 7u) << 12) | ((fraction & 8u) << 7));
+    return SInt16(flags);
+}
 UInt16& DimCutZeros(DocSettings* s) {
     return reinterpret_cast<UInt16&>(s->words1868[2]);
 }
@@ -278,6 +289,15 @@ Float64 MeasureDimension(const DocWindowRecord* doc, const DimensionRecord* d) {
     Float64 divisor =
         d->scaleFactor > 0 && std::isfinite(d->scaleFactor) ? d->scaleFactor : DimensionLengthFactor(doc);
     return Finite(length / divisor);
+}
+
+void FormatDimensionOwnNumber(DocWindowRecord* doc, const DimensionRecord* d, StringPtr dest) {
+    DocSettings* s = doc->settings;
+    const UInt16 format = DimFeetInchFormat(s), fraction = DimFractionSetting(s);
+    DimFeetInchFormat(s) = (UInt16(d->penBlock.penFlags) & kDimPenFeetInches) ? 1 : 0;
+    DimFractionSetting(s) = DimPenFraction(d->penBlock.penFlags);
+    FormatDimensionNumber(doc, MeasureDimension(doc, d), d->kind, d->flags, d->decimals, dest);
+    DimFeetInchFormat(s) = format, DimFractionSetting(s) = fraction;
 }
 
 void FormatDimensionText(DocWindowRecord* doc, const DimensionRecord* d, StringPtr text) {
@@ -453,10 +473,7 @@ DimensionRecord* CreateDimension(DocWindowRecord* doc, Float64 x1, Float64 y1, F
 
     DimensionRecord* d = AppendDimension(doc);
     if (d == nullptr) return nullptr;
-    UInt16 penFlags = UInt16(d->penBlock.penFlags) & ~0x7800u;
-    if (DimFeetInchFormat(s) == 1) penFlags |= kDimPenFeetInches;
-    penFlags |= UInt16((DimFractionSetting(s) & 7u) << 12);
-    d->penBlock.penFlags = SInt16(penFlags);
+    d->penBlock.penFlags = DimPenWithNumberStyle(d->penBlock.penFlags, s);
     CopyP(d->upperTolerance, upper);
     CopyP(d->lowerTolerance, lower);
 
@@ -498,10 +515,7 @@ DimensionRecord* BuildDimension(DocWindowRecord* doc, const DimensionRecord* mod
     *d = *model;
     d->next = next;
     d->selected = d->marked = d->drawn = d->scratchMark = 0;
-    UInt16 penFlags = UInt16(d->penBlock.penFlags) & ~0x7800u;
-    if (DimFeetInchFormat(s) == 1) penFlags |= kDimPenFeetInches;
-    penFlags |= UInt16((DimFractionSetting(s) & 7u) << 12);
-    d->penBlock.penFlags = SInt16(penFlags);
+    d->penBlock.penFlags = DimPenWithNumberStyle(d->penBlock.penFlags, s);
     MergeTolerances(d->upperTolerance, d->lowerTolerance);
     if (!Empty(overrideText)) {
         CopyP(d->text, overrideText);

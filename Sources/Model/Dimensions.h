@@ -35,11 +35,21 @@ inline UInt16 SetDimTerminators(UInt16 flags, SInt16 first, SInt16 second) {
 // The frame shape 2..5 of the one-hot bits, 0 for none (the lowest set bit wins).
 SInt16 DimFrameShape(UInt16 flags);
 
-// Pen-block bits of a dimension: the feet-and-inches format and the inch fraction it was made with.
+// Pen-block bits of a dimension: the feet-and-inches format and the inch fraction it was made with
+// (k of 1/2^k in bits 12-14, 0 for a drawing that had none set). 1/256 does not fit three bits: bit 10
+// carries the fraction's high bit, which older files never set.
 constexpr UInt16 kDimPenFeetInches = 0x0800;
+constexpr UInt16 kDimPenNumberBits = 0x7C00;
 inline UInt16 DimPenFraction(SInt16 penFlags) {
-    return UInt16((UInt16(penFlags) >> 12) & 7);
+    return UInt16(((UInt16(penFlags) >> 12) & 7) | ((UInt16(penFlags) >> 7) & 8));
 }
+// The pen flags with the number style of the settings in place of the dimension's own.
+SInt16 DimPenWithNumberStyle(SInt16 penFlags, DocSettings* s);
+// The fraction of feet and inches that a setting or a dimension's bits stand for: 0 (not set) is
+// 1/64, anything beyond 1/256 is 1/256.
+UInt16 EffectiveInchFraction(UInt16 fraction);
+// The inch fraction new drawings take: 1/16.
+constexpr UInt16 kFactoryInchFraction = 4;
 
 // Option bits of the dimension style (unit suffix).
 constexpr UInt16 kDimOptionCustomUnitText = 0x2000;
@@ -68,6 +78,8 @@ void FormatDimensionNumber(DocWindowRecord* doc, Float64 value, SInt16 kind, UIn
 // The measured value of the record's geometry (kind 5 in degrees), divided by the record's scale
 // divisor, or the length factor while it has none.
 Float64 MeasureDimension(const DocWindowRecord* doc, const DimensionRecord* dimension);
+// The number as the dimension was written: its own decimals, feet and inches and inch fraction.
+void FormatDimensionOwnNumber(DocWindowRecord* doc, const DimensionRecord* dimension, StringPtr dest);
 // The value text the dimension would show with the current settings: prefix, number, postfix.
 void FormatDimensionText(DocWindowRecord* doc, const DimensionRecord* dimension, StringPtr text);
 

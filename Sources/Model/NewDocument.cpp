@@ -1,6 +1,7 @@
 // New documents with factory defaults, activation, the Window menu and freeing a document.
 #include "Model/NewDocument.h"
 
+#include "Model/Dimensions.h"
 #include "Other/Alerts.h"
 #include "Platform/AppResources.h"
 #include "Model/CommandFieldRecord.h"
@@ -151,6 +152,7 @@ void SetFactoryDocSettings(DocSettings* s) {
     s->reals834[0] = 7.5;
     for (Float64& size : s->markSizes)
         size = 10.0;
+    DimFractionSetting(s) = kFactoryInchFraction;
 }
 
 void MakeLayerName(SInt16 layer, Str255 name) {

@@ -287,6 +287,14 @@ SInt16 RewriteFeetInchLiterals(const unsigned char* text, UInt16 length, unsigne
             if (!IsDigit(t(k))) return false;
         return true;
     };
+    // The foot mark of feet that end at p, before inches: 3'4", 3'-4" or 3' 4"; 0 when none.
+    auto footMarkBefore = [&](int p) {
+        if (t(p) == '\'') return p;
+        if (t(p) == '-' && t(p - 1) == '\'') return p - 1;
+        while (t(p) == ' ')
+            --p;
+        return t(p) == '\'' ? p : 0;
+    };
     auto fail = [&](SInt16 code, int position) {
         *errorPosition = UInt16(position);
         return code;
@@ -324,7 +332,8 @@ SInt16 RewriteFeetInchLiterals(const unsigned char* text, UInt16 length, unsigne
                 if (!whole(numStart, numEnd)) return fail(kFeetInchFractionNotWhole, numStart);
                 numText = piece(numStart, numEnd);
                 lit.start = numStart;
-                // A whole number of inches may stand before the fraction, one or more blanks apart.
+                // A whole number of inches may stand before the fraction, one or more blanks apart,
+                // or after feet joined to it by a hyphen, as CAD programs write 24'6-1/2".
                 int b = numStart - 1;
                 while (t(b) == ' ')
                     --b;
@@ -332,21 +341,17 @@ SInt16 RewriteFeetInchLiterals(const unsigned char* text, UInt16 length, unsigne
                     int wholeStart = numberStart(b);
                     inchText = piece(wholeStart, b);
                     lit.start = wholeStart;
+                } else if (b == numStart - 1 && t(b) == '-' && IsDigit(t(b - 1))) {
+                    int wholeStart = numberStart(b - 1);
+                    if (footMarkBefore(wholeStart - 1) && whole(wholeStart, b - 1)) {
+                        inchText = piece(wholeStart, b - 1);
+                        lit.start = wholeStart;
+                    }
                 }
             } else {
                 inchText = piece(k, i - 1);
             }
-            // Feet before the inches: 3'4", 3'-4" or 3' 4".
-            int p = lit.start - 1;
-            if (t(p) == '\'') {
-                footMark = p;
-            } else if (t(p) == '-' && t(p - 1) == '\'') {
-                footMark = p - 1;
-            } else if (t(p) == ' ') {
-                while (t(p) == ' ')
-                    --p;
-                if (t(p) == '\'') footMark = p;
-            }
+            footMark = footMarkBefore(lit.start - 1);
         } else {
             if (IsNumberChar(t(i + 1))) return fail(kFeetInchNumberAfterFeetNeedsMark, i + 1);
             footMark = i;

@@ -796,6 +796,8 @@ SInt32 PopUpMenuSelect(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) 
     Rebuild(menu);
     SInt32 chosen = 0;
     QList<QAction*> actions = q->actions();
+    // A menu with nothing to choose would still open and take the keyboard until it is dismissed.
+    if (actions.isEmpty()) return 0;
     QAction* at = popUpItem >= 1 && popUpItem <= actions.size() ? actions[popUpItem - 1] : nullptr;
     gInPopUp = true;
     gPopUpSubmenuChoice = 0;

@@ -5,6 +5,7 @@
 #include "Other/MathPrimitives.h"
 #include "View/ContentPasses.h"
 #include "View/DimensionGeometry.h"
+#include "View/DrawnParts.h"
 #include "View/ElementDrawing.h"
 #include "View/TextDrawing.h"
 #include "View/ViewStrokes.h"
@@ -52,22 +53,17 @@ void FrameCorners(const DimensionRecord* d, const DocSettings* s, Float64 c[8]) 
         c[2 * i + 2] = d->frame[2 * i] + dx, c[2 * i + 3] = d->frame[2 * i + 1] + dy;
 }
 
-void DrawTerminator(DocWindowRecord* doc, SInt16 kind, const Float64 t[6]) {
+// Kind 0 an arrow, 1 the line-end dot, 2 a tick between the back points; any other kind nothing.
+template <typename Parts> void TerminatorParts(Parts& out, SInt16 kind, const Float64 t[6]) {
     switch (kind) {
     case 0:
-        if (doc->settings->flag248 != 0) {
-            DrawFilledTriangle(doc, t[0], t[1], t[2], t[3], t[4], t[5]);
-        } else {
-            DrawWorldLine(doc, t[0], t[1], t[2], t[3]);
-            DrawWorldLine(doc, t[2], t[3], t[4], t[5]);
-            DrawWorldLine(doc, t[4], t[5], t[0], t[1]);
-        }
+        out.Arrow(t[0], t[1], t[2], t[3], t[4], t[5]);
         break;
     case 1:
-        DrawLineEndMark(doc, 1, t[0], t[1], 0, doc->settings->dimTerminatorSize, false);
+        LineEndMarkParts(out, 1, t[0], t[1], 0, out.Settings()->dimTerminatorSize, false);
         break;
     case 2:
-        DrawWorldLine(doc, t[2], t[3], t[4], t[5]);
+        out.Line(t[2], t[3], t[4], t[5]);
         break;
     default:
         break;
@@ -76,12 +72,12 @@ void DrawTerminator(DocWindowRecord* doc, SInt16 kind, const Float64 t[6]) {
 
 // The frame shape round the text (2 half-round ends, 3 rectangle, 4 bulging ends, 5 six sides) and
 // the underline, a quarter of the text height away from the text.
-void DrawTextFrameShape(DocWindowRecord* doc, const Float64 c[8], Float64 angle, Float64 height,
-                        UInt16 flags) {
+template <typename Parts>
+void TextFrameShapeParts(Parts& out, const Float64 c[8], Float64 angle, Float64 height, UInt16 flags) {
     Float64 ux = std::cos(angle * kDegreesToRadians), uy = std::sin(angle * kDegreesToRadians);
     Float64 nx = -uy, ny = ux;
     Float64 m = height * 0.25;
-    if (flags & kDimUnderline) DrawWorldLine(doc, c[0] - m * nx, c[1] - m * ny, c[2] - m * nx, c[3] - m * ny);
+    if (flags & kDimUnderline) out.Line(c[0] - m * nx, c[1] - m * ny, c[2] - m * nx, c[3] - m * ny);
     SInt16 shape = DimFrameShape(flags);
     if (shape == 0) return;
     // The frame grown by the margin on every side.
@@ -96,26 +92,26 @@ void DrawTextFrameShape(DocWindowRecord* doc, const Float64 c[8], Float64 angle,
     Float64 rx = (g[2] + g[4]) / 2, ry = (g[3] + g[5]) / 2; // and of the right end
     switch (shape) {
     case 2:
-        DrawWorldLine(doc, g[0], g[1], g[2], g[3]);
-        DrawWorldLine(doc, g[6], g[7], g[4], g[5]);
+        out.Line(g[0], g[1], g[2], g[3]);
+        out.Line(g[6], g[7], g[4], g[5]);
         if (hh > 0) {
-            DrawWorldArc(doc, lx, ly, hh, NormalizeAngle(angle + 90), NormalizeAngle(angle + 270));
-            DrawWorldArc(doc, rx, ry, hh, NormalizeAngle(angle + 270), NormalizeAngle(angle + 90));
+            out.Arc(lx, ly, hh, NormalizeAngle(angle + 90), NormalizeAngle(angle + 270));
+            out.Arc(rx, ry, hh, NormalizeAngle(angle + 270), NormalizeAngle(angle + 90));
         }
         break;
     case 3:
-        DrawWorldQuad(doc, g);
+        out.Quad(g);
         break;
     case 4: {
         Float64 r = hh * 1.414;
         // Straight sides between the arcs' ends at 45 degrees off the text direction.
-        DrawWorldLine(doc, lx - hh * ux + hh * nx, ly - hh * uy + hh * ny, rx + hh * ux + hh * nx,
-                      ry + hh * uy + hh * ny);
-        DrawWorldLine(doc, lx - hh * ux - hh * nx, ly - hh * uy - hh * ny, rx + hh * ux - hh * nx,
-                      ry + hh * uy - hh * ny);
+        out.Line(lx - hh * ux + hh * nx, ly - hh * uy + hh * ny, rx + hh * ux + hh * nx,
+                 ry + hh * uy + hh * ny);
+        out.Line(lx - hh * ux - hh * nx, ly - hh * uy - hh * ny, rx + hh * ux - hh * nx,
+                 ry + hh * uy - hh * ny);
         if (r > 0) {
-            DrawWorldArc(doc, lx, ly, r, NormalizeAngle(angle + 135), NormalizeAngle(angle + 225));
-            DrawWorldArc(doc, rx, ry, r, NormalizeAngle(angle + 315), NormalizeAngle(angle + 45));
+            out.Arc(lx, ly, r, NormalizeAngle(angle + 135), NormalizeAngle(angle + 225));
+            out.Arc(rx, ry, r, NormalizeAngle(angle + 315), NormalizeAngle(angle + 45));
         }
         break;
     }
@@ -124,13 +120,57 @@ void DrawTextFrameShape(DocWindowRecord* doc, const Float64 c[8], Float64 angle,
                                rx + hh * ux, ry + hh * uy, g[4], g[5], g[6], g[7]};
         for (int i = 0; i < 6; ++i) {
             int j = (i + 1) % 6;
-            DrawWorldLine(doc, p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1]);
+            out.Line(p[2 * i], p[2 * i + 1], p[2 * j], p[2 * j + 1]);
         }
         break;
     }
     default:
         break;
     }
+}
+
+// The value text on its baseline point, its frame shape and the tolerances after it.
+template <typename Parts>
+void ValueTextParts(Parts& out, const DimensionRecord* d, Float64 px, Float64 py, Float64 angle,
+                    ConstStr255Param text, ConstStr255Param upper, ConstStr255Param lower, Float64 height,
+                    UInt16 flags) {
+    const DocSettings* s = out.Settings();
+    out.Text(px, py, text, s->dimFont, height, angle);
+    Float64 ux = std::cos(angle * kDegreesToRadians), uy = std::sin(angle * kDegreesToRadians);
+    if ((flags & kDimUnderline) || DimFrameShape(flags)) {
+        Float64 c[8];
+        FrameCorners(d, s, c);
+        TextFrameShapeParts(out, c, angle, height, flags);
+    }
+    Str255 up, low;
+    ShownDimensionTolerance(upper, up);
+    ShownDimensionTolerance(lower, low);
+    if (up[0] == 0) return;
+    // The tolerances start where the value text ends.
+    Float64 w = text[0] ? TextStringWidth(s->dimFont, 0, height, text + 1, text[0]) : 0;
+    if (!(w > 0)) w = text[0] * kToleranceSize * height;
+    Float64 f = up[0] >= 2 && up[1] == 0xC2 && up[2] == 0xB1 ? 0.3 : 0.7;
+    Float64 th = kToleranceSize * height;
+    Float64 tx = px + w * ux - f * height * uy, ty = py + w * uy + f * height * ux;
+    out.Text(tx, ty, up, s->dimFont, th, angle);
+    if (low[0] == 0) return;
+    out.Text(tx + 0.7 * height * uy, ty - 0.7 * height * ux, low, s->dimFont, th, angle);
+}
+
+// The dimension line (an arc for angles), the line on to the centre, the extension lines and the
+// terminators.
+template <typename Parts> void GeometryParts(Parts& out, const DimGeometry& g) {
+    if (g.isArc) {
+        if (g.arcRadius > 0) out.Arc(g.arcX, g.arcY, g.arcRadius, g.arcStart, g.arcEnd);
+    } else {
+        out.Line(g.line[0], g.line[1], g.line[2], g.line[3]);
+    }
+    if (g.hasLeader) out.Line(g.leader[0], g.leader[1], g.leader[2], g.leader[3]);
+    for (int i = 0; i < 2; ++i)
+        if (g.hasExtension[i])
+            out.Line(g.extension[i][0], g.extension[i][1], g.extension[i][2], g.extension[i][3]);
+    for (int i = 0; i < 2; ++i)
+        TerminatorParts(out, g.terminatorKind[i], g.terminator[i]);
 }
 
 // The white box under the text, in view coordinates.
@@ -188,27 +228,8 @@ void DrawDimensionText(DimensionRecord* d, DocWindowRecord* doc, Float64 x, Floa
         if (s->dimDisplayMode != 0) return;
         if (d->selected) DrawDimFrame(d, doc, 1);
     }
-    Float64 px = x + dx, py = y + dy;
-    DrawTextString(doc, px, py, text, s->dimFont, 0, height, angle, 1.0);
-    Float64 ux = std::cos(angle * kDegreesToRadians), uy = std::sin(angle * kDegreesToRadians);
-    if ((flags & kDimUnderline) || DimFrameShape(flags)) {
-        Float64 c[8];
-        FrameCorners(d, s, c);
-        DrawTextFrameShape(doc, c, angle, height, flags);
-    }
-    Str255 up, low;
-    ShownDimensionTolerance(upper, up);
-    ShownDimensionTolerance(lower, low);
-    if (up[0] == 0) return;
-    // The tolerances start where the value text ends.
-    Float64 w = text[0] ? TextStringWidth(s->dimFont, 0, height, text + 1, text[0]) : 0;
-    if (!(w > 0)) w = text[0] * kToleranceSize * height;
-    Float64 f = up[0] >= 2 && up[1] == 0xC2 && up[2] == 0xB1 ? 0.3 : 0.7;
-    Float64 th = kToleranceSize * height;
-    Float64 tx = px + w * ux - f * height * uy, ty = py + w * uy + f * height * ux;
-    DrawTextString(doc, tx, ty, up, s->dimFont, 0, th, angle, 1.0);
-    if (low[0] == 0) return;
-    DrawTextString(doc, tx + 0.7 * height * uy, ty - 0.7 * height * ux, low, s->dimFont, 0, th, angle, 1.0);
+    PartsToOutput out(doc);
+    ValueTextParts(out, d, x + dx, y + dy, angle, text, upper, lower, height, flags);
 }
 
 void DrawDimension(DimensionRecord* d, DocWindowRecord* doc) {
@@ -227,56 +248,46 @@ void DrawDimension(DimensionRecord* d, DocWindowRecord* doc) {
     if (PlotTarget(doc) == nullptr && (d->flags & kDimTextBackground)) DrawTextBackgroundBox(d, doc);
     DimGeometry g;
     if (DimensionGeometry(d, s, &g)) {
-        if (g.isArc) {
-            if (g.arcRadius > 0) DrawWorldArc(doc, g.arcX, g.arcY, g.arcRadius, g.arcStart, g.arcEnd);
-        } else {
-            DrawWorldLine(doc, g.line[0], g.line[1], g.line[2], g.line[3]);
-        }
-        if (g.hasLeader) DrawWorldLine(doc, g.leader[0], g.leader[1], g.leader[2], g.leader[3]);
-        for (int i = 0; i < 2; ++i)
-            if (g.hasExtension[i])
-                DrawWorldLine(doc, g.extension[i][0], g.extension[i][1], g.extension[i][2],
-                              g.extension[i][3]);
-        for (int i = 0; i < 2; ++i)
-            DrawTerminator(doc, g.terminatorKind[i], g.terminator[i]);
+        PartsToOutput out(doc);
+        GeometryParts(out, g);
         DrawDimensionText(d, doc, g.textX, g.textY, 0, 0, g.textAngle, d->text, d->upperTolerance,
                           d->lowerTolerance, d->textHeight, d->flags);
     }
     ResetDrawingState(doc);
 }
 
+void AddDimensionExtents(ExtentsBox* box, const DocSettings* s, const DimensionRecord* d) {
+    PartsToBox out(box, s);
+    // The white box under the text is stroked in the pen's colour.
+    if (d->flags & kDimTextBackground) {
+        Float64 c[8];
+        FrameCorners(d, s, c);
+        out.Quad(c);
+    }
+    DimGeometry g;
+    if (!DimensionGeometry(d, s, &g)) {
+        box->Add(d->x1, d->y1), box->Add(d->x2, d->y2); // a kind that draws nothing: its points
+        return;
+    }
+    GeometryParts(out, g);
+    ValueTextParts(out, d, g.textX, g.textY, g.textAngle, d->text, d->upperTolerance, d->lowerTolerance,
+                   d->textHeight, d->flags);
+}
+
 void DimensionElementBox(const DimensionRecord* d, const DocSettings* s, Float64 box[4]) {
+    ExtentsBox drawn;
+    AddDimensionExtents(&drawn, s, d);
+    if (!drawn.Any()) {
+        box[0] = box[2] = d->x1, box[1] = box[3] = d->y1; // nothing finite: in no view
+        return;
+    }
+    // The text frame as laid out, also where no text metrics are at hand; and room for the strokes.
     Float64 c[8];
     FrameCorners(d, s, c);
-    box[0] = box[2] = d->x1;
-    box[1] = box[3] = d->y1;
-    auto add = [&](Float64 x, Float64 y) {
-        if (!std::isfinite(x) || !std::isfinite(y)) return;
-        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
-        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
-    };
-    add(d->x2, d->y2);
     for (int i = 0; i < 4; ++i)
-        add(c[2 * i], c[2 * i + 1]);
-    DimGeometry g;
-    if (!DimensionGeometry(d, s, &g)) return;
-    add(g.line[0], g.line[1]);
-    add(g.line[2], g.line[3]);
-    if (g.isArc) {
-        Float64 r = g.arcRadius;
-        add(g.arcX - r, g.arcY - r);
-        add(g.arcX + r, g.arcY + r);
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (g.hasExtension[i]) {
-            add(g.extension[i][0], g.extension[i][1]);
-            add(g.extension[i][2], g.extension[i][3]);
-        }
-        for (int k = 0; k < 3; ++k)
-            add(g.terminator[i][2 * k], g.terminator[i][2 * k + 1]);
-    }
-    // Tolerances and frame shapes reach a little beyond the frame.
-    Float64 m = d->textHeight;
+        drawn.Add(c[2 * i], c[2 * i + 1]);
+    drawn.Get(box);
+    Float64 m = std::isfinite(d->textHeight) ? std::fabs(d->textHeight) : 0;
     box[0] -= m, box[1] -= m, box[2] += m, box[3] += m;
 }
 

@@ -4,6 +4,7 @@
 #include "Other/MathPrimitives.h"
 #include "View/ContentPasses.h"
 #include "View/DimensionDrawing.h"
+#include "View/DrawnParts.h"
 #include "View/FramesOverlay.h"
 #include "View/LargeArcs.h"
 #include "Model/DocumentHooks.h"
@@ -49,9 +50,22 @@ class ElementHighlight {
 };
 
 // The end-mark size of a line-end kind, scaled like the element.
-Float64 MarkSize(const DocWindowRecord* doc, UInt16 kind, Float64 scaleFactor) {
-    Float64 size = doc->settings->markSizes[kind - 1];
+Float64 MarkSize(const DocSettings* s, UInt16 kind, Float64 scaleFactor) {
+    Float64 size = s->markSizes[kind - 1];
     return scaleFactor > 0 ? size * scaleFactor : size;
+}
+
+// The end marks of a line, pointing away from the line at each end.
+template <typename Parts> void LineMarkParts(Parts& out, const LineRecord* line) {
+    UInt16 startMark = LineStartMarkKind(line->flags), endMark = LineEndMarkKind(line->flags);
+    if (!startMark && !endMark) return;
+    Float64 away = std::atan2(line->y1 - line->y2, line->x1 - line->x2) * kRadiansToDegrees;
+    if (startMark)
+        LineEndMarkParts(out, SInt16(startMark - 1), line->x1, line->y1, away,
+                         MarkSize(out.Settings(), startMark, line->scaleFactor), false);
+    if (endMark)
+        LineEndMarkParts(out, SInt16(endMark - 1), line->x2, line->y2, away + 180,
+                         MarkSize(out.Settings(), endMark, line->scaleFactor), false);
 }
 
 // Runs an open line on to the rectangle the output shows: the parameter range where the line lies
@@ -83,17 +97,9 @@ void RunOnToView(const DocWindowRecord* doc, UInt16 flags, Float64* x1, Float64*
     *x2 = ox + e * dx, *y2 = oy + e * dy;
 }
 
-// The end marks of a line, pointing away from the line at each end.
 void DrawLineMarks(DocWindowRecord* doc, const LineRecord* line) {
-    UInt16 startMark = LineStartMarkKind(line->flags), endMark = LineEndMarkKind(line->flags);
-    if (!startMark && !endMark) return;
-    Float64 out = std::atan2(line->y1 - line->y2, line->x1 - line->x2) * kRadiansToDegrees;
-    if (startMark)
-        DrawLineEndMark(doc, SInt16(startMark - 1), line->x1, line->y1, out,
-                        MarkSize(doc, startMark, line->scaleFactor), false);
-    if (endMark)
-        DrawLineEndMark(doc, SInt16(endMark - 1), line->x2, line->y2, out + 180,
-                        MarkSize(doc, endMark, line->scaleFactor), false);
+    PartsToOutput out(doc);
+    LineMarkParts(out, line);
 }
 
 void DrawElementHook(DocWindowRecord* doc, SInt16 kind, void* element) {
@@ -224,6 +230,11 @@ void ArcElementBox(const ArcRecord* arc, Float64 box[4]) {
     box[1] = arc->cy - r;
     box[2] = arc->cx + r;
     box[3] = arc->cy + r;
+}
+
+void AddLineMarkExtents(ExtentsBox* box, const DocSettings* s, const LineRecord* line) {
+    PartsToBox out(box, s);
+    LineMarkParts(out, line);
 }
 
 void InstallViewDrawingHooks() {

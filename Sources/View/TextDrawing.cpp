@@ -1,5 +1,6 @@
 // Text elements: variables, lines, frames and leaders, masks, paragraph boxes, outlines and fitting.
 #include "View/TextDrawing.h"
+#include "View/DrawnParts.h"
 #include "Other/MathPrimitives.h"
 #include "View/DrawCallRecorder.h"
 #include "View/ElementDrawing.h"
@@ -87,6 +88,25 @@ Float64 TextWidthFactor(const TextRecord* text, ConstStr255Param shown, UInt8 li
     }
     if (!(box > 0) || !(widest > 0)) return 1.0;
     return std::clamp(box / widest, 0.05, 20.0);
+}
+
+// The corners the frame of a one-line text goes round: the text's, or with leader mode 2 those of
+// its first word only, measured by the font's metrics.
+void FrameCornersOfLine(const TextRecord* text, ConstStr255Param shown, SInt16 leaderMode,
+                        Float64 widthFactor, Float64 corners[8]) {
+    std::memcpy(corners, text->corners, sizeof text->corners);
+    const UInt8* blank = static_cast<const UInt8*>(std::memchr(shown + 1, ' ', shown[0]));
+    if (leaderMode != 2 || blank == nullptr) return;
+    Float64 theta = text->angle * kDegreesToRadians;
+    Float64 w = TextStringWidth(text->font, 0, text->textHeight, shown + 1, SInt32(blank - (shown + 1))) *
+                widthFactor;
+    Float64 upX = text->corners[6] - text->corners[0], upY = text->corners[7] - text->corners[1];
+    corners[2] = corners[0] + w * std::cos(theta);
+    corners[3] = corners[1] + w * std::sin(theta);
+    corners[4] = corners[2] + upX;
+    corners[5] = corners[3] + upY;
+    corners[6] = corners[0] + upX;
+    corners[7] = corners[1] + upY;
 }
 
 void DiamondAt(DocWindowRecord* doc, Float64 refX, Float64 refY) {
@@ -238,20 +258,7 @@ void DrawTextElement(TextRecord* text, DocWindowRecord* doc) {
         } else {
             DrawTextString(doc, text->corners[0], text->corners[1], shown, text->font, 0, text->textHeight,
                            text->angle, widthFactor);
-            const UInt8* blank = static_cast<const UInt8*>(std::memchr(shown + 1, ' ', shown[0]));
-            if (leaderMode == 2 && blank) {
-                // The frame encloses the first word only, measured by the font's metrics.
-                Float64 w =
-                    TextStringWidth(text->font, 0, text->textHeight, shown + 1, SInt32(blank - (shown + 1))) *
-                    widthFactor;
-                Float64 upX = text->corners[6] - text->corners[0], upY = text->corners[7] - text->corners[1];
-                corners[2] = corners[0] + w * std::cos(theta);
-                corners[3] = corners[1] + w * std::sin(theta);
-                corners[4] = corners[2] + upX;
-                corners[5] = corners[3] + upY;
-                corners[6] = corners[0] + upX;
-                corners[7] = corners[1] + upY;
-            }
+            FrameCornersOfLine(text, shown, leaderMode, widthFactor, corners);
         }
         DrawTextFrame(doc, leaderMode, frameShape, leaderEnd, corners, text->x2, text->y2,
                       text->leaderEndSize, text->frameDistance);
@@ -298,8 +305,11 @@ void DrawTextOutlineClipped(TextRecord* text, DocWindowRecord* doc, SInt16 mode)
     BeginDrawingArea(doc, false);
 }
 
-void DrawTextFrame(DocWindowRecord* doc, SInt16 leaderMode, SInt16 frameShape, SInt16 leaderEnd,
-                   const Float64 c[8], Float64 refX, Float64 refY, Float64 leaderEndSize, Float64 margin) {
+namespace {
+
+template <typename Parts>
+void TextFrameParts(Parts& out, SInt16 leaderMode, SInt16 frameShape, SInt16 leaderEnd, const Float64 c[8],
+                    Float64 refX, Float64 refY, Float64 leaderEndSize, Float64 margin) {
     Float64 theta = std::atan2(c[3] - c[1], c[2] - c[0]);
     if (theta < 0) theta += 2 * M_PI;
     Float64 cs = std::cos(theta), sn = std::sin(theta), d = margin;
@@ -319,21 +329,21 @@ void DrawTextFrame(DocWindowRecord* doc, SInt16 leaderMode, SInt16 frameShape, S
     Float64 deg = theta * kRadiansToDegrees;
     switch (frameShape) {
     case 1:
-        DrawWorldArc(doc, circleX, circleY, circleR, 0, 360);
+        out.Arc(circleX, circleY, circleR, 0, 360);
         break;
     case 2:
-        DrawWorldQuad(doc, p);
+        out.Quad(p);
         break;
     case 3: {
         Float64 r = std::hypot(p[6] - p[0], p[7] - p[1]) / 2;
-        DrawWorldLine(doc, p[0], p[1], p[2], p[3]);
-        DrawWorldLine(doc, p[6], p[7], p[4], p[5]);
-        DrawWorldArc(doc, leftX, leftY, r, deg + 90, deg + 270);
-        DrawWorldArc(doc, rightX, rightY, r, deg + 270, deg + 450);
+        out.Line(p[0], p[1], p[2], p[3]);
+        out.Line(p[6], p[7], p[4], p[5]);
+        out.Arc(leftX, leftY, r, deg + 90, deg + 270);
+        out.Arc(rightX, rightY, r, deg + 270, deg + 450);
         break;
     }
     case 4:
-        DrawWorldLine(doc, p[0], p[1], p[2], p[3]);
+        out.Line(p[0], p[1], p[2], p[3]);
         break;
     default:
         break;
@@ -353,13 +363,21 @@ void DrawTextFrame(DocWindowRecord* doc, SInt16 leaderMode, SInt16 frameShape, S
             if (dist < best) best = dist, ax = candidates[i][0], ay = candidates[i][1];
         }
     }
-    if (leaderMode == 1 && frameShape == 0) DrawWorldLine(doc, p[0], p[1], p[2], p[3]);
-    DrawWorldLine(doc, ax, ay, refX, refY);
+    if (leaderMode == 1 && frameShape == 0) out.Line(p[0], p[1], p[2], p[3]);
+    out.Line(ax, ay, refX, refY);
     if (leaderEnd == 2)
-        DrawWorldCircle(doc, refX, refY, leaderEndSize);
+        out.Disc(refX, refY, leaderEndSize);
     else if (leaderEnd == 1)
-        DrawArrowHead(doc, refX, refY, std::atan2(refY - ay, refX - ax) * kRadiansToDegrees, leaderEndSize,
-                      false);
+        ArrowHeadParts(out, refX, refY, std::atan2(refY - ay, refX - ax) * kRadiansToDegrees, leaderEndSize,
+                       false);
+}
+
+} // namespace
+
+void DrawTextFrame(DocWindowRecord* doc, SInt16 leaderMode, SInt16 frameShape, SInt16 leaderEnd,
+                   const Float64 c[8], Float64 refX, Float64 refY, Float64 leaderEndSize, Float64 margin) {
+    PartsToOutput out(doc);
+    TextFrameParts(out, leaderMode, frameShape, leaderEnd, c, refX, refY, leaderEndSize, margin);
 }
 
 void FillTextBackground(TextRecord* text, DocWindowRecord* doc) {
@@ -507,6 +525,39 @@ void FitTextSizeToWidth(DocWindowRecord* doc, Float64 width, Float64 height, Con
            MeasureTextUTF8(font, 0, Float64(p), reinterpret_cast<const char*>(string + 1), string[0]) > fits)
         --p;
     doc->settings->textHeight = p / s;
+}
+
+void AddTextExtents(ExtentsBox* box, const DocSettings* s, const TextRecord* text) {
+    PartsToBox out(box, s);
+    if (IsFramedTextBox(text)) {
+        out.Quad(text->corners); // its paragraphs are clipped to it
+        return;
+    }
+    // The lines fill the box's width, the last one's descenders below it and the first one's ascent
+    // within its top; the background mask reaches the descent below and above the box.
+    Float64 ascent = 0, descent = 0;
+    if (text->text[0] != 0) MeasureFontExtents(text->font, 0, std::fabs(text->textHeight), &ascent, &descent);
+    const Float64* c = text->corners;
+    Float64 upX = c[6] - c[0], upY = c[7] - c[1];
+    const Float64 up = std::hypot(upX, upY);
+    upX = up > 0 ? upX / up : 0, upY = up > 0 ? upY / up : 0;
+    const bool mask = !(text->textFlags & kTextNoBackground);
+    const Float64 below = descent,
+                  above = mask ? descent : std::min(ascent - std::fabs(text->textHeight), 0.0);
+    const Float64 glyphs[8] = {c[0] - below * upX, c[1] - below * upY, c[2] - below * upX,
+                               c[3] - below * upY, c[4] + above * upX, c[5] + above * upY,
+                               c[6] + above * upX, c[7] + above * upY};
+    out.Quad(glyphs);
+    const UInt8 lineBreak = UInt8(s->lineBreakChar);
+    const bool oneLine = lineBreak == 0 || std::memchr(text->text + 1, lineBreak, text->text[0]) == nullptr;
+    const SInt16 leaderMode = TextLeaderMode(text->textFlags);
+    Float64 corners[8];
+    std::memcpy(corners, c, sizeof corners);
+    if (oneLine && leaderMode == 2 && text->text[0] != 0)
+        FrameCornersOfLine(text, text->text, leaderMode, TextWidthFactor(text, text->text, lineBreak),
+                           corners);
+    TextFrameParts(out, leaderMode, TextFrameShape(text->textFlags), TextLeaderEnd(text->textFlags), corners,
+                   text->x2, text->y2, text->leaderEndSize, text->frameDistance);
 }
 
 void TextElementBox(const TextRecord* text, Float64 box[4]) {

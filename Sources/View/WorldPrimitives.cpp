@@ -1,5 +1,6 @@
 // World primitives handed to the pass's output device, the raster device, and the rubber-band point list.
 #include "View/WorldPrimitives.h"
+#include "View/DrawnParts.h"
 #include "Other/MathPrimitives.h"
 #include "View/ContentPasses.h"
 #include "View/DrawCallRecorder.h"
@@ -343,53 +344,19 @@ void RasterOutput::FilledTriangle(DocWindowRecord* doc, Float64 tipX, Float64 ti
 
 void DrawArrowHead(DocWindowRecord* doc, Float64 tipX, Float64 tipY, Float64 angle, Float64 length,
                    Boolean withShaft) {
-    Float64 half = length * std::tan(doc->settings->dimArrowAngle * kDegreesToRadians);
-    // The base corners are the offsets (-L, +h) and (-L, -h) turned by the angle; the four axis
-    // directions take exact offsets so that axis-parallel arrows have no rounding.
-    Float64 ux, uy;
-    if (angle == 0)
-        ux = 1, uy = 0;
-    else if (angle == 90)
-        ux = 0, uy = 1;
-    else if (angle == 180)
-        ux = -1, uy = 0;
-    else if (angle == 270)
-        ux = 0, uy = -1;
-    else
-        ux = std::cos(angle * kDegreesToRadians), uy = std::sin(angle * kDegreesToRadians);
-    Float64 c1x = tipX - length * ux - half * uy, c1y = tipY - length * uy + half * ux;
-    Float64 c2x = tipX - length * ux + half * uy, c2y = tipY - length * uy - half * ux;
-    if (doc->settings->flag248 != 0) {
-        DrawFilledTriangle(doc, tipX, tipY, c1x, c1y, c2x, c2y);
-    } else {
-        DrawWorldLine(doc, tipX, tipY, c1x, c1y);
-        DrawWorldLine(doc, c1x, c1y, c2x, c2y);
-        DrawWorldLine(doc, c2x, c2y, tipX, tipY);
-    }
-    if (withShaft) DrawWorldLine(doc, tipX, tipY, tipX - 1.5 * length * ux, tipY - 1.5 * length * uy);
+    PartsToOutput out(doc);
+    ArrowHeadParts(out, tipX, tipY, angle, length, withShaft);
 }
 
 void DrawTickMark(DocWindowRecord* doc, Float64 x, Float64 y, Float64 s, Float64 angle) {
-    Float64 t = (angle + 45) * kDegreesToRadians;
-    Float64 dx = s * std::cos(t), dy = s * std::sin(t);
-    DrawWorldLine(doc, x + dx, y + dy, x - dx, y - dy);
+    PartsToOutput out(doc);
+    TickMarkParts(out, x, y, s, angle);
 }
 
 void DrawLineEndMark(DocWindowRecord* doc, SInt16 kind, Float64 x, Float64 y, Float64 angle, Float64 size,
                      Boolean withShaft) {
-    switch (kind) {
-    case 0:
-        DrawArrowHead(doc, x, y, angle, size, withShaft);
-        break;
-    case 1:
-        DrawWorldCircle(doc, x, y, size / 10);
-        break;
-    case 2:
-        DrawTickMark(doc, x, y, size / 2, angle);
-        break;
-    default:
-        break;
-    }
+    PartsToOutput out(doc);
+    LineEndMarkParts(out, kind, x, y, angle, size, withShaft);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Zoom steps, fitting, extents of the drawing and the dragged rectangle.
 #include "View/ZoomExtents.h"
+#include "Model/PolylineGeometry.h"
 #include "View/ContentPasses.h"
 #include "View/ElementDrawing.h"
 #include "Platform/Events.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 #include <cmath>
 
 namespace {
@@ -37,7 +39,7 @@ template <typename T> bool Counts(const DocWindowRecord* doc, const T* e, SInt16
 template <typename T>
 void AddList(ExtentsBox* box, const DocWindowRecord* doc, const T* first, SInt16 key, Boolean visibleOnly) {
     for (const T* e = first; e; e = e->next)
-        if (Counts(doc, e, key, visibleOnly)) AddElementExtents(box, e);
+        if (Counts(doc, e, key, visibleOnly)) AddElementExtents(box, doc->settings, e);
 }
 
 // The box of the elements that count, and of the frames with option 1.
@@ -55,6 +57,17 @@ ExtentsBox DrawingBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnl
             box.Add(f->rect[0], f->rect[1]), box.Add(f->rect[2], f->rect[3]);
     return box;
 }
+
+} // namespace
+
+void AddCurveExtents(ExtentsBox* box, const PolylineRecord* curve) {
+    std::vector<Float64> xy;
+    SmoothPolylinePoints(curve, &xy);
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+        box->Add(xy[i], xy[i + 1]);
+}
+
+namespace {
 
 void XorFrame(DocWindowRecord* doc, const Rect& r) {
     XorOnWindowPort port(doc);

@@ -28,9 +28,9 @@ void SetViewScale(DrawingRecord* d, Float64 unitsPerPixel);
 void RememberPreviousView(DrawingRecord* d);
 void SwapWithPreviousView(DrawingRecord* d);
 
-// The bounding box of the elements (all, or those of one key when key is not 0; only those on visible
-// layers with visibleOnly), kept as the document's extents; with option 1 the drawing's frames count
-// as well. When the box is not empty and the window has a drawing area, the view is fitted to it (not
+// The bounding box of what the elements draw (all, or those of one key when key is not 0; only those
+// on visible layers with visibleOnly), kept as the document's extents; with option 1 the drawing's frames
+// count as well. When the box is not empty and the window has a drawing area, the view is fitted to it (not
 // redrawn). False and a zero box for no elements.
 Boolean ComputeDrawingExtents(DocWindowRecord* doc, SInt16 key, Boolean visibleOnly, Float64* x1, Float64* y1,
                               Float64* x2, Float64* y2, SInt16 option);
@@ -58,13 +58,23 @@ struct ExtentsBox {
         box[0] = any ? minX : 0, box[1] = any ? minY : 0, box[2] = any ? maxX : 0, box[3] = any ? maxY : 0;
     }
 };
-// Grows the box by one element as the extents count it: a walk of its own over the elements (a save
-// takes the extents as it counts) gets the same box. Inline, so that a walk over a million elements
-// keeps the box in registers.
-inline void AddElementExtents(ExtentsBox* box, const LineRecord* e) {
+
+// What an element draws beyond its points, from the routines that draw it: a line's end marks, a
+// text's descenders, frame and leader, a dimension's lines, terminators, texts and tolerances.
+void AddLineMarkExtents(ExtentsBox* box, const DocSettings* settings, const LineRecord* line);
+void AddTextExtents(ExtentsBox* box, const DocSettings* settings, const TextRecord* text);
+void AddDimensionExtents(ExtentsBox* box, const DocSettings* settings, const DimensionRecord* dimension);
+// A curve through its points swings past them.
+void AddCurveExtents(ExtentsBox* box, const PolylineRecord* curve);
+
+// Grows the box by the box of what one element draws (strokes along their middles), as the extents
+// count it: a walk of its own over the elements (a save takes the extents as it counts) gets the same
+// box. Inline, so that a walk over a million lines keeps the box in registers.
+inline void AddElementExtents(ExtentsBox* box, const DocSettings* s, const LineRecord* e) {
     box->Add(e->x1, e->y1), box->Add(e->x2, e->y2);
+    if (LineStartMarkKind(e->flags) || LineEndMarkKind(e->flags)) AddLineMarkExtents(box, s, e);
 }
-inline void AddElementExtents(ExtentsBox* box, const ArcRecord* e) {
+inline void AddElementExtents(ExtentsBox* box, const DocSettings*, const ArcRecord* e) {
     // A whole circle's box without the sines: the same numbers, its quadrant points are exact.
     if (e->endAngle - e->startAngle >= 360.0) {
         box->Add(e->cx - e->radius, e->cy - e->radius), box->Add(e->cx + e->radius, e->cy + e->radius);
@@ -74,27 +84,31 @@ inline void AddElementExtents(ExtentsBox* box, const ArcRecord* e) {
     ArcExtentBox(e->cx, e->cy, e->radius, e->startAngle, e->endAngle, b);
     box->Add(b[0], b[1]), box->Add(b[2], b[3]);
 }
-inline void AddElementExtents(ExtentsBox* box, const TextRecord* e) {
-    for (int i = 0; i < 4; ++i)
-        box->Add(e->corners[2 * i], e->corners[2 * i + 1]);
+inline void AddElementExtents(ExtentsBox* box, const DocSettings* s, const TextRecord* e) {
+    AddTextExtents(box, s, e);
 }
-inline void AddElementExtents(ExtentsBox* box, const DimensionRecord* e) {
-    box->Add(e->x1, e->y1), box->Add(e->x2, e->y2), box->Add(e->textX, e->textY);
-    for (int i = 0; i < 3; ++i)
-        box->Add(e->frame[2 * i], e->frame[2 * i + 1]);
+inline void AddElementExtents(ExtentsBox* box, const DocSettings* s, const DimensionRecord* e) {
+    AddDimensionExtents(box, s, e);
 }
-inline void AddElementExtents(ExtentsBox* box, const PolylineRecord* e) {
+inline void AddElementExtents(ExtentsBox* box, const DocSettings*, const PolylineRecord* e) {
     if (!e->points) return;
+    // The other kinds keep within their points: a spline within their hull, an ellipse and a rounded
+    // rectangle within their corners.
+    if (e->kind == kPolylineCurve) {
+        AddCurveExtents(box, e);
+        return;
+    }
     long n = std::min<long>(e->pointCount, GetHandleSize(e->points) / long(2 * sizeof(Float64)));
     const Float64* p = reinterpret_cast<const Float64*>(*e->points);
     for (long i = 0; i < n; ++i)
         box->Add(p[2 * i], p[2 * i + 1]);
 }
-inline void AddElementExtents(ExtentsBox* box, const SymbolInstanceRecord* e) {
+inline void AddElementExtents(ExtentsBox* box, const DocSettings*, const SymbolInstanceRecord* e) {
     for (int i = 0; i < 4; ++i)
         box->Add(e->x + e->frame[2 * i], e->y + e->frame[2 * i + 1]);
 }
-inline void AddElementExtents(ExtentsBox* box, const AreaRecord* e) {
+// The hatch and the fill lie inside the outline.
+inline void AddElementExtents(ExtentsBox* box, const DocSettings*, const AreaRecord* e) {
     box->Add(e->minX, e->minY), box->Add(e->maxX, e->maxY);
 }
 

@@ -7,9 +7,11 @@
 // its page setup keeps) and "window-view originX originY unitsPerPixel" (the view at the save, beside
 // saved views or with --view), and with --layers first also "layer-name n name", "layer-hidden n" and
 // "layer-set name"; with --texts also "text-utf8 hex" after each text, its string's bytes in hexadecimal; and
-// a "settings scale unit snapMode paperFormat pickAperture" line, then "variable text" per formula variable
-// and "selection-table rows name" per selection table; numbers are printed in full, so equal coordinates
-// print equal. Exit 0 when the file was read, 2 when the program refuses it, 1 on bad usage.
+// a "settings scale unit snapMode paperFormat pickAperture feetInches inchFraction" line, then "variable
+// text" per formula variable and "selection-table rows name" per selection table; numbers are printed in
+// full, so equal coordinates print equal. Exit 0 when the file was read, 2 when the program refuses it, 1 on
+// bad usage.
+#include "Model/Dimensions.h"
 #include "Model/DocSettings.h"
 #include "Model/DocumentRecords.h"
 #include "Model/ElementLists.h"
@@ -112,8 +114,9 @@ int main(int argc, char** argv) {
     if (doc->drawing->savedViews != nullptr || view)
         std::printf("window-view %.17g %.17g %.17g\n", s->savedOriginX, s->savedOriginY,
                     s->savedUnitsPerPixel);
-    std::printf("settings %.17g %d %d %d %d\n", s->drawingScale, s->unitCode, s->snapMode, s->paperFormat,
-                s->pickAperture);
+    std::printf("settings %.17g %d %d %d %d %d %d\n", s->drawingScale, s->unitCode, s->snapMode,
+                s->paperFormat, s->pickAperture, DimFeetInchFormat(const_cast<DocSettings*>(s)),
+                DimFractionSetting(const_cast<DocSettings*>(s)));
     // The layers named or hidden, and the layer sets by name (names without blanks print as words).
     for (SInt16 n = 0; layers && n < kLayerCount; ++n) {
         const unsigned char* name = doc->layerNames->names[n];

@@ -2607,7 +2607,7 @@ def scenario_dimension_pen_refused(tier):
 
 def scenario_whole_number_refused(tier):
     """Settings > Pick Aperture…: 2.5 and then 12,5 typed into the aperture are each refused in an alert
-    saying "This character cannot be read here.", which goes on Return; the dialog stays with the field's
+    naming the character and that a whole number is wanted, which goes on Return; the dialog stays with the field's
     text selected, so 5 typed replaces it and Return closes the dialog without another alert; the drawing
     saved keeps the aperture 5."""
     alert_log = os.path.join(tier.scratch, "whole-number-alerts.log")
@@ -2632,12 +2632,47 @@ def scenario_whole_number_refused(tier):
     check(not program.alerts(), "an alert after the aperture 5")
     with open(alert_log, encoding="utf-8") as f:
         said = [line.rstrip("\n").split("\t", 1)[-1] for line in f]
-    check(said == ["This character cannot be read here."] * 2, f"the alerts said {said}")
+    wanted = [f'The character "{c}" cannot be read here: this field takes a whole number.' for c in ".,"]
+    check(said == wanted, f"the alerts said {said}")
     saved = os.path.join(tier.scratch, "Aperture.cadx")
     save_through_panel(program, saved)
     program.wait_idle(0.5)
     aperture = int(next(e for e in dump(tier, saved) if e[0] == "settings")[5])
     check(aperture == 5, f"the aperture saved is {aperture}, not 5")
+    program.quit()
+
+
+def scenario_dimension_fraction(tier):
+    """Settings > Dimension Settings…, page 3: Numbers set to feet and inches enables the Fraction
+    pop-up, which offers 1/2 to 1/256; its last item chosen from the keys, Return goes to the dialog and
+    closes it; the drawing saved keeps feet and inches to 1/256."""
+    program = Program(tier, "dimension-fraction")
+    program.wait_window("the application window", program.application_window)
+    doc = new_document(program)
+    program.wait_settled(doc, steady=0.5)
+    desk = program.desk
+    dialog = open_settings_dialog(program, doc, "Dimension Settings")
+    wait_for("the dialog to take the keys", lambda: desk.active() == dialog, 5)
+    x, y, w, h = desk.geometry(dialog)
+    # The page pop-up, then Numbers and Fraction on page 3: the last item of each, with or without an
+    # item active when the menu opens.
+    for what, at in (("page", (158, 16)), ("Numbers", (157, 210)), ("Fraction", (372, 210))):
+        desk.click(x + at[0], y + at[1])
+        menu = wait_for(f"the {what} menu to open", desk.popups, 5)
+        if what == "Fraction":
+            mx, my, mw, mh = menu[0][1]
+            check(mh >= 8 * 14, f"the Fraction menu is {mh} pixels high: not its eight fractions")
+        desk.key("Up", "Return")
+        wait_for(f"the {what} menu to close", lambda: not desk.popups(), 5)
+        program.wait_idle(0.3)
+    desk.key("Return")
+    program.wait_window("the dialog to close on Return", lambda: not program.dialogs(), 5)
+    check(not program.alerts(), "an alert after the dimension settings")
+    saved = os.path.join(tier.scratch, "Fraction.cadx")
+    save_through_panel(program, saved)
+    program.wait_idle(0.5)
+    settings = next(e for e in dump(tier, saved) if e[0] == "settings")
+    check(settings[6:8] == ["1", "8"], f"feet and inches and the fraction saved are {settings[6:8]}, not 1 and 8")
     program.quit()
 
 
@@ -5689,6 +5724,8 @@ SCENARIOS = [
     ("AP a dimension pen refused in an alert", scenario_dimension_pen_refused, False),
     ("WN a whole-number field refuses 2.5 and 12,5 in an alert and keeps its text selected",
      scenario_whole_number_refused, False),
+    ("DF the dimension Fraction pop-up offers 1/2 to 1/256 and its choice is kept", scenario_dimension_fraction,
+     False),
     ("AG --print tells each file that does not print and ends", scenario_print_from_command_line, False),
     ("AE a frame printed into a PDF file through the print dialogs", scenario_print_frame_into_pdf, False),
     ("PS pages at the drawing's scale print at their size; the printer's margins are asked about",

@@ -1,6 +1,6 @@
-// Numbers in the settings dialogs: whole-number fields refuse a fraction with the command field's
-// sentence and stay open with the field selected; lengths on the sheet show in the display unit at
-// any scale, beside its name, and are stored as shown.
+// Numbers in the settings dialogs: whole-number fields refuse a fraction, naming the character and
+// that a whole number is wanted, and stay open with the field selected; lengths on the sheet show in the
+// display unit at any scale, beside its name, and are stored as shown.
 #include "SettingsDialogSupport.h"
 
 #include "Dialogs/OptionDialogs.h"
@@ -53,8 +53,13 @@ TEST_F(DialogNumbers, WholeNumberFieldsRefuseFractionsAndStayOpenWithTheFieldSel
         {"font size", 14, [](DocSettings*) {}, 4, "14",
          [](const DocSettings* s) { return SInt32(s->textSize); }},
     };
+    // What the refusal says: the character, and that a whole number is wanted.
+    const std::pair<const char*, const char*> refusals[] = {
+        {"2.5", "The character \".\" cannot be read here: this field takes a whole number."},
+        {"12,5", "The character \",\" cannot be read here: this field takes a whole number."},
+    };
     for (const Case& c : cases)
-        for (const char* refused : {"2.5", "12,5"}) {
+        for (const auto& [refused, told] : refusals) {
             SCOPED_TRACE(std::string(c.name) + " " + refused);
             static const Case* current;
             static const char* typed;
@@ -77,9 +82,35 @@ TEST_F(DialogNumbers, WholeNumberFieldsRefuseFractionsAndStayOpenWithTheFieldSel
             });
             Choose(c.menuItem);
             ASSERT_EQ(RecordedAlerts().size(), 1u);
-            EXPECT_EQ(RecordedAlerts()[0].paramsUTF8[0], "This character cannot be read here.");
+            EXPECT_EQ(RecordedAlerts()[0].paramsUTF8[0], told);
             EXPECT_EQ(c.stored(s), std::stoi(c.accepted));
         }
+}
+
+// Every way a whole number can be mistyped names what is wrong.
+TEST_F(DialogNumbers, AWholeNumberRefusalNamesWhatIsWrong) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"  ", "This field is empty: it takes a whole number."},
+        {"abc", "The character \"a\" cannot be read here: this field takes a whole number."},
+        {" 1-2 ", "The character \"-\" cannot be read here: this field takes a whole number."},
+        {"-", "The character \"-\" cannot be read here: this field takes a whole number."},
+        {"99999999999", "The number 99999999999 is too large for this field."},
+    };
+    for (const auto& [typed, told] : cases) {
+        SCOPED_TRACE(typed);
+        static const char* text;
+        text = typed;
+        ClearRecordedAlerts();
+        WhenIdle([](DialogRef d) {
+            SetItemText(d, 4, P(text));
+            QueueReturn(); // refused
+            QueueReturn(); // closes the message
+            WhenIdle([](DialogRef) { QueueEscape(); });
+        });
+        Choose(9); // pick aperture
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].paramsUTF8[0], told);
+    }
 }
 
 // Lengths on the sheet at 2:1 and 1:50, in millimetres and in inches: the stored millimetres divided

@@ -137,7 +137,8 @@ TEST_F(DrawingFormat, ScaleOrUnitFactorThatIsNotAPositiveNumberIsRefused) {
         int tabs; // from the width to the field
         const char* typed;
         SInt16 message;
-    } cases[] = {{2, "0", 240}, {2, "-2", 240}, {2, "1/0", 0}, {8, "0", 241}, {8, "-1", 241}};
+    } cases[] = {{2, "0", 240},   {2, "-2", 240}, {2, "1/0", 0}, {2, "1:0", 0},
+                 {2, "1:2:3", 0}, {8, "0", 241},  {8, "-1", 241}};
     FrameLine(100);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " in field " + std::to_string(c.tabs));
@@ -277,6 +278,37 @@ TEST(RescaleElementSizes, MultipliesEveryUnitFactorAndRebuildsDimensionTexts) {
 
 // The scale pop-up shows the drawing's scale beside the field: a preset as itself, another scale on
 // top of the presets. A preset chosen goes into the field and the drawing.
+// The scale is typed as its pop-up writes scales, each side a formula; a scale that no decimals give
+// back shows as such a ratio, and OK without a change keeps it exactly.
+TEST_F(DrawingFormat, TheScaleFieldReadsTheNotationOfItsPopUp) {
+    const struct {
+        const char* typed;
+        Float64 scale;
+        const char* shown; // when the dialog opens again
+    } cases[] = {{"1:48", 1.0 / 48, "1:48"},
+                 {" 1 : 4 ", 0.25, "0.250"},
+                 {"2.5:1", 2.5, "2.500"},
+                 {"(1+1):8", 0.25, "0.250"},
+                 {"1/96", 1.0 / 96, "1:96"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        doc->settings->drawingScale = 1.0;
+        Open();
+        QueueTabs(2);
+        QueueTypedText(c.typed);
+        QueueReturn();
+        RunLoop();
+        EXPECT_EQ(doc->settings->drawingScale, c.scale);
+        settings_test::WhenIdle([&](DialogRef dialog) {
+            EXPECT_EQ(settings_test::ItemText(dialog, 12), c.shown);
+            QueueReturn();
+        });
+        Open();
+        RunLoop();
+        EXPECT_EQ(doc->settings->drawingScale, c.scale);
+    }
+}
+
 TEST_F(DrawingFormat, ScalePopUpShowsTheDrawingsScale) {
     const struct {
         Float64 scale;

@@ -102,7 +102,9 @@ TEST_F(LayerSets, ARangeOfFractionsIsRefused) {
         PressReturn();
         Run();
         ASSERT_EQ(RecordedAlerts().size(), 1u);
-        EXPECT_EQ(RecordedAlerts()[0].paramsUTF8[0], "This character cannot be read here.");
+        EXPECT_EQ(RecordedAlerts()[0].paramsUTF8[0],
+                  std::string("The character \"") + refused[std::strcspn(refused, ".,")] +
+                      "\" cannot be read here: this field takes a whole number.");
         std::vector<SInt16> hidden;
         for (SInt16 n = 0; n < kLayerCount; ++n)
             if (!Visible(n)) hidden.push_back(n);

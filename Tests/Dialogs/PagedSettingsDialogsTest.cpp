@@ -270,7 +270,7 @@ TEST_F(PagedDialogs, NewDecimalsOfferToRestyleTheDimensionsWithUndo) {
         Choose(5);
         SetAlertResponder(nullptr);
         ASSERT_EQ(RecordedAlerts().size(), 1u);
-        EXPECT_EQ(RecordedAlerts()[0].alertId, kDimensionDecimalsAlertId);
+        EXPECT_EQ(RecordedAlerts()[0].alertId, kDimensionNumbersAlertId);
         EXPECT_EQ(s->dimDecimals, 3);
         if (answer == 1) {
             EXPECT_EQ(texts(), before);
@@ -297,6 +297,93 @@ TEST_F(PagedDialogs, NewDecimalsOfferToRestyleTheDimensionsWithUndo) {
     });
     Choose(5);
     EXPECT_TRUE(RecordedAlerts().empty());
+}
+
+// The Fraction pop-ups (page 1 of the one-dimension form, page 3 of the settings) offer 1/2 to 1/256
+// and show the drawing's fraction; the fraction chosen is the one stored.
+TEST_F(PagedDialogs, TheFractionPopUpsOfferHalfToOne256thAndStoreTheChoice) {
+    const char* const kFractions[] = {"1/2", "1/4", "1/8", "1/16", "1/32", "1/64", "1/128", "1/256"};
+    struct Case {
+        bool allPages;
+        SInt16 page, item; // the pop-up, a page item
+        UInt16 stored, shown, chosen;
+        Rect at; // where the pop-up lies
+    } cases[] = {
+        {false, 1, 23, kFactoryInchFraction, 4, 8, {220, 304, 240, 440}},
+        {true, 3, 15, 0, 6, 5, {200, 304, 220, 440}}, // a drawing that never set one shows 1/64
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        DimFractionSetting(s) = c.stored;
+        DimFeetInchFormat(s) = 1;
+        s->dimDialogPage = c.page;
+        WhenIdle([&](DialogRef d) {
+            const SInt16 item = SInt16(kOwnItems + c.item);
+            MenuRef menu = GetPopupMenu(d, item);
+            ASSERT_EQ(CountMenuItems(menu), 8);
+            for (SInt16 i = 1; i <= 8; ++i) {
+                Str255 text;
+                GetMenuItemText(menu, i, text);
+                EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), kFractions[i - 1]);
+            }
+            EXPECT_EQ(GetItemValue(d, item), SInt16(c.shown));
+            EXPECT_TRUE(IsItemEnabled(d, item));
+            QueuePopUpMenuChoice(SInt16(c.chosen));
+            QueueItemClick(kPagedOrigin, c.at.top, c.at.left, c.at.bottom, c.at.right);
+            QueueReturn();
+        });
+        if (c.allPages)
+            Choose(5);
+        else
+            EXPECT_EQ(DimensionSettingsDialog(doc, false), 1);
+        EXPECT_EQ(DimFractionSetting(s), c.chosen);
+    }
+}
+
+// Decimal to feet and inches, and another inch fraction, offer the restyle that new decimals offer.
+TEST_F(PagedDialogs, NewNumbersOfferToRestyleTheDimensionsWithUndo) {
+    s->unitCode = 8; // inches
+    DimCutZeros(s) = 1;
+    s->dimDecimals = 2;
+    BeginUndoStep(doc);
+    ASSERT_NE(
+        CreateHorizontalDimension(doc, 0, 0, 25.4 * (40 + 25.0 / 256), 0, 20, 10, nullptr, nullptr, nullptr),
+        nullptr);
+    EndUndoStep(doc);
+    auto text = [&] {
+        const DimensionRecord* d = doc->dimensionHead->next;
+        return std::string(reinterpret_cast<const char*>(d->text + 1), d->text[0]);
+    };
+    ASSERT_EQ(text(), "40.1");
+    struct Step {
+        SInt16 popup, choice; // page 3: 17 numbers at 200/84, 15 fraction at 200/304
+        SInt16 answer;
+        const char* after;
+    } steps[] = {
+        {17, 2, 1, "40.1"},        // left as they are
+        {17, 2, 2, "3'-4 1/8\""},  // the drawing's 1/16 since
+        {15, 5, 2, "3'-4 3/32\""}, // a finer fraction
+        {17, 1, 2, "40.1"},        // back to decimals
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.after);
+        ClearRecordedAlerts();
+        SetAlertResponder([&](const AlertRecord&) { return st.answer; });
+        DimFeetInchFormat(s) = st.popup == 15 || (st.popup == 17 && st.choice == 1) ? 1 : 0;
+        s->dimDialogPage = 3;
+        WhenIdle([&](DialogRef) {
+            QueuePopUpMenuChoice(st.choice);
+            QueueItemClick(kPagedOrigin, 200, st.popup == 17 ? 84 : 304, 220, st.popup == 17 ? 230 : 440);
+            QueueReturn();
+        });
+        Choose(5);
+        SetAlertResponder(nullptr);
+        ASSERT_EQ(RecordedAlerts().size(), 1u);
+        EXPECT_EQ(RecordedAlerts()[0].alertId, kDimensionNumbersAlertId);
+        EXPECT_EQ(text(), st.after);
+    }
+    UndoLastStep(doc);
+    EXPECT_EQ(text(), "3'-4 3/32\"");
 }
 
 TEST_F(PagedDialogs, FlagWordOfPageOne) {

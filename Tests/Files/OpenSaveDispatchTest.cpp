@@ -373,6 +373,41 @@ TEST_F(DispatchTest, ACopyNeverReplacesTheDrawingsOwnFile) {
     EXPECT_TRUE(ErrorMessagesShown().empty());
 }
 
+// A drawing read from part.IGS beside an open part.cadx with changes: Save As proposes a free name,
+// never the other window's file, nor a file that is there; the format's names follow it.
+TEST_F(DispatchTest, AProposedNameIsNeverTheFileOfAnotherOpenDrawing) {
+    DocWindowRecord* open = NewDoc();
+    SavedDrawingOf(open, "part.cadx");
+    MarkDocumentChanged(open);
+    WriteFileBytes(folder + "/part 2.cadx", {'x'});
+    DocWindowRecord* imported = nullptr;
+    ASSERT_TRUE(NewDocument(&imported, reinterpret_cast<const UInt8*>("\x08part.IGS"), 0));
+    imported->settings->appendExtension = 1;
+    RememberPanelFolder(folder + "/part.IGS");
+    RegisterExporter(kSaveDXF, ExportCounted);
+    SavePanelRequest seen;
+    SetFilePanelResponders(nullptr, [&](SavePanelRequest& request, std::string*) {
+        seen = request;
+        return false;
+    });
+    struct Case {
+        SInt16 format;
+        const char* proposed;
+    } cases[] = {{kSaveNative, "part 3.cadx"}, {kSaveDXF, "part.DXF"}};
+    for (const Case& c : cases) {
+        imported->settings->saveFormat = UInt16(c.format);
+        SaveDocumentAs(imported, true, false, false, false, nullptr, c.format != kSaveNative);
+        EXPECT_EQ(seen.proposedName, c.proposed);
+    }
+    // Back to the drawing's format from DXF: the free name again.
+    EXPECT_EQ(seen.renameFor(folder, "part.DXF", kSaveNative, true), "part 3.cadx");
+    // The other drawing closed, its file is free to be proposed (the panel asks before replacing).
+    DisposeDocumentRecords(open);
+    imported->settings->saveFormat = kSaveNative;
+    SaveDocumentAs(imported, true, false, false, false, nullptr, false);
+    EXPECT_EQ(seen.proposedName, "part.cadx");
+}
+
 TEST_F(DispatchTest, PanelOptions) {
     DocWindowRecord* doc = NewDoc();
     doc->settings->appendExtension = 1;

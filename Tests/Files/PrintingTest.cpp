@@ -12,13 +12,17 @@
 #include "Model/DocSettings.h"
 #include "Model/ElementRecords.h"
 #include "Model/ElementLists.h"
+#include "Model/Dimensions.h"
 #include "Model/LayersFrames.h"
+#include "View/ElementDrawing.h"
+#include "View/ZoomExtents.h"
 #include "Platform/AppResources.h"
 #include "Platform/FileManager.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/PascalBytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -404,6 +408,63 @@ TEST_F(PrintThroughDialog, WholeDrawingRemovesOnlyItsOwnFrameOnEveryPath) {
     cancel = true;
     EXPECT_EQ(PrintAllPages(doc), kPMCancel);
     EXPECT_EQ(users->next, nullptr);
+}
+
+// A plate whose dimensions stand below and right of it, clear of its lines: the whole drawing prints
+// their dimension lines, extension lines and arrows, not only their texts.
+TEST_F(PrintThroughDialog, WholeDrawingPrintsEveryDimensionLineAndArrow) {
+    for (Str255& t : doc->drawing->headerFooter.texts)
+        t[0] = 0;
+    InstallViewDrawingHooks();
+    DocSettings* s = doc->settings;
+    s->flag248 = 1; // filled arrowheads
+    for (Float64& w : s->penWidths)
+        w = 0.5;
+    for (const auto& [x0, y0, x1, y1] :
+         {std::array<Float64, 4>{0, 0, 80, 0}, {80, 0, 80, 40}, {80, 40, 0, 40}, {0, 40, 0, 0}}) {
+        SeekLastLine(doc);
+        AppendLineAtCursor(doc, x0, y0, x1, y1, false);
+    }
+    const Str255 none = {0};
+    ASSERT_NE(CreateHorizontalDimension(doc, 0, 0, 80, 0, 40, -15, none, none, none), nullptr);
+    ASSERT_NE(CreateVerticalDimension(doc, 80, 0, 80, 40, 95, 20, none, none, none), nullptr);
+    Float64 e[4];
+    ASSERT_TRUE(DrawingExtents(doc, 0, true, 0, e));
+    ASSERT_EQ(PrintAllPages(doc), noErr);
+    ASSERT_NE(Info().find("Pages:           1"), std::string::npos) << Info();
+    // 288 pixels an inch; the page, the size of the extents, centred in the printable area.
+    const int dpi = 288;
+    const std::string pgm =
+        Shell("pdftoppm -r " + std::to_string(dpi) + " -gray -f 1 -l 1 '" + job.outputFile + "'");
+    int width = 0, height = 0, maxValue = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &consumed), 3);
+    const size_t start = size_t(consumed) + 1;
+    ASSERT_GE(pgm.size(), start + size_t(width) * size_t(height));
+    const Float64 pt = 72 / 25.4, px = dpi / 72.0;
+    const Float64 left = 18 + (559 - (e[2] - e[0]) * pt) / 2, top = 18 + (806 - (e[3] - e[1]) * pt) / 2;
+    auto dark = [&](Float64 x, Float64 y) {
+        const int c = int(std::lround((left + (x - e[0]) * pt) * px)),
+                  r = int(std::lround((top + (e[3] - y) * pt) * px));
+        return c >= 0 && r >= 0 && c < width && r < height &&
+               UInt8(pgm[start + size_t(r) * size_t(width) + size_t(c)]) < 128;
+    };
+    // Along the dimension lines (y = -15 below, x = 95 to the right), and across each arrowhead 2.5 mm
+    // back from its tip, where it is 1.3 mm wide.
+    int below = 0, right = 0;
+    for (Float64 t = 4; t <= 76; t += 1)
+        below += dark(t, -15);
+    for (Float64 t = 4; t <= 36; t += 1)
+        right += dark(95, t);
+    EXPECT_EQ(below, 73);
+    EXPECT_EQ(right, 33);
+    for (const auto& [x, y, dx, dy] : {std::array<Float64, 4>{2.5, -15, 0, 0.5},
+                                       {77.5, -15, 0, 0.5},
+                                       {95, 2.5, 0.5, 0},
+                                       {95, 37.5, 0.5, 0}})
+        EXPECT_TRUE(dark(x - dx, y - dy) && dark(x + dx, y + dy)) << "arrow at " << x << "," << y;
+    // The extension lines run on 2 mm past the dimension lines.
+    EXPECT_TRUE(dark(0, -16.5) && dark(80, -16.5));
+    EXPECT_TRUE(dark(96.5, 0) && dark(96.5, 40));
 }
 
 // A sheet of a PDF as a grey raster at 72 pixels an inch (one pixel a point).

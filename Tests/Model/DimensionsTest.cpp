@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "Model/Dimensions.h"
 #include "Model/DrawingUnits.h"
+#include "Model/Formula.h"
 #include "Other/MathPrimitives.h"
 #include "Model/UndoJournal.h"
 #include "Other/ZEZUdivari.h"
@@ -334,6 +335,86 @@ TEST_F(Dimensions, ALengthThatIsNotZeroNeverReadsAsZero) {
         Str255 text;
         FormatDimensionNumber(doc, c.value, c.kind, 0, c.decimals, text);
         EXPECT_EQ(Text(text), c.text);
+    }
+}
+
+// Feet and inches at each fraction of the Fraction pop-up: every length on that fraction's grid
+// reads as itself (the text, typed back as a formula, gives the length), so two lengths one step of
+// the fraction apart never read alike; and the cases an architect's plan shows.
+TEST_F(Dimensions, FeetAndInchesAtEveryFractionReadBackWhatWasDrawn) {
+    DocSettings* s = doc->settings;
+    s->unitCode = 8; // inches
+    DimFeetInchFormat(s) = 1;
+    auto shown = [&](Float64 inches) {
+        Str255 text;
+        FormatDimensionNumber(doc, inches, kDimHorizontal, 0, 2, text);
+        return Text(text);
+    };
+    auto readBack = [](const std::string& text) {
+        FormulaList* list = NewFormulaList();
+        SInt16 error = 0, position = 0;
+        ParseFormula(list, P(text), &error, &position);
+        FormulaError = 0;
+        const double v = error == 0 ? EvalFormulaAt(list, 0) : -1;
+        DisposeFormulaList(list);
+        return error == 0 && FormulaError == 0 ? v : -1;
+    };
+    for (UInt16 k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        DimFractionSetting(s) = k;
+        const int steps = 1 << k;
+        for (int feet : {0, 1, 3, 24}) {
+            for (int inch : {0, 4, 11}) {
+                std::string previous;
+                for (int n = 0; n < steps; ++n) {
+                    const Float64 inches = feet * 12 + inch + Float64(n) / steps;
+                    if (inches == 0) continue;
+                    const std::string text = shown(inches);
+                    EXPECT_EQ(readBack(text), inches) << text;
+                    EXPECT_NE(text, previous);
+                    previous = text;
+                }
+            }
+        }
+    }
+    struct Case {
+        UInt16 fraction;
+        Float64 inches;
+        const char* text;
+    } cases[] = {
+        {kFactoryInchFraction, 10.1, "10 1/8\""},
+        {kFactoryInchFraction, 10 + 1.0 / 16, "10 1/16\""},
+        {kFactoryInchFraction, 24 * 12 + 6.5, "24'-6 1/2\""},
+        {kFactoryInchFraction, 16 * 12, "16'"},
+        {5, 40 + 3.0 / 32, "3'-4 3/32\""},
+        {8, 40 + 3.0 / 256, "3'-4 3/256\""},
+        {1, 10.1, "10\""},
+        {0, 10 + 1.0 / 64, "10 1/64\""}, // a drawing that never set one reads to 1/64
+    };
+    for (const Case& c : cases) {
+        DimFractionSetting(s) = c.fraction;
+        EXPECT_EQ(shown(c.inches), c.text) << c.fraction;
+    }
+}
+
+// A dimension keeps the fraction it was made with in its pen bits, 1/256 included, and the dimmed
+// bit beside them stays.
+TEST_F(Dimensions, TheFractionOfEachDimensionIsKeptWithIt) {
+    DocSettings* s = doc->settings;
+    EXPECT_EQ(DimFractionSetting(s), kFactoryInchFraction);
+    DimFeetInchFormat(s) = 1;
+    for (UInt16 k : {0, 1, 4, 7, 8}) {
+        SCOPED_TRACE(k);
+        DimFractionSetting(s) = k;
+        DimensionRecord* d = CreateHorizontalDimension(doc, 0, 0, 25.4, 0, 0, 10, none, none, none);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(DimPenFraction(d->penBlock.penFlags), k);
+        EXPECT_NE(UInt16(d->penBlock.penFlags) & kDimPenFeetInches, 0);
+        d->penBlock.penFlags = SInt16(UInt16(d->penBlock.penFlags) | kPenFlagDimmed);
+        DimensionRecord* again = BuildDimension(doc, d, d->textX, d->textY, none, none, none);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(DimPenFraction(again->penBlock.penFlags), k);
+        EXPECT_NE(UInt16(again->penBlock.penFlags) & kPenFlagDimmed, 0);
     }
 }
 
