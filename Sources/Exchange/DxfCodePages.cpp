@@ -196,7 +196,14 @@ bool TakeControlCode(const DXFCodePages& pages, std::string_view s, size_t& i, s
         std::isdigit(UInt8(s[i + 4]))) {
         int n = (s[i + 2] - '0') * 100 + (s[i + 3] - '0') * 10 + (s[i + 4] - '0');
         i += 5;
-        if (n >= 1 && n <= 255) { // a byte of the file's code page
+        // The standard text fonts draw these three codes as the signs of %%d, %%p and %%c.
+        if (n == 127)
+            out += "\xC2\xB0";
+        else if (n == 128)
+            out += "\xC2\xB1";
+        else if (n == 129)
+            out += "\xC3\x98";
+        else if (n >= 1 && n <= 255) { // a byte of the file's code page
             const char byte = char(n);
             out += DXFBytesToUtf8(pages, std::string_view(&byte, 1));
         }

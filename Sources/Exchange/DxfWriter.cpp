@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -415,7 +416,10 @@ std::string SanitizeDXFName(const std::string& name) {
             ascii += char(c);
             continue;
         }
-        for (char s : CharacterStandIn(MacRomanToUnicode(c)))
+        // The drawing keeps a Greek mu as the micro sign: in a name it is the letter M, as the other
+        // Greek letters are written by theirs.
+        const UInt32 unicode = MacRomanToUnicode(c);
+        for (char s : unicode == 0x00B5 ? std::string_view("M") : CharacterStandIn(unicode))
             if (UInt8(s) < 0x80) ascii += s;
     }
     std::string out;
