@@ -278,9 +278,11 @@ void WritePolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlock) {
         Float64 sides[16], centres[8], rotation = 0, radius = 0;
         RoundedRectParts(xy.data(), p->params[0], sides, centres, &rotation, &radius);
         UInt16 colour = PenColourCode(p->pen);
+        // A side the corners take up whole is no line: readers would take it for a point.
         for (int k = 0; k < 4; ++k)
-            WriteLine(w, sides[4 * k], sides[4 * k + 1], sides[4 * k + 2], sides[4 * k + 3], p->layer,
-                      p->lineType, colour, p->penBlock.color, inBlock);
+            if (sides[4 * k] != sides[4 * k + 2] || sides[4 * k + 1] != sides[4 * k + 3])
+                WriteLine(w, sides[4 * k], sides[4 * k + 1], sides[4 * k + 2], sides[4 * k + 3], p->layer,
+                          p->lineType, colour, p->penBlock.color, inBlock);
         if (radius > 0)
             for (int k = 0; k < 4; ++k)
                 WriteArc(w, centres[2 * k], centres[2 * k + 1], radius,
