@@ -14,6 +14,7 @@
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
 #include "Model/SpatialIndex.h"
+#include "Other/MathPrimitives.h"
 #include "Other/Alerts.h"
 #include "Other/NumberFormat.h"
 #include "Interface/ProgressWindow.h"
@@ -173,10 +174,8 @@ void ClearObject(DXFReaderContext& ctx) {
         ctx.seen[size_t(code)] = 0;
         if (code >= 1 && code <= 9)
             ctx.strings[code - 1][0] = 0;
-        else if (code >= 10 && code <= 58)
+        else if ((code >= 10 && code <= 58) || code == 210 || code == 220 || code == 230)
             ctx.reals[code - 10] = 0;
-        else if (code == 230)
-            ctx.reals[220] = 0;
         else if (code >= 62 && code <= 220)
             ctx.ints[code - 62] = 0;
     }
@@ -276,7 +275,7 @@ Float64 CheckedReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
 void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
     Float64 v = CheckedReal(ctx, code, value);
     if (ScaledCode(code, options)) v *= ctx.coordScale;
-    Float64& slot = code == 230 ? ctx.reals[220] : ctx.reals[code - 10];
+    Float64& slot = ctx.reals[code - 10];
     if (code == 42 && options.vertexBulges && DxfSeen(ctx, 10)) {
         // The bulge of the vertex it follows; vertices without one keep 0.
         SInt32 vertex = ctx.counts[kDxf10] - 1;
@@ -414,7 +413,8 @@ enum class DxfValue : UInt8 { name, real, integer, trueColour, comment, dropped,
 
 constexpr DxfValue KindOfValue(SInt32 code) {
     if (code >= 1 && code <= 9) return DxfValue::name;
-    if ((code >= 10 && code <= 58) || code == 230) return DxfValue::real;
+    // The extrusion's three values are reals, in the middle of the integers' range.
+    if ((code >= 10 && code <= 58) || code == 210 || code == 220 || code == 230) return DxfValue::real;
     if (code >= 62 && code <= 220) return DxfValue::integer;
     if (code == 420) return DxfValue::trueColour;
     if (code == 999) return DxfValue::comment;
@@ -545,6 +545,37 @@ void SkipDxfObject(DXFReaderContext& ctx) {
         if (!ReadDxfLine(ctx, value)) return;
         if (code == 999) AppendLogLine(ctx.doc, value);
     }
+}
+
+Float64 DxfPlane::Angle(Float64 degrees) const {
+    if (upward) return degrees;
+    const Float64 a = degrees * kDegreesToRadians, c = std::cos(a), s = std::sin(a);
+    return DirectionDegrees(0, 0, c * ax[0] + s * ay[0], c * ax[1] + s * ay[1]);
+}
+
+DxfPlane DxfObjectPlane(const DXFReaderContext& ctx) {
+    DxfPlane plane;
+    if (!DxfSeen(ctx, 210) && !DxfSeen(ctx, 220) && !DxfSeen(ctx, 230)) return plane;
+    Float64 nx = DxfReal(ctx, 210), ny = DxfReal(ctx, 220), nz = DxfReal(ctx, 230);
+    const Float64 length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0) || !std::isfinite(length)) return plane;
+    nx /= length, ny /= length, nz /= length;
+    if (nx == 0 && ny == 0 && nz > 0) return plane;
+    // The arbitrary axis algorithm: x along the world's y or z axis crossed with the extrusion.
+    Float64 a[3];
+    if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
+        a[0] = nz, a[1] = 0, a[2] = -nx;
+    else
+        a[0] = -ny, a[1] = nx, a[2] = 0;
+    const Float64 la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    for (Float64& v : a)
+        v /= la;
+    const Float64 b[3] = {ny * a[2] - nz * a[1], nz * a[0] - nx * a[2], nx * a[1] - ny * a[0]};
+    plane.upward = false;
+    plane.ax[0] = a[0], plane.ax[1] = a[1];
+    plane.ay[0] = b[0], plane.ay[1] = b[1];
+    plane.n[0] = nx, plane.n[1] = ny;
+    return plane;
 }
 
 Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx) {

@@ -124,7 +124,7 @@ struct DXFReaderContext {
     // The object just read.
     Str255 strings[9] = {};                      // codes 1 to 9
     SInt32 ints[159] = {};                       // codes 62 to 220
-    Float64 reals[221] = {};                     // codes 10 to 58 (slot code - 10) and 230 (slot 220)
+    Float64 reals[221] = {};                     // codes 10 to 58, 210, 220 and 230 (slot code - 10)
     std::vector<Float64> arrays[kDxfArrayCount]; // grown as an object needs, never shrunk
     SInt32 counts[kDxfArrayCount] = {};
     Boolean valuesCut = false;     // a repeated code of this object gave more values than are kept
@@ -219,7 +219,7 @@ inline std::string DxfText1(const DXFReaderContext& ctx) {
 
 // Values of the object just read: the single value (the first given) and the repeated ones.
 inline Float64 DxfReal(const DXFReaderContext& ctx, SInt16 code) {
-    return code == 230 ? ctx.reals[220] : ctx.reals[code - 10];
+    return ctx.reals[code - 10];
 }
 inline SInt32 DxfInt(const DXFReaderContext& ctx, SInt16 code) {
     return ctx.ints[code - 62];
@@ -233,6 +233,26 @@ inline SInt32 DxfCount(const DXFReaderContext& ctx, DxfArray a) {
 inline Float64 DxfAt(const DXFReaderContext& ctx, DxfArray a, SInt32 i) {
     return ctx.arrays[a][size_t(i)];
 }
+
+// The plane an entity is drawn in (its extrusion, codes 210, 220 and 230; upward when it gives none):
+// the x and y axes of its own coordinates by the arbitrary axis algorithm, seen from above. An entity
+// whose plane faces down (z of the extrusion below 0) is seen mirrored.
+struct DxfPlane {
+    bool upward = true; // the drawing's own axes: nothing to map
+    Float64 ax[2] = {1, 0}, ay[2] = {0, 1}, n[2] = {0, 0};
+    bool Mirrored() const { return ax[0] * ay[1] - ax[1] * ay[0] < 0; }
+    // A point of the entity's coordinates (z its elevation) in the drawing's.
+    void Map(Float64* x, Float64* y, Float64 z = 0) const {
+        if (upward) return;
+        const Float64 u = *x, v = *y;
+        *x = u * ax[0] + v * ay[0] + z * n[0];
+        *y = u * ax[1] + v * ay[1] + z * n[1];
+    }
+    // A direction of the entity's coordinates (degrees) in the drawing's.
+    Float64 Angle(Float64 degrees) const;
+};
+// The plane of the object just read.
+DxfPlane DxfObjectPlane(const DXFReaderContext& ctx);
 
 // The ENTITIES section, from the line after its name up to "ENDSEC"; false when cancelled.
 Boolean ReadDXFEntities(DXFReaderContext& ctx);
@@ -265,6 +285,9 @@ void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name);
 // unbuiltDimension inside a block).
 TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind);
 void ReadDXFInsert(DXFReaderContext& ctx);
+// Where the INSERT just read places its block: point, angle and scales in the drawing's coordinates.
+void DxfInsertPlacement(const DXFReaderContext& ctx, Float64* x, Float64* y, Float64* angle, Float64* xScale,
+                        Float64* yScale);
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,
                     Float64 xScale, Float64 yScale, SInt32 depth);
 DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx);

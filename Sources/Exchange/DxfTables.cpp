@@ -660,9 +660,8 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             if (dimension) {
                 n.x = -bx, n.y = -by;
             } else if (!ctx.nonFinite) {
-                n.x = DxfReal(ctx, 10) - bx, n.y = DxfReal(ctx, 20) - by, n.angle = DxfReal(ctx, 50);
-                n.xScale = DxfReal(ctx, 41) == 0 ? 1.0 : DxfReal(ctx, 41);
-                n.yScale = DxfReal(ctx, 42) == 0 ? n.xScale : DxfReal(ctx, 42);
+                DxfInsertPlacement(ctx, &n.x, &n.y, &n.angle, &n.xScale, &n.yScale);
+                n.x -= bx, n.y -= by;
             } else {
                 n.name.clear();
             }

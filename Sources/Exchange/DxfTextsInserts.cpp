@@ -245,6 +245,22 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
             x = X(ctx, 10), y = X(ctx, 20), alignment = 6;
             angle = DirectionDegrees(0, 0, spanX, spanY);
         }
+        // Its points and direction lie in its plane (an MTEXT's are the drawing's own).
+        const DxfPlane plane = DxfObjectPlane(ctx);
+        plane.Map(&x, &y, X(ctx, 30));
+        plane.Map(&spanX, &spanY);
+        angle = plane.Angle(angle);
+        if (plane.Mirrored()) {
+            // Seen from below it reads backwards; the drawing's text, which cannot, covers the same
+            // place read the other way: from the far end, or anchored by its other end.
+            if (spanX != 0 || spanY != 0) {
+                x += spanX, y += spanY, spanX = -spanX, spanY = -spanY;
+                angle = DirectionDegrees(0, 0, spanX, spanY);
+            } else {
+                angle += 180;
+                if (alignment % 3 != 1) alignment = SInt16(alignment - alignment % 3 + 2 - alignment % 3);
+            }
+        }
     }
     while (!texts.empty() && texts.back().empty())
         texts.pop_back();
@@ -316,8 +332,8 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
         if (attributes) ReadDXFAttributes(ctx, false);
         return;
     }
-    Float64 sx = X(ctx, 41) == 0 ? 1.0 : X(ctx, 41);
-    Float64 sy = X(ctx, 42) == 0 ? sx : X(ctx, 42);
+    Float64 x = 0, y = 0, angle = 0, sx = 1, sy = 1;
+    DxfInsertPlacement(ctx, &x, &y, &angle, &sx, &sy);
     DocSettings* s = ctx.doc->settings;
     SInt16 key = attributes && ctx.nextKey <= kHighestKey ? ctx.nextKey : 0;
     SeekLastInstance(ctx.doc);
@@ -327,7 +343,7 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
     s->currentGroup = key;
     if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]);
     ctx.insertBudget = kInsertBudget;
-    InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), X(ctx, 10), X(ctx, 20), X(ctx, 50), sx, sy, 0);
+    InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), x, y, angle, sx, sy, 0);
     bool instances = before->next != nullptr;
     SInt32 texts = attributes ? ReadDXFAttributes(ctx, true) : 0;
     ctx.attributeLayer.clear();
@@ -351,6 +367,19 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
         t->group = 0;
 }
 
+void DxfInsertPlacement(const DXFReaderContext& ctx, Float64* x, Float64* y, Float64* angle, Float64* xScale,
+                        Float64* yScale) {
+    *xScale = X(ctx, 41) == 0 ? 1.0 : X(ctx, 41);
+    *yScale = X(ctx, 42) == 0 ? *xScale : X(ctx, 42);
+    *x = X(ctx, 10), *y = X(ctx, 20);
+    // Its point and direction lie in its plane; seen from below the block is mirrored across its own
+    // x axis.
+    const DxfPlane plane = DxfObjectPlane(ctx);
+    plane.Map(x, y, X(ctx, 30));
+    *angle = plane.Angle(X(ctx, 50));
+    if (plane.Mirrored()) *yScale = -*yScale;
+}
+
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,
                     Float64 xScale, Float64 yScale, SInt32 depth) {
     if (depth > kInsertDepthLimit || ctx.insertBudget < 0) return;
@@ -372,8 +401,10 @@ void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, F
     for (const DxfNestedInsert& n : block.inserts) {
         if (ctx.insertBudget < 0) break;
         Float64 ox = n.x * xScale, oy = n.y * yScale;
-        InsertDXFBlock(ctx, n.name, x + ox * c - oy * s, y + ox * s + oy * c, n.angle + angle,
-                       n.xScale * xScale, n.yScale * yScale, depth + 1);
+        // Inside a mirrored block a turn runs the other way.
+        const Float64 turn = xScale * yScale < 0 ? -n.angle : n.angle;
+        InsertDXFBlock(ctx, n.name, x + ox * c - oy * s, y + ox * s + oy * c, turn + angle, n.xScale * xScale,
+                       n.yScale * yScale, depth + 1);
     }
 }
 
