@@ -495,6 +495,15 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
         point(13, r.p1x, r.p1y), point(14, r.d1x, r.d1y);
         break;
     }
+    // Readers that draw a dimension again from its style take its own text height and the drawing's
+    // arrow from the style overrides, where the version has extended data.
+    if (w.flavour >= 1) {
+        w.Str(1001, "ACAD"), w.Str(1000, "DSTYLE"), w.Str(1002, "{");
+        const Float64 arrow = w.doc->settings->dimTerminatorSize;
+        if (std::isfinite(d->textHeight) && d->textHeight > 0) w.Int(1070, 140), w.Real(1040, d->textHeight);
+        if (std::isfinite(arrow) && arrow > 0) w.Int(1070, 41), w.Real(1040, arrow);
+        w.Str(1002, "}");
+    }
 }
 
 void WriteBlockStart(DXFWriter& w, const std::string& name, SInt16 flags, const std::string& flavourOneName,

@@ -192,6 +192,8 @@ void ClearObject(DXFReaderContext& ctx) {
     if (!ctx.ourPoints.empty()) ctx.ourPoints.clear();
     if (!ctx.dashes.empty()) ctx.dashes.clear();
     ctx.inOurData = false;
+    if (!ctx.dimOverrides.empty()) ctx.dimOverrides.clear();
+    ctx.overridePart = 0, ctx.overrideCode = -1;
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
 
@@ -301,6 +303,38 @@ void TakeOurPoint(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
         ctx.ourPoints.push_back(CheckedReal(ctx, code, value) * ctx.coordScale), ctx.ourPoints.push_back(0);
     } else if (ctx.inOurData && code == 1020 && !ctx.ourPoints.empty()) {
         ctx.ourPoints.back() = CheckedReal(ctx, code, value) * ctx.coordScale;
+    }
+}
+
+bool TextIs(const DxfText& value, const char* word) {
+    return size_t(value.length) == std::strlen(word) &&
+           std::memcmp(value.bytes, word, size_t(value.length)) == 0;
+}
+
+// The dimension style overrides of a DIMENSION: 1001 ACAD, 1000 DSTYLE, 1002 {, then pairs of a 1070
+// naming a dimension variable by its group code and its value (1070, 1040, or a string or handle,
+// which are passed over), 1002 }.
+void TakeDimOverride(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
+    if (code == 1001) {
+        ctx.overridePart = TextIs(value, "ACAD") ? 1 : 0;
+        ctx.overrideCode = -1;
+        return;
+    }
+    if (ctx.overridePart == 0) return;
+    if (ctx.overridePart == 2 && ctx.overrideCode >= 0) {
+        if (code == 1070 || code == 1040)
+            ctx.dimOverrides.push_back({ctx.overrideCode, CheckedReal(ctx, code, value)});
+        ctx.overrideCode = -1;
+        if (code == 1070 || code == 1040 || code == 1000 || code == 1005) return;
+    }
+    if (code == 1000 && TextIs(value, "DSTYLE")) {
+        ctx.overridePart = 2;
+    } else if (code == 1002 && TextIs(value, "}")) {
+        ctx.overridePart = 1;
+    } else if (code == 1070 && ctx.overridePart == 2) {
+        Str255 text;
+        ToPStr(value, text);
+        ctx.overrideCode = PStrToLong(text);
     }
 }
 
@@ -499,6 +533,7 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             break;
         case DxfValue::dropped:
             if (options.ourPoints) TakeOurPoint(ctx, code, value);
+            if (options.dimOverrides) TakeDimOverride(ctx, code, value);
             break;
         case DxfValue::unknown:
             LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +
@@ -849,6 +884,11 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
     }
     InfoListEnabled = true;
     RemoveUnusedDimBlocks(doc);
+    // The drawing has one arrow length: the one most of the dimensions' styles give, the header's
+    // where none does.
+    SInt32 mostArrows = 0;
+    for (const auto& [arrow, count] : ctx->dimArrows)
+        if (count > mostArrows) mostArrows = count, s->dimTerminatorSize = arrow;
     CloseBufferedFork();
     FSCloseFork(fork);
     CloseProgress();

@@ -54,6 +54,8 @@ struct DxfObjectOptions {
     Boolean ourPoints = false;
     // Every code 49 is kept in order (the dashes of an LTYPE).
     Boolean dashes = false;
+    // The dimension style overrides of the ACAD extended data (DSTYLE) are kept (dimOverrides).
+    Boolean dimOverrides = false;
 };
 
 // The LTYPE and LAYER tables as read, and the blocks with the inserts nested in them.
@@ -77,6 +79,12 @@ struct DxfNestedInsert {
     std::string name;
     Float64 x = 0, y = 0; // from the block's base point
     Float64 angle = 0, xScale = 1, yScale = 1;
+};
+// What a DIMSTYLE entry gives of the sizes a dimension is drawn with (0: nothing given).
+struct DxfDimStyle {
+    Float64 textHeight = 0; // DIMTXT (140)
+    Float64 arrow = 0;      // DIMASZ (41)
+    Float64 scale = 0;      // DIMSCALE (40)
 };
 struct DxfBlock {
     std::string name;
@@ -149,11 +157,18 @@ struct DXFReaderContext {
     std::vector<Float64> ourPoints; // x, y of our own extended data (a spline's frame)
     std::vector<Float64> dashes;    // the code-49 values of an LTYPE
     Boolean inOurData = false;
-    SInt32 insertBudget = 0;         // symbol instances one INSERT may still place
-    Boolean readingEntities = false; // in the ENTITIES section, where code 67 marks paper space
-    std::string unbuiltDimension;    // the block of a DIMENSION in a block that was no dimension
-    std::string attributeLayer;      // the layer of the INSERT whose ATTRIBs are read
-    SInt16 nextKey = 1;              // the key the next INSERT with attributes groups them by
+    // The DSTYLE overrides of a DIMENSION: dimension variable (its group code) and value, in order.
+    std::vector<std::pair<SInt32, Float64>> dimOverrides;
+    SInt16 overridePart = 0;                                // 1 in the ACAD data, 2 in its DSTYLE list
+    SInt32 overrideCode = -1;                               // the variable whose value comes next
+    Float64 headerDimText = 0;                              // $DIMTXT as the header gives it (0: none)
+    std::unordered_map<std::string, DxfDimStyle> dimStyles; // by upper-case name
+    std::map<Float64, SInt32> dimArrows; // arrow lengths the dimensions' styles give, and how often
+    SInt32 insertBudget = 0;             // symbol instances one INSERT may still place
+    Boolean readingEntities = false;     // in the ENTITIES section, where code 67 marks paper space
+    std::string unbuiltDimension;        // the block of a DIMENSION in a block that was no dimension
+    std::string attributeLayer;          // the layer of the INSERT whose ATTRIBs are read
+    SInt16 nextKey = 1;                  // the key the next INSERT with attributes groups them by
     Boolean keysUsedUp = false;
     SInt32 invisibleAttributes = 0; // values of ATTRIBs that are not shown, not kept
 

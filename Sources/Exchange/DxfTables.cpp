@@ -54,7 +54,7 @@ void ApplyHeaderVar(DXFReaderContext& ctx, const std::string& name, ConstStr255P
         // The arrow's length, drawn at the dimension scale as the text is.
         if (number && v > 0) s->dimTerminatorSize = v * ctx.dimScale;
     } else if (name == "$DIMTXT") {
-        if (number && v > 0) s->textSizes[6] = v * ctx.dimScale;
+        if (number && v > 0) s->textSizes[6] = v * ctx.dimScale, ctx.headerDimText = v;
     } else if (name == "$DWGCODEPAGE") {
         SelectDXFCodePage(ctx.pages, value);
     }
@@ -161,6 +161,45 @@ void ReadLineTypes(DXFReaderContext& ctx) {
             ctx.lineTypes.push_back(t);
         },
         options);
+}
+
+// The sizes of the dimension styles, which their dimensions are drawn with (with overrides of their
+// own). Reals that the object reader takes for integers (140): read pair by pair.
+void ReadDimStyles(DXFReaderContext& ctx) {
+    Str255 name, value;
+    if (!ReadDxfLine(ctx, name)) return;
+    for (;;) {
+        if (UpperEquals(name, "ENDTAB")) {
+            SkipDxfObject(ctx);
+            return;
+        }
+        if (UpperEquals(name, "ENDSEC")) {
+            std::memcpy(ctx.pendingName, name, size_t(name[0]) + 1);
+            ctx.hasPending = true;
+            return;
+        }
+        const bool entry = UpperEquals(name, "DIMSTYLE");
+        std::string styleName;
+        DxfDimStyle style;
+        SInt32 code = 0;
+        bool more = false;
+        while ((more = ReadDXFPair(ctx, &code, value)) && code != 0) {
+            if (!entry) continue;
+            const Float64 v =
+                code == 140 || code == 41 || code == 40 ? DXFPairReal(ctx, code, value, false) : 0;
+            const Float64 size = std::isfinite(v) && v > 0 ? v : 0;
+            if (code == 2)
+                styleName = PStrBytes(value);
+            else if (code == 140)
+                style.textHeight = size;
+            else if (code == 41)
+                style.arrow = size;
+            else if (code == 40)
+                style.scale = size;
+        }
+        if (entry && !styleName.empty()) ctx.dimStyles[UpperAscii(styleName)] = style;
+        if (!more || !ReadDxfLine(ctx, name)) return;
+    }
 }
 
 // DXF names are the same in either case.
@@ -546,6 +585,8 @@ void ReadDXFTables(DXFReaderContext& ctx) {
             ReadLineTypes(ctx);
         else if (table == "LAYER")
             ReadLayers(ctx);
+        else if (table == "DIMSTYLE")
+            ReadDimStyles(ctx);
         else
             ReadTableEntries(ctx, "", [] {});
         if (!UpdateImportProgress(ctx)) break;

@@ -16,6 +16,7 @@
 #include "View/TextElements.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -414,7 +415,7 @@ namespace {
 // for it. The text point of the kinds that turn their text is not a plain offset of the middle: a
 // few steps close in.
 void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float64 y) {
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < 8; ++step) {
         DimGeometry g;
         if (!DimensionGeometry(d, doc->settings, &g)) return;
         Float64 mx = (d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + g.textX - d->textX;
@@ -510,9 +511,51 @@ void KeepDimensionBlock(DXFReaderContext& ctx) {
     InsertDXFBlock(ctx, name, 0, 0, 0, 1, 1, 0);
 }
 
+namespace {
+
+// The sizes a DIMENSION is drawn with: its overrides, else its style's, else the header's; the text
+// height and arrow length at its dimension scale. The settings take them while the dimension is made,
+// and give them back after.
+class DimensionSizes {
+  public:
+    DimensionSizes(DXFReaderContext& ctx) : s_(ctx.doc->settings) {
+        savedText_ = s_->textSizes[6], savedArrow_ = s_->dimTerminatorSize;
+        std::string name = PStrBytes(ctx.strings[2]);
+        for (char& c : name)
+            c = char(std::toupper(UInt8(c)));
+        const auto found = ctx.dimStyles.find(name);
+        DxfDimStyle style = found != ctx.dimStyles.end() ? found->second : DxfDimStyle{};
+        for (const auto& [code, value] : ctx.dimOverrides) {
+            const Float64 size = std::isfinite(value) && value > 0 ? value : 0;
+            if (code == 140 && size > 0) style.textHeight = size;
+            if (code == 41 && size > 0) style.arrow = size;
+            if (code == 40 && size > 0) style.scale = size;
+        }
+        if (style.textHeight == 0 && style.arrow == 0 && style.scale == 0) return;
+        const Float64 scale = style.scale > 0 ? style.scale : ctx.dimScale;
+        const Float64 text = style.textHeight > 0    ? style.textHeight
+                             : ctx.headerDimText > 0 ? ctx.headerDimText
+                                                     : DimTextHeight(s_) / ctx.dimScale;
+        SetDimTextHeight(s_, text * scale);
+        if (style.arrow > 0) {
+            s_->dimTerminatorSize = style.arrow * scale;
+            ++ctx.dimArrows[s_->dimTerminatorSize];
+        }
+    }
+    ~DimensionSizes() { s_->textSizes[6] = savedText_, s_->dimTerminatorSize = savedArrow_; }
+
+  private:
+    DocSettings* s_;
+    Float64 savedText_ = 0, savedArrow_ = 0;
+};
+
+} // namespace
+
 DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     ctx.unbuiltDimension.clear();
-    bool whole = ReadDXFObject(ctx);
+    DxfObjectOptions options;
+    options.dimOverrides = true;
+    bool whole = ReadDXFObject(ctx, options);
     if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return nullptr;
     if (GeneralPrefs.importDimensions == 0) {
         ctx.insertBudget = kInsertBudget;
@@ -521,10 +564,15 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     }
     DocWindowRecord* doc = ctx.doc;
     DocSettings* s = doc->settings;
+    const DimensionSizes sizes(ctx);
     SInt32 type = DxfInt(ctx, 70) & 31;
     Float64 x10 = X(ctx, 10), y10 = X(ctx, 20), x11 = X(ctx, 11), y11 = X(ctx, 21);
     Float64 x13 = X(ctx, 13), y13 = X(ctx, 23), x14 = X(ctx, 14), y14 = X(ctx, 24);
     Float64 x15 = X(ctx, 15), y15 = X(ctx, 25), angle = NormalizeAngle(X(ctx, 50));
+    // A text point at 0,0 is none: writers that leave the text where the dimension puts it write it
+    // so. The text then stands where the drawing's own dimension puts it.
+    const bool textGiven = DxfSeen(ctx, 11) && DxfSeen(ctx, 21) && !(x11 == 0 && y11 == 0);
+    if (!textGiven) x11 = (x13 + x14) / 2, y11 = (y13 + y14) / 2;
 
     Str11 savedPrefix, savedSuffix;
     std::memcpy(savedPrefix, s->dimPrefix, sizeof savedPrefix);
@@ -544,11 +592,21 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     const Str255 given = {0};
 
     DimensionRecord* made = nullptr;
+    Float64 arcX = x11, arcY = y11; // where an angle's arc runs
     auto horizontal = [&] {
         return CreateHorizontalDimension(doc, x13, y13, x14, y14, x11, y10, given, nullptr, nullptr);
     };
     auto vertical = [&] {
         return CreateVerticalDimension(doc, x13, y13, x14, y14, x10, y11, given, nullptr, nullptr);
+    };
+    // Without a text point, the dimension line of an aligned or turned dimension is the one through
+    // its definition point (10), its text in the middle between the measured points.
+    auto OnDimensionLine = [&](Float64 ux, Float64 uy, Float64* x, Float64* y) {
+        const Float64 n = std::hypot(ux, uy);
+        if (textGiven || !(n > 0)) return;
+        ux /= n, uy /= n;
+        const Float64 along = (*x - x10) * ux + (*y - y10) * uy;
+        *x = x10 + along * ux, *y = y10 + along * uy;
     };
     // Each creator is called only where it makes a dimension: what it would refuse (a length of 0,
     // a position on the centre) it would tell in a tool's alert, which an import never shows.
@@ -560,7 +618,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         Float64 between = NormalizeAngle(DirectionDegrees(a.x1, a.y1, a.x2, a.y2) -
                                          DirectionDegrees(b.x1, b.y1, b.x2, b.y2));
         if (between == 0 || between == 180) return nullptr;
-        return CreateLineAngleDimension(doc, &a, &b, nullptr, x11, y11, given, nullptr, nullptr);
+        return CreateLineAngleDimension(doc, &a, &b, nullptr, arcX, arcY, given, nullptr, nullptr);
     };
     switch (type) {
     case 0:
@@ -578,18 +636,24 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             // Measured along the angle: points across it measure nothing (but rounding).
             Float64 a = angle * kDegreesToRadians, ux = std::cos(a), uy = std::sin(a), n = std::hypot(ux, uy);
             Float64 along = std::fabs((x14 - x13) * (ux / n) + (y14 - y13) * (uy / n));
-            if (along > 1e-9 * PointDistance(x13, y13, x14, y14))
+            if (along > 1e-9 * PointDistance(x13, y13, x14, y14)) {
+                OnDimensionLine(ux, uy, &x11, &y11);
                 made = CreateAlignedDimension(doc, x13, y13, x14, y14, ux, uy, x11, y11, given, nullptr,
                                               nullptr);
+            }
         }
         break;
     case 1:
         OrderSegmentEnds(&x13, &y13, &x14, &y14);
-        if (!Same(x13, y13, x14, y14))
+        if (!Same(x13, y13, x14, y14)) {
+            OnDimensionLine(x14 - x13, y14 - y13, &x11, &y11);
             made = CreateAlignedDimension(doc, x13, y13, x14, y14, x14 - x13, y14 - y13, x11, y11, given,
                                           nullptr, nullptr);
+        }
         break;
     case 2:
+        // The arc runs through the point the file gives it (16), whatever the text point says.
+        if (DxfSeen(ctx, 16) && DxfSeen(ctx, 26)) arcX = X(ctx, 16), arcY = X(ctx, 26);
         if (Same(x14, y14, x15, y15))
             made = betweenLines(LineOf(x14, y14, x10, y10), LineOf(x13, y13, x14, y14));
         else
@@ -602,7 +666,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         ArcRecord circle = CircleOf(cx, cy, r, 0, 360);
         if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy)) {
             Float64 ux = (x15 - x10) / (2 * r), uy = (y15 - y10) / (2 * r);
-            Float64 along = (x11 - cx) * ux + (y11 - cy) * uy;
+            Float64 along = textGiven ? (x11 - cx) * ux + (y11 - cy) * uy : r;
             if (Same(cx + along * ux, cy + along * uy, cx, cy)) along = r;
             made = CreateDiameterDimension(doc, &circle, cx + along * ux, cy + along * uy, given, nullptr,
                                            nullptr);
@@ -618,10 +682,16 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         break;
     }
     case 5:
+        // The arc of three points runs through the definition point.
+        arcX = x10, arcY = y10;
         made = betweenLines(LineOf(x15, y15, x14, y14), LineOf(x15, y15, x13, y13));
         break;
     case 6: {
-        LineRecord line = x13 == x14 ? LineOf(x10, y10, x10, y14) : LineOf(x10, y10, x14, y10);
+        // The leader runs from the feature (13) to where the text stands (14): straight up or down for
+        // a distance across x, sideways for one across y; a leader with a jog says which by its flag.
+        bool acrossX = x13 == x14 || (y13 != y14 && (DxfInt(ctx, 70) & 64) != 0);
+        LineRecord line = acrossX ? LineOf(x10, y10, x10, y14) : LineOf(x10, y10, x14, y10);
+        if (!textGiven) x11 = x14, y11 = y14;
         // An ordinate of 0 (the point on the datum) is no distance the drawing can dimension.
         Float64 lx = line.x2 - line.x1, ly = line.y2 - line.y1, n = std::hypot(lx, ly);
         Float64 distance = n > 0 ? std::fabs((x13 - line.x1) * ly - (y13 - line.y1) * lx) / n : 0;
@@ -638,8 +708,8 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     if (made != nullptr) KeepFileDimensionText(ctx, made, text);
     // Where the file says its text stands: a horizontal or vertical text stays centred on its line,
     // which its height would otherwise move.
-    if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical && DxfSeen(ctx, 11) &&
-        DxfSeen(ctx, 21))
+    if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical &&
+        (textGiven || made->kind == kDimPointLine))
         PlaceTextMiddle(doc, made, x11, y11);
     return made;
 }

@@ -338,8 +338,10 @@ void WriteTables(DXFWriter& w, const std::vector<bool>& inUse) {
         WriteDimStyle(w);
         w.Str(0, "ENDTAB");
         w.Str(0, "TABLE"), w.Str(2, "VIEW"), w.Int(70, 0), w.Str(0, "ENDTAB");
-        // The name of our extended data, which readers want registered.
-        w.Str(0, "TABLE"), w.Str(2, "APPID"), w.Int(70, 1);
+        // The names of the extended data written (the dimensions' style overrides and ours), which
+        // readers want registered.
+        w.Str(0, "TABLE"), w.Str(2, "APPID"), w.Int(70, 2);
+        w.Str(0, "APPID"), w.Str(2, "ACAD"), w.Int(70, 0);
         w.Str(0, "APPID"), w.Str(2, kDXFApplicationName), w.Int(70, 0);
         w.Str(0, "ENDTAB");
     }
