@@ -14,6 +14,7 @@
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
 #include "Model/SpatialIndex.h"
+#include "Model/Symbols.h"
 #include "Other/MathPrimitives.h"
 #include "Other/Alerts.h"
 #include "Other/NumberFormat.h"
@@ -344,6 +345,7 @@ void StoreInt(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
     SInt32 v = PStrToLong(text);
     ctx.ints[code - 62] = v;
     if (code == 62) {
+        if (v == 0) ctx.entityByBlock |= kDxfByBlockColour;
         RGBColor colour;
         SInt16 pen = 0;
         if (DxfColourForNumber(ctx, v, &colour, &pen)) {
@@ -883,6 +885,8 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
         end = ReadDXFFile(*ctx);
     }
     InfoListEnabled = true;
+    // The copies of blocks for the looks of their inserts take their places by name.
+    if (ctx->madeLooks) SortSymbolDefinitions(doc);
     RemoveUnusedDimBlocks(doc);
     // The drawing has one arrow length: the one most of the dimensions' styles give, the header's
     // where none does.

@@ -75,10 +75,31 @@ struct DxfLayer {
     RGBColor colour = {0, 0, 0};
     SInt16 number = 0; // the drawing's layer
 };
+// How an INSERT draws the elements of its block that are coloured or dashed "by block" (colour 0,
+// line type BYBLOCK): with its own colour and pen (its layer's where it is by layer) and line type.
+struct DxfLook {
+    SInt16 pen = 1;
+    RGBColor colour = {0, 0, 0};
+    SInt16 lineType = 1;
+    bool Same(const DxfLook& o) const {
+        return pen == o.pen && lineType == o.lineType && colour.red == o.colour.red &&
+               colour.green == o.colour.green && colour.blue == o.colour.blue;
+    }
+};
+// What of an object is "by block".
+constexpr UInt8 kDxfByBlockColour = 1, kDxfByBlockLineType = 2;
 struct DxfNestedInsert {
     std::string name;
     Float64 x = 0, y = 0; // from the block's base point
     Float64 angle = 0, xScale = 1, yScale = 1;
+    DxfLook look;
+    UInt8 byBlock = 0; // what it takes from the insert of the block that holds it
+};
+// An element of a block drawn by its insert's colour or line type (kDxfByBlock...).
+struct DxfByBlockElement {
+    ElementKind kind;
+    void* element;
+    UInt8 what;
 };
 // What a DIMSTYLE entry gives of the sizes a dimension is drawn with (0: nothing given).
 struct DxfDimStyle {
@@ -90,6 +111,10 @@ struct DxfBlock {
     std::string name;
     SymbolDefRecord* definition = nullptr;
     std::vector<DxfNestedInsert> inserts; // in file order
+    std::vector<DxfByBlockElement> byBlock;
+    // The definition each look of its inserts is drawn by: the block's own for the first, a copy for
+    // each other.
+    std::vector<std::pair<DxfLook, SymbolDefRecord*>> looks;
 };
 
 struct DXFReaderContext {
@@ -150,6 +175,8 @@ struct DXFReaderContext {
     std::vector<DxfBlock> blocks;
     std::unordered_map<std::string, size_t> blockIndex;
     Boolean lineTypeGiven = false;  // code 6 of the current object named a known line type
+    UInt8 entityByBlock = 0;        // what the objects read since it was cleared had "by block"
+    Boolean madeLooks = false;      // a block's definition was copied for a look of its own
     Boolean keepChunks = false;     // code-3 values are collected in order (MTEXT)
     std::string chunks;             // the code-3 values of the object, in order
     std::string text1Rest;          // what follows the first 255 bytes of a longer code-1 value
@@ -304,7 +331,9 @@ void ReadDXFInsert(DXFReaderContext& ctx);
 void DxfInsertPlacement(const DXFReaderContext& ctx, Float64* x, Float64* y, Float64* angle, Float64* xScale,
                         Float64* yScale);
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,
-                    Float64 xScale, Float64 yScale, SInt32 depth);
+                    Float64 xScale, Float64 yScale, SInt32 depth, const DxfLook& look);
+// The look of the object just read: the current pen, colour and line type.
+DxfLook DxfCurrentLook(const DXFReaderContext& ctx);
 DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx);
 
 // The colour of a DXF colour number (1 to 255) and the pen it gives: numbers from 9 on take pens 1 to

@@ -335,16 +335,25 @@ template <class T, class Move> void MoveAfter(T* mark, T* defHead, Move move) {
     }
 }
 
-void MoveMadeIntoBlock(DXFReaderContext& ctx, const ListMarks& marks, SymbolDefRecord* def, bool* started,
+// An element the entity just read made in a block, noted where it is drawn by its insert's colour or
+// line type.
+void NoteByBlock(DXFReaderContext& ctx, DxfBlock& block, ElementKind kind, void* element) {
+    if (ctx.entityByBlock != 0) block.byBlock.push_back({kind, element, ctx.entityByBlock});
+}
+
+void MoveMadeIntoBlock(DXFReaderContext& ctx, const ListMarks& marks, DxfBlock& block, bool* started,
                        Float64 bx, Float64 by) {
+    SymbolDefRecord* def = block.definition;
     MoveAfter(marks.line, def->lineHead, [&](LineRecord* l) {
         l->x1 -= bx, l->y1 -= by, l->x2 -= bx, l->y2 -= by;
         ExtendBox(def, started, l->x1, l->y1), ExtendBox(def, started, l->x2, l->y2);
         NormalizeLineDirection(l);
+        NoteByBlock(ctx, block, kLineElement, l);
     });
     MoveAfter(marks.arc, def->arcHead, [&](ArcRecord* a) {
         a->cx -= bx, a->cy -= by;
         ExtendArcBox(def, started, a);
+        NoteByBlock(ctx, block, kArcElement, a);
     });
     MoveAfter(marks.polyline, def->polylineHead, [&](PolylineRecord* p) {
         auto* xy = const_cast<Float64*>(PolylinePoints(p));
@@ -352,10 +361,12 @@ void MoveMadeIntoBlock(DXFReaderContext& ctx, const ListMarks& marks, SymbolDefR
             xy[2 * i] -= bx, xy[2 * i + 1] -= by;
             ExtendBox(def, started, xy[2 * i], xy[2 * i + 1]);
         }
+        NoteByBlock(ctx, block, kPolylineElement, p);
     });
     MoveAfter(marks.area, def->areaHead, [&](AreaRecord* a) {
         MoveAreaElement(a, nullptr, -bx, -by);
         ExtendBox(def, started, a->minX, a->minY), ExtendBox(def, started, a->maxX, a->maxY);
+        NoteByBlock(ctx, block, kAreaElement, a);
     });
     ResetCursors(ctx.doc);
 }
@@ -369,8 +380,10 @@ template <class T> void UnlinkFrom(T* head, T* e) {
         }
 }
 
-void MoveTextIntoBlock(DXFReaderContext& ctx, TextRecord* t, SymbolDefRecord* def, bool* started, Float64 bx,
+void MoveTextIntoBlock(DXFReaderContext& ctx, TextRecord* t, DxfBlock& block, bool* started, Float64 bx,
                        Float64 by) {
+    SymbolDefRecord* def = block.definition;
+    NoteByBlock(ctx, block, kTextElement, t);
     UnlinkFrom(ctx.doc->textHead, t);
     t->x -= bx, t->y -= by, t->x2 -= bx, t->y2 -= by;
     for (int k = 0; k < 4; ++k) {
@@ -382,8 +395,10 @@ void MoveTextIntoBlock(DXFReaderContext& ctx, TextRecord* t, SymbolDefRecord* de
     ResetCursors(ctx.doc);
 }
 
-void MoveDimensionIntoBlock(DXFReaderContext& ctx, DimensionRecord* d, SymbolDefRecord* def, bool* started,
+void MoveDimensionIntoBlock(DXFReaderContext& ctx, DimensionRecord* d, DxfBlock& block, bool* started,
                             Float64 bx, Float64 by) {
+    SymbolDefRecord* def = block.definition;
+    NoteByBlock(ctx, block, kDimensionElement, d);
     UnlinkFrom(ctx.doc->dimensionHead, d);
     auto move = [&](Float64& x, Float64& y) {
         x -= bx, y -= by;
@@ -505,7 +520,8 @@ void CopyUtf8(const std::string& text, StringPtr dest, size_t capacity) {
 }
 
 void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name) {
-    // By layer and by block leave the layer's.
+    // By layer and by block leave the layer's; by block is its insert's, given when it is placed.
+    if (UpperEquals(name, "BYBLOCK")) ctx.entityByBlock |= kDxfByBlockLineType;
     if (UpperEquals(name, "BYLAYER") || UpperEquals(name, "BYBLOCK")) return;
     SInt32 index = -1;
     if (FindLineType(ctx, PStrBytes(name), &index) == nullptr) return;
@@ -685,6 +701,7 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             if (!ended) break;
             continue;
         }
+        ctx.entityByBlock = 0;
         if (UpperEquals(name, "ENDBLK")) {
             SkipDxfObject(ctx);
             def = nullptr;
@@ -706,13 +723,15 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             } else {
                 n.name.clear();
             }
+            n.look = DxfCurrentLook(ctx), n.byBlock = ctx.entityByBlock;
             if (!n.name.empty()) ctx.blocks[block].inserts.push_back(std::move(n));
         } else if (UpperEquals(name, "DIMENSION")) {
             if (DimensionRecord* d = ReadDXFDimension(ctx)) {
-                MoveDimensionIntoBlock(ctx, d, def, &started, bx, by);
+                MoveDimensionIntoBlock(ctx, d, ctx.blocks[block], &started, bx, by);
             } else if (!ctx.unbuiltDimension.empty()) {
                 DxfNestedInsert n;
                 n.name = ctx.unbuiltDimension, n.x = -bx, n.y = -by;
+                n.look = DxfCurrentLook(ctx), n.byBlock = ctx.entityByBlock;
                 ctx.blocks[block].inserts.push_back(std::move(n));
             }
         } else if (UpperEquals(name, "TEXT") || UpperEquals(name, "MTEXT") || UpperEquals(name, "ATTDEF") ||
@@ -722,13 +741,13 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             ReadDXFText(ctx, name);
             // A long text may have become several.
             while (last->next)
-                MoveTextIntoBlock(ctx, last->next, def, &started, bx, by);
+                MoveTextIntoBlock(ctx, last->next, ctx.blocks[block], &started, bx, by);
         } else if (UpperEquals(name, "SEQEND")) {
             SkipDxfObject(ctx);
         } else {
             ListMarks marks = MarkLists(doc);
             if (!ReadDXFGeometricEntity(ctx, name)) SkipNotReadEntity(ctx, name);
-            MoveMadeIntoBlock(ctx, marks, def, &started, bx, by);
+            MoveMadeIntoBlock(ctx, marks, ctx.blocks[block], &started, bx, by);
         }
         if (!UpdateImportProgress(ctx)) goOn = false;
         if (ctx.atEOF) break;

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -344,7 +345,7 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
     s->currentGroup = key;
     if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]);
     ctx.insertBudget = kInsertBudget;
-    InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), x, y, angle, sx, sy, 0);
+    InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), x, y, angle, sx, sy, 0, DxfCurrentLook(ctx));
     bool instances = before->next != nullptr;
     SInt32 texts = attributes ? ReadDXFAttributes(ctx, true) : 0;
     ctx.attributeLayer.clear();
@@ -381,12 +382,101 @@ void DxfInsertPlacement(const DXFReaderContext& ctx, Float64* x, Float64* y, Flo
     if (plane.Mirrored()) *yScale = -*yScale;
 }
 
+DxfLook DxfCurrentLook(const DXFReaderContext& ctx) {
+    const DocSettings* s = ctx.doc->settings;
+    return DxfLook{s->currentPen, s->currentColor, s->currentLineType};
+}
+
+namespace {
+
+// The elements of one list that stand at the positions of the marked ones in the other, which has the
+// same order (a copy of it).
+template <class T>
+void LookAt(T* from, T* to, const std::vector<DxfByBlockElement>& marked, ElementKind kind,
+            const DxfLook& look) {
+    std::unordered_map<const void*, UInt8> what;
+    for (const DxfByBlockElement& e : marked)
+        if (e.kind == kind) what[e.element] = e.what;
+    if (what.empty()) return;
+    for (; from && to; from = from->next, to = to->next) {
+        const auto found = what.find(from);
+        if (found == what.end()) continue;
+        if (found->second & kDxfByBlockColour) to->pen = look.pen, to->penBlock.color = look.colour;
+        if constexpr (requires { to->lineType; })
+            if (found->second & kDxfByBlockLineType) to->lineType = look.lineType;
+    }
+}
+
+void TakeLook(const DxfBlock& block, SymbolDefRecord* def, const DxfLook& look) {
+    const SymbolDefRecord* own = block.definition;
+    LookAt(own->lineHead->next, def->lineHead->next, block.byBlock, kLineElement, look);
+    LookAt(own->arcHead->next, def->arcHead->next, block.byBlock, kArcElement, look);
+    LookAt(own->textHead->next, def->textHead->next, block.byBlock, kTextElement, look);
+    LookAt(own->dimensionHead->next, def->dimensionHead->next, block.byBlock, kDimensionElement, look);
+    LookAt(own->polylineHead->next, def->polylineHead->next, block.byBlock, kPolylineElement, look);
+    LookAt(own->areaHead->next, def->areaHead->next, block.byBlock, kAreaElement, look);
+}
+
+// A copy of the list, in its order, after the head given; false when memory runs out.
+template <class T> bool CopyList(const T* from, T* head) {
+    T* tail = head;
+    for (; from; from = from->next) {
+        T* copy = CloneRecord(from);
+        if (copy == nullptr) return false;
+        copy->next = nullptr;
+        tail = tail->next = copy;
+    }
+    return true;
+}
+
+// The definition an insert of the block draws with its look. A block's elements drawn by their
+// insert's colour or line type take the look of its first insert; an insert of another look gets a
+// copy of the definition of its own, named as the block is, made unique. The drawing's symbols keep
+// the colours of their elements, so this is how each insert shows as the file draws it.
+SymbolDefRecord* DefinitionForLook(DXFReaderContext& ctx, DxfBlock& block, const DxfLook& look) {
+    SymbolDefRecord* own = block.definition;
+    if (block.byBlock.empty() || own == nullptr) return own;
+    for (const auto& [taken, def] : block.looks)
+        if (taken.Same(look)) return def;
+    if (block.looks.empty()) {
+        TakeLook(block, own, look);
+        block.looks.push_back({look, own});
+        return own;
+    }
+    SymbolDefRecord* copy = nullptr;
+    if (!NewSymbolDefElement(&copy)) return own;
+    copy->minX = own->minX, copy->minY = own->minY, copy->maxX = own->maxX, copy->maxY = own->maxY;
+    copy->scale = own->scale;
+    if (!CopyList(own->lineHead->next, copy->lineHead) || !CopyList(own->arcHead->next, copy->arcHead) ||
+        !CopyList(own->textHead->next, copy->textHead) ||
+        !CopyList(own->dimensionHead->next, copy->dimensionHead) ||
+        !CopyList(own->polylineHead->next, copy->polylineHead) ||
+        !CopyList(own->areaHead->next, copy->areaHead)) {
+        DisposeSymbolDefinition(nullptr, copy);
+        return own;
+    }
+    Str255 unique;
+    MakeUniqueSymbolName(ctx.doc, own->name, unique);
+    std::memcpy(copy->name, unique, size_t(std::min<UInt8>(unique[0], 19)) + 1);
+    copy->name[0] = std::min<UInt8>(unique[0], 19);
+    TakeLook(block, copy, look);
+    SymbolDefRecord* last = ctx.doc->symbolDefHead;
+    while (last->next)
+        last = last->next;
+    last->next = copy;
+    ctx.madeLooks = true;
+    block.looks.push_back({look, copy});
+    return copy;
+}
+
+} // namespace
+
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,
-                    Float64 xScale, Float64 yScale, SInt32 depth) {
+                    Float64 xScale, Float64 yScale, SInt32 depth, const DxfLook& look) {
     if (depth > kInsertDepthLimit || ctx.insertBudget < 0) return;
     auto found = ctx.blockIndex.find(name);
     if (found == ctx.blockIndex.end()) return;
-    const DxfBlock& block = ctx.blocks[found->second];
+    DxfBlock& block = ctx.blocks[found->second];
     SymbolDefRecord* def = block.definition;
     if (def && (def->lineHead->next || def->arcHead->next || def->textHead->next ||
                 def->dimensionHead->next || def->polylineHead->next || def->areaHead->next)) {
@@ -396,7 +486,8 @@ void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, F
             ctx.insertBudget = -1;
             return;
         }
-        if (CreateSymbolInstance(ctx.doc, x, y, angle, xScale, yScale, def)) --ctx.insertBudget;
+        if (CreateSymbolInstance(ctx.doc, x, y, angle, xScale, yScale, DefinitionForLook(ctx, block, look)))
+            --ctx.insertBudget;
     }
     Float64 a = angle * kDegreesToRadians, c = std::cos(a), s = std::sin(a);
     for (const DxfNestedInsert& n : block.inserts) {
@@ -404,8 +495,12 @@ void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, F
         Float64 ox = n.x * xScale, oy = n.y * yScale;
         // Inside a mirrored block a turn runs the other way.
         const Float64 turn = xScale * yScale < 0 ? -n.angle : n.angle;
+        // A nested insert by block takes the look of the insert that places it.
+        DxfLook nested = n.look;
+        if (n.byBlock & kDxfByBlockColour) nested.pen = look.pen, nested.colour = look.colour;
+        if (n.byBlock & kDxfByBlockLineType) nested.lineType = look.lineType;
         InsertDXFBlock(ctx, n.name, x + ox * c - oy * s, y + ox * s + oy * c, turn + angle, n.xScale * xScale,
-                       n.yScale * yScale, depth + 1);
+                       n.yScale * yScale, depth + 1, nested);
     }
 }
 
@@ -508,7 +603,7 @@ void KeepDimensionBlock(DXFReaderContext& ctx) {
         return;
     }
     ctx.insertBudget = kInsertBudget;
-    InsertDXFBlock(ctx, name, 0, 0, 0, 1, 1, 0);
+    InsertDXFBlock(ctx, name, 0, 0, 0, 1, 1, 0, DxfCurrentLook(ctx));
 }
 
 namespace {
@@ -559,7 +654,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return nullptr;
     if (GeneralPrefs.importDimensions == 0) {
         ctx.insertBudget = kInsertBudget;
-        InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), 0, 0, 0, 1, 1, 0);
+        InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), 0, 0, 0, 1, 1, 0, DxfCurrentLook(ctx));
         return nullptr;
     }
     DocWindowRecord* doc = ctx.doc;
