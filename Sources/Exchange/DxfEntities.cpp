@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr UInt16 kNoColour = 65535;
+constexpr UInt16 kNoColour = kDXFNoColour;
 constexpr Float64 kHatchTolerance = 0.01;
 
 template <typename T> T* FirstOf(T* head) {
@@ -582,7 +582,9 @@ void WriteAreaBlocks(DXFWriter& w, AreaRecord* list, Float64 instanceScale) {
         HatchContext context{&w, a, AreaInsertScale(w, a)};
         AreaRecord hatched = *a; // the same outline, read only
         if (hatched.fillKind < 0) hatched.hatchSpacing /= instanceScale;
-        HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
+        // A fill goes out filled; a hatch as its lines.
+        if (!WriteDXFAreaFill(w, a, context.scale))
+            HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
         WriteBlockEnd(w);
     }
 }
@@ -638,8 +640,8 @@ void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lin
     if (lineType >= 1 && lineType <= 6) w.Str(6, kDXFLineTypeNames[lineType - 1]);
     // The colour the element shows: its own where the drawing colours by element and it has a pen,
     // as the nearest colour number (never the pen's number, which names another colour); else the
-    // layer's, which the layer table gives.
-    if (w.colourByElement && colourCode >= 1 && colourCode < kNoColour) {
+    // layer's, which the layer table gives. A colour of its own (a fill's tone) is always written.
+    if ((w.colourByElement && colourCode >= 1 && colourCode < kNoColour) || colourCode == kDXFOwnColour) {
         w.Int(62, RGBToACI(w.palette, colour));
         // The flavours of the newer readers also carry the colour itself, which the number only nears.
         if (w.Subclasses())
