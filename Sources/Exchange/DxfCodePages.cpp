@@ -3,6 +3,7 @@
 #include "Exchange/DxfCodePages.h"
 
 #include "Other/BundleFiles.h"
+#include "Model/SharedUtilities.h"
 #include "Other/NumberFormat.h"
 #include "Platform/MacRoman.h"
 #include "Platform/PointerBlocks.h"
@@ -552,19 +553,7 @@ std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
 }
 
 std::string DXFUtf8ToLogBytes(std::string_view utf8) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        UInt32 cp = NextUTF8CodePoint(utf8, i);
-        UInt8 byte = UnicodeToMacRoman(cp);
-        if (byte == '?' && cp != '?') {
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(cp));
-            out += escape;
-        } else {
-            out += char(byte);
-        }
-    }
-    return out;
+    return UTF8ToLogBytes(utf8);
 }
 
 UInt32 ExportCodePage(UInt32 preference) {

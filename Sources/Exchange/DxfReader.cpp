@@ -795,17 +795,30 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
     }
     add("elements with values that are no numbers", ctx.nonFiniteObjects);
     add("coordinates beyond 1e20 (read as 0)", ctx.hugeValues);
-    // Names come last, a part of their own: the alert shows as many as it holds, the log all of them.
-    std::string names;
-    for (const DXFReaderContext::Renamed& r : ctx.renamed) {
-        std::string one = std::string(r.kind) + " " + r.file + " as " + r.kept;
-        LogDxf(ctx, "DXF-in: " + one);
-        names += (names.empty() ? "" : ", ") + one;
-    }
-    if (!names.empty())
-        summary += (summary.empty() ? "" : "; ") + Counted(SInt32(ctx.renamed.size()), "name", "names") +
-                   " spelt in characters the drawing has: " + names;
     return summary;
+}
+
+// The names the drawing keeps otherwise than the file spells them, a part for each reason: the alert
+// shows as many as it holds, the log all of them, each as the file spells it.
+std::string RenamedSummary(DXFReaderContext& ctx) {
+    static const char* const kWhy[] = {"renamed", "shortened", "with letters replaced",
+                                       "shortened and with letters replaced"};
+    std::string parts;
+    for (UInt8 why = 0; why < 4; ++why) {
+        std::string names;
+        SInt32 count = 0;
+        for (const DXFReaderContext::Renamed& r : ctx.renamed) {
+            if (r.why != why) continue;
+            std::string one = std::string(r.kind) + " " + r.file + " as " + r.kept;
+            LogDxf(ctx, "DXF-in: " + one + " (" + kWhy[why] + ")");
+            names += (names.empty() ? "" : ", ") + one;
+            ++count;
+        }
+        if (count > 0)
+            parts += (parts.empty() ? "" : "; ") + Counted(count, "name", "names") + " " + kWhy[why] + ": " +
+                     names;
+    }
+    return parts;
 }
 
 // The switches the read changes, given back afterwards.
@@ -918,12 +931,16 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
         AppendLogCString(doc, "DXF-in: the file ends before its end mark");
         ShowErrorAlert(kDxfMsgTruncated, name, errOpenUnreadable);
     }
-    // A newer version is worth a word only where something of the file was left out.
-    std::string lost = NotReadSummary(*ctx);
+    // A newer version is worth a word only where something of the file was left out; a file whose
+    // names alone the drawing spells otherwise was read whole.
+    const std::string lost = NotReadSummary(*ctx), names = RenamedSummary(*ctx);
+    const std::string report = lost + (!lost.empty() && !names.empty() ? "; " : "") + names;
+    const SInt16 message = lost.empty()               ? kDxfMsgNamesKept
+                           : ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion
+                                                      : kDxfMsgIgnoredParts;
     // A damaged file is told to a script as one cut off is.
-    if (!lost.empty())
-        ShowImportReport(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts,
-                         lost, lost, ctx->namedDamage ? errOpenUnreadable : noErr);
+    if (!report.empty())
+        ShowImportReport(doc, name, message, report, report, ctx->namedDamage ? errOpenUnreadable : noErr);
     return true;
 }
 

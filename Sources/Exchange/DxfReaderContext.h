@@ -138,10 +138,13 @@ struct DXFReaderContext {
     // Lines where a group code belongs that hold none (a damaged file), and the first of them.
     SInt32 unreadableCodes = 0, firstUnreadableLine = 0;
     Boolean namedDamage = false; // the read report says the file is damaged
-    // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report.
+    // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report, and why:
+    // cut to what the drawing's name holds, letters the drawing lacks replaced.
+    static constexpr UInt8 kShortened = 1, kLettersReplaced = 2;
     struct Renamed {
         const char* kind;
         std::string file, kept;
+        UInt8 why;
     };
     std::vector<Renamed> renamed;
     Boolean atEOF = false; // the file has no more lines

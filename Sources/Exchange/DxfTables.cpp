@@ -105,7 +105,8 @@ void KeepLayerNames(DXFReaderContext& ctx) {
             taken.insert(UpperAscii(name));
             layer.kept = name;
             layer.changed = false; // named once, should the file hold its tables twice
-            ctx.renamed.push_back({"layer", layer.name, MacRomanToUTF8(name)});
+            ctx.renamed.push_back(
+                {"layer", layer.name, MacRomanToUTF8(name), DXFReaderContext::kLettersReplaced});
         }
         if (ctx.doc->layerNames == nullptr) continue;
         StringPtr slot = ctx.doc->layerNames->names[i];
@@ -678,16 +679,22 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             bx = DxfReal(ctx, 10), by = DxfReal(ctx, 20);
             Str255 macName, unique;
             const std::string fileName = PStrBytes(ctx.strings[1]);
-            std::string mac = MacRomanName(fileName);
+            bool replaced = false;
+            std::string mac = MacRomanName(fileName, &replaced);
             macName[0] = UInt8(mac.size());
             std::memcpy(macName + 1, mac.data(), mac.size());
             MakeUniqueSymbolName(doc, macName, unique);
             std::memcpy(def->name, unique, size_t(unique[0]) + 1);
-            // A definition's name holds 19 characters; a name changed beyond that cut is named.
+            // A definition's name holds 19 characters; a name changed beyond that cut is named, with
+            // why: cut (and numbered to stay apart from another cut alike), letters replaced.
             const std::string kept = PStrToUTF8(unique);
             if (!fileName.empty() && fileName[0] != '*' &&
-                kept != FirstUTF8Characters(fileName, kSymbolNameLength))
-                ctx.renamed.push_back({"block", fileName, kept});
+                kept != FirstUTF8Characters(fileName, kSymbolNameLength)) {
+                const bool cut = mac.size() > kSymbolNameLength;
+                ctx.renamed.push_back({"block", fileName, kept,
+                                       UInt8((cut ? DXFReaderContext::kShortened : 0) |
+                                             (replaced ? DXFReaderContext::kLettersReplaced : 0))});
+            }
             def->minX = def->maxX = 0, def->minY = def->maxY = 0;
             started = false;
             DxfBlock b;
