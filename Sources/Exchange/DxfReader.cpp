@@ -104,6 +104,13 @@ void NoteUnreadableCode(DXFReaderContext& ctx, SInt32 code, SInt32 line) {
     if (ctx.unreadableCodes++ == 0) ctx.firstUnreadableLine = line;
 }
 
+// An entity's name as the value of another code than 0 (the line of its code 0 damaged into another
+// number): the entity is read as values of the object before it, or passed over.
+void NoteHiddenEntity(DXFReaderContext& ctx, ConstStr255Param value, SInt32 line) {
+    if (!DxfEntityName(value)) return;
+    if (ctx.hiddenEntities++ == 0) ctx.firstHiddenLine = line;
+}
+
 constexpr bool DroppedCode(SInt32 code) {
     return (code >= 270 && code <= 290) || (code >= 421 && code <= 449) || code == 330 || code == 331 ||
            (code >= 340 && code <= 349) || (code >= 360 && code <= 369) || (code >= 370 && code <= 372) ||
@@ -541,6 +548,8 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +
                             " unknown groupcode: " + PStrBytes(codeLine));
             NoteUnreadableCode(ctx, code, DxfLineNumber(ctx) - 1);
+            ToPStr(value, valueLine);
+            NoteHiddenEntity(ctx, valueLine, DxfLineNumber(ctx));
             break;
         }
         if (options.stopCode != 0 && code == options.stopCode) return false;
@@ -615,6 +624,19 @@ DxfPlane DxfObjectPlane(const DXFReaderContext& ctx) {
     return plane;
 }
 
+Boolean DxfEntityName(ConstStr255Param name) {
+    static const char* const kEntities[] = {
+        "3DFACE",     "3DSOLID", "ARC",      "ATTDEF",  "ATTRIB", "BODY",      "CIRCLE",   "DIMENSION",
+        "ELLIPSE",    "HATCH",   "HELIX",    "IMAGE",   "INSERT", "LEADER",    "LIGHT",    "LINE",
+        "LWPOLYLINE", "MESH",    "MLEADER",  "MLINE",   "MTEXT",  "OLE2FRAME", "OLEFRAME", "POINT",
+        "POLYLINE",   "RAY",     "REGION",   "SHAPE",   "SOLID",  "SPLINE",    "SURFACE",  "TEXT",
+        "TOLERANCE",  "TRACE",   "VIEWPORT", "WIPEOUT", "XLINE"};
+    if (name[0] < 3 || name[0] > 10) return false;
+    for (const char* e : kEntities)
+        if (UpperEquals(name, e)) return true;
+    return false;
+}
+
 Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx) {
     if (!ctx.readingEntities || DxfInt(ctx, 67) == 0) return false;
     ++ctx.paperSpaceObjects;
@@ -664,15 +686,32 @@ Float64 DxfImportScale() {
 
 namespace {
 
+// The sections DXF has besides those read: passed over whole.
+bool KnownSection(ConstStr255Param name) {
+    for (const char* known : {"CLASSES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"})
+        if (UpperEquals(name, known)) return true;
+    return false;
+}
+
 // Pairs up to the section's "0 ENDSEC"; the HEADER gives its $ACADVER on the way. False at the end
-// of the file.
-void SkipSection(DXFReaderContext& ctx, bool header) {
+// of the file. Entities in a section DXF does not have (a damaged name) are counted for the report.
+void SkipSection(DXFReaderContext& ctx, bool header, ConstStr255Param section) {
     Str255 codeLine, value;
     bool versionNext = false;
+    DXFReaderContext::StraySection stray{PStrBytes(section), 0, DxfLineNumber(ctx)};
+    struct Told {
+        DXFReaderContext& ctx;
+        DXFReaderContext::StraySection& stray;
+        ~Told() {
+            if (stray.entities > 0) ctx.straySections.push_back(stray);
+        }
+    } told{ctx, stray};
+    const bool known = header || KnownSection(section);
     while (ReadDxfLine(ctx, codeLine)) {
         SInt32 code = ParseGroupCode(codeLine);
         if (!ReadDxfLine(ctx, value)) return;
         if (code == 0 && UpperEquals(value, "ENDSEC")) return;
+        if (code == 0 && !known && DxfEntityName(value)) ++stray.entities;
         if (code == 0 && UpperEquals(value, "EOF")) {
             ctx.sawEndMark = true;
             return;
@@ -688,6 +727,20 @@ void SkipSection(DXFReaderContext& ctx, bool header) {
                 ctx.acadVersion = PStrToLong(digits);
             }
         }
+    }
+}
+
+// The pairs after a section's name, up to the first entity's 0 (there are none in a whole file); an
+// entity name among them lost its code 0.
+void SkipSectionHead(DXFReaderContext& ctx) {
+    Str255 codeLine, value;
+    while (ReadDxfLine(ctx, codeLine)) {
+        SInt32 code = ParseGroupCode(codeLine);
+        NoteUnreadableCode(ctx, code, DxfLineNumber(ctx));
+        if (code == 0) return;
+        if (!ReadDxfLine(ctx, value)) return;
+        if (code == 999) AppendLogLine(ctx.doc, value);
+        NoteHiddenEntity(ctx, value, DxfLineNumber(ctx));
     }
 }
 
@@ -709,17 +762,17 @@ FileEnd ReadDXFFile(DXFReaderContext& ctx) {
             bool named = ParseGroupCode(codeLine) == 2;
             if (named && UpperEquals(value, "ENTITIES")) {
                 // Up to the first "0": the entity names follow.
-                SkipDxfObject(ctx);
+                SkipSectionHead(ctx);
                 if (!ReadDXFEntities(ctx)) return FileEnd::cancelled;
             } else if (named && UpperEquals(value, "HEADER")) {
                 ReadDXFHeader(ctx);
             } else if (named && UpperEquals(value, "TABLES")) {
                 ReadDXFTables(ctx);
             } else if (named && UpperEquals(value, "BLOCKS")) {
-                SkipDxfObject(ctx);
+                SkipSectionHead(ctx);
                 if (!ReadDXFBlocks(ctx)) return FileEnd::cancelled;
             } else {
-                SkipSection(ctx, false);
+                SkipSection(ctx, false, value);
             }
             if (!ctx.sawEndMark && !UpdateImportProgress(ctx)) return FileEnd::cancelled;
         }
@@ -763,15 +816,24 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
         for (auto* e = head->next; e != nullptr && elements < ctx.unreadableCodes; e = e->next)
             ++elements;
     });
-    if (ctx.unreadableCodes > 0 && elements < ctx.unreadableCodes) {
-        std::string what = Counted(ctx.unreadableCodes, "group code", "group codes") +
-                           " could not be read (the first on line " +
-                           std::to_string(ctx.firstUnreadableLine) +
-                           "): the file is damaged, and what stands after that may be missing";
+    const SInt32 damaged = ctx.unreadableCodes + ctx.hiddenEntities;
+    auto damage = [&](const std::string& what) {
         LogDxf(ctx, "DXF-in: " + what);
-        summary = what;
+        summary += (summary.empty() ? "" : "; ") + what;
         ctx.namedDamage = true;
-    }
+    };
+    if (ctx.unreadableCodes > 0 && elements < damaged)
+        damage(Counted(ctx.unreadableCodes, "group code", "group codes") +
+               " could not be read (the first on line " + std::to_string(ctx.firstUnreadableLine) +
+               "): the file is damaged, and what stands after that may be missing");
+    if (ctx.hiddenEntities > 0 && elements < damaged)
+        damage(Counted(ctx.hiddenEntities, "entity", "entities") + " could not be read (the first on line " +
+               std::to_string(ctx.firstHiddenLine) +
+               ", the name after another group code than 0): the file is damaged");
+    // A section of a name DXF does not have holds entities: its name is damaged, and none is read.
+    for (const DXFReaderContext::StraySection& s : ctx.straySections)
+        damage(Counted(s.entities, "entity", "entities") + " in a section named " + s.name + " (line " +
+               std::to_string(s.line) + "), which DXF does not have, could not be read: the file is damaged");
     say(ctx.paperSpaceObjects, "element of paper-space layouts", "elements of paper-space layouts");
     say(ctx.dimensionsAsBlocks, "dimension kept as its lines and text, not as a dimension",
         "dimensions kept as their lines and texts, not as dimensions");

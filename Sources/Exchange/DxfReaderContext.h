@@ -138,6 +138,15 @@ struct DXFReaderContext {
     // Lines where a group code belongs that hold none (a damaged file), and the first of them.
     SInt32 unreadableCodes = 0, firstUnreadableLine = 0;
     Boolean namedDamage = false; // the read report says the file is damaged
+    // Entity names standing as the value of another group code than 0 where an entity begins (a
+    // damaged code line), and the first of them.
+    SInt32 hiddenEntities = 0, firstHiddenLine = 0;
+    // Sections of names DXF does not have that hold entities, which are not read (a damaged name).
+    struct StraySection {
+        std::string name;
+        SInt32 entities, line;
+    };
+    std::vector<StraySection> straySections;
     // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report, and why:
     // cut to what the drawing's name holds, letters the drawing lacks replaced.
     static constexpr UInt8 kShortened = 1, kLettersReplaced = 2;
@@ -247,6 +256,8 @@ Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, 
 Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx);
 // Drops the pairs up to the next group code 0.
 void SkipDxfObject(DXFReaderContext& ctx);
+// Whether the name is one of an entity's (upper case or not).
+Boolean DxfEntityName(ConstStr255Param name);
 // Drops an entity of a kind the drawing does not keep, and counts it. The first of each kind is
 // named in the log.
 void SkipNotReadEntity(DXFReaderContext& ctx, ConstStr255Param name);
