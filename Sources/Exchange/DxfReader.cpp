@@ -866,7 +866,8 @@ std::string RenamedSummary(DXFReaderContext& ctx) {
     static const char* const kWhy[] = {"renamed", "shortened", "with letters replaced",
                                        "shortened and with letters replaced"};
     std::string parts;
-    for (UInt8 why = 0; why < 4; ++why) {
+    // The commonest first: letters replaced, then shortened.
+    for (UInt8 why : {2, 1, 3, 0}) {
         std::string names;
         SInt32 count = 0;
         for (const DXFReaderContext::Renamed& r : ctx.renamed) {

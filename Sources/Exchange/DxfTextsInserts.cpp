@@ -431,7 +431,7 @@ template <class T> bool CopyList(const T* from, T* head) {
 
 // The definition an insert of the block draws with its look. A block's elements drawn by their
 // insert's colour or line type take the look of its first insert; an insert of another look gets a
-// copy of the definition of its own, named as the block is, made unique. The drawing's symbols keep
+// copy of the definition of its own, named as the block is with a number. The drawing's symbols keep
 // the colours of their elements, so this is how each insert shows as the file draws it.
 SymbolDefRecord* DefinitionForLook(DXFReaderContext& ctx, DxfBlock& block, const DxfLook& look) {
     SymbolDefRecord* own = block.definition;
@@ -455,10 +455,17 @@ SymbolDefRecord* DefinitionForLook(DXFReaderContext& ctx, DxfBlock& block, const
         DisposeSymbolDefinition(nullptr, copy);
         return own;
     }
-    Str255 unique;
-    MakeUniqueSymbolName(ctx.doc, own->name, unique);
-    std::memcpy(copy->name, unique, size_t(std::min<UInt8>(unique[0], 19)) + 1);
-    copy->name[0] = std::min<UInt8>(unique[0], 19);
+    // Named as the block with a number after it, as layers kept apart are: "TITLE 2".
+    const std::string stem = PStrBytes(own->name);
+    for (int n = 2;; ++n) {
+        const std::string number = " " + std::to_string(n);
+        const std::string name = stem.substr(0, 19 - std::min<size_t>(19, number.size())) + number;
+        Str255 candidate;
+        CopyUtf8(name, candidate, 19);
+        if (FindSymbolDefinition(ctx.doc, candidate) != nullptr) continue;
+        std::memcpy(copy->name, candidate, size_t(candidate[0]) + 1);
+        break;
+    }
     TakeLook(block, copy, look);
     SymbolDefRecord* last = ctx.doc->symbolDefHead;
     while (last->next)
@@ -517,6 +524,13 @@ void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float6
         Float64 my = (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + g.textY - d->textY;
         Float64 dx = x - mx, dy = y - my;
         if (!(std::hypot(dx, dy) > 1e-9)) return;
+        if (d->kind == kDimPointLine) {
+            // Placed by its foot whatever point it is given: its text is moved as a stretch moves it.
+            d->textX += dx, d->textY += dy;
+            for (int i = 0; i < 3; ++i)
+                d->frame[2 * i] += dx, d->frame[2 * i + 1] += dy;
+            return;
+        }
         Float64 tx = 0, ty = 0;
         DimensionTextPoint(doc->settings, d, &tx, &ty);
         PlaceDimensionText(doc, d, tx + dx, ty + dy);

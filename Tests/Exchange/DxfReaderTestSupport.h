@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,13 @@ class DxfMadeFilesTest : public DxfReaderTest {
     void SetUp() override;
     void TearDown() override;
 };
+
+// What a peer script of Tests/Interop (run by the system's python) prints of each file, by file: the
+// lines after its "FILE <path>" line, split at blanks. Empty without python.
+using PeerLines = std::vector<std::vector<std::string>>;
+std::map<std::string, PeerLines> PeerReport(const char* script, const std::vector<std::string>& paths);
+// The lines of one kind (their first word).
+PeerLines PeerLinesOf(const PeerLines& lines, const std::string& kind);
 
 template <class T> std::vector<T*> ListOf(T* head) {
     std::vector<T*> v;
