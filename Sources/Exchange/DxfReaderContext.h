@@ -207,6 +207,7 @@ struct DXFReaderContext {
     Boolean readingEntities = false;     // in the ENTITIES section, where code 67 marks paper space
     std::string unbuiltDimension;        // the block of a DIMENSION in a block that was no dimension
     std::string attributeLayer;          // the layer of the INSERT whose ATTRIBs are read
+    DxfLook attributeLook;               // and its look, which ATTRIBs by block take
     SInt16 nextKey = 1;                  // the key the next INSERT with attributes groups them by
     Boolean keysUsedUp = false;
     SInt32 invisibleAttributes = 0; // values of ATTRIBs that are not shown, not kept

@@ -156,13 +156,16 @@ SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64 height, 
 }
 
 // An attribute on layer 0 shows on its insert's layer, as the block's own elements of layer 0 do; a
-// colour of its own stays.
+// colour of its own stays; one by block takes its insert's.
 void TakeInsertLayer(DXFReaderContext& ctx) {
-    if (PStrBytes(ctx.strings[7]) != "0") return;
     DocSettings* s = ctx.doc->settings;
+    if (DxfSeen(ctx, 62) && DxfInt(ctx, 62) == 0 && !DxfSeen(ctx, 420))
+        s->currentColor = ctx.attributeLook.colour, s->currentPen = ctx.attributeLook.pen;
+    if (PStrBytes(ctx.strings[7]) != "0") return;
     RGBColor colour = s->currentColor;
     SInt16 pen = s->currentPen;
-    bool ownColour = DxfSeen(ctx, 420) || (DxfInt(ctx, 62) >= 1 && DxfInt(ctx, 62) <= 255);
+    bool ownColour =
+        DxfSeen(ctx, 420) || (DxfSeen(ctx, 62) && DxfInt(ctx, 62) >= 0 && DxfInt(ctx, 62) <= 255);
     Str255 layer;
     CopyUtf8(ctx.attributeLayer, layer, 255);
     ApplyDXFLayer(ctx, layer);
@@ -343,7 +346,7 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
     TextRecord* textsBefore = nullptr;
     LastText(ctx.doc, &textsBefore);
     s->currentGroup = key;
-    if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]);
+    if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]), ctx.attributeLook = DxfCurrentLook(ctx);
     ctx.insertBudget = kInsertBudget;
     InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), x, y, angle, sx, sy, 0, DxfCurrentLook(ctx));
     bool instances = before->next != nullptr;

@@ -227,8 +227,8 @@ TEST_F(DxfClientDrawingsTest, FillsGoOutFilled) {
 #endif
 }
 
-// A title block whose lines, polyline and text are drawn by block, placed on a cyan layer by layer,
-// in blue and dashed, and nested by block in a block placed in magenta: each shows in its insert's
+// A title block whose lines, polyline, text and attribute are drawn by block, placed on a cyan layer by
+// layer, in blue and dashed, and nested by block in a block placed in magenta: each shows in its insert's
 // colour and line type, as ezdxf resolves them from the client's file and from ours in every
 // flavour, and as LibreCAD draws them; each look of the block is a symbol of its own.
 TEST_F(DxfClientDrawingsTest, ElementsByBlockTakeTheirInsertsLook) {
@@ -255,7 +255,7 @@ TEST_F(DxfClientDrawingsTest, ElementsByBlockTakeTheirInsertsLook) {
         return out;
     };
     const auto truth = looks(paths[0]);
-    ASSERT_EQ(truth.size(), 10u); // in blue, the dashed line beside the polyline's own
+    ASSERT_EQ(truth.size(), 12u); // in blue, the dashed line beside the polyline's own; two attributes
     for (size_t k = 1; k < paths.size(); ++k)
         EXPECT_EQ(looks(paths[k]), truth) << paths[k];
 #if defined(DW_PYTHON)

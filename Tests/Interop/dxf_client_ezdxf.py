@@ -11,7 +11,8 @@ finds in it, one line per fact (numbers rounded to 6 decimals):
     LEADER <x> <y>                    an ordinate: the end of its leader (14)
     LOOK <y> <entity> <colour> <line type>  an entity of a block as an INSERT at height y shows it:
                                       its colour number and line type, "by block" taken from the insert
-                                      (nested inserts included), "by layer" from the entity's layer
+                                      (nested inserts included), "by layer" from the entity's layer;
+                                      an INSERT's attributes as "ATTRIB" (line type "-")
     BOX <layer> <x0> <y0> <x1> <y1>   the drawing's box of an entity on a layer E<n> (FILLS for an
                                       INSERT on that layer), its plane taken into account
     AT <layer> <x> <y>                the insertion point of a TEXT or INSERT on a layer E<n>
@@ -90,7 +91,7 @@ def looks(doc, insert, y, colour, linetype):
         lt = linetype if lt == "BYBLOCK" else layer_linetype(doc, e.dxf.layer) if lt == "BYLAYER" else lt
         if e.dxftype() == "INSERT":
             looks(doc, e, y, c, lt)
-        else:
+        elif e.dxftype() != "ATTDEF":  # an insert shows its attributes' values, not their definitions
             print("LOOK", r(y), e.dxftype(), c, lt)
 
 
@@ -114,8 +115,12 @@ def main():
             if kind == "INSERT" and not e.dxf.name.startswith("*"):
                 c = e.dxf.get("color", 256)
                 lt = e.dxf.get("linetype", "BYLAYER").upper()
-                looks(doc, e, e.dxf.insert[1], layer_colour(doc, layer) if c in (0, 256) else c,
-                      layer_linetype(doc, layer) if lt in ("BYBLOCK", "BYLAYER") else lt)
+                c = layer_colour(doc, layer) if c in (0, 256) else c
+                looks(doc, e, e.dxf.insert[1], c, layer_linetype(doc, layer) if lt in ("BYBLOCK", "BYLAYER") else lt)
+                for a in e.attribs:
+                    ac = a.dxf.get("color", 256)
+                    print("LOOK", r(e.dxf.insert[1]), "ATTRIB", c if ac == 0 else layer_colour(doc, a.dxf.layer)
+                          if ac == 256 else ac, "-")
             if re.fullmatch(r"E[0-9]+|FILLS", layer):
                 if kind in ("TEXT", "INSERT"):
                     p = e.ocs().to_wcs(e.dxf.insert)

@@ -9,9 +9,9 @@ keep as they were drawn. Read by Tests/Exchange/DxfClientDrawingsTest.cpp.
                    dimensions of ISO-25 (2.5), one with a DSTYLE override (3.5), two of a style at
                    dimension scale 50.
   fills.dxf        (R2004) two SOLID fills, one with a hole, two gradient fills and a pattern hatch.
-  byblock.dxf      (R2000) a title block whose lines, polyline and text are of colour and line type
-                   BYBLOCK, placed on a cyan layer by layer, in blue and dashed, and nested by block in
-                   a block placed in magenta.
+  byblock.dxf      (R2000) a title block whose lines, polyline, text and attribute are of colour
+                   and line type BYBLOCK, placed on a cyan layer by layer, in blue and dashed (each
+                   with its attribute's value), and nested by block in a block placed in magenta.
   extrusion-R12.dxf, extrusion-R2000.dxf  entities of every kind that carries an extrusion, drawn in
                    a plane facing down (0, 0, -1), each on a layer of its own; a block of solids so
                    drawn (a fill block) and a block placed from below.
@@ -116,11 +116,13 @@ def byblock(folder):
     title.add_lwpolyline([(0, 0), (0, 30), (100, 30), (100, 0)], dxfattribs={"color": 0})
     title.add_text("TITLE", dxfattribs={"color": 0, "height": 5}).set_placement((10, 10))
     title.add_circle((90, 15), 5, dxfattribs={"color": 3})
+    title.add_attdef("SHEET", (40, 20), dxfattribs={"color": 0, "height": 3})
     outer = doc.blocks.new("OUTER")
     outer.add_blockref("TITLE", (0, 0), dxfattribs={"color": 0, "linetype": "BYBLOCK"})
     msp = doc.modelspace()
-    msp.add_blockref("TITLE", (0, 0), dxfattribs={"layer": "FRAME"})
-    msp.add_blockref("TITLE", (0, 50), dxfattribs={"layer": "OTHER", "color": 5, "linetype": "DASHED"})
+    msp.add_blockref("TITLE", (0, 0), dxfattribs={"layer": "FRAME"}).add_auto_attribs({"SHEET": "A1"})
+    msp.add_blockref("TITLE", (0, 50), dxfattribs={"layer": "OTHER", "color": 5, "linetype": "DASHED"}
+                     ).add_auto_attribs({"SHEET": "A2"})
     msp.add_blockref("OUTER", (0, 100), dxfattribs={"layer": "FRAME", "color": 6})
     doc.saveas(os.path.join(folder, "byblock.dxf"))
 
