@@ -630,7 +630,7 @@ namespace {
 // and give them back after.
 class DimensionSizes {
   public:
-    DimensionSizes(DXFReaderContext& ctx) : s_(ctx.doc->settings) {
+    explicit DimensionSizes(DXFReaderContext& ctx) : s_(ctx.doc->settings) {
         savedText_ = s_->textSizes[6], savedArrow_ = s_->dimTerminatorSize;
         std::string name = PStrBytes(ctx.strings[2]);
         for (char& c : name)
@@ -713,7 +713,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     };
     // Without a text point, the dimension line of an aligned or turned dimension is the one through
     // its definition point (10), its text in the middle between the measured points.
-    auto OnDimensionLine = [&](Float64 ux, Float64 uy, Float64* x, Float64* y) {
+    auto onDimensionLine = [&](Float64 ux, Float64 uy, Float64* x, Float64* y) {
         const Float64 n = std::hypot(ux, uy);
         if (textGiven || !(n > 0)) return;
         ux /= n, uy /= n;
@@ -749,7 +749,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             Float64 a = angle * kDegreesToRadians, ux = std::cos(a), uy = std::sin(a), n = std::hypot(ux, uy);
             Float64 along = std::fabs((x14 - x13) * (ux / n) + (y14 - y13) * (uy / n));
             if (along > 1e-9 * PointDistance(x13, y13, x14, y14)) {
-                OnDimensionLine(ux, uy, &x11, &y11);
+                onDimensionLine(ux, uy, &x11, &y11);
                 made = CreateAlignedDimension(doc, x13, y13, x14, y14, ux, uy, x11, y11, given, nullptr,
                                               nullptr);
             }
@@ -758,7 +758,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     case 1:
         OrderSegmentEnds(&x13, &y13, &x14, &y14);
         if (!Same(x13, y13, x14, y14)) {
-            OnDimensionLine(x14 - x13, y14 - y13, &x11, &y11);
+            onDimensionLine(x14 - x13, y14 - y13, &x11, &y11);
             made = CreateAlignedDimension(doc, x13, y13, x14, y14, x14 - x13, y14 - y13, x11, y11, given,
                                           nullptr, nullptr);
         }
@@ -776,7 +776,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         // the line, would turn it. Its foot on the line says which side the text is on.
         Float64 cx = (x10 + x15) / 2, cy = (y10 + y15) / 2, r = PointDistance(cx, cy, x10, y10);
         ArcRecord circle = CircleOf(cx, cy, r, 0, 360);
-        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy)) {
+        if (r > 0 && std::isfinite(r) && (!textGiven || !Same(x11, y11, cx, cy))) {
             Float64 ux = (x15 - x10) / (2 * r), uy = (y15 - y10) / (2 * r);
             Float64 along = textGiven ? (x11 - cx) * ux + (y11 - cy) * uy : r;
             if (Same(cx + along * ux, cy + along * uy, cx, cy)) along = r;
