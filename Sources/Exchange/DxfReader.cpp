@@ -582,7 +582,7 @@ Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, 
     return length ? v * ctx.coordScale : v;
 }
 
-void SkipDxfObject(DXFReaderContext& ctx) {
+void SkipDxfObject(DXFReaderContext& ctx, Boolean noteEntities) {
     Str255 codeLine, value;
     while (ReadDxfLine(ctx, codeLine)) {
         SInt32 code = ParseGroupCode(codeLine);
@@ -590,6 +590,7 @@ void SkipDxfObject(DXFReaderContext& ctx) {
         if (code == 0) return;
         if (!ReadDxfLine(ctx, value)) return;
         if (code == 999) AppendLogLine(ctx.doc, value);
+        if (noteEntities) NoteHiddenEntity(ctx, value, DxfLineNumber(ctx));
     }
 }
 
@@ -730,20 +731,6 @@ void SkipSection(DXFReaderContext& ctx, bool header, ConstStr255Param section) {
     }
 }
 
-// The pairs after a section's name, up to the first entity's 0 (there are none in a whole file); an
-// entity name among them lost its code 0.
-void SkipSectionHead(DXFReaderContext& ctx) {
-    Str255 codeLine, value;
-    while (ReadDxfLine(ctx, codeLine)) {
-        SInt32 code = ParseGroupCode(codeLine);
-        NoteUnreadableCode(ctx, code, DxfLineNumber(ctx));
-        if (code == 0) return;
-        if (!ReadDxfLine(ctx, value)) return;
-        if (code == 999) AppendLogLine(ctx.doc, value);
-        NoteHiddenEntity(ctx, value, DxfLineNumber(ctx));
-    }
-}
-
 enum class FileEnd { endMark, endOfFile, binary, cancelled };
 
 // Between sections the file is read by lines, so stray lines before the first section do not
@@ -761,15 +748,16 @@ FileEnd ReadDXFFile(DXFReaderContext& ctx) {
             ctx.sawSection = true;
             bool named = ParseGroupCode(codeLine) == 2;
             if (named && UpperEquals(value, "ENTITIES")) {
-                // Up to the first "0": the entity names follow.
-                SkipSectionHead(ctx);
+                // Up to the first "0": the entity names follow. There are no pairs before it in a
+                // whole file; an entity name among them lost its code 0.
+                SkipDxfObject(ctx, true);
                 if (!ReadDXFEntities(ctx)) return FileEnd::cancelled;
             } else if (named && UpperEquals(value, "HEADER")) {
                 ReadDXFHeader(ctx);
             } else if (named && UpperEquals(value, "TABLES")) {
                 ReadDXFTables(ctx);
             } else if (named && UpperEquals(value, "BLOCKS")) {
-                SkipSectionHead(ctx);
+                SkipDxfObject(ctx, true);
                 if (!ReadDXFBlocks(ctx)) return FileEnd::cancelled;
             } else {
                 SkipSection(ctx, false, value);

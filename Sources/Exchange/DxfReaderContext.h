@@ -255,8 +255,9 @@ Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, 
 // Whether the entity just read lies in a paper-space layout (code 67 in the ENTITIES section): such
 // an entity is counted and not drawn.
 Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx);
-// Drops the pairs up to the next group code 0.
-void SkipDxfObject(DXFReaderContext& ctx);
+// Drops the pairs up to the next group code 0; with noteEntities, an entity's name among their values
+// is counted as an entity whose code 0 is damaged.
+void SkipDxfObject(DXFReaderContext& ctx, Boolean noteEntities = false);
 // Whether the name is one of an entity's (upper case or not).
 Boolean DxfEntityName(ConstStr255Param name);
 // Drops an entity of a kind the drawing does not keep, and counts it. The first of each kind is

@@ -48,15 +48,6 @@ class DxfClientDrawingsTest : public DxfMadeFilesTest {
     bool FilesMade() const override { return made; }
 
     std::string Case(const char* name) const { return CasesFolder() + "/" + name; }
-    // The drawing written in the flavour beside the case; its path.
-    std::string Export(DocWindowRecord* d, UInt16 flavour, const std::string& name) {
-        d->settings->dxfFlavour = flavour;
-        std::string path = folder + "/" + name + "-" + std::to_string(flavour) + ".dxf";
-        FSRef file{};
-        EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
-        EXPECT_EQ(ExportDXF(d, &file, false), noErr);
-        return path;
-    }
     // The case read, then written in every flavour: the paths, the case's own first.
     std::vector<std::string> ReadAndSendBack(const char* name) {
         EXPECT_TRUE(ImportFile(Case(name)));

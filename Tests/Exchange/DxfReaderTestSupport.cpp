@@ -1,5 +1,6 @@
 #include "DxfReaderTestSupport.h"
 
+#include "Exchange/DxfWriter.h"
 #include "Files/Preferences.h"
 #include "Model/NewDocument.h"
 #include "Platform/AppResources.h"
@@ -68,6 +69,15 @@ void DxfMadeFilesTest::SetUp() {
     GuiTestSetUp();
     DxfReaderTest::SetUp();
     if (!FilesMade()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+}
+
+std::string DxfMadeFilesTest::Export(DocWindowRecord* d, UInt16 flavour, const std::string& name) {
+    d->settings->dxfFlavour = flavour;
+    std::string path = folder + "/" + name + "-" + std::to_string(flavour) + ".dxf";
+    FSRef file{};
+    EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    EXPECT_EQ(ExportDXF(d, &file, false), noErr);
+    return path;
 }
 
 void DxfMadeFilesTest::TearDown() {

@@ -53,6 +53,8 @@ class DxfMadeFilesTest : public DxfReaderTest {
     virtual bool FilesMade() const = 0;
     void SetUp() override;
     void TearDown() override;
+    // The drawing written in the flavour into the test's folder as name-flavour.dxf; its path.
+    std::string Export(DocWindowRecord* d, UInt16 flavour, const std::string& name);
 };
 
 // What a peer script of Tests/Interop (run by the system's python) prints of each file, by file: the

@@ -33,15 +33,6 @@ class DxfSentBackTest : public DxfMadeFilesTest {
     static void SetUpTestSuite() { made = MakeDxfFiles({"make_dxf_sent_back_cases.py"}, CasesFolder()); }
     bool FilesMade() const override { return made; }
 
-    // The drawing written in the flavour; its path.
-    std::string Export(DocWindowRecord* d, UInt16 flavour, const std::string& name) {
-        d->settings->dxfFlavour = flavour;
-        std::string path = folder + "/" + name + "-" + std::to_string(flavour) + ".dxf";
-        FSRef file{};
-        EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
-        EXPECT_EQ(ExportDXF(d, &file, false), noErr);
-        return path;
-    }
     // What ezdxf finds in each file: its lines split at blanks, by file.
     static std::map<std::string, PeerLines> Peer(const std::vector<std::string>& paths) {
         return PeerReport("dxf_sent_back_ezdxf.py", paths);
