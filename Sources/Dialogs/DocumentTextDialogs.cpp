@@ -11,8 +11,6 @@
 #include "Platform/Clipboard.h"
 #include "Platform/Events.h"
 #include "Platform/Fonts.h"
-#include "Platform/MacRoman.h"
-#include "Platform/TextFallbacks.h"
 #include "Platform/MemoryManager.h"
 #include "Platform/Menus.h"
 #include "Platform/NumberText.h"
@@ -166,15 +164,21 @@ template <typename Hit> SInt16 RunFontDialog(DialogRef dialog, SInt16 sizeField,
 std::string LogToEditorText(Handle log) {
     if (log == nullptr) return {};
     const Size length = GetHandleSize(log);
-    std::string text = MacRomanToUTF8(std::string_view(*log, size_t(std::max<Size>(length, 0))));
+    std::string text = LogBytesToUTF8(std::string_view(*log, size_t(std::max<Size>(length, 0))));
     std::replace(text.begin(), text.end(), '\r', '\n');
     return text;
 }
 
-std::string EditorTextToLog(const std::string& text, std::vector<CharacterNotKept>* notKept) {
-    std::string bytes = UTF8ToMacRomanWithStandIns(text, notKept);
+std::string EditorTextToLog(const std::string& text) {
+    std::string bytes = UTF8ToLogBytes(text);
     std::replace(bytes.begin(), bytes.end(), '\n', '\r');
-    if (bytes.size() >= size_t(kDocumentLogLimit)) bytes.resize(size_t(kDocumentLogLimit - 1));
+    if (bytes.size() >= size_t(kDocumentLogLimit)) {
+        size_t cut = size_t(kDocumentLogLimit - 1);
+        // An escape cut in two would read as its letters.
+        const size_t escape = bytes.rfind("\\U+", cut);
+        if (escape != std::string::npos && escape + 7 > cut) cut = escape;
+        bytes.resize(cut);
+    }
     return bytes;
 }
 
@@ -212,11 +216,8 @@ void LogEditorDialog(DocWindowRecord* doc) {
         RunModalDialog(dialog, &item, LogEditorFilter);
     while (item != kOK && item != kCancel);
     // A log that cannot be copied leaves the old one as it was.
-    std::vector<CharacterNotKept> notKept;
-    if (item == kOK && ReplaceDocumentLog(doc, EditorTextToLog(GetTextObjectUTF8Text(gLogText), &notKept))) {
+    if (item == kOK && ReplaceDocumentLog(doc, EditorTextToLog(GetTextObjectUTF8Text(gLogText))))
         MarkDocumentChanged(doc);
-        TellSignsNotKept(notKept);
-    }
     DisposeTextObject(&gLogText);
     gLogText = outer;
     CloseModalDialog(dialog, &DialogPositionTable[kLogSlot]);

@@ -3,10 +3,8 @@
 #pragma once
 
 #include "Model/DocumentRecords.h"
-#include "Platform/TextFallbacks.h"
 
 #include <string>
-#include <vector>
 
 constexpr SInt16 kLogEditorDialog = 192;
 constexpr SInt16 kFontSizeDialog = 134;
@@ -24,8 +22,8 @@ struct OpaqueMenuRef;
 OpaqueMenuRef* SizeMenuHandle();
 
 // The log as the editor shows it (lines ended by new lines, UTF-8) and back (carriage returns, the
-// system encoding, at most the log's limit; a sign it lacks by its stand-in, listed in notKept).
+// system encoding with its escapes of the characters it lacks, at most the log's limit).
 std::string LogToEditorText(Handle log);
-std::string EditorTextToLog(const std::string& text, std::vector<CharacterNotKept>* notKept = nullptr);
+std::string EditorTextToLog(const std::string& text);
 // Replaces the log with the bytes; false, keeping the old log, when the new one cannot be made.
 Boolean ReplaceDocumentLog(DocWindowRecord* doc, const std::string& bytes);

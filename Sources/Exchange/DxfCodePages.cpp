@@ -3,6 +3,7 @@
 #include "Exchange/DxfCodePages.h"
 
 #include "Other/BundleFiles.h"
+#include "Model/SharedUtilities.h"
 #include "Other/NumberFormat.h"
 #include "Platform/MacRoman.h"
 #include "Platform/PointerBlocks.h"
@@ -196,7 +197,14 @@ bool TakeControlCode(const DXFCodePages& pages, std::string_view s, size_t& i, s
         std::isdigit(UInt8(s[i + 4]))) {
         int n = (s[i + 2] - '0') * 100 + (s[i + 3] - '0') * 10 + (s[i + 4] - '0');
         i += 5;
-        if (n >= 1 && n <= 255) { // a byte of the file's code page
+        // The standard text fonts draw these three codes as the signs of %%d, %%p and %%c.
+        if (n == 127)
+            out += "\xC2\xB0";
+        else if (n == 128)
+            out += "\xC2\xB1";
+        else if (n == 129)
+            out += "\xC3\x98";
+        else if (n >= 1 && n <= 255) { // a byte of the file's code page
             const char byte = char(n);
             out += DXFBytesToUtf8(pages, std::string_view(&byte, 1));
         }
@@ -545,19 +553,7 @@ std::string DecodeDXFMText(const DXFCodePages& pages, std::string_view bytes) {
 }
 
 std::string DXFUtf8ToLogBytes(std::string_view utf8) {
-    std::string out;
-    for (size_t i = 0; i < utf8.size();) {
-        UInt32 cp = NextUTF8CodePoint(utf8, i);
-        UInt8 byte = UnicodeToMacRoman(cp);
-        if (byte == '?' && cp != '?') {
-            char escape[16];
-            std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(cp));
-            out += escape;
-        } else {
-            out += char(byte);
-        }
-    }
-    return out;
+    return UTF8ToLogBytes(utf8);
 }
 
 UInt32 ExportCodePage(UInt32 preference) {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr UInt16 kNoColour = 65535;
+constexpr UInt16 kNoColour = kDXFNoColour;
 constexpr Float64 kHatchTolerance = 0.01;
 
 template <typename T> T* FirstOf(T* head) {
@@ -278,9 +278,11 @@ void WritePolyline(DXFWriter& w, const PolylineRecord* p, Boolean inBlock) {
         Float64 sides[16], centres[8], rotation = 0, radius = 0;
         RoundedRectParts(xy.data(), p->params[0], sides, centres, &rotation, &radius);
         UInt16 colour = PenColourCode(p->pen);
+        // A side the corners take up whole is no line: readers would take it for a point.
         for (int k = 0; k < 4; ++k)
-            WriteLine(w, sides[4 * k], sides[4 * k + 1], sides[4 * k + 2], sides[4 * k + 3], p->layer,
-                      p->lineType, colour, p->penBlock.color, inBlock);
+            if (sides[4 * k] != sides[4 * k + 2] || sides[4 * k + 1] != sides[4 * k + 3])
+                WriteLine(w, sides[4 * k], sides[4 * k + 1], sides[4 * k + 2], sides[4 * k + 3], p->layer,
+                          p->lineType, colour, p->penBlock.color, inBlock);
         if (radius > 0)
             for (int k = 0; k < 4; ++k)
                 WriteArc(w, centres[2 * k], centres[2 * k + 1], radius,
@@ -493,6 +495,15 @@ void WriteDimension(DXFWriter& w, const DimensionRecord* d, Boolean inBlock) {
         point(13, r.p1x, r.p1y), point(14, r.d1x, r.d1y);
         break;
     }
+    // Readers that draw a dimension again from its style take its own text height and the drawing's
+    // arrow from the style overrides, where the version has extended data.
+    if (w.flavour >= 1) {
+        w.Str(1001, "ACAD"), w.Str(1000, "DSTYLE"), w.Str(1002, "{");
+        const Float64 arrow = w.doc->settings->dimTerminatorSize;
+        if (std::isfinite(d->textHeight) && d->textHeight > 0) w.Int(1070, 140), w.Real(1040, d->textHeight);
+        if (std::isfinite(arrow) && arrow > 0) w.Int(1070, 41), w.Real(1040, arrow);
+        w.Str(1002, "}");
+    }
 }
 
 void WriteBlockStart(DXFWriter& w, const std::string& name, SInt16 flags, const std::string& flavourOneName,
@@ -571,7 +582,9 @@ void WriteAreaBlocks(DXFWriter& w, AreaRecord* list, Float64 instanceScale) {
         HatchContext context{&w, a, AreaInsertScale(w, a)};
         AreaRecord hatched = *a; // the same outline, read only
         if (hatched.fillKind < 0) hatched.hatchSpacing /= instanceScale;
-        HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
+        // A fill goes out filled; a hatch as its lines.
+        if (!WriteDXFAreaFill(w, a, context.scale))
+            HatchArea(&hatched, kHatchTolerance, nullptr, &context, nullptr, HatchSegment);
         WriteBlockEnd(w);
     }
 }
@@ -627,8 +640,8 @@ void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lin
     if (lineType >= 1 && lineType <= 6) w.Str(6, kDXFLineTypeNames[lineType - 1]);
     // The colour the element shows: its own where the drawing colours by element and it has a pen,
     // as the nearest colour number (never the pen's number, which names another colour); else the
-    // layer's, which the layer table gives.
-    if (w.colourByElement && colourCode >= 1 && colourCode < kNoColour) {
+    // layer's, which the layer table gives. A colour of its own (a fill's tone) is always written.
+    if ((w.colourByElement && colourCode >= 1 && colourCode < kNoColour) || colourCode == kDXFOwnColour) {
         w.Int(62, RGBToACI(w.palette, colour));
         // The flavours of the newer readers also carry the colour itself, which the number only nears.
         if (w.Subclasses())

@@ -78,23 +78,33 @@ bool UsableRadius(DXFReaderContext& ctx, Float64 r, const char* kind) {
     return false;
 }
 
-void ReadCircle(DXFReaderContext& ctx) {
-    if (!ReadWhole(ctx) || !UsableRadius(ctx, X(ctx, 40), "CIRCLE")) return;
-    Float64 x = X(ctx, 10);
-    if (X(ctx, 230) < -0.5) x = -x;
-    AppendArcAtCursor(ctx.doc, x, X(ctx, 20), X(ctx, 40), 0, 360, false);
+// The point of codes 10/20 (and its elevation, 30) as the entity's plane places it.
+void PlacedPoint(const DxfPlane& plane, const DXFReaderContext& ctx, SInt16 code, Float64* x, Float64* y) {
+    *x = X(ctx, code), *y = X(ctx, SInt16(code + 10));
+    plane.Map(x, y, X(ctx, 30));
 }
 
+void ReadCircle(DXFReaderContext& ctx) {
+    if (!ReadWhole(ctx) || !UsableRadius(ctx, X(ctx, 40), "CIRCLE")) return;
+    Float64 x = 0, y = 0;
+    PlacedPoint(DxfObjectPlane(ctx), ctx, 10, &x, &y);
+    AppendArcAtCursor(ctx.doc, x, y, X(ctx, 40), 0, 360, false);
+}
+
+// Seen from below, an arc runs the other way round: from its end's direction to its start's.
 void ReadArc(DXFReaderContext& ctx) {
     if (!ReadWhole(ctx) || !UsableRadius(ctx, X(ctx, 40), "ARC")) return;
-    Float64 a = X(ctx, 50), b = X(ctx, 51), x = X(ctx, 10);
-    if (!(a == 0 && b == 360)) a = Reduced(a), b = Reduced(b);
-    if (X(ctx, 230) < -0.5) {
-        x = -x;
-        Float64 start = Reduced(180 - b), end = Reduced(180 - a);
+    Float64 a = X(ctx, 50), b = X(ctx, 51), x = 0, y = 0;
+    const DxfPlane plane = DxfObjectPlane(ctx);
+    PlacedPoint(plane, ctx, 10, &x, &y);
+    const bool full = a == 0 && b == 360;
+    if (!full) a = Reduced(a), b = Reduced(b);
+    if (!plane.upward && !full) {
+        Float64 start = Reduced(plane.Angle(plane.Mirrored() ? b : a));
+        Float64 end = Reduced(plane.Angle(plane.Mirrored() ? a : b));
         a = start, b = end;
     }
-    AppendArcAtCursor(ctx.doc, x, X(ctx, 20), X(ctx, 40), a, b, false);
+    AppendArcAtCursor(ctx.doc, x, y, X(ctx, 40), a, b, false);
 }
 
 // A spline by its control points, which define it whenever they are given: the drawing's own spline
@@ -153,6 +163,12 @@ void ReadEllipse(DXFReaderContext& ctx) {
     options.ratio40 = true;
     if (!ReadWhole(ctx, options)) return;
     Float64 start = X(ctx, 41) / kDegreesToRadians, end = X(ctx, 42) / kDegreesToRadians;
+    // Its centre and axis are the drawing's own; seen from below, its minor axis lies clockwise of
+    // the major one, so an arc of it runs back from the negated end to the negated start.
+    if (DxfObjectPlane(ctx).Mirrored() && std::fabs(end - start) < 360) {
+        const Float64 from = -end, to = -start;
+        start = from, end = to;
+    }
     Float64 mx = X(ctx, 11), my = X(ctx, 21);
     Float64 a = std::hypot(mx, my), b = X(ctx, 40) * a;
     if (!(a > 0) || !std::isfinite(b)) {
@@ -184,6 +200,12 @@ bool BulgeCentre(Float64 px, Float64 py, Float64 qx, Float64 qy, Float64 bulge, 
     if (bulge < 0) nx = -nx, ny = -ny;
     *cx = (px + qx) / 2 + nx * toCentre, *cy = (py + qy) / 2 + ny * toCentre, *radius = r;
     return true;
+}
+
+// A straight piece of a polyline: a piece of no length (a vertex given twice, a closing vertex on the
+// first) draws nothing, and as a line of its own would be taken for a point.
+void AppendPolylineSegment(DXFReaderContext& ctx, Float64 px, Float64 py, Float64 qx, Float64 qy) {
+    if (px != qx || py != qy) AppendLineAtCursor(ctx.doc, px, py, qx, qy, false);
 }
 
 void AppendBulgeArc(DXFReaderContext& ctx, Float64 px, Float64 py, Float64 qx, Float64 qy, Float64 bulge) {
@@ -282,12 +304,12 @@ bool MakePolygonMeshEdges(DXFReaderContext& ctx, const std::vector<Vertex>& reco
     return true;
 }
 
-// R12's smooth polylines: a spline-fit one (flag 4) by its frame (vertices flagged 16, or the points
-// of our own extended data) where the frame is a cubic, or a quadratic of three points, as the
-// drawing's own spline does; else by its fitted vertices (8). A curve-fit one (flag 2) by its own
-// vertices, without those added by the fitting (1), as the drawing's curve through them. False for
-// other polylines.
-bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SInt32 flags, SInt32 curveType,
+// R12's smooth polylines: a spline-fit one (flag 4) by the fitted vertices (8) its writer drew it
+// through, where the file gives them; by its frame (vertices flagged 16) as the drawing's own spline
+// where it gives no more, and by the frame of our own extended data, which is the drawing's spline.
+// A curve-fit one (flag 2) by its own vertices, without those added by the fitting (1), as the
+// drawing's curve through them. False for other polylines.
+bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SInt32 flags,
                         const std::vector<Float64>& ourFrame) {
     std::vector<Float64> frame = ourFrame, fitted, own;
     for (const Vertex& p : v) {
@@ -295,13 +317,12 @@ bool MakeSmoothVertices(DXFReaderContext& ctx, const std::vector<Vertex>& v, SIn
         if (!(p.flags & 16) && (p.flags & 1)) continue;
         to.push_back(p.x), to.push_back(p.y);
     }
-    if ((flags & 4) && frame.size() >= 4) {
+    if ((flags & 4) && (frame.size() >= 4 || fitted.size() >= 4)) {
         size_t n = frame.size() / 2;
-        if (curveType == 6 || (curveType == 5 && n <= 3) || fitted.size() < 4) {
-            MakeDxfPolyline(ctx.doc, frame, n == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
-        } else {
+        if (fitted.size() >= 4 && (ourFrame.empty() || frame.size() < 4))
             MakeDxfPolyline(ctx.doc, fitted, kPolylineSegments, 0, 0);
-        }
+        else
+            MakeDxfPolyline(ctx.doc, frame, n == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
         return true;
     }
     if ((flags & 2) && !(flags & 4) && own.size() >= 6) {
@@ -318,14 +339,14 @@ void MakeVertexElements(DXFReaderContext& ctx, const std::vector<Vertex>& v, boo
     if (bulges) {
         for (size_t i = 0; i + 1 < v.size(); ++i) {
             if (v[i].bulge == 0)
-                AppendLineAtCursor(ctx.doc, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, false);
+                AppendPolylineSegment(ctx, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y);
             else
                 AppendBulgeArc(ctx, v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, v[i].bulge);
         }
         return;
     }
     if (v.size() == 2) {
-        AppendLineAtCursor(ctx.doc, v[0].x, v[0].y, v[1].x, v[1].y, false);
+        AppendPolylineSegment(ctx, v[0].x, v[0].y, v[1].x, v[1].y);
         return;
     }
     std::vector<Float64> xy;
@@ -342,13 +363,18 @@ void ReadPolyline(DXFReaderContext& ctx) {
     if (!ReadDXFObject(ctx, options) || ctx.nonFinite) return;
     // The vertices of a polyline of paper space are read past all the same.
     bool paper = DxfPaperSpaceEntity(ctx);
-    SInt32 flags = DxfInt(ctx, 70), curveType = DxfInt(ctx, 75);
+    SInt32 flags = DxfInt(ctx, 70);
     std::vector<Float64> ourFrame = ctx.ourPoints;
     bool closed = (flags & 1) != 0, curve = (flags & 4) != 0, failed = false;
     // A mesh's records are numbered in file order, and its face records all stand at the origin.
     bool mesh = (flags & (kPolygonMesh | kPolyfaceMesh)) != 0;
     SInt32 meshM = DxfInt(ctx, 71), meshN = DxfInt(ctx, 72), smoothM = DxfInt(ctx, 73),
            smoothN = DxfInt(ctx, 74);
+    // A 2-D polyline's vertices lie in its plane, at its elevation; a 3-D one's and a mesh's in the
+    // drawing's own coordinates.
+    const DxfPlane plane =
+        (flags & (8 | kPolygonMesh | kPolyfaceMesh)) == 0 ? DxfObjectPlane(ctx) : DxfPlane{};
+    const Float64 elevation = X(ctx, 30), turn = plane.Mirrored() ? -1 : 1;
     std::vector<Vertex> vertices;
     Str255 name;
     while (!ctx.atEOF && ReadDxfLine(ctx, name)) {
@@ -356,7 +382,8 @@ void ReadPolyline(DXFReaderContext& ctx) {
             bool whole = ReadDXFObject(ctx) && !ctx.nonFinite;
             curve = (DxfInt(ctx, 70) & 8) != 0;
             if (!whole || failed) continue;
-            Vertex p{X(ctx, 10), X(ctx, 20), X(ctx, 42), DxfInt(ctx, 70)};
+            Vertex p{X(ctx, 10), X(ctx, 20), turn * X(ctx, 42), DxfInt(ctx, 70)};
+            plane.Map(&p.x, &p.y, elevation);
             for (int k = 0; k < 4; ++k)
                 p.face[k] = DxfInt(ctx, SInt16(71 + k));
             if (!mesh && !vertices.empty() && vertices.back().x == p.x && vertices.back().y == p.y &&
@@ -391,7 +418,7 @@ void ReadPolyline(DXFReaderContext& ctx) {
         } catch (const std::bad_alloc&) {
         }
     }
-    if (!vertices.empty() && !MakeSmoothVertices(ctx, vertices, flags, curveType, ourFrame))
+    if (!vertices.empty() && !MakeSmoothVertices(ctx, vertices, flags, ourFrame))
         MakeVertexElements(ctx, vertices, curve);
 }
 
@@ -403,13 +430,17 @@ void ReadLWPolyline(DXFReaderContext& ctx) {
     SInt32 n = std::min({DxfInt(ctx, 90), DxfCount(ctx, kDxf10), DxfCount(ctx, kDxf20)});
     bool closed = (DxfInt(ctx, 70) & 1) != 0;
     SInt32 last = closed ? n - 1 : n - 2;
+    // Seen from below, the vertices are mirrored and every bulge turns the other way.
+    const DxfPlane plane = DxfObjectPlane(ctx);
+    const Float64 turn = plane.Mirrored() ? -1 : 1, elevation = X(ctx, 38);
     for (SInt32 i = 0; i <= last; ++i) {
         SInt32 j = i + 1 == n ? 0 : i + 1;
         Float64 px = DxfAt(ctx, kDxf10, i), py = DxfAt(ctx, kDxf20, i);
         Float64 qx = DxfAt(ctx, kDxf10, j), qy = DxfAt(ctx, kDxf20, j);
-        Float64 bulge = i < ctx.bulgeCount ? DxfAt(ctx, kDxf42, i) : 0;
+        plane.Map(&px, &py, elevation), plane.Map(&qx, &qy, elevation);
+        Float64 bulge = i < ctx.bulgeCount ? turn * DxfAt(ctx, kDxf42, i) : 0;
         if (bulge == 0)
-            AppendLineAtCursor(ctx.doc, px, py, qx, qy, false);
+            AppendPolylineSegment(ctx, px, py, qx, qy);
         else
             AppendBulgeArc(ctx, px, py, qx, qy, bulge);
     }
@@ -422,6 +453,9 @@ void ReadSolid(DXFReaderContext& ctx) {
     Float64 y4 = DxfSeen(ctx, 23) ? X(ctx, 23) : X(ctx, 22);
     std::vector<Float64> xy = {X(ctx, 10), X(ctx, 20), X(ctx, 11), X(ctx, 21), x4,
                                y4,         X(ctx, 12), X(ctx, 22), X(ctx, 10), X(ctx, 20)};
+    const DxfPlane plane = DxfObjectPlane(ctx);
+    for (size_t i = 0; i + 1 < xy.size(); i += 2)
+        plane.Map(&xy[i], &xy[i + 1], X(ctx, 30));
     MakeDxfPolyline(ctx.doc, xy, kPolylineSegments, 0, 0);
 }
 
@@ -691,6 +725,15 @@ bool BuildPolylinePath(DocWindowRecord* doc, const HatchPath& path) {
     return CloseOutline(doc);
 }
 
+// An outline built in a hatch's plane, placed in the drawing: an ellipse contour by its centre.
+void MapOutline(Handle h, const DxfPlane& plane, Float64 elevation) {
+    if (plane.upward) return;
+    Float64* p = OutlinePoints(h);
+    const SInt16 last = OutlineLastIndex(h);
+    for (SInt16 i = 0; i <= std::max<SInt16>(last, 0); ++i)
+        plane.Map(&p[2 * i], &p[2 * i + 1], elevation);
+}
+
 // A contour's first point, its box, and whether a point lies inside it (an ellipse contour by its
 // equation).
 void ContourPoint(Handle h, Float64* x, Float64* y) {
@@ -748,6 +791,9 @@ void ReadHatch(DXFReaderContext& ctx) {
         return;
     }
     bool solid = (DxfInt(ctx, 70) & 1) != 0;
+    // The paths lie in the hatch's plane, at the elevation of its point.
+    const DxfPlane plane = DxfObjectPlane(ctx);
+    const Float64 elevation = X(ctx, 30);
     DocSettings* s = doc->settings;
     RGBColor colour = s->currentColor;
     SInt16 pen = s->currentPen;
@@ -777,6 +823,7 @@ void ReadHatch(DXFReaderContext& ctx) {
     for (const HatchPath& path : paths) {
         bool built = (path.flags & 2) != 0 ? BuildPolylinePath(doc, path) : BuildEdgePath(doc, path);
         if (built) {
+            MapOutline(t.outlineBlock, plane, elevation);
             outlines.push_back({t.outlineBlock, path.flags, {}});
             ContourBox(t.outlineBlock, outlines.back().box);
             t.outlineBlock = nullptr;

@@ -14,6 +14,8 @@
 #include "Model/ElementLists.h"
 #include "Model/NewDocument.h"
 #include "Model/SpatialIndex.h"
+#include "Model/Symbols.h"
+#include "Other/MathPrimitives.h"
 #include "Other/Alerts.h"
 #include "Other/NumberFormat.h"
 #include "Interface/ProgressWindow.h"
@@ -102,6 +104,13 @@ void NoteUnreadableCode(DXFReaderContext& ctx, SInt32 code, SInt32 line) {
     if (ctx.unreadableCodes++ == 0) ctx.firstUnreadableLine = line;
 }
 
+// An entity's name as the value of another code than 0 (the line of its code 0 damaged into another
+// number): the entity is read as values of the object before it, or passed over.
+void NoteHiddenEntity(DXFReaderContext& ctx, ConstStr255Param value, SInt32 line) {
+    if (!DxfEntityName(value)) return;
+    if (ctx.hiddenEntities++ == 0) ctx.firstHiddenLine = line;
+}
+
 constexpr bool DroppedCode(SInt32 code) {
     return (code >= 270 && code <= 290) || (code >= 421 && code <= 449) || code == 330 || code == 331 ||
            (code >= 340 && code <= 349) || (code >= 360 && code <= 369) || (code >= 370 && code <= 372) ||
@@ -173,10 +182,8 @@ void ClearObject(DXFReaderContext& ctx) {
         ctx.seen[size_t(code)] = 0;
         if (code >= 1 && code <= 9)
             ctx.strings[code - 1][0] = 0;
-        else if (code >= 10 && code <= 58)
+        else if ((code >= 10 && code <= 58) || code == 210 || code == 220 || code == 230)
             ctx.reals[code - 10] = 0;
-        else if (code == 230)
-            ctx.reals[220] = 0;
         else if (code >= 62 && code <= 220)
             ctx.ints[code - 62] = 0;
     }
@@ -193,6 +200,8 @@ void ClearObject(DXFReaderContext& ctx) {
     if (!ctx.ourPoints.empty()) ctx.ourPoints.clear();
     if (!ctx.dashes.empty()) ctx.dashes.clear();
     ctx.inOurData = false;
+    if (!ctx.dimOverrides.empty()) ctx.dimOverrides.clear();
+    ctx.overridePart = 0, ctx.overrideCode = -1;
     ctx.doc->settings->currentColor = RGBColor{0, 0, 0};
 }
 
@@ -276,7 +285,7 @@ Float64 CheckedReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
 void StoreReal(DXFReaderContext& ctx, SInt32 code, const DxfText& value, const DxfObjectOptions& options) {
     Float64 v = CheckedReal(ctx, code, value);
     if (ScaledCode(code, options)) v *= ctx.coordScale;
-    Float64& slot = code == 230 ? ctx.reals[220] : ctx.reals[code - 10];
+    Float64& slot = ctx.reals[code - 10];
     if (code == 42 && options.vertexBulges && DxfSeen(ctx, 10)) {
         // The bulge of the vertex it follows; vertices without one keep 0.
         SInt32 vertex = ctx.counts[kDxf10] - 1;
@@ -305,12 +314,45 @@ void TakeOurPoint(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
     }
 }
 
+bool TextIs(const DxfText& value, const char* word) {
+    return size_t(value.length) == std::strlen(word) &&
+           std::memcmp(value.bytes, word, size_t(value.length)) == 0;
+}
+
+// The dimension style overrides of a DIMENSION: 1001 ACAD, 1000 DSTYLE, 1002 {, then pairs of a 1070
+// naming a dimension variable by its group code and its value (1070, 1040, or a string or handle,
+// which are passed over), 1002 }.
+void TakeDimOverride(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
+    if (code == 1001) {
+        ctx.overridePart = TextIs(value, "ACAD") ? 1 : 0;
+        ctx.overrideCode = -1;
+        return;
+    }
+    if (ctx.overridePart == 0) return;
+    if (ctx.overridePart == 2 && ctx.overrideCode >= 0) {
+        if (code == 1070 || code == 1040)
+            ctx.dimOverrides.push_back({ctx.overrideCode, CheckedReal(ctx, code, value)});
+        ctx.overrideCode = -1;
+        if (code == 1070 || code == 1040 || code == 1000 || code == 1005) return;
+    }
+    if (code == 1000 && TextIs(value, "DSTYLE")) {
+        ctx.overridePart = 2;
+    } else if (code == 1002 && TextIs(value, "}")) {
+        ctx.overridePart = 1;
+    } else if (code == 1070 && ctx.overridePart == 2) {
+        Str255 text;
+        ToPStr(value, text);
+        ctx.overrideCode = PStrToLong(text);
+    }
+}
+
 void StoreInt(DXFReaderContext& ctx, SInt32 code, const DxfText& value) {
     Str255 text;
     ToPStr(value, text);
     SInt32 v = PStrToLong(text);
     ctx.ints[code - 62] = v;
     if (code == 62) {
+        if (v == 0) ctx.entityByBlock |= kDxfByBlockColour;
         RGBColor colour;
         SInt16 pen = 0;
         if (DxfColourForNumber(ctx, v, &colour, &pen)) {
@@ -414,7 +456,8 @@ enum class DxfValue : UInt8 { name, real, integer, trueColour, comment, dropped,
 
 constexpr DxfValue KindOfValue(SInt32 code) {
     if (code >= 1 && code <= 9) return DxfValue::name;
-    if ((code >= 10 && code <= 58) || code == 230) return DxfValue::real;
+    // The extrusion's three values are reals, in the middle of the integers' range.
+    if ((code >= 10 && code <= 58) || code == 210 || code == 220 || code == 230) return DxfValue::real;
     if (code >= 62 && code <= 220) return DxfValue::integer;
     if (code == 420) return DxfValue::trueColour;
     if (code == 999) return DxfValue::comment;
@@ -499,11 +542,14 @@ Boolean ReadDXFObject(DXFReaderContext& ctx, const DxfObjectOptions& options) {
             break;
         case DxfValue::dropped:
             if (options.ourPoints) TakeOurPoint(ctx, code, value);
+            if (options.dimOverrides) TakeDimOverride(ctx, code, value);
             break;
         case DxfValue::unknown:
             LogDxf(ctx, "Line: " + std::to_string(DxfLineNumber(ctx) - 1) +
                             " unknown groupcode: " + PStrBytes(codeLine));
             NoteUnreadableCode(ctx, code, DxfLineNumber(ctx) - 1);
+            ToPStr(value, valueLine);
+            NoteHiddenEntity(ctx, valueLine, DxfLineNumber(ctx));
             break;
         }
         if (options.stopCode != 0 && code == options.stopCode) return false;
@@ -536,7 +582,7 @@ Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, 
     return length ? v * ctx.coordScale : v;
 }
 
-void SkipDxfObject(DXFReaderContext& ctx) {
+void SkipDxfObject(DXFReaderContext& ctx, Boolean noteEntities) {
     Str255 codeLine, value;
     while (ReadDxfLine(ctx, codeLine)) {
         SInt32 code = ParseGroupCode(codeLine);
@@ -544,7 +590,52 @@ void SkipDxfObject(DXFReaderContext& ctx) {
         if (code == 0) return;
         if (!ReadDxfLine(ctx, value)) return;
         if (code == 999) AppendLogLine(ctx.doc, value);
+        if (noteEntities) NoteHiddenEntity(ctx, value, DxfLineNumber(ctx));
     }
+}
+
+Float64 DxfPlane::Angle(Float64 degrees) const {
+    if (upward) return degrees;
+    const Float64 a = degrees * kDegreesToRadians, c = std::cos(a), s = std::sin(a);
+    return DirectionDegrees(0, 0, c * ax[0] + s * ay[0], c * ax[1] + s * ay[1]);
+}
+
+DxfPlane DxfObjectPlane(const DXFReaderContext& ctx) {
+    DxfPlane plane;
+    if (!DxfSeen(ctx, 210) && !DxfSeen(ctx, 220) && !DxfSeen(ctx, 230)) return plane;
+    Float64 nx = DxfReal(ctx, 210), ny = DxfReal(ctx, 220), nz = DxfReal(ctx, 230);
+    const Float64 length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(length > 0) || !std::isfinite(length)) return plane;
+    nx /= length, ny /= length, nz /= length;
+    if (nx == 0 && ny == 0 && nz > 0) return plane;
+    // The arbitrary axis algorithm: x along the world's y or z axis crossed with the extrusion.
+    Float64 a[3];
+    if (std::fabs(nx) < 1.0 / 64 && std::fabs(ny) < 1.0 / 64)
+        a[0] = nz, a[1] = 0, a[2] = -nx;
+    else
+        a[0] = -ny, a[1] = nx, a[2] = 0;
+    const Float64 la = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    for (Float64& v : a)
+        v /= la;
+    const Float64 b[3] = {ny * a[2] - nz * a[1], nz * a[0] - nx * a[2], nx * a[1] - ny * a[0]};
+    plane.upward = false;
+    plane.ax[0] = a[0], plane.ax[1] = a[1];
+    plane.ay[0] = b[0], plane.ay[1] = b[1];
+    plane.n[0] = nx, plane.n[1] = ny;
+    return plane;
+}
+
+Boolean DxfEntityName(ConstStr255Param name) {
+    static const char* const kEntities[] = {
+        "3DFACE",     "3DSOLID", "ARC",      "ATTDEF",  "ATTRIB", "BODY",      "CIRCLE",   "DIMENSION",
+        "ELLIPSE",    "HATCH",   "HELIX",    "IMAGE",   "INSERT", "LEADER",    "LIGHT",    "LINE",
+        "LWPOLYLINE", "MESH",    "MLEADER",  "MLINE",   "MTEXT",  "OLE2FRAME", "OLEFRAME", "POINT",
+        "POLYLINE",   "RAY",     "REGION",   "SHAPE",   "SOLID",  "SPLINE",    "SURFACE",  "TEXT",
+        "TOLERANCE",  "TRACE",   "VIEWPORT", "WIPEOUT", "XLINE"};
+    if (name[0] < 3 || name[0] > 10) return false;
+    for (const char* e : kEntities)
+        if (UpperEquals(name, e)) return true;
+    return false;
 }
 
 Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx) {
@@ -596,15 +687,32 @@ Float64 DxfImportScale() {
 
 namespace {
 
+// The sections DXF has besides those read: passed over whole.
+bool KnownSection(ConstStr255Param name) {
+    for (const char* known : {"CLASSES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"})
+        if (UpperEquals(name, known)) return true;
+    return false;
+}
+
 // Pairs up to the section's "0 ENDSEC"; the HEADER gives its $ACADVER on the way. False at the end
-// of the file.
-void SkipSection(DXFReaderContext& ctx, bool header) {
+// of the file. Entities in a section DXF does not have (a damaged name) are counted for the report.
+void SkipSection(DXFReaderContext& ctx, bool header, ConstStr255Param section) {
     Str255 codeLine, value;
     bool versionNext = false;
+    DXFReaderContext::StraySection stray{PStrBytes(section), 0, DxfLineNumber(ctx)};
+    struct Told {
+        DXFReaderContext& ctx;
+        DXFReaderContext::StraySection& stray;
+        ~Told() {
+            if (stray.entities > 0) ctx.straySections.push_back(stray);
+        }
+    } told{ctx, stray};
+    const bool known = header || KnownSection(section);
     while (ReadDxfLine(ctx, codeLine)) {
         SInt32 code = ParseGroupCode(codeLine);
         if (!ReadDxfLine(ctx, value)) return;
         if (code == 0 && UpperEquals(value, "ENDSEC")) return;
+        if (code == 0 && !known && DxfEntityName(value)) ++stray.entities;
         if (code == 0 && UpperEquals(value, "EOF")) {
             ctx.sawEndMark = true;
             return;
@@ -640,18 +748,19 @@ FileEnd ReadDXFFile(DXFReaderContext& ctx) {
             ctx.sawSection = true;
             bool named = ParseGroupCode(codeLine) == 2;
             if (named && UpperEquals(value, "ENTITIES")) {
-                // Up to the first "0": the entity names follow.
-                SkipDxfObject(ctx);
+                // Up to the first "0": the entity names follow. There are no pairs before it in a
+                // whole file; an entity name among them lost its code 0.
+                SkipDxfObject(ctx, true);
                 if (!ReadDXFEntities(ctx)) return FileEnd::cancelled;
             } else if (named && UpperEquals(value, "HEADER")) {
                 ReadDXFHeader(ctx);
             } else if (named && UpperEquals(value, "TABLES")) {
                 ReadDXFTables(ctx);
             } else if (named && UpperEquals(value, "BLOCKS")) {
-                SkipDxfObject(ctx);
+                SkipDxfObject(ctx, true);
                 if (!ReadDXFBlocks(ctx)) return FileEnd::cancelled;
             } else {
-                SkipSection(ctx, false);
+                SkipSection(ctx, false, value);
             }
             if (!ctx.sawEndMark && !UpdateImportProgress(ctx)) return FileEnd::cancelled;
         }
@@ -695,15 +804,24 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
         for (auto* e = head->next; e != nullptr && elements < ctx.unreadableCodes; e = e->next)
             ++elements;
     });
-    if (ctx.unreadableCodes > 0 && elements < ctx.unreadableCodes) {
-        std::string what = Counted(ctx.unreadableCodes, "group code", "group codes") +
-                           " could not be read (the first on line " +
-                           std::to_string(ctx.firstUnreadableLine) +
-                           "): the file is damaged, and what stands after that may be missing";
+    const SInt32 damaged = ctx.unreadableCodes + ctx.hiddenEntities;
+    auto damage = [&](const std::string& what) {
         LogDxf(ctx, "DXF-in: " + what);
-        summary = what;
+        summary += (summary.empty() ? "" : "; ") + what;
         ctx.namedDamage = true;
-    }
+    };
+    if (ctx.unreadableCodes > 0 && elements < damaged)
+        damage(Counted(ctx.unreadableCodes, "group code", "group codes") +
+               " could not be read (the first on line " + std::to_string(ctx.firstUnreadableLine) +
+               "): the file is damaged, and what stands after that may be missing");
+    if (ctx.hiddenEntities > 0 && elements < damaged)
+        damage(Counted(ctx.hiddenEntities, "entity", "entities") + " could not be read (the first on line " +
+               std::to_string(ctx.firstHiddenLine) +
+               ", the name after another group code than 0): the file is damaged");
+    // A section of a name DXF does not have holds entities: its name is damaged, and none is read.
+    for (const DXFReaderContext::StraySection& s : ctx.straySections)
+        damage(Counted(s.entities, "entity", "entities") + " in a section named " + s.name + " (line " +
+               std::to_string(s.line) + "), which DXF does not have, could not be read: the file is damaged");
     say(ctx.paperSpaceObjects, "element of paper-space layouts", "elements of paper-space layouts");
     say(ctx.dimensionsAsBlocks, "dimension kept as its lines and text, not as a dimension",
         "dimensions kept as their lines and texts, not as dimensions");
@@ -727,17 +845,31 @@ std::string NotReadSummary(DXFReaderContext& ctx) {
     }
     add("elements with values that are no numbers", ctx.nonFiniteObjects);
     add("coordinates beyond 1e20 (read as 0)", ctx.hugeValues);
-    // Names come last, a part of their own: the alert shows as many as it holds, the log all of them.
-    std::string names;
-    for (const DXFReaderContext::Renamed& r : ctx.renamed) {
-        std::string one = std::string(r.kind) + " " + r.file + " as " + r.kept;
-        LogDxf(ctx, "DXF-in: " + one);
-        names += (names.empty() ? "" : ", ") + one;
-    }
-    if (!names.empty())
-        summary += (summary.empty() ? "" : "; ") + Counted(SInt32(ctx.renamed.size()), "name", "names") +
-                   " spelt in characters the drawing has: " + names;
     return summary;
+}
+
+// The names the drawing keeps otherwise than the file spells them, a part for each reason: the alert
+// shows as many as it holds, the log all of them, each as the file spells it.
+std::string RenamedSummary(DXFReaderContext& ctx) {
+    static const char* const kWhy[] = {"renamed", "shortened", "with letters replaced",
+                                       "shortened and with letters replaced"};
+    std::string parts;
+    // The commonest first: letters replaced, then shortened.
+    for (UInt8 why : {2, 1, 3, 0}) {
+        std::string names;
+        SInt32 count = 0;
+        for (const DXFReaderContext::Renamed& r : ctx.renamed) {
+            if (r.why != why) continue;
+            std::string one = std::string(r.kind) + " " + r.file + " as " + r.kept;
+            LogDxf(ctx, "DXF-in: " + one + " (" + kWhy[why] + ")");
+            names += (names.empty() ? "" : ", ") + one;
+            ++count;
+        }
+        if (count > 0)
+            parts += (parts.empty() ? "" : "; ") + Counted(count, "name", "names") + " " + kWhy[why] + ": " +
+                     names;
+    }
+    return parts;
 }
 
 // The switches the read changes, given back afterwards.
@@ -817,7 +949,14 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
         end = ReadDXFFile(*ctx);
     }
     InfoListEnabled = true;
+    // The copies of blocks for the looks of their inserts take their places by name.
+    if (ctx->madeLooks) SortSymbolDefinitions(doc);
     RemoveUnusedDimBlocks(doc);
+    // The drawing has one arrow length: the one most of the dimensions' styles give, the header's
+    // where none does.
+    SInt32 mostArrows = 0;
+    for (const auto& [arrow, count] : ctx->dimArrows)
+        if (count > mostArrows) mostArrows = count, s->dimTerminatorSize = arrow;
     CloseBufferedFork();
     FSCloseFork(fork);
     CloseProgress();
@@ -843,12 +982,16 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
         AppendLogCString(doc, "DXF-in: the file ends before its end mark");
         ShowErrorAlert(kDxfMsgTruncated, name, errOpenUnreadable);
     }
-    // A newer version is worth a word only where something of the file was left out.
-    std::string lost = NotReadSummary(*ctx);
+    // A newer version is worth a word only where something of the file was left out; a file whose
+    // names alone the drawing spells otherwise was read whole.
+    const std::string lost = NotReadSummary(*ctx), names = RenamedSummary(*ctx);
+    const std::string report = lost + (!lost.empty() && !names.empty() ? "; " : "") + names;
+    const SInt16 message = lost.empty()               ? kDxfMsgNamesKept
+                           : ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion
+                                                      : kDxfMsgIgnoredParts;
     // A damaged file is told to a script as one cut off is.
-    if (!lost.empty())
-        ShowImportReport(doc, name, ctx->acadVersion >= 1015 ? kDxfMsgNewerVersion : kDxfMsgIgnoredParts,
-                         lost, lost, ctx->namedDamage ? errOpenUnreadable : noErr);
+    if (!report.empty())
+        ShowImportReport(doc, name, message, report, report, ctx->namedDamage ? errOpenUnreadable : noErr);
     return true;
 }
 

@@ -11,6 +11,7 @@ constexpr SInt16 kDxfMsgBinary = 49;
 constexpr SInt16 kDxfMsgNewerVersion = 59;
 constexpr SInt16 kDxfMsgNotReadable = 90;
 constexpr SInt16 kDxfMsgTruncated = 124;
+constexpr SInt16 kDxfMsgNamesKept = 192;
 
 // True when "SECTION" starts somewhere in the bytes with at least one byte after it.
 Boolean LooksLikeDXF(const UInt8* bytes, SInt32 count);

@@ -54,6 +54,8 @@ struct DxfObjectOptions {
     Boolean ourPoints = false;
     // Every code 49 is kept in order (the dashes of an LTYPE).
     Boolean dashes = false;
+    // The dimension style overrides of the ACAD extended data (DSTYLE) are kept (dimOverrides).
+    Boolean dimOverrides = false;
 };
 
 // The LTYPE and LAYER tables as read, and the blocks with the inserts nested in them.
@@ -73,15 +75,46 @@ struct DxfLayer {
     RGBColor colour = {0, 0, 0};
     SInt16 number = 0; // the drawing's layer
 };
+// How an INSERT draws the elements of its block that are coloured or dashed "by block" (colour 0,
+// line type BYBLOCK): with its own colour and pen (its layer's where it is by layer) and line type.
+struct DxfLook {
+    SInt16 pen = 1;
+    RGBColor colour = {0, 0, 0};
+    SInt16 lineType = 1;
+    bool Same(const DxfLook& o) const {
+        return pen == o.pen && lineType == o.lineType && colour.red == o.colour.red &&
+               colour.green == o.colour.green && colour.blue == o.colour.blue;
+    }
+};
+// What of an object is "by block".
+constexpr UInt8 kDxfByBlockColour = 1, kDxfByBlockLineType = 2;
 struct DxfNestedInsert {
     std::string name;
     Float64 x = 0, y = 0; // from the block's base point
     Float64 angle = 0, xScale = 1, yScale = 1;
+    DxfLook look;
+    UInt8 byBlock = 0; // what it takes from the insert of the block that holds it
+};
+// An element of a block drawn by its insert's colour or line type (kDxfByBlock...).
+struct DxfByBlockElement {
+    ElementKind kind;
+    void* element;
+    UInt8 what;
+};
+// What a DIMSTYLE entry gives of the sizes a dimension is drawn with (0: nothing given).
+struct DxfDimStyle {
+    Float64 textHeight = 0; // DIMTXT (140)
+    Float64 arrow = 0;      // DIMASZ (41)
+    Float64 scale = 0;      // DIMSCALE (40)
 };
 struct DxfBlock {
     std::string name;
     SymbolDefRecord* definition = nullptr;
     std::vector<DxfNestedInsert> inserts; // in file order
+    std::vector<DxfByBlockElement> byBlock;
+    // The definition each look of its inserts is drawn by: the block's own for the first, a copy for
+    // each other.
+    std::vector<std::pair<DxfLook, SymbolDefRecord*>> looks;
 };
 
 struct DXFReaderContext {
@@ -105,10 +138,22 @@ struct DXFReaderContext {
     // Lines where a group code belongs that hold none (a damaged file), and the first of them.
     SInt32 unreadableCodes = 0, firstUnreadableLine = 0;
     Boolean namedDamage = false; // the read report says the file is damaged
-    // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report.
+    // Entity names standing as the value of another group code than 0 where an entity begins (a
+    // damaged code line), and the first of them.
+    SInt32 hiddenEntities = 0, firstHiddenLine = 0;
+    // Sections of names DXF does not have that hold entities, which are not read (a damaged name).
+    struct StraySection {
+        std::string name;
+        SInt32 entities, line;
+    };
+    std::vector<StraySection> straySections;
+    // Names the drawing keeps otherwise than the file spells them (UTF-8), for the report, and why:
+    // cut to what the drawing's name holds, letters the drawing lacks replaced.
+    static constexpr UInt8 kShortened = 1, kLettersReplaced = 2;
     struct Renamed {
         const char* kind;
         std::string file, kept;
+        UInt8 why;
     };
     std::vector<Renamed> renamed;
     Boolean atEOF = false; // the file has no more lines
@@ -124,7 +169,7 @@ struct DXFReaderContext {
     // The object just read.
     Str255 strings[9] = {};                      // codes 1 to 9
     SInt32 ints[159] = {};                       // codes 62 to 220
-    Float64 reals[221] = {};                     // codes 10 to 58 (slot code - 10) and 230 (slot 220)
+    Float64 reals[221] = {};                     // codes 10 to 58, 210, 220 and 230 (slot code - 10)
     std::vector<Float64> arrays[kDxfArrayCount]; // grown as an object needs, never shrunk
     SInt32 counts[kDxfArrayCount] = {};
     Boolean valuesCut = false;     // a repeated code of this object gave more values than are kept
@@ -142,6 +187,8 @@ struct DXFReaderContext {
     std::vector<DxfBlock> blocks;
     std::unordered_map<std::string, size_t> blockIndex;
     Boolean lineTypeGiven = false;  // code 6 of the current object named a known line type
+    UInt8 entityByBlock = 0;        // what the objects read since it was cleared had "by block"
+    Boolean madeLooks = false;      // a block's definition was copied for a look of its own
     Boolean keepChunks = false;     // code-3 values are collected in order (MTEXT)
     std::string chunks;             // the code-3 values of the object, in order
     std::string text1Rest;          // what follows the first 255 bytes of a longer code-1 value
@@ -149,11 +196,19 @@ struct DXFReaderContext {
     std::vector<Float64> ourPoints; // x, y of our own extended data (a spline's frame)
     std::vector<Float64> dashes;    // the code-49 values of an LTYPE
     Boolean inOurData = false;
-    SInt32 insertBudget = 0;         // symbol instances one INSERT may still place
-    Boolean readingEntities = false; // in the ENTITIES section, where code 67 marks paper space
-    std::string unbuiltDimension;    // the block of a DIMENSION in a block that was no dimension
-    std::string attributeLayer;      // the layer of the INSERT whose ATTRIBs are read
-    SInt16 nextKey = 1;              // the key the next INSERT with attributes groups them by
+    // The DSTYLE overrides of a DIMENSION: dimension variable (its group code) and value, in order.
+    std::vector<std::pair<SInt32, Float64>> dimOverrides;
+    SInt16 overridePart = 0;                                // 1 in the ACAD data, 2 in its DSTYLE list
+    SInt32 overrideCode = -1;                               // the variable whose value comes next
+    Float64 headerDimText = 0;                              // $DIMTXT as the header gives it (0: none)
+    std::unordered_map<std::string, DxfDimStyle> dimStyles; // by upper-case name
+    std::map<Float64, SInt32> dimArrows; // arrow lengths the dimensions' styles give, and how often
+    SInt32 insertBudget = 0;             // symbol instances one INSERT may still place
+    Boolean readingEntities = false;     // in the ENTITIES section, where code 67 marks paper space
+    std::string unbuiltDimension;        // the block of a DIMENSION in a block that was no dimension
+    std::string attributeLayer;          // the layer of the INSERT whose ATTRIBs are read
+    DxfLook attributeLook;               // and its look, which ATTRIBs by block take
+    SInt16 nextKey = 1;                  // the key the next INSERT with attributes groups them by
     Boolean keysUsedUp = false;
     SInt32 invisibleAttributes = 0; // values of ATTRIBs that are not shown, not kept
 
@@ -200,8 +255,11 @@ Float64 DXFPairReal(DXFReaderContext& ctx, SInt32 code, ConstStr255Param value, 
 // Whether the entity just read lies in a paper-space layout (code 67 in the ENTITIES section): such
 // an entity is counted and not drawn.
 Boolean DxfPaperSpaceEntity(DXFReaderContext& ctx);
-// Drops the pairs up to the next group code 0.
-void SkipDxfObject(DXFReaderContext& ctx);
+// Drops the pairs up to the next group code 0; with noteEntities, an entity's name among their values
+// is counted as an entity whose code 0 is damaged.
+void SkipDxfObject(DXFReaderContext& ctx, Boolean noteEntities = false);
+// Whether the name is one of an entity's (upper case or not).
+Boolean DxfEntityName(ConstStr255Param name);
 // Drops an entity of a kind the drawing does not keep, and counts it. The first of each kind is
 // named in the log.
 void SkipNotReadEntity(DXFReaderContext& ctx, ConstStr255Param name);
@@ -219,7 +277,7 @@ inline std::string DxfText1(const DXFReaderContext& ctx) {
 
 // Values of the object just read: the single value (the first given) and the repeated ones.
 inline Float64 DxfReal(const DXFReaderContext& ctx, SInt16 code) {
-    return code == 230 ? ctx.reals[220] : ctx.reals[code - 10];
+    return ctx.reals[code - 10];
 }
 inline SInt32 DxfInt(const DXFReaderContext& ctx, SInt16 code) {
     return ctx.ints[code - 62];
@@ -233,6 +291,26 @@ inline SInt32 DxfCount(const DXFReaderContext& ctx, DxfArray a) {
 inline Float64 DxfAt(const DXFReaderContext& ctx, DxfArray a, SInt32 i) {
     return ctx.arrays[a][size_t(i)];
 }
+
+// The plane an entity is drawn in (its extrusion, codes 210, 220 and 230; upward when it gives none):
+// the x and y axes of its own coordinates by the arbitrary axis algorithm, seen from above. An entity
+// whose plane faces down (z of the extrusion below 0) is seen mirrored.
+struct DxfPlane {
+    bool upward = true; // the drawing's own axes: nothing to map
+    Float64 ax[2] = {1, 0}, ay[2] = {0, 1}, n[2] = {0, 0};
+    bool Mirrored() const { return ax[0] * ay[1] - ax[1] * ay[0] < 0; }
+    // A point of the entity's coordinates (z its elevation) in the drawing's.
+    void Map(Float64* x, Float64* y, Float64 z = 0) const {
+        if (upward) return;
+        const Float64 u = *x, v = *y;
+        *x = u * ax[0] + v * ay[0] + z * n[0];
+        *y = u * ax[1] + v * ay[1] + z * n[1];
+    }
+    // A direction of the entity's coordinates (degrees) in the drawing's.
+    Float64 Angle(Float64 degrees) const;
+};
+// The plane of the object just read.
+DxfPlane DxfObjectPlane(const DXFReaderContext& ctx);
 
 // The ENTITIES section, from the line after its name up to "ENDSEC"; false when cancelled.
 Boolean ReadDXFEntities(DXFReaderContext& ctx);
@@ -265,8 +343,13 @@ void ApplyDXFLayer(DXFReaderContext& ctx, ConstStr255Param name);
 // unbuiltDimension inside a block).
 TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind);
 void ReadDXFInsert(DXFReaderContext& ctx);
+// Where the INSERT just read places its block: point, angle and scales in the drawing's coordinates.
+void DxfInsertPlacement(const DXFReaderContext& ctx, Float64* x, Float64* y, Float64* angle, Float64* xScale,
+                        Float64* yScale);
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,
-                    Float64 xScale, Float64 yScale, SInt32 depth);
+                    Float64 xScale, Float64 yScale, SInt32 depth, const DxfLook& look);
+// The look of the object just read: the current pen, colour and line type.
+DxfLook DxfCurrentLook(const DXFReaderContext& ctx);
 DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx);
 
 // The colour of a DXF colour number (1 to 255) and the pen it gives: numbers from 9 on take pens 1 to

@@ -54,7 +54,7 @@ void ApplyHeaderVar(DXFReaderContext& ctx, const std::string& name, ConstStr255P
         // The arrow's length, drawn at the dimension scale as the text is.
         if (number && v > 0) s->dimTerminatorSize = v * ctx.dimScale;
     } else if (name == "$DIMTXT") {
-        if (number && v > 0) s->textSizes[6] = v * ctx.dimScale;
+        if (number && v > 0) s->textSizes[6] = v * ctx.dimScale, ctx.headerDimText = v;
     } else if (name == "$DWGCODEPAGE") {
         SelectDXFCodePage(ctx.pages, value);
     }
@@ -105,7 +105,8 @@ void KeepLayerNames(DXFReaderContext& ctx) {
             taken.insert(UpperAscii(name));
             layer.kept = name;
             layer.changed = false; // named once, should the file hold its tables twice
-            ctx.renamed.push_back({"layer", layer.name, MacRomanToUTF8(name)});
+            ctx.renamed.push_back(
+                {"layer", layer.name, MacRomanToUTF8(name), DXFReaderContext::kLettersReplaced});
         }
         if (ctx.doc->layerNames == nullptr) continue;
         StringPtr slot = ctx.doc->layerNames->names[i];
@@ -161,6 +162,45 @@ void ReadLineTypes(DXFReaderContext& ctx) {
             ctx.lineTypes.push_back(t);
         },
         options);
+}
+
+// The sizes of the dimension styles, which their dimensions are drawn with (with overrides of their
+// own). Reals that the object reader takes for integers (140): read pair by pair.
+void ReadDimStyles(DXFReaderContext& ctx) {
+    Str255 name, value;
+    if (!ReadDxfLine(ctx, name)) return;
+    for (;;) {
+        if (UpperEquals(name, "ENDTAB")) {
+            SkipDxfObject(ctx);
+            return;
+        }
+        if (UpperEquals(name, "ENDSEC")) {
+            std::memcpy(ctx.pendingName, name, size_t(name[0]) + 1);
+            ctx.hasPending = true;
+            return;
+        }
+        const bool entry = UpperEquals(name, "DIMSTYLE");
+        std::string styleName;
+        DxfDimStyle style;
+        SInt32 code = 0;
+        bool more = false;
+        while ((more = ReadDXFPair(ctx, &code, value)) && code != 0) {
+            if (!entry) continue;
+            const Float64 v =
+                code == 140 || code == 41 || code == 40 ? DXFPairReal(ctx, code, value, false) : 0;
+            const Float64 size = std::isfinite(v) && v > 0 ? v : 0;
+            if (code == 2)
+                styleName = PStrBytes(value);
+            else if (code == 140)
+                style.textHeight = size;
+            else if (code == 41)
+                style.arrow = size;
+            else if (code == 40)
+                style.scale = size;
+        }
+        if (entry && !styleName.empty()) ctx.dimStyles[UpperAscii(styleName)] = style;
+        if (!more || !ReadDxfLine(ctx, name)) return;
+    }
 }
 
 // DXF names are the same in either case.
@@ -296,16 +336,25 @@ template <class T, class Move> void MoveAfter(T* mark, T* defHead, Move move) {
     }
 }
 
-void MoveMadeIntoBlock(DXFReaderContext& ctx, const ListMarks& marks, SymbolDefRecord* def, bool* started,
+// An element the entity just read made in a block, noted where it is drawn by its insert's colour or
+// line type.
+void NoteByBlock(DXFReaderContext& ctx, DxfBlock& block, ElementKind kind, void* element) {
+    if (ctx.entityByBlock != 0) block.byBlock.push_back({kind, element, ctx.entityByBlock});
+}
+
+void MoveMadeIntoBlock(DXFReaderContext& ctx, const ListMarks& marks, DxfBlock& block, bool* started,
                        Float64 bx, Float64 by) {
+    SymbolDefRecord* def = block.definition;
     MoveAfter(marks.line, def->lineHead, [&](LineRecord* l) {
         l->x1 -= bx, l->y1 -= by, l->x2 -= bx, l->y2 -= by;
         ExtendBox(def, started, l->x1, l->y1), ExtendBox(def, started, l->x2, l->y2);
         NormalizeLineDirection(l);
+        NoteByBlock(ctx, block, kLineElement, l);
     });
     MoveAfter(marks.arc, def->arcHead, [&](ArcRecord* a) {
         a->cx -= bx, a->cy -= by;
         ExtendArcBox(def, started, a);
+        NoteByBlock(ctx, block, kArcElement, a);
     });
     MoveAfter(marks.polyline, def->polylineHead, [&](PolylineRecord* p) {
         auto* xy = const_cast<Float64*>(PolylinePoints(p));
@@ -313,10 +362,12 @@ void MoveMadeIntoBlock(DXFReaderContext& ctx, const ListMarks& marks, SymbolDefR
             xy[2 * i] -= bx, xy[2 * i + 1] -= by;
             ExtendBox(def, started, xy[2 * i], xy[2 * i + 1]);
         }
+        NoteByBlock(ctx, block, kPolylineElement, p);
     });
     MoveAfter(marks.area, def->areaHead, [&](AreaRecord* a) {
         MoveAreaElement(a, nullptr, -bx, -by);
         ExtendBox(def, started, a->minX, a->minY), ExtendBox(def, started, a->maxX, a->maxY);
+        NoteByBlock(ctx, block, kAreaElement, a);
     });
     ResetCursors(ctx.doc);
 }
@@ -330,8 +381,10 @@ template <class T> void UnlinkFrom(T* head, T* e) {
         }
 }
 
-void MoveTextIntoBlock(DXFReaderContext& ctx, TextRecord* t, SymbolDefRecord* def, bool* started, Float64 bx,
+void MoveTextIntoBlock(DXFReaderContext& ctx, TextRecord* t, DxfBlock& block, bool* started, Float64 bx,
                        Float64 by) {
+    SymbolDefRecord* def = block.definition;
+    NoteByBlock(ctx, block, kTextElement, t);
     UnlinkFrom(ctx.doc->textHead, t);
     t->x -= bx, t->y -= by, t->x2 -= bx, t->y2 -= by;
     for (int k = 0; k < 4; ++k) {
@@ -343,8 +396,10 @@ void MoveTextIntoBlock(DXFReaderContext& ctx, TextRecord* t, SymbolDefRecord* de
     ResetCursors(ctx.doc);
 }
 
-void MoveDimensionIntoBlock(DXFReaderContext& ctx, DimensionRecord* d, SymbolDefRecord* def, bool* started,
+void MoveDimensionIntoBlock(DXFReaderContext& ctx, DimensionRecord* d, DxfBlock& block, bool* started,
                             Float64 bx, Float64 by) {
+    SymbolDefRecord* def = block.definition;
+    NoteByBlock(ctx, block, kDimensionElement, d);
     UnlinkFrom(ctx.doc->dimensionHead, d);
     auto move = [&](Float64& x, Float64& y) {
         x -= bx, y -= by;
@@ -466,7 +521,8 @@ void CopyUtf8(const std::string& text, StringPtr dest, size_t capacity) {
 }
 
 void ApplyDXFLineType(DXFReaderContext& ctx, ConstStr255Param name) {
-    // By layer and by block leave the layer's.
+    // By layer and by block leave the layer's; by block is its insert's, given when it is placed.
+    if (UpperEquals(name, "BYBLOCK")) ctx.entityByBlock |= kDxfByBlockLineType;
     if (UpperEquals(name, "BYLAYER") || UpperEquals(name, "BYBLOCK")) return;
     SInt32 index = -1;
     if (FindLineType(ctx, PStrBytes(name), &index) == nullptr) return;
@@ -546,6 +602,8 @@ void ReadDXFTables(DXFReaderContext& ctx) {
             ReadLineTypes(ctx);
         else if (table == "LAYER")
             ReadLayers(ctx);
+        else if (table == "DIMSTYLE")
+            ReadDimStyles(ctx);
         else
             ReadTableEntries(ctx, "", [] {});
         if (!UpdateImportProgress(ctx)) break;
@@ -621,16 +679,22 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             bx = DxfReal(ctx, 10), by = DxfReal(ctx, 20);
             Str255 macName, unique;
             const std::string fileName = PStrBytes(ctx.strings[1]);
-            std::string mac = MacRomanName(fileName);
+            bool replaced = false;
+            std::string mac = MacRomanName(fileName, &replaced);
             macName[0] = UInt8(mac.size());
             std::memcpy(macName + 1, mac.data(), mac.size());
             MakeUniqueSymbolName(doc, macName, unique);
             std::memcpy(def->name, unique, size_t(unique[0]) + 1);
-            // A definition's name holds 19 characters; a name changed beyond that cut is named.
+            // A definition's name holds 19 characters; a name changed beyond that cut is named, with
+            // why: cut (and numbered to stay apart from another cut alike), letters replaced.
             const std::string kept = PStrToUTF8(unique);
             if (!fileName.empty() && fileName[0] != '*' &&
-                kept != FirstUTF8Characters(fileName, kSymbolNameLength))
-                ctx.renamed.push_back({"block", fileName, kept});
+                kept != FirstUTF8Characters(fileName, kSymbolNameLength)) {
+                const bool cut = mac.size() > kSymbolNameLength;
+                ctx.renamed.push_back({"block", fileName, kept,
+                                       UInt8((cut ? DXFReaderContext::kShortened : 0) |
+                                             (replaced ? DXFReaderContext::kLettersReplaced : 0))});
+            }
             def->minX = def->maxX = 0, def->minY = def->maxY = 0;
             started = false;
             DxfBlock b;
@@ -644,6 +708,7 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             if (!ended) break;
             continue;
         }
+        ctx.entityByBlock = 0;
         if (UpperEquals(name, "ENDBLK")) {
             SkipDxfObject(ctx);
             def = nullptr;
@@ -660,19 +725,20 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             if (dimension) {
                 n.x = -bx, n.y = -by;
             } else if (!ctx.nonFinite) {
-                n.x = DxfReal(ctx, 10) - bx, n.y = DxfReal(ctx, 20) - by, n.angle = DxfReal(ctx, 50);
-                n.xScale = DxfReal(ctx, 41) == 0 ? 1.0 : DxfReal(ctx, 41);
-                n.yScale = DxfReal(ctx, 42) == 0 ? n.xScale : DxfReal(ctx, 42);
+                DxfInsertPlacement(ctx, &n.x, &n.y, &n.angle, &n.xScale, &n.yScale);
+                n.x -= bx, n.y -= by;
             } else {
                 n.name.clear();
             }
+            n.look = DxfCurrentLook(ctx), n.byBlock = ctx.entityByBlock;
             if (!n.name.empty()) ctx.blocks[block].inserts.push_back(std::move(n));
         } else if (UpperEquals(name, "DIMENSION")) {
             if (DimensionRecord* d = ReadDXFDimension(ctx)) {
-                MoveDimensionIntoBlock(ctx, d, def, &started, bx, by);
+                MoveDimensionIntoBlock(ctx, d, ctx.blocks[block], &started, bx, by);
             } else if (!ctx.unbuiltDimension.empty()) {
                 DxfNestedInsert n;
                 n.name = ctx.unbuiltDimension, n.x = -bx, n.y = -by;
+                n.look = DxfCurrentLook(ctx), n.byBlock = ctx.entityByBlock;
                 ctx.blocks[block].inserts.push_back(std::move(n));
             }
         } else if (UpperEquals(name, "TEXT") || UpperEquals(name, "MTEXT") || UpperEquals(name, "ATTDEF") ||
@@ -682,13 +748,13 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             ReadDXFText(ctx, name);
             // A long text may have become several.
             while (last->next)
-                MoveTextIntoBlock(ctx, last->next, def, &started, bx, by);
+                MoveTextIntoBlock(ctx, last->next, ctx.blocks[block], &started, bx, by);
         } else if (UpperEquals(name, "SEQEND")) {
             SkipDxfObject(ctx);
         } else {
             ListMarks marks = MarkLists(doc);
             if (!ReadDXFGeometricEntity(ctx, name)) SkipNotReadEntity(ctx, name);
-            MoveMadeIntoBlock(ctx, marks, def, &started, bx, by);
+            MoveMadeIntoBlock(ctx, marks, ctx.blocks[block], &started, bx, by);
         }
         if (!UpdateImportProgress(ctx)) goOn = false;
         if (ctx.atEOF) break;

@@ -16,10 +16,12 @@
 #include "View/TextElements.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -154,13 +156,16 @@ SInt16 TextAlignment(const DXFReaderContext& ctx, SInt16 vCode, Float64 height, 
 }
 
 // An attribute on layer 0 shows on its insert's layer, as the block's own elements of layer 0 do; a
-// colour of its own stays.
+// colour of its own stays; one by block takes its insert's.
 void TakeInsertLayer(DXFReaderContext& ctx) {
-    if (PStrBytes(ctx.strings[7]) != "0") return;
     DocSettings* s = ctx.doc->settings;
+    if (DxfSeen(ctx, 62) && DxfInt(ctx, 62) == 0 && !DxfSeen(ctx, 420))
+        s->currentColor = ctx.attributeLook.colour, s->currentPen = ctx.attributeLook.pen;
+    if (PStrBytes(ctx.strings[7]) != "0") return;
     RGBColor colour = s->currentColor;
     SInt16 pen = s->currentPen;
-    bool ownColour = DxfSeen(ctx, 420) || (DxfInt(ctx, 62) >= 1 && DxfInt(ctx, 62) <= 255);
+    bool ownColour =
+        DxfSeen(ctx, 420) || (DxfSeen(ctx, 62) && DxfInt(ctx, 62) >= 0 && DxfInt(ctx, 62) <= 255);
     Str255 layer;
     CopyUtf8(ctx.attributeLayer, layer, 255);
     ApplyDXFLayer(ctx, layer);
@@ -245,6 +250,22 @@ TextRecord* ReadDXFText(DXFReaderContext& ctx, ConstStr255Param kind) {
             x = X(ctx, 10), y = X(ctx, 20), alignment = 6;
             angle = DirectionDegrees(0, 0, spanX, spanY);
         }
+        // Its points and direction lie in its plane (an MTEXT's are the drawing's own).
+        const DxfPlane plane = DxfObjectPlane(ctx);
+        plane.Map(&x, &y, X(ctx, 30));
+        plane.Map(&spanX, &spanY);
+        angle = plane.Angle(angle);
+        if (plane.Mirrored()) {
+            // Seen from below it reads backwards; the drawing's text, which cannot, covers the same
+            // place read the other way: from the far end, or anchored by its other end.
+            if (spanX != 0 || spanY != 0) {
+                x += spanX, y += spanY, spanX = -spanX, spanY = -spanY;
+                angle = DirectionDegrees(0, 0, spanX, spanY);
+            } else {
+                angle += 180;
+                if (alignment % 3 != 1) alignment = SInt16(alignment - alignment % 3 + 2 - alignment % 3);
+            }
+        }
     }
     while (!texts.empty() && texts.back().empty())
         texts.pop_back();
@@ -316,8 +337,8 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
         if (attributes) ReadDXFAttributes(ctx, false);
         return;
     }
-    Float64 sx = X(ctx, 41) == 0 ? 1.0 : X(ctx, 41);
-    Float64 sy = X(ctx, 42) == 0 ? sx : X(ctx, 42);
+    Float64 x = 0, y = 0, angle = 0, sx = 1, sy = 1;
+    DxfInsertPlacement(ctx, &x, &y, &angle, &sx, &sy);
     DocSettings* s = ctx.doc->settings;
     SInt16 key = attributes && ctx.nextKey <= kHighestKey ? ctx.nextKey : 0;
     SeekLastInstance(ctx.doc);
@@ -325,9 +346,9 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
     TextRecord* textsBefore = nullptr;
     LastText(ctx.doc, &textsBefore);
     s->currentGroup = key;
-    if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]);
+    if (attributes) ctx.attributeLayer = PStrBytes(ctx.strings[7]), ctx.attributeLook = DxfCurrentLook(ctx);
     ctx.insertBudget = kInsertBudget;
-    InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), X(ctx, 10), X(ctx, 20), X(ctx, 50), sx, sy, 0);
+    InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), x, y, angle, sx, sy, 0, DxfCurrentLook(ctx));
     bool instances = before->next != nullptr;
     SInt32 texts = attributes ? ReadDXFAttributes(ctx, true) : 0;
     ctx.attributeLayer.clear();
@@ -351,12 +372,121 @@ void ReadDXFInsert(DXFReaderContext& ctx) {
         t->group = 0;
 }
 
+void DxfInsertPlacement(const DXFReaderContext& ctx, Float64* x, Float64* y, Float64* angle, Float64* xScale,
+                        Float64* yScale) {
+    *xScale = X(ctx, 41) == 0 ? 1.0 : X(ctx, 41);
+    *yScale = X(ctx, 42) == 0 ? *xScale : X(ctx, 42);
+    *x = X(ctx, 10), *y = X(ctx, 20);
+    // Its point and direction lie in its plane; seen from below the block is mirrored across its own
+    // x axis.
+    const DxfPlane plane = DxfObjectPlane(ctx);
+    plane.Map(x, y, X(ctx, 30));
+    *angle = plane.Angle(X(ctx, 50));
+    if (plane.Mirrored()) *yScale = -*yScale;
+}
+
+DxfLook DxfCurrentLook(const DXFReaderContext& ctx) {
+    const DocSettings* s = ctx.doc->settings;
+    return DxfLook{s->currentPen, s->currentColor, s->currentLineType};
+}
+
+namespace {
+
+// The elements of one list that stand at the positions of the marked ones in the other, which has the
+// same order (a copy of it).
+template <class T>
+void LookAt(T* from, T* to, const std::vector<DxfByBlockElement>& marked, ElementKind kind,
+            const DxfLook& look) {
+    std::unordered_map<const void*, UInt8> what;
+    for (const DxfByBlockElement& e : marked)
+        if (e.kind == kind) what[e.element] = e.what;
+    if (what.empty()) return;
+    for (; from && to; from = from->next, to = to->next) {
+        const auto found = what.find(from);
+        if (found == what.end()) continue;
+        if (found->second & kDxfByBlockColour) to->pen = look.pen, to->penBlock.color = look.colour;
+        if constexpr (requires { to->lineType; })
+            if (found->second & kDxfByBlockLineType) to->lineType = look.lineType;
+    }
+}
+
+void TakeLook(const DxfBlock& block, SymbolDefRecord* def, const DxfLook& look) {
+    const SymbolDefRecord* own = block.definition;
+    LookAt(own->lineHead->next, def->lineHead->next, block.byBlock, kLineElement, look);
+    LookAt(own->arcHead->next, def->arcHead->next, block.byBlock, kArcElement, look);
+    LookAt(own->textHead->next, def->textHead->next, block.byBlock, kTextElement, look);
+    LookAt(own->dimensionHead->next, def->dimensionHead->next, block.byBlock, kDimensionElement, look);
+    LookAt(own->polylineHead->next, def->polylineHead->next, block.byBlock, kPolylineElement, look);
+    LookAt(own->areaHead->next, def->areaHead->next, block.byBlock, kAreaElement, look);
+}
+
+// A copy of the list, in its order, after the head given; false when memory runs out.
+template <class T> bool CopyList(const T* from, T* head) {
+    T* tail = head;
+    for (; from; from = from->next) {
+        T* copy = CloneRecord(from);
+        if (copy == nullptr) return false;
+        copy->next = nullptr;
+        tail = tail->next = copy;
+    }
+    return true;
+}
+
+// The definition an insert of the block draws with its look. A block's elements drawn by their
+// insert's colour or line type take the look of its first insert; an insert of another look gets a
+// copy of the definition of its own, named as the block is with a number. The drawing's symbols keep
+// the colours of their elements, so this is how each insert shows as the file draws it.
+SymbolDefRecord* DefinitionForLook(DXFReaderContext& ctx, DxfBlock& block, const DxfLook& look) {
+    SymbolDefRecord* own = block.definition;
+    if (block.byBlock.empty() || own == nullptr) return own;
+    for (const auto& [taken, def] : block.looks)
+        if (taken.Same(look)) return def;
+    if (block.looks.empty()) {
+        TakeLook(block, own, look);
+        block.looks.push_back({look, own});
+        return own;
+    }
+    SymbolDefRecord* copy = nullptr;
+    if (!NewSymbolDefElement(&copy)) return own;
+    copy->minX = own->minX, copy->minY = own->minY, copy->maxX = own->maxX, copy->maxY = own->maxY;
+    copy->scale = own->scale;
+    if (!CopyList(own->lineHead->next, copy->lineHead) || !CopyList(own->arcHead->next, copy->arcHead) ||
+        !CopyList(own->textHead->next, copy->textHead) ||
+        !CopyList(own->dimensionHead->next, copy->dimensionHead) ||
+        !CopyList(own->polylineHead->next, copy->polylineHead) ||
+        !CopyList(own->areaHead->next, copy->areaHead)) {
+        DisposeSymbolDefinition(nullptr, copy);
+        return own;
+    }
+    // Named as the block with a number after it, as layers kept apart are: "TITLE 2".
+    const std::string stem = PStrBytes(own->name);
+    for (int n = 2;; ++n) {
+        const std::string number = " " + std::to_string(n);
+        const std::string name = stem.substr(0, 19 - std::min<size_t>(19, number.size())) + number;
+        Str255 candidate;
+        CopyUtf8(name, candidate, 19);
+        if (FindSymbolDefinition(ctx.doc, candidate) != nullptr) continue;
+        std::memcpy(copy->name, candidate, size_t(candidate[0]) + 1);
+        break;
+    }
+    TakeLook(block, copy, look);
+    SymbolDefRecord* last = ctx.doc->symbolDefHead;
+    while (last->next)
+        last = last->next;
+    last->next = copy;
+    ctx.madeLooks = true;
+    block.looks.push_back({look, copy});
+    return copy;
+}
+
+} // namespace
+
 void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, Float64 y, Float64 angle,
-                    Float64 xScale, Float64 yScale, SInt32 depth) {
+                    Float64 xScale, Float64 yScale, SInt32 depth, const DxfLook& look) {
     if (depth > kInsertDepthLimit || ctx.insertBudget < 0) return;
     auto found = ctx.blockIndex.find(name);
     if (found == ctx.blockIndex.end()) return;
-    const DxfBlock& block = ctx.blocks[found->second];
+    DxfBlock& block = ctx.blocks[found->second];
     SymbolDefRecord* def = block.definition;
     if (def && (def->lineHead->next || def->arcHead->next || def->textHead->next ||
                 def->dimensionHead->next || def->polylineHead->next || def->areaHead->next)) {
@@ -366,14 +496,21 @@ void InsertDXFBlock(DXFReaderContext& ctx, const std::string& name, Float64 x, F
             ctx.insertBudget = -1;
             return;
         }
-        if (CreateSymbolInstance(ctx.doc, x, y, angle, xScale, yScale, def)) --ctx.insertBudget;
+        if (CreateSymbolInstance(ctx.doc, x, y, angle, xScale, yScale, DefinitionForLook(ctx, block, look)))
+            --ctx.insertBudget;
     }
     Float64 a = angle * kDegreesToRadians, c = std::cos(a), s = std::sin(a);
     for (const DxfNestedInsert& n : block.inserts) {
         if (ctx.insertBudget < 0) break;
         Float64 ox = n.x * xScale, oy = n.y * yScale;
-        InsertDXFBlock(ctx, n.name, x + ox * c - oy * s, y + ox * s + oy * c, n.angle + angle,
-                       n.xScale * xScale, n.yScale * yScale, depth + 1);
+        // Inside a mirrored block a turn runs the other way.
+        const Float64 turn = xScale * yScale < 0 ? -n.angle : n.angle;
+        // A nested insert by block takes the look of the insert that places it.
+        DxfLook nested = n.look;
+        if (n.byBlock & kDxfByBlockColour) nested.pen = look.pen, nested.colour = look.colour;
+        if (n.byBlock & kDxfByBlockLineType) nested.lineType = look.lineType;
+        InsertDXFBlock(ctx, n.name, x + ox * c - oy * s, y + ox * s + oy * c, turn + angle, n.xScale * xScale,
+                       n.yScale * yScale, depth + 1, nested);
     }
 }
 
@@ -383,13 +520,20 @@ namespace {
 // for it. The text point of the kinds that turn their text is not a plain offset of the middle: a
 // few steps close in.
 void PlaceTextMiddle(DocWindowRecord* doc, DimensionRecord* d, Float64 x, Float64 y) {
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 0; step < 8; ++step) {
         DimGeometry g;
         if (!DimensionGeometry(d, doc->settings, &g)) return;
         Float64 mx = (d->textX + d->frame[0] + d->frame[2] + d->frame[4]) / 4 + g.textX - d->textX;
         Float64 my = (d->textY + d->frame[1] + d->frame[3] + d->frame[5]) / 4 + g.textY - d->textY;
         Float64 dx = x - mx, dy = y - my;
         if (!(std::hypot(dx, dy) > 1e-9)) return;
+        if (d->kind == kDimPointLine) {
+            // Placed by its foot whatever point it is given: its text is moved as a stretch moves it.
+            d->textX += dx, d->textY += dy;
+            for (int i = 0; i < 3; ++i)
+                d->frame[2 * i] += dx, d->frame[2 * i + 1] += dy;
+            return;
+        }
         Float64 tx = 0, ty = 0;
         DimensionTextPoint(doc->settings, d, &tx, &ty);
         PlaceDimensionText(doc, d, tx + dx, ty + dy);
@@ -476,24 +620,71 @@ void KeepDimensionBlock(DXFReaderContext& ctx) {
         return;
     }
     ctx.insertBudget = kInsertBudget;
-    InsertDXFBlock(ctx, name, 0, 0, 0, 1, 1, 0);
+    InsertDXFBlock(ctx, name, 0, 0, 0, 1, 1, 0, DxfCurrentLook(ctx));
 }
+
+namespace {
+
+// The sizes a DIMENSION is drawn with: its overrides, else its style's, else the header's; the text
+// height and arrow length at its dimension scale. The settings take them while the dimension is made,
+// and give them back after.
+class DimensionSizes {
+  public:
+    explicit DimensionSizes(DXFReaderContext& ctx) : s_(ctx.doc->settings) {
+        savedText_ = s_->textSizes[6], savedArrow_ = s_->dimTerminatorSize;
+        std::string name = PStrBytes(ctx.strings[2]);
+        for (char& c : name)
+            c = char(std::toupper(UInt8(c)));
+        const auto found = ctx.dimStyles.find(name);
+        DxfDimStyle style = found != ctx.dimStyles.end() ? found->second : DxfDimStyle{};
+        for (const auto& [code, value] : ctx.dimOverrides) {
+            const Float64 size = std::isfinite(value) && value > 0 ? value : 0;
+            if (code == 140 && size > 0) style.textHeight = size;
+            if (code == 41 && size > 0) style.arrow = size;
+            if (code == 40 && size > 0) style.scale = size;
+        }
+        if (style.textHeight == 0 && style.arrow == 0 && style.scale == 0) return;
+        const Float64 scale = style.scale > 0 ? style.scale : ctx.dimScale;
+        const Float64 text = style.textHeight > 0    ? style.textHeight
+                             : ctx.headerDimText > 0 ? ctx.headerDimText
+                                                     : DimTextHeight(s_) / ctx.dimScale;
+        SetDimTextHeight(s_, text * scale);
+        if (style.arrow > 0) {
+            s_->dimTerminatorSize = style.arrow * scale;
+            ++ctx.dimArrows[s_->dimTerminatorSize];
+        }
+    }
+    ~DimensionSizes() { s_->textSizes[6] = savedText_, s_->dimTerminatorSize = savedArrow_; }
+
+  private:
+    DocSettings* s_;
+    Float64 savedText_ = 0, savedArrow_ = 0;
+};
+
+} // namespace
 
 DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     ctx.unbuiltDimension.clear();
-    bool whole = ReadDXFObject(ctx);
+    DxfObjectOptions options;
+    options.dimOverrides = true;
+    bool whole = ReadDXFObject(ctx, options);
     if (!whole || ctx.nonFinite || DxfPaperSpaceEntity(ctx)) return nullptr;
     if (GeneralPrefs.importDimensions == 0) {
         ctx.insertBudget = kInsertBudget;
-        InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), 0, 0, 0, 1, 1, 0);
+        InsertDXFBlock(ctx, PStrBytes(ctx.strings[1]), 0, 0, 0, 1, 1, 0, DxfCurrentLook(ctx));
         return nullptr;
     }
     DocWindowRecord* doc = ctx.doc;
     DocSettings* s = doc->settings;
+    const DimensionSizes sizes(ctx);
     SInt32 type = DxfInt(ctx, 70) & 31;
     Float64 x10 = X(ctx, 10), y10 = X(ctx, 20), x11 = X(ctx, 11), y11 = X(ctx, 21);
     Float64 x13 = X(ctx, 13), y13 = X(ctx, 23), x14 = X(ctx, 14), y14 = X(ctx, 24);
     Float64 x15 = X(ctx, 15), y15 = X(ctx, 25), angle = NormalizeAngle(X(ctx, 50));
+    // A text point at 0,0 is none: writers that leave the text where the dimension puts it write it
+    // so. The text then stands where the drawing's own dimension puts it.
+    const bool textGiven = DxfSeen(ctx, 11) && DxfSeen(ctx, 21) && !(x11 == 0 && y11 == 0);
+    if (!textGiven) x11 = (x13 + x14) / 2, y11 = (y13 + y14) / 2;
 
     Str11 savedPrefix, savedSuffix;
     std::memcpy(savedPrefix, s->dimPrefix, sizeof savedPrefix);
@@ -513,11 +704,21 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     const Str255 given = {0};
 
     DimensionRecord* made = nullptr;
+    Float64 arcX = x11, arcY = y11; // where an angle's arc runs
     auto horizontal = [&] {
         return CreateHorizontalDimension(doc, x13, y13, x14, y14, x11, y10, given, nullptr, nullptr);
     };
     auto vertical = [&] {
         return CreateVerticalDimension(doc, x13, y13, x14, y14, x10, y11, given, nullptr, nullptr);
+    };
+    // Without a text point, the dimension line of an aligned or turned dimension is the one through
+    // its definition point (10), its text in the middle between the measured points.
+    auto onDimensionLine = [&](Float64 ux, Float64 uy, Float64* x, Float64* y) {
+        const Float64 n = std::hypot(ux, uy);
+        if (textGiven || !(n > 0)) return;
+        ux /= n, uy /= n;
+        const Float64 along = (*x - x10) * ux + (*y - y10) * uy;
+        *x = x10 + along * ux, *y = y10 + along * uy;
     };
     // Each creator is called only where it makes a dimension: what it would refuse (a length of 0,
     // a position on the centre) it would tell in a tool's alert, which an import never shows.
@@ -529,7 +730,7 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         Float64 between = NormalizeAngle(DirectionDegrees(a.x1, a.y1, a.x2, a.y2) -
                                          DirectionDegrees(b.x1, b.y1, b.x2, b.y2));
         if (between == 0 || between == 180) return nullptr;
-        return CreateLineAngleDimension(doc, &a, &b, nullptr, x11, y11, given, nullptr, nullptr);
+        return CreateLineAngleDimension(doc, &a, &b, nullptr, arcX, arcY, given, nullptr, nullptr);
     };
     switch (type) {
     case 0:
@@ -547,18 +748,24 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
             // Measured along the angle: points across it measure nothing (but rounding).
             Float64 a = angle * kDegreesToRadians, ux = std::cos(a), uy = std::sin(a), n = std::hypot(ux, uy);
             Float64 along = std::fabs((x14 - x13) * (ux / n) + (y14 - y13) * (uy / n));
-            if (along > 1e-9 * PointDistance(x13, y13, x14, y14))
+            if (along > 1e-9 * PointDistance(x13, y13, x14, y14)) {
+                onDimensionLine(ux, uy, &x11, &y11);
                 made = CreateAlignedDimension(doc, x13, y13, x14, y14, ux, uy, x11, y11, given, nullptr,
                                               nullptr);
+            }
         }
         break;
     case 1:
         OrderSegmentEnds(&x13, &y13, &x14, &y14);
-        if (!Same(x13, y13, x14, y14))
+        if (!Same(x13, y13, x14, y14)) {
+            onDimensionLine(x14 - x13, y14 - y13, &x11, &y11);
             made = CreateAlignedDimension(doc, x13, y13, x14, y14, x14 - x13, y14 - y13, x11, y11, given,
                                           nullptr, nullptr);
+        }
         break;
     case 2:
+        // The arc runs through the point the file gives it (16), whatever the text point says.
+        if (DxfSeen(ctx, 16) && DxfSeen(ctx, 26)) arcX = X(ctx, 16), arcY = X(ctx, 26);
         if (Same(x14, y14, x15, y15))
             made = betweenLines(LineOf(x14, y14, x10, y10), LineOf(x13, y13, x14, y14));
         else
@@ -569,9 +776,9 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         // the line, would turn it. Its foot on the line says which side the text is on.
         Float64 cx = (x10 + x15) / 2, cy = (y10 + y15) / 2, r = PointDistance(cx, cy, x10, y10);
         ArcRecord circle = CircleOf(cx, cy, r, 0, 360);
-        if (r > 0 && std::isfinite(r) && !Same(x11, y11, cx, cy)) {
+        if (r > 0 && std::isfinite(r) && (!textGiven || !Same(x11, y11, cx, cy))) {
             Float64 ux = (x15 - x10) / (2 * r), uy = (y15 - y10) / (2 * r);
-            Float64 along = (x11 - cx) * ux + (y11 - cy) * uy;
+            Float64 along = textGiven ? (x11 - cx) * ux + (y11 - cy) * uy : r;
             if (Same(cx + along * ux, cy + along * uy, cx, cy)) along = r;
             made = CreateDiameterDimension(doc, &circle, cx + along * ux, cy + along * uy, given, nullptr,
                                            nullptr);
@@ -587,10 +794,16 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
         break;
     }
     case 5:
+        // The arc of three points runs through the definition point.
+        arcX = x10, arcY = y10;
         made = betweenLines(LineOf(x15, y15, x14, y14), LineOf(x15, y15, x13, y13));
         break;
     case 6: {
-        LineRecord line = x13 == x14 ? LineOf(x10, y10, x10, y14) : LineOf(x10, y10, x14, y10);
+        // The leader runs from the feature (13) to where the text stands (14): straight up or down for
+        // a distance across x, sideways for one across y; a leader with a jog says which by its flag.
+        bool acrossX = x13 == x14 || (y13 != y14 && (DxfInt(ctx, 70) & 64) != 0);
+        LineRecord line = acrossX ? LineOf(x10, y10, x10, y14) : LineOf(x10, y10, x14, y10);
+        if (!textGiven) x11 = x14, y11 = y14;
         // An ordinate of 0 (the point on the datum) is no distance the drawing can dimension.
         Float64 lx = line.x2 - line.x1, ly = line.y2 - line.y1, n = std::hypot(lx, ly);
         Float64 distance = n > 0 ? std::fabs((x13 - line.x1) * ly - (y13 - line.y1) * lx) / n : 0;
@@ -607,8 +820,8 @@ DimensionRecord* ReadDXFDimension(DXFReaderContext& ctx) {
     if (made != nullptr) KeepFileDimensionText(ctx, made, text);
     // Where the file says its text stands: a horizontal or vertical text stays centred on its line,
     // which its height would otherwise move.
-    if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical && DxfSeen(ctx, 11) &&
-        DxfSeen(ctx, 21))
+    if (made != nullptr && made->kind != kDimHorizontal && made->kind != kDimVertical &&
+        (textGiven || made->kind == kDimPointLine))
         PlaceTextMiddle(doc, made, x11, y11);
     return made;
 }

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -337,8 +338,10 @@ void WriteTables(DXFWriter& w, const std::vector<bool>& inUse) {
         WriteDimStyle(w);
         w.Str(0, "ENDTAB");
         w.Str(0, "TABLE"), w.Str(2, "VIEW"), w.Int(70, 0), w.Str(0, "ENDTAB");
-        // The name of our extended data, which readers want registered.
-        w.Str(0, "TABLE"), w.Str(2, "APPID"), w.Int(70, 1);
+        // The names of the extended data written (the dimensions' style overrides and ours), which
+        // readers want registered.
+        w.Str(0, "TABLE"), w.Str(2, "APPID"), w.Int(70, 2);
+        w.Str(0, "APPID"), w.Str(2, "ACAD"), w.Int(70, 0);
         w.Str(0, "APPID"), w.Str(2, kDXFApplicationName), w.Int(70, 0);
         w.Str(0, "ENDTAB");
     }
@@ -415,7 +418,10 @@ std::string SanitizeDXFName(const std::string& name) {
             ascii += char(c);
             continue;
         }
-        for (char s : CharacterStandIn(MacRomanToUnicode(c)))
+        // The drawing keeps a Greek mu as the micro sign: in a name it is the letter M, as the other
+        // Greek letters are written by theirs.
+        const UInt32 unicode = MacRomanToUnicode(c);
+        for (char s : unicode == 0x00B5 ? std::string_view("M") : CharacterStandIn(unicode))
             if (UInt8(s) < 0x80) ascii += s;
     }
     std::string out;

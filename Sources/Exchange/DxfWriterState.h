@@ -54,6 +54,10 @@ struct DXFWriter {
     Boolean Subclasses() const { return flavour >= 2; }
 };
 
+// Colour codes of an entity head: none written (by layer, by block), or the colour given whatever the
+// drawing colours by.
+constexpr UInt16 kDXFNoColour = 65535, kDXFOwnColour = 65534;
+
 // Entities and blocks.
 // The owner, where given, is written as the entity's 330 before anything else.
 void WriteDXFEntityHead(DXFWriter& w, const char* name, SInt16 layer, SInt16 lineType, UInt16 colourCode,
@@ -66,6 +70,9 @@ void WriteDXFBlocks(DXFWriter& w);
 void WriteDXFElements(DXFWriter& w, LineRecord* lines, ArcRecord* arcs, TextRecord* texts,
                       DimensionRecord* dimensions, PolylineRecord* polylines, AreaRecord* areas,
                       SymbolInstanceRecord* instances, Boolean inBlock);
+// The fill of an area filled with a pattern or a grey, at the block scale that its INSERT's scale brings
+// back: solid, in the tone the pattern shows. False for an area of another kind (hatched).
+Boolean WriteDXFAreaFill(DXFWriter& w, const AreaRecord* a, Float64 scale);
 // A handle as DXF writes it, in hexadecimal.
 std::string DXFHandle(UInt32 handle);
 // Whether a dimension is written (and so takes a "*D" number in both passes).

@@ -83,7 +83,7 @@ std::string FitReportList(DocWindowRecord* doc, const std::string& list, size_t 
         shown = first + "\u2026";
     }
     for (size_t i = taken; i < parts.size(); ++i)
-        AppendLogCString(doc, UTF8ToMacRoman(parts[i]).substr(0, 255).c_str());
+        AppendLogUTF8(doc, parts[i]);
     return shown + rest;
 }
 

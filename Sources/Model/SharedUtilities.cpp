@@ -10,8 +10,10 @@
 #include "Other/NumberFormat.h"
 #include "Platform/ResourceFiles.h"
 #include "Other/ZEZUdivari.h"
+#include "Platform/MacRoman.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -37,6 +39,71 @@ void AppendLogCString(DocWindowRecord* doc, const char* line) {
     Str255 s;
     CStrToPStr(s, sizeof s, line ? line : "");
     AppendLogLine(doc, s);
+}
+
+std::string UTF8ToLogBytes(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const UInt32 c = NextUTF8CodePoint(utf8, i);
+        const UInt8 byte = UnicodeToMacRoman(c);
+        if (byte != '?' || c == '?') {
+            out += char(byte);
+            continue;
+        }
+        char escape[24];
+        if (c < 0x10000)
+            std::snprintf(escape, sizeof escape, "\\U+%04X", unsigned(c));
+        else
+            std::snprintf(escape, sizeof escape, "\\U+%04X\\U+%04X", unsigned(0xD800 + ((c - 0x10000) >> 10)),
+                          unsigned(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        out += escape;
+    }
+    return out;
+}
+
+namespace {
+
+// The four hexadecimal digits of "\U+XXXX" at i; -1 where none stand there.
+SInt32 LogEscape(std::string_view s, size_t i) {
+    if (i + 7 > s.size() || s.compare(i, 3, "\\U+") != 0) return -1;
+    SInt32 v = 0;
+    for (size_t k = i + 3; k < i + 7; ++k) {
+        const char c = s[k];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+        if (d < 0) return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+} // namespace
+
+std::string LogBytesToUTF8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        SInt32 c = LogEscape(bytes, i);
+        if (c < 0 || c == 0) {
+            AppendUTF8CodePoint(out, MacRomanToUnicode(UInt8(bytes[i++])));
+            continue;
+        }
+        i += 7;
+        const SInt32 low = c >= 0xD800 && c <= 0xDBFF ? LogEscape(bytes, i) : -1;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 7;
+        }
+        AppendUTF8CodePoint(out, (c >= 0xD800 && c <= 0xDFFF) ? UInt32('?') : UInt32(c));
+    }
+    return out;
+}
+
+void AppendLogUTF8(DocWindowRecord* doc, std::string_view utf8) {
+    AppendLogCString(doc, UTF8ToLogBytes(utf8).c_str());
 }
 
 Boolean UserCancelled() {

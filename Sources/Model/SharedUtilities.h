@@ -4,6 +4,9 @@
 
 #include "Platform/MacTypes.h"
 
+#include <string>
+#include <string_view>
+
 struct DocWindowRecord;
 
 constexpr Size kDocumentLogLimit = 32000;
@@ -14,6 +17,12 @@ constexpr SInt16 kUnitNameList = 900;
 // first use; dropped without a message when the log would reach 32000 bytes or memory is short.
 void AppendLogLine(DocWindowRecord* doc, ConstStr255Param line);
 void AppendLogCString(DocWindowRecord* doc, const char* line);
+// The log is Mac Roman: a character that Mac Roman lacks is written as "\U+XXXX" (a pair of them
+// beyond the first 65536 characters), as DXF writes it, so that a name from a file stays whole; the
+// log is shown with those characters again.
+std::string UTF8ToLogBytes(std::string_view utf8);
+std::string LogBytesToUTF8(std::string_view bytes);
+void AppendLogUTF8(DocWindowRecord* doc, std::string_view utf8);
 
 // Takes one pending key-down or auto-key event without waiting; true for Command-period.
 Boolean UserCancelled();

@@ -160,13 +160,8 @@ void FillPattern(CGContextRef ctx, DocWindowRecord* doc, const AreaRecord* area)
                          std::max(d->output.penWidth, OnScreen(doc) ? 1.0 : 0.1));
         return;
     }
-    if (area->fillKind != kFillPatterns && area->fillKind != kFillGreys) return;
     Pattern pattern{};
-    SInt16 list = kPatternList[area->fillKind];
-    // An index beyond the family takes its last pattern.
-    while (index > 1 && !GetIndPattern(&pattern, list, index))
-        --index;
-    if (!GetIndPattern(&pattern, list, index)) return;
+    if (!AreaFillPattern(area, &pattern)) return;
     CGContextSaveGState(ctx);
     CGContextSetFillPattern8x8(ctx, &pattern, Component(colour.red), Component(colour.green),
                                Component(colour.blue), 1,
@@ -251,6 +246,17 @@ std::vector<std::vector<Float64>> MakeDrawnTiles() {
 }
 
 } // namespace
+
+Boolean AreaFillPattern(const AreaRecord* area, Pattern* pattern) {
+    if (area->fillKind != kFillPatterns && area->fillKind != kFillGreys) return false;
+    const Float64 value = area->hatchSpacing;
+    SInt16 index = std::isfinite(value) ? SInt16(std::lround(std::clamp(value, 1.0, 999.0))) : 1;
+    const SInt16 list = kPatternList[area->fillKind];
+    // An index beyond the family takes its last pattern.
+    while (index > 1 && !GetIndPattern(pattern, list, index))
+        --index;
+    return GetIndPattern(pattern, list, index);
+}
 
 const std::vector<Float64>& DrawnPatternTile(SInt16 pattern) {
     static const std::vector<std::vector<Float64>> tiles = MakeDrawnTiles();

@@ -31,6 +31,10 @@ Boolean BuildElementPath(CGMutablePathRef* pathOut, const AreaRecord* area, DocW
 // The drawer of the content passes: fill, then the outline when stroked, then the highlight.
 void DrawAreaElement(DocWindowRecord* doc, AreaRecord* area);
 
+// The 8 x 8 pattern a pattern or grey fill (kinds 0 and 1) is drawn with; false for other areas and
+// where the resources hold none.
+Boolean AreaFillPattern(const AreaRecord* area, Pattern* pattern);
+
 // The line tile of drawn pattern 101..115 in a unit cell: polylines as x, y pairs, each ended by NaN.
 // Empty for any other number.
 const std::vector<Float64>& DrawnPatternTile(SInt16 pattern);

@@ -113,6 +113,17 @@ TEST(DocumentLog, EditorTextAndLogConvertBothWaysWithinTheLimit) {
     EXPECT_EQ(EditorTextToLog(LogToEditorText(h)), log);
     DisposeHandle(h);
     EXPECT_EQ(EditorTextToLog(std::string(40000, 'x')).size(), 31999u);
+    // A name the log's Mac Roman lacks is kept as escapes, which the editor shows as its characters
+    // again (one beyond the first 65536 as a pair); an escape is never cut in two at the limit.
+    const std::string names = "layer \xD0\x9E\xD0\xB3 as Og, \xF0\x9F\x98\x80\n";
+    const std::string escaped = EditorTextToLog(names);
+    EXPECT_EQ(escaped, "layer \\U+041E\\U+0433 as Og, \\U+D83D\\U+DE00\r");
+    Handle back = NewHandle(Size(escaped.size()));
+    std::memcpy(*back, escaped.data(), escaped.size());
+    EXPECT_EQ(LogToEditorText(back), names);
+    DisposeHandle(back);
+    const std::string cut = EditorTextToLog(std::string(31995, 'x') + "\xD0\x9E");
+    EXPECT_EQ(cut, std::string(31995, 'x'));
 }
 
 TEST_F(ToolGuiTest, FontSizeDialogStoresTheSizeChosen) {

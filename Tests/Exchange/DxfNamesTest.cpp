@@ -71,7 +71,9 @@ TEST_F(DxfNamesTest, NamesInOtherScriptsReadAlikeStayApartAndAreNamed) {
         EXPECT_EQ(ListOf(doc->instanceHead).size(), 2u);
         ASSERT_EQ(RecordedAlerts().size(), 1u);
         const std::string report = RecordedAlerts()[0].paramsUTF8[0];
-        EXPECT_NE(report.find("8 names spelt in characters the drawing has: layer Фундамент as Fundament 2"),
+        // Read whole, whatever its version: the names alone are told, with why.
+        EXPECT_NE(report.find("was read whole; some of its names are kept otherwise than it spells them: 8 "
+                              "names with letters replaced: layer Фундамент as Fundament 2"),
                   std::string::npos)
             << report;
         EXPECT_EQ(report.find("layer Fundament as"), std::string::npos) << "a name kept is not named";

@@ -1,5 +1,6 @@
 #include "DxfReaderTestSupport.h"
 
+#include "Exchange/DxfWriter.h"
 #include "Files/Preferences.h"
 #include "Model/NewDocument.h"
 #include "Platform/AppResources.h"
@@ -9,8 +10,10 @@
 #include "GuiHarness.h"
 #include "TestSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 std::string DxfText(const DxfCodePairs& pairs) {
     std::string s;
@@ -66,6 +69,15 @@ void DxfMadeFilesTest::SetUp() {
     GuiTestSetUp();
     DxfReaderTest::SetUp();
     if (!FilesMade()) GTEST_SKIP() << "python3-ezdxf not installed (scripts/ensure-packages.sh)";
+}
+
+std::string DxfMadeFilesTest::Export(DocWindowRecord* d, UInt16 flavour, const std::string& name) {
+    d->settings->dxfFlavour = flavour;
+    std::string path = folder + "/" + name + "-" + std::to_string(flavour) + ".dxf";
+    FSRef file{};
+    EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
+    EXPECT_EQ(ExportDXF(d, &file, false), noErr);
+    return path;
 }
 
 void DxfMadeFilesTest::TearDown() {
@@ -131,4 +143,38 @@ std::vector<std::string> SymbolNames(DocWindowRecord* doc) {
     for (SymbolDefRecord* d : ListOf(doc->symbolDefHead))
         names.emplace_back(reinterpret_cast<const char*>(d->name + 1), d->name[0]);
     return names;
+}
+
+std::map<std::string, PeerLines> PeerReport(const char* script, const std::vector<std::string>& paths) {
+    std::map<std::string, PeerLines> out;
+#if defined(DW_PYTHON)
+    std::string command = std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/" + script;
+    for (const std::string& p : paths)
+        command += " " + p;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    PeerLines* current = nullptr;
+    while (std::fgets(buf, sizeof buf, pipe)) {
+        std::istringstream line(buf);
+        std::vector<std::string> fields;
+        for (std::string f; line >> f;)
+            fields.push_back(f);
+        if (fields.size() == 2 && fields[0] == "FILE")
+            current = &out[fields[1]];
+        else if (current && !fields.empty())
+            current->push_back(fields);
+    }
+    EXPECT_EQ(pclose(pipe), 0) << script << " refused a file";
+#else
+    (void)script, (void)paths;
+#endif
+    return out;
+}
+
+PeerLines PeerLinesOf(const PeerLines& lines, const std::string& kind) {
+    PeerLines out;
+    for (const auto& l : lines)
+        if (l[0] == kind) out.push_back(l);
+    return out;
 }

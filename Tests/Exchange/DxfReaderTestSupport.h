@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +53,16 @@ class DxfMadeFilesTest : public DxfReaderTest {
     virtual bool FilesMade() const = 0;
     void SetUp() override;
     void TearDown() override;
+    // The drawing written in the flavour into the test's folder as name-flavour.dxf; its path.
+    std::string Export(DocWindowRecord* d, UInt16 flavour, const std::string& name);
 };
+
+// What a peer script of Tests/Interop (run by the system's python) prints of each file, by file: the
+// lines after its "FILE <path>" line, split at blanks. Empty without python.
+using PeerLines = std::vector<std::vector<std::string>>;
+std::map<std::string, PeerLines> PeerReport(const char* script, const std::vector<std::string>& paths);
+// The lines of one kind (their first word).
+PeerLines PeerLinesOf(const PeerLines& lines, const std::string& kind);
 
 template <class T> std::vector<T*> ListOf(T* head) {
     std::vector<T*> v;

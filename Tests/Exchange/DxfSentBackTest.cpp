@@ -27,48 +27,15 @@ std::string CasesFolder() {
     return TestOutputPath("dxf-sent-back");
 }
 
-using PeerLines = std::vector<std::vector<std::string>>;
-
 class DxfSentBackTest : public DxfMadeFilesTest {
   protected:
     static bool made;
     static void SetUpTestSuite() { made = MakeDxfFiles({"make_dxf_sent_back_cases.py"}, CasesFolder()); }
     bool FilesMade() const override { return made; }
 
-    // The drawing written in the flavour; its path.
-    std::string Export(DocWindowRecord* d, UInt16 flavour, const std::string& name) {
-        d->settings->dxfFlavour = flavour;
-        std::string path = folder + "/" + name + "-" + std::to_string(flavour) + ".dxf";
-        FSRef file{};
-        EXPECT_EQ(FSMakeRef(path.c_str(), &file), noErr);
-        EXPECT_EQ(ExportDXF(d, &file, false), noErr);
-        return path;
-    }
     // What ezdxf finds in each file: its lines split at blanks, by file.
     static std::map<std::string, PeerLines> Peer(const std::vector<std::string>& paths) {
-        std::map<std::string, PeerLines> out;
-#if defined(DW_PYTHON)
-        std::string command =
-            std::string(DW_PYTHON) + " " + DW_FIXTURE_DIR + "/../Interop/dxf_sent_back_ezdxf.py";
-        for (const std::string& p : paths)
-            command += " " + p;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return out;
-        char buf[4096];
-        PeerLines* current = nullptr;
-        while (std::fgets(buf, sizeof buf, pipe)) {
-            std::istringstream line(buf);
-            std::vector<std::string> fields;
-            for (std::string f; line >> f;)
-                fields.push_back(f);
-            if (fields.size() == 2 && fields[0] == "FILE")
-                current = &out[fields[1]];
-            else if (current && !fields.empty())
-                current->push_back(fields);
-        }
-        EXPECT_EQ(pclose(pipe), 0) << "ezdxf refused a file";
-#endif
-        return out;
+        return PeerReport("dxf_sent_back_ezdxf.py", paths);
     }
     // The dimensions read back are those written: their kinds, measured points and values.
     static void ExpectSameDimensions(DocWindowRecord* written, DocWindowRecord* back) {
@@ -85,12 +52,7 @@ class DxfSentBackTest : public DxfMadeFilesTest {
             EXPECT_NEAR(MeasureDimension(back, is[i]), MeasureDimension(written, was[i]), 1e-6);
         }
     }
-    static PeerLines Of(const PeerLines& lines, const std::string& kind) {
-        PeerLines out;
-        for (const auto& l : lines)
-            if (l[0] == kind) out.push_back(l);
-        return out;
-    }
+    static PeerLines Of(const PeerLines& lines, const std::string& kind) { return PeerLinesOf(lines, kind); }
 };
 bool DxfSentBackTest::made = false;
 

@@ -1,7 +1,8 @@
 // Fuzz target: a DXF file imported into a new drawing, as opening it does. With DW_FUZZ_SEED_DIR
-// set, a file of every entity kind the reader takes, the ezdxf fixtures and the polyface meshes (one
-// in a block placed with attributes, one whose faces name vertices it does not have) are first written
-// there as starting seeds.
+// set, a file of every entity kind the reader takes, one of planes, dimension styles, colours by block
+// and a damaged section, the ezdxf fixtures and the polyface meshes (one in a block placed with
+// attributes, one whose faces name vertices it does not have) are first written there as starting
+// seeds.
 #include "Exchange/DxfReader.h"
 #include "Model/NewDocument.h"
 #include "Platform/DialogManager.h"
@@ -37,10 +38,26 @@ const char kEveryKind[] =
     "0\n3DFACE\n10\n0\n0\nLEADER\n8\nLINE\n0\nPOINT\n10\n1\n"
     "0\nENDSEC\n0\nEOF\n";
 
+// Entities seen from below, a DIMSTYLE with its sizes and a dimension's DSTYLE overrides, a block by
+// block placed in a colour and a section whose name is damaged.
+const char kPlanesStylesLooks[] =
+    "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nDIMSTYLE\n70\n1\n0\nDIMSTYLE\n2\nISO-25\n70\n0\n40\n2\n"
+    "41\n2.5\n140\n2.5\n0\nENDTAB\n0\nENDSEC\n"
+    "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n10\n0\n20\n0\n0\nLINE\n62\n0\n6\nBYBLOCK\n10\n0\n20\n0\n"
+    "11\n5\n21\n0\n0\nSOLID\n10\n-103\n20\n0\n11\n-105\n21\n0\n12\n-103\n22\n8\n230\n-1\n0\nENDBLK\n"
+    "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n10\n1\n20\n1\n62\n4\n230\n-1\n"
+    "0\nINSERT\n2\nB\n10\n9\n20\n1\n62\n2\n"
+    "0\nLWPOLYLINE\n90\n3\n70\n1\n10\n0\n20\n0\n42\n0.5\n10\n10\n20\n0\n10\n0\n20\n0\n230\n-1\n"
+    "0\nTEXT\n10\n1\n20\n1\n40\n2\n1\n90%%127\n50\n20\n230\n-1\n"
+    "0\nDIMENSION\n3\nISO-25\n10\n10\n20\n5\n11\n0\n21\n0\n70\n2\n13\n0\n23\n0\n14\n10\n24\n0\n"
+    "15\n0\n25\n0\n16\n5\n26\n4\n1001\nACAD\n1000\nDSTYLE\n1002\n{\n1070\n140\n1040\n3.5\n1002\n}\n"
+    "0\nENDSEC\n0\nSECTION\n2\nENTITIEZ\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+
 void WriteSeeds() {
     const char* folder = std::getenv("DW_FUZZ_SEED_DIR");
     if (folder == nullptr) return;
     std::ofstream(std::string(folder) + "/every-kind.dxf", std::ios::binary) << kEveryKind;
+    std::ofstream(std::string(folder) + "/planes-styles-looks.dxf", std::ios::binary) << kPlanesStylesLooks;
     std::error_code ignored;
     for (const char* name :
          {"entities-R12.dxf", "entities-R2000.dxf", "polyface-attributes.dxf", "polyface-bad-corners.dxf"})
