@@ -1,9 +1,11 @@
 // IGES files of another program read here: Open CASCADE's IGES writer in millimetres and inches, with
-// its transformation matrices, its conic arcs, a part as trimmed surfaces, B-spline curves and points.
-// The kept fixtures are always read; with Open CASCADE installed the same files are written afresh and
-// read too, and what we draw is held against the box Open CASCADE finds.
+// its transformation matrices, its conic arcs, a part as trimmed surfaces, B-spline curves, points and
+// arcs in tilted planes. The kept fixtures are always read; with Open CASCADE installed the same files
+// are written afresh and read too, and what we draw is held against the box Open CASCADE finds. Arcs
+// and conics under matrices that turn their planes, written here, are judged by Open CASCADE too.
 #include "GuiHarness.h"
 #include "IgesOcctRun.h"
+#include "IgesTestFile.h"
 #include "TestSupport.h"
 
 #include "Exchange/DxfWriter.h"
@@ -101,6 +103,8 @@ class IgesPeerFilesTest : public GuiTest {
                              result);
         EXPECT_FALSE(result->damaged);
         EXPECT_EQ(result->dropped, 0);
+        // Ellipses drawn finely enough for their box to meet the peer's.
+        doc->settings->chordTolerance = 0.001;
         return doc;
     }
     // The file's line and arcs against the geometry the writer was given, in millimetres.
@@ -201,6 +205,29 @@ class IgesPeerFilesTest : public GuiTest {
         EXPECT_TRUE(result.listedTypes.empty());
         DisposeDocumentRecords(doc);
     }
+    // A hub circle and 24 blades in tilted planes: each blade half an ellipse as seen from above (also
+    // the one seen from below), the upright one a line, all within the box Open CASCADE finds.
+    void CheckWheel(const std::string& path) {
+        SCOPED_TRACE(path);
+        IGESReadResult result;
+        const double kept[4] = {-41.493770, -41.493770, 41.493770, 41.493770};
+        DocWindowRecord* doc = ReadWithinPeerBox(path, kept, 2e-3, &result);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(Kinds(doc), "arcs 1 ellipses 23 lines 1");
+        EXPECT_TRUE(result.listedTypes.empty());
+        DisposeDocumentRecords(doc);
+    }
+    static std::string Kinds(DocWindowRecord* doc) {
+        int arcs = 0, ellipses = 0, lines = 0;
+        for (ArcRecord* a = doc->arcHead->next; a; a = a->next)
+            ++arcs;
+        for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next)
+            ellipses += p->kind == kPolylineEllipse;
+        for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+            ++lines;
+        return "arcs " + std::to_string(arcs) + " ellipses " + std::to_string(ellipses) + " lines " +
+               std::to_string(lines);
+    }
     // Four points, drawn as the drawing holds points, where Open CASCADE finds them.
     void CheckPoints(const std::string& path) {
         SCOPED_TRACE(path);
@@ -228,6 +255,7 @@ TEST_F(IgesPeerFilesTest, KeptOpenCascadeFilesReadRight) {
     CheckSurfaces(FixturePath("Iges/surfaces-mm.igs"));
     CheckSplines(FixturePath("Iges/splines-mm.igs"));
     CheckPoints(FixturePath("Iges/points-mm.igs"));
+    CheckWheel(FixturePath("Iges/wheel-mm.igs"));
 }
 
 TEST_F(IgesPeerFilesTest, FreshOpenCascadeFilesReadRight) {
@@ -245,7 +273,89 @@ TEST_F(IgesPeerFilesTest, FreshOpenCascadeFilesReadRight) {
     CheckSurfaces(folder + "/surfaces-mm.igs");
     CheckSplines(folder + "/splines-mm.igs");
     CheckPoints(folder + "/points-mm.igs");
+    CheckWheel(folder + "/wheel-mm.igs");
 #endif
+}
+
+// Arcs and conics under matrices that turn their planes, one file each: in the drawing's plane (also
+// seen from below) an arc stays an arc; turned out of it, an arc or a conic is drawn as it is seen
+// from above, an ellipse or, edge-on, a line; each spans the box worked out here, which Open CASCADE
+// finds for the same file.
+TEST_F(IgesPeerFilesTest, TurnedPlanesAreDrawnAsSeenFromAbove) {
+    const std::string turn = "0.,-1.,0.,5.,1.,0.,0.,0.,0.,0.,1.,0.";   // a quarter about z, moved 5 in x
+    const std::string below = "1.,0.,0.,0.,0.,-1.,0.,0.,0.,0.,-1.,0."; // half round about x
+    const std::string tilt = "1.,0.,0.,0.,0.,0.5,-0.8660254037844386,0.,0.,0.8660254037844386,0.5,0.";
+    const std::string upright = "1.,0.,0.,0.,0.,0.,-1.,0.,0.,1.,0.,0."; // a quarter about x
+    const std::string onEnd = "0.,0.,1.,0.,0.,1.,0.,0.,-1.,0.,0.,0.";   // a quarter about y
+    const std::string quarter = "0.,0.,0.,10.,0.,0.,10.", circle = "0.,0.,0.,10.,0.,10.,0.";
+    const std::string ellipse = "0.01,0.,0.04,0.,0.,-1.,"; // semi-axes 10 and 5
+    struct Case {
+        const char* what;
+        std::vector<IgesTestEntity> entities;
+        const char* kinds;
+        double box[4];
+    } cases[] = {
+        {"arc turned in the drawing's plane",
+         {{124, turn}, {100, quarter, 0, 1}},
+         "arcs 1 ellipses 0 lines 0",
+         {-5, 0, 5, 10}},
+        {"arc seen from below",
+         {{124, below}, {100, quarter, 0, 1}},
+         "arcs 1 ellipses 0 lines 0",
+         {0, -10, 10, 0}},
+        {"circle tilted 60 degrees",
+         {{124, tilt}, {100, circle, 0, 1}},
+         "arcs 0 ellipses 1 lines 0",
+         {-10, -5, 10, 5}},
+        {"quarter arc tilted 60 degrees, 4 above its plane",
+         {{124, tilt}, {100, "4.,0.,0.,10.,0.,0.,10.", 0, 1}},
+         "arcs 0 ellipses 1 lines 0",
+         {0, -3.4641016, 10, 1.5358984}},
+        {"circle on end, 20 above its plane",
+         {{124, onEnd}, {100, "20.,0.,0.,10.,0.,10.,0.", 0, 1}},
+         "arcs 0 ellipses 0 lines 1",
+         {20, -10, 20, 10}},
+        {"arc through its start angle, upright",
+         {{124, upright}, {100, "0.,0.,0.,5.,-8.660254037844386,5.,8.660254037844386", 0, 1}},
+         "arcs 0 ellipses 0 lines 1",
+         {5, 0, 10, 0}},
+        {"ellipse tilted 60 degrees",
+         {{124, tilt}, {104, ellipse + "0.,10.,0.,10.,0.", 1, 1}},
+         "arcs 0 ellipses 1 lines 0",
+         {-10, -2.5, 10, 2.5}},
+        {"elliptic arc seen from below",
+         {{124, below}, {104, ellipse + "0.,10.,0.,0.,5.", 1, 1}},
+         "arcs 0 ellipses 1 lines 0",
+         {0, -5, 10, 0}},
+        {"ellipse on end",
+         {{124, onEnd}, {104, ellipse + "3.,10.,0.,10.,0.", 1, 1}},
+         "arcs 0 ellipses 0 lines 1",
+         {3, -5, 3, 5}},
+    };
+    const std::string folder = MakeTestFolder("iges-turned");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/turned.igs";
+        std::ofstream(path, std::ios::binary) << BuildIges(c.entities);
+        IGESReadResult result;
+        DocWindowRecord* doc = Read(path, &result);
+        ASSERT_NE(doc, nullptr);
+        double ours[4];
+        EXPECT_TRUE(DrawnBox(doc, ours));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(ours[k], c.box[k], 2e-3) << k;
+        EXPECT_EQ(Kinds(doc), c.kinds);
+        EXPECT_TRUE(result.listedTypes.empty());
+#ifdef DW_IGES_OCCT_CHECK
+        // The box worked out here is the peer's.
+        OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path);
+        EXPECT_EQ(run.fails, 0);
+        ASSERT_TRUE(run.haveTight);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(run.tight[k], c.box[k], 1e-6) << k;
+#endif
+        DisposeDocumentRecords(doc);
+    }
 }
 
 } // namespace
