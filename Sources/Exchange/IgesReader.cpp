@@ -363,6 +363,7 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
         std::string line = UTF8ToMacRoman(l.label) + at(l.number);
         AppendLogCString(r.doc, line.substr(0, 255).c_str());
     }
+    g.product = at(3);
     Float64 scale = given(13) ? p.Real(13 - 3, 1.0) : 1.0;
     // An empty, zero or unusable scale is IGES's default of 1.
     g.modelScale = std::isfinite(scale) && scale > 0 && !p.nonFinite ? scale : 1.0;
@@ -731,6 +732,14 @@ void ConvertEntities(IGESReader& r) {
         r.Remove(&e);
         StepIGESImportProgress(r);
     });
+    // The dimensions' number style before the dimensions, which are measured with it.
+    pass(
+        257, [](const IGESDirectoryEntry& e) { return e.type == 406 && e.form == 28; },
+        [&](IGESDirectoryEntry& e) {
+            ReadIGESDimensionUnits(r);
+            r.Remove(&e);
+            StepIGESImportProgress(r);
+        });
     if (IGESImportsDimensions())
         pass(
             257,
@@ -751,6 +760,8 @@ void ConvertEntities(IGESReader& r) {
                 r.Remove(&r.directory[r.current]);
                 StepIGESImportProgress(r);
             });
+    // Each dimension took its note's decimals; the drawing keeps those of its number style.
+    if (r.styleDecimals >= 0) r.doc->settings->dimDecimals = r.styleDecimals;
     MarkIGESBoundaries(r);
     MarkIGESSurfaceCurves(r);
     pass(
@@ -839,6 +850,8 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
     s->currentPen = 1, s->currentLineType = 1, s->currentLayer = 0, s->currentGroup = 0;
     TextAngleSetting(s) = 0.0;
     static const Float64 kPenWidths[8] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+    Float64 ownWidths[8];
+    std::memcpy(ownWidths, s->penWidths, sizeof ownWidths);
     std::memcpy(s->penWidths, kPenWidths, sizeof kPenWidths);
     SeekLastLine(doc);
     SeekLastArc(doc);
@@ -867,6 +880,9 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
         next();
     }
     if (!r.cancelled) ReadIGESGlobalSection(r, globalText);
+    // Our own files carry the widths of the drawing's pens, which are ours too: against the standard
+    // widths every pen would come back as the next one.
+    if (r.global.product == kIGESProductName) std::memcpy(s->penWidths, ownWidths, sizeof ownWidths);
     PassText(r, kDirectoryText);
     while (letter() == 'D' && !r.cancelled) {
         IGESDirectoryEntry e;

@@ -823,9 +823,9 @@ SInt16 DecimalsOf(const std::string& text) {
 }
 
 // Dimensions are measured with the note's decimals, so that a text written as measured stays one the
-// dimension keeps measuring.
+// dimension keeps measuring; a text in feet and inches has none.
 void TakeNoteDecimals(IGESReader& r, const DimensionNote& note) {
-    if (note.found) r.doc->settings->dimDecimals = DecimalsOf(note.text);
+    if (note.found && !r.feetAndInches) r.doc->settings->dimDecimals = DecimalsOf(note.text);
 }
 
 // The note's text where it differs from what the dimension shows measured (a prefix, a typed value):
@@ -841,6 +841,28 @@ void KeepNoteText(IGESReader& r, DimensionRecord* d, const DimensionNote& note) 
 }
 
 } // namespace
+
+void ReadIGESDimensionUnits(IGESReader& r) {
+    IGESParams p;
+    // NP, the secondary position (0: the main text), units indicator, character set, format string,
+    // fraction flag, precision (decimals, or the fraction's denominator).
+    if (!r.Params(r.Current(), &p) || p.size() < 7 || p.Int(1) != 0) return;
+    DocSettings* s = r.doc->settings;
+    const SInt32 units = p.Int(2), precision = p.Int(6);
+    if (p.Int(5) == 1) {
+        if (precision < 2) return;
+        r.feetAndInches = true;
+        DimFeetInchFormat(s) = 1;
+        DimFractionSetting(s) = UInt16(std::clamp(std::lround(std::log2(Float64(precision))), 1L, 8L));
+        // Inches alone, or feet split off (the units flags of the global section).
+        if (units == 1 || units == 4) s->InchesOnly = units == 1 ? 1 : 0;
+    } else if (p.Int(5) == 0) {
+        r.feetAndInches = false;
+        DimFeetInchFormat(s) = 0;
+        r.styleDecimals = SInt16(std::clamp<SInt32>(precision, 0, 10));
+        s->dimDecimals = r.styleDecimals;
+    }
+}
 
 void ReadIGESLinearDim(IGESReader& r) {
     IGESParams p;
