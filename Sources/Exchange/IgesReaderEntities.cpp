@@ -379,8 +379,10 @@ void ReadIGESBSpline(IGESReader& r) {
         MakeDxfPolyline(r.doc, b.points, n == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
         return;
     }
-    // Any other knots or weights: the drawing's curve through points of the true curve.
-    for (const std::vector<Float64>& run : BSplineSamples(b, from, to))
+    // Any other knots or weights: the drawing's curve through points of the true curve, as close to
+    // it as the drawing draws its arcs.
+    const Float64 flatness = std::clamp(r.doc->settings->chordTolerance, 0.001, 10.0);
+    for (const std::vector<Float64>& run : BSplineSamples(b, from, to, flatness))
         MakeDxfPolyline(r.doc, run, kPolylineCurve, 0, 0);
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -90,7 +91,9 @@ class IgesPeerFilesTest : public GuiTest {
         GuiTest::TearDown();
     }
     // The file read into a new drawing, null when it is no IGES file.
-    DocWindowRecord* Read(const std::string& path, IGESReadResult* result) {
+    // Read at the flatness given (the drawing's arc tolerance), which is fine enough by default for
+    // the ellipses' box to meet the peer's.
+    DocWindowRecord* Read(const std::string& path, IGESReadResult* result, double flatness = 0.001) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream bytes;
         bytes << in.rdbuf();
@@ -99,12 +102,11 @@ class IgesPeerFilesTest : public GuiTest {
         if (!LooksLikeIGES(reinterpret_cast<const UInt8*>(file.data()), SInt32(file.size())) ||
             !NewDocument(&doc, nullptr, 0))
             return nullptr;
+        doc->settings->chordTolerance = flatness;
         ReadIGESIntoDocument(doc, reinterpret_cast<const UInt8*>(file.data()), SInt64(file.size()), false,
                              result);
         EXPECT_FALSE(result->damaged);
         EXPECT_EQ(result->dropped, 0);
-        // Ellipses drawn finely enough for their box to meet the peer's.
-        doc->settings->chordTolerance = 0.001;
         return doc;
     }
     // The file's line and arcs against the geometry the writer was given, in millimetres.
@@ -274,6 +276,120 @@ TEST_F(IgesPeerFilesTest, FreshOpenCascadeFilesReadRight) {
     CheckSplines(folder + "/splines-mm.igs");
     CheckPoints(folder + "/points-mm.igs");
     CheckWheel(folder + "/wheel-mm.igs");
+#endif
+}
+
+namespace {
+
+// Polylines (x, y pairs each) with the boxes of their runs of segments, to pass over the runs far from
+// a point.
+struct Polylines {
+    static constexpr size_t kRun = 32; // segments
+    std::vector<std::vector<double>> lines;
+    std::vector<std::vector<std::array<double, 4>>> boxes;
+    explicit Polylines(std::vector<std::vector<double>> from) : lines(std::move(from)) {
+        for (const std::vector<double>& l : lines) {
+            boxes.emplace_back();
+            for (size_t i = 0; i + 3 < l.size(); i += 2 * kRun) {
+                std::array<double, 4> box{l[i], l[i + 1], l[i], l[i + 1]};
+                for (size_t k = i; k < std::min(l.size(), i + 2 * kRun + 2); k += 2)
+                    box = {std::min(box[0], l[k]), std::min(box[1], l[k + 1]), std::max(box[2], l[k]),
+                           std::max(box[3], l[k + 1])};
+                boxes.back().push_back(box);
+            }
+        }
+    }
+    // The distance from a point to the nearest segment.
+    double To(double x, double y) const {
+        double best = HUGE_VAL;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::vector<double>& l = lines[n];
+            for (size_t r = 0; r < boxes[n].size(); ++r) {
+                const std::array<double, 4>& b = boxes[n][r];
+                if (std::hypot(std::max({b[0] - x, 0.0, x - b[2]}), std::max({b[1] - y, 0.0, y - b[3]})) >=
+                    best)
+                    continue;
+                for (size_t i = r * 2 * kRun; i + 3 < l.size() && i < (r + 1) * 2 * kRun; i += 2) {
+                    const double ax = l[i], ay = l[i + 1], dx = l[i + 2] - ax, dy = l[i + 3] - ay;
+                    const double d2 = dx * dx + dy * dy;
+                    const double t =
+                        d2 > 0 ? std::clamp(((x - ax) * dx + (y - ay) * dy) / d2, 0.0, 1.0) : 0.0;
+                    best = std::min(best, std::hypot(x - ax - t * dx, y - ay - t * dy));
+                }
+            }
+        }
+        return best;
+    }
+};
+
+// The furthest either set of polylines strays from the other.
+double Apart(const Polylines& a, const Polylines& b) {
+    double worst = 0;
+    for (const auto* from : {&a, &b})
+        for (const std::vector<double>& l : from->lines)
+            for (size_t i = 0; i + 1 < l.size(); i += 2)
+                worst = std::max(worst, (from == &a ? b : a).To(l[i], l[i + 1]));
+    return worst;
+}
+
+} // namespace
+
+// B-spline curves drawn through points of their true curve keep within the drawing's flatness (its
+// arc tolerance) of the curve Open CASCADE evaluates, at the usual flatness and at a micrometre:
+// uneven knots, rational, an inner knot, a corner, a long flat curve of many spans.
+TEST_F(IgesPeerFilesTest, SplinesKeepWithinTheFlatnessOfOpenCascadesCurves) {
+#ifndef DW_IGES_OCCT_CHECK
+    GTEST_SKIP() << "Open CASCADE not found at build time: install libocct-data-exchange-dev";
+#else
+    std::string flat = "20,3,0,0,1,0,0.,0.,0.,0.";
+    for (int i = 1; i <= 17; ++i)
+        flat += "," + std::to_string(i + 0.3 * std::sin(i));
+    flat += ",18.,18.,18.,18.";
+    for (int i = 0; i <= 20; ++i)
+        flat += ",1.";
+    for (int i = 0; i <= 20; ++i)
+        flat += "," + std::to_string(10.0 * i) + "," + std::to_string(0.5 * std::sin(0.7 * i)) + ",0.";
+    flat += ",0.,18.,0.,0.,1.";
+    const struct {
+        const char* what;
+        std::string params;
+    } curves[] = {
+        {"cubic on uneven knots", "4,3,0,0,1,0,0.,0.,0.,0.,0.1,1.,1.,1.,1.,1.,1.,1.,1.,1.,0.,0.,0.,2.,28.,0.,"
+                                  "10.,30.,0.,14.,0.,0.,22.,4.,0.,0.,1.,0.,0.,1."},
+        {"rational quarter circle",
+         "2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,0.7071067811865476,1.,30.,0.,0.,30.,10.,"
+         "0.,20.,10.,0.,0.,1.,0.,0.,1."},
+        {"heavily weighted bump",
+         "2,2,0,0,0,0,0.,0.,0.,1.,1.,1.,1.,8.,1.,0.,10.,0.,5.,30.,0.,10.,10.,0.,0.,1.,0.,0.,1."},
+        {"quadratic with an inner knot",
+         "3,2,0,0,1,0,0.,0.,0.,0.3,1.,1.,1.,1.,1.,1.,1.,12.,12.,0.,14.,26.,0.,"
+         "20.,14.,0.,26.,28.,0.,0.,1.,0.,0.,1."},
+        {"cubic with a corner", "6,3,0,0,1,0,0.,0.,0.,0.,1.,1.,1.,2.,2.,2.,2.,1.,1.,1.,1.,1.,1.,1.,16.,2.,0.,"
+                                "18.,8.,0.,22.,8.,0.,24.,2.,0.,26.,8.,0.,28.,8.,0.,30.,2.,0.,0.,2.,0.,0.,1."},
+        {"long, nearly flat, of 18 spans", flat},
+    };
+    const std::string folder = MakeTestFolder("iges-splines");
+    for (const auto& c : curves) {
+        const std::string path = folder + "/spline.igs";
+        std::ofstream(path, std::ios::binary) << BuildIges({{126, c.params}});
+        OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path, 2000);
+        ASSERT_FALSE(run.edges.empty()) << c.what;
+        const Polylines theirs(run.edges);
+        for (double flatness : {0.05, 0.001}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(flatness));
+            IGESReadResult result;
+            DocWindowRecord* doc = Read(path, &result, flatness);
+            ASSERT_NE(doc, nullptr);
+            std::vector<std::vector<double>> ours;
+            for (PolylineRecord* p = doc->polylineHead->next; p; p = p->next) {
+                std::vector<Float64> drawn;
+                SmoothPolylinePoints(p, &drawn);
+                ours.push_back(drawn);
+            }
+            EXPECT_LE(Apart(Polylines(ours), theirs), flatness);
+            DisposeDocumentRecords(doc);
+        }
+    }
 #endif
 }
 

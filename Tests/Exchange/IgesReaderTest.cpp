@@ -337,8 +337,8 @@ TEST_F(IgesReaderTest, BSplinesAreDrawnFromTheirKnotsAndWeights) {
         const char* what;
         std::vector<IgesTestEntity> entities;
         std::string want;
-        // Each drawn point at this distance from (cx, cy), within the 0.1 % the drawing keeps to a
-        // curve it draws through points; none when negative.
+        // Each drawn point at this distance from (cx, cy), within the drawing's flatness (its arc
+        // tolerance), which a curve drawn through points keeps to; none when negative.
         double cx, cy, radius;
     } cases[] = {
         {"rational: a quarter circle of radius 10 about (20, 0)",
@@ -380,7 +380,8 @@ TEST_F(IgesReaderTest, BSplinesAreDrawnFromTheirKnotsAndWeights) {
         std::vector<std::pair<double, double>> points = drawn();
         ASSERT_GT(points.size(), 4u);
         for (const auto& [x, y] : points)
-            EXPECT_NEAR(std::hypot(x - c.cx, y - c.cy), c.radius, 0.01) << x << "," << y;
+            EXPECT_NEAR(std::hypot(x - c.cx, y - c.cy), c.radius, doc->settings->chordTolerance)
+                << x << "," << y;
     }
     // The polyline in disguise keeps its own points; drawn between two parameters it starts and ends
     // between them.
