@@ -372,7 +372,7 @@ TEST_F(IgesPeerFilesTest, SplinesKeepWithinTheFlatnessOfOpenCascadesCurves) {
     for (const auto& c : curves) {
         const std::string path = folder + "/spline.igs";
         std::ofstream(path, std::ios::binary) << BuildIges({{126, c.params}});
-        OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path, 2000);
+        OcctRun run = RunOcctChecker(DW_IGES_OCCT_CHECK, path, 1000);
         ASSERT_FALSE(run.edges.empty()) << c.what;
         const Polylines theirs(run.edges);
         for (double flatness : {0.05, 0.001}) {
