@@ -21,10 +21,12 @@ struct BSpline {
 // The knots the drawing's own spline uses over n points: clamped and uniform, of degree min(3, n - 1),
 // with equal weights.
 bool ClampedUniform(const BSpline& b);
-// Points along the curve between the parameters from and to (the whole curve by default), many to a
-// knot span, every knot among them: the drawing's curve through them stays on the B-spline. A corner
-// ends one run of points and begins the next, as the drawing's curve has none. The knots must be
-// usable: sorted, degree + 1 more than the points, and a span of some length.
+// Points along the curve between the parameters from and to (the whole curve by default), every knot
+// among them, as many between as keep the chords within the tolerance of the curve (0: a
+// two-thousandth of the size of the control points): the drawing's curve through them stays on the
+// B-spline. A corner ends one run of points and begins the next, as the drawing's curve has none. The
+// knots must be usable: sorted, degree + 1 more than the points, and a span of some length.
 std::vector<std::vector<Float64>> BSplineSamples(const BSpline& b,
                                                  Float64 from = -std::numeric_limits<Float64>::infinity(),
-                                                 Float64 to = std::numeric_limits<Float64>::infinity());
+                                                 Float64 to = std::numeric_limits<Float64>::infinity(),
+                                                 Float64 tolerance = 0);

@@ -4,10 +4,12 @@
 #include "Exchange/DxfCodePages.h"
 #include "Exchange/IgesWriterState.h"
 
+#include "Model/Dimensions.h"
 #include "Model/ElementLists.h"
 #include "Model/GeneralPrefs.h"
 #include "Model/PolylineGeometry.h"
 #include "Other/MathPrimitives.h"
+#include "Other/NumberFormat.h"
 #include "View/DimensionGeometry.h"
 
 #include <algorithm>
@@ -303,6 +305,43 @@ void DimWitness(DimContext& c, const Float64 line[4], const Float64* gap = nullp
     c.w.WriteEntry(e);
 }
 
+// The drawing's number style for dimensions as the Dimension Units property (406 form 28) its
+// dimensions point to: decimals to so many places, or feet and inches to a fraction of an inch (the
+// units indicator is the units flag of the global section: feet where feet are split off, inches
+// where they are not). Readers that take no properties pass over it; ours takes the style back.
+void WriteDimensionUnits(IGESWriter& w) {
+    DocSettings* s = w.doc->settings;
+    const bool fraction = DimFeetInchFormat(s) == 1;
+    // The fraction the feet and inches are written with, the default one where none is set.
+    UInt16 bits = DimFractionSetting(s);
+    Str255 unused;
+    FormatFeetInches(s->InchesOnly, &bits, 0.0, unused);
+    bits = std::clamp<UInt16>(bits, 1, 8);
+    const SInt32 decimals = std::clamp<SInt32>(s->dimDecimals, 0, 10);
+    IGESDirEntry e;
+    e.type = 406;
+    e.form = 28;
+    e.status = "00020200"; // logically dependent, a definition; no colour, font or weight of its own
+    e.seq1 = w.Reserve();
+    w.Begin(406);
+    w.Int(6), w.Int(0);
+    w.Int(fraction ? (s->InchesOnly ? 1 : 4) : w.units.flag);
+    w.Int(1);
+    const std::string inches = "# #/" + std::to_string(1 << bits) + "\"";
+    w.Text(IGESHollerith(fraction       ? (s->InchesOnly ? inches : "#'-" + inches)
+                         : decimals > 0 ? "#." + std::string(size_t(decimals), '#')
+                                        : "#"));
+    w.Int(fraction ? 1 : 0);
+    w.Int(fraction ? 1 << bits : decimals);
+    w.WriteEntry(e);
+    w.dimensionUnits = e.seq1;
+}
+
+// The pointer to the drawing's number style after a dimension's own parameters.
+void DimensionUnitsPointer(IGESWriter& w) {
+    if (w.dimensionUnits > 0) w.Int(0), w.Int(1), w.Int(w.dimensionUnits);
+}
+
 SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
     DimGeometry g{};
     if (d->kind < 0 || d->kind > 5 || !DimensionGeometry(d, w.doc->settings, &g)) return 0;
@@ -322,6 +361,7 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         e.type = 216;
         w.Begin(216);
         pointers(5);
+        DimensionUnitsPointer(w);
         w.WriteEntry(e);
         DimNote(c, g);
         DimLeader(c, g, 0, style1, midX, midY);
@@ -340,6 +380,7 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         w.Begin(206);
         pointers(3);
         w.Real(d->auxX / c.f), w.Real(d->auxY / c.f);
+        DimensionUnitsPointer(w);
         w.WriteEntry(e);
         DimNote(c, g);
         DimLeader(c, g, 0, style1, midX, midY);
@@ -350,6 +391,7 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         w.Begin(222);
         pointers(2);
         w.Real(d->auxX / c.f), w.Real(d->auxY / c.f);
+        DimensionUnitsPointer(w);
         w.WriteEntry(e);
         DimNote(c, g);
         DimLeader(c, g, 0, style1, g.line[2], g.line[3]);
@@ -360,6 +402,7 @@ SInt32 WriteDimension(IGESWriter& w, const DimensionRecord* d, bool inDef) {
         pointers(3);
         w.Real(g.arcX / c.f), w.Real(g.arcY / c.f), w.Real(g.arcRadius / c.f);
         w.Int(n + 7), w.Int(n + 9);
+        DimensionUnitsPointer(w);
         w.WriteEntry(e);
         DimNote(c, g);
         // Each leg's witness line starts its gap at the vertex, so that readers find the leg's
@@ -612,6 +655,10 @@ void WriteIGESEntities(IGESWriter& w) {
         WriteArc(w, e, false), w.Step();
     for (auto* e = doc->textHead->next; e; e = e->next)
         WriteText(w, e, false), w.Step();
+    bool dimensioned = doc->dimensionHead->next != nullptr;
+    for (SymbolDefRecord* def = doc->symbolDefHead ? doc->symbolDefHead->next : nullptr; def; def = def->next)
+        dimensioned = dimensioned || (def->dimensionHead && def->dimensionHead->next);
+    if (dimensioned) WriteDimensionUnits(w);
     for (auto* e = doc->dimensionHead->next; e; e = e->next)
         WriteDimension(w, e, false), w.Step();
     WriteSymbols(w);

@@ -57,9 +57,26 @@ bool Blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The real of the characters from b to e: a leading "+" passed over, text after the number ignored,
+// no number at all 0, a value that is no finite number NaN.
+Float64 RealOfChars(const char* b, const char* e) {
+    if (b == e) return 0.0;
+    if (*b == '+') ++b;
+    Float64 v = 0;
+    auto [end, ec] = std::from_chars(b, e, v);
+    if (ec == std::errc::result_out_of_range) return std::nan("");
+    if (ec != std::errc()) return 0.0;
+    return std::isfinite(v) ? v : std::nan("");
+}
+
 // The real of a field: "D" as exponent mark, a comma as decimal point; empty is 0. A value that is
 // no finite number comes back as NaN.
 Float64 RealOfField(const std::string& field) {
+    // Most fields are plain numbers, read where they stand.
+    bool plain = true;
+    for (char c : field)
+        plain = plain && !Blank(c) && c != 'D' && c != 'd' && c != ',';
+    if (plain) return RealOfChars(field.data(), field.data() + field.size());
     std::string t;
     for (char c : field) {
         if (Blank(c)) continue;
@@ -67,17 +84,7 @@ Float64 RealOfField(const std::string& field) {
         if (c == ',') c = '.';
         t += c;
     }
-    if (t.empty()) return 0.0;
-    size_t start = t[0] == '+' ? 1 : 0;
-    Float64 v = 0;
-    auto [end, ec] = std::from_chars(t.data() + start, t.data() + t.size(), v);
-    if (ec == std::errc::result_out_of_range) return std::nan("");
-    if (ec != std::errc() || end != t.data() + t.size()) {
-        // Text that is no number at all reads as 0, as a blank field does; "nan" and "inf" do not.
-        if (ec == std::errc()) return std::isfinite(v) ? v : std::nan("");
-        return 0.0;
-    }
-    return std::isfinite(v) ? v : std::nan("");
+    return RealOfChars(t.data(), t.data() + t.size());
 }
 
 // A signed decimal integer among blanks; other text reads as 0.
@@ -142,6 +149,8 @@ const std::string& IGESParams::Text(size_t i) const {
 
 void SplitIGESParameters(const std::string& text, char pd, char rd, IGESParams* out) {
     size_t pos = 0, n = text.size();
+    // A field takes some characters and its delimiter: room for as many as most texts hold.
+    out->fields.reserve(out->fields.size() + n / 8);
     while (pos < n) {
         size_t p = pos;
         while (p < n && Blank(text[p]))
@@ -172,10 +181,19 @@ void SplitIGESParameters(const std::string& text, char pd, char rd, IGESParams* 
             while (pos < n && text[pos] != pd && text[pos] != rd)
                 ++pos;
         } else {
-            while (pos < n && text[pos] != pd && text[pos] != rd) {
-                if (!Blank(text[pos]) && field.size() < kMaxText) field += text[pos];
-                ++pos;
+            // Blanks are no part of a value; a field without them (past those before it) is taken
+            // whole.
+            size_t end = p;
+            bool blanks = false;
+            while (end < n && text[end] != pd && text[end] != rd)
+                blanks = Blank(text[end++]) || blanks;
+            if (!blanks) {
+                field.assign(text, p, std::min(end - p, kMaxText));
+            } else {
+                for (size_t k = p; k < end; ++k)
+                    if (!Blank(text[k]) && field.size() < kMaxText) field += text[k];
             }
+            pos = end;
         }
         out->fields.push_back(std::move(field));
         out->hollerith.push_back(hollerith);
@@ -363,6 +381,7 @@ void ReadIGESGlobalSection(IGESReader& r, const std::string& text) {
         std::string line = UTF8ToMacRoman(l.label) + at(l.number);
         AppendLogCString(r.doc, line.substr(0, 255).c_str());
     }
+    g.product = at(3);
     Float64 scale = given(13) ? p.Real(13 - 3, 1.0) : 1.0;
     // An empty, zero or unusable scale is IGES's default of 1.
     g.modelScale = std::isfinite(scale) && scale > 0 && !p.nonFinite ? scale : 1.0;
@@ -731,6 +750,14 @@ void ConvertEntities(IGESReader& r) {
         r.Remove(&e);
         StepIGESImportProgress(r);
     });
+    // The dimensions' number style before the dimensions, which are measured with it.
+    pass(
+        257, [](const IGESDirectoryEntry& e) { return e.type == 406 && e.form == 28; },
+        [&](IGESDirectoryEntry& e) {
+            ReadIGESDimensionUnits(r);
+            r.Remove(&e);
+            StepIGESImportProgress(r);
+        });
     if (IGESImportsDimensions())
         pass(
             257,
@@ -751,6 +778,8 @@ void ConvertEntities(IGESReader& r) {
                 r.Remove(&r.directory[r.current]);
                 StepIGESImportProgress(r);
             });
+    // Each dimension took its note's decimals; the drawing keeps those of its number style.
+    if (r.styleDecimals >= 0) r.doc->settings->dimDecimals = r.styleDecimals;
     MarkIGESBoundaries(r);
     MarkIGESSurfaceCurves(r);
     pass(
@@ -839,6 +868,8 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
     s->currentPen = 1, s->currentLineType = 1, s->currentLayer = 0, s->currentGroup = 0;
     TextAngleSetting(s) = 0.0;
     static const Float64 kPenWidths[8] = {0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0};
+    Float64 ownWidths[8];
+    std::memcpy(ownWidths, s->penWidths, sizeof ownWidths);
     std::memcpy(s->penWidths, kPenWidths, sizeof kPenWidths);
     SeekLastLine(doc);
     SeekLastArc(doc);
@@ -867,6 +898,9 @@ void ReadIGESIntoDocument(DocWindowRecord* doc, const UInt8* bytes, SInt64 size,
         next();
     }
     if (!r.cancelled) ReadIGESGlobalSection(r, globalText);
+    // Our own files carry the widths of the drawing's pens, which are ours too: against the standard
+    // widths every pen would come back as the next one.
+    if (r.global.product == kIGESProductName) std::memcpy(s->penWidths, ownWidths, sizeof ownWidths);
     PassText(r, kDirectoryText);
     while (letter() == 'D' && !r.cancelled) {
         IGESDirectoryEntry e;

@@ -52,6 +52,7 @@ struct IGESParams {
 struct IGESGlobalData {
     char parameterDelimiter = ',';
     char recordDelimiter = ';';
+    std::string product; // the sender's product identification
     Float64 modelScale = 1.0;
     SInt32 unitsFlag = 0;
     std::string unitsName;
@@ -101,6 +102,10 @@ struct IGESReader {
     SInt32 total = 0, processed = 0, lastPercent = 0, cancelCounter = 0;
     bool cancelled = false;
     bool memoryError = false;
+    // The number style of the file's dimensions (a Dimension Units property): in feet and inches the
+    // notes' texts say nothing of decimals; otherwise the decimals the drawing keeps afterwards.
+    bool feetAndInches = false;
+    SInt16 styleDecimals = -1;
 
     IGESDirectoryEntry& Current() { return directory[current]; }
     // The remaining entry of that DE pointer, or null.
@@ -146,6 +151,9 @@ SInt16 ReadIGESAngularDim(IGESReader& r);
 void ReadIGESDiameterDim(IGESReader& r);
 void ReadIGESRadiusDim(IGESReader& r);
 void ReadIGESGroup(IGESReader& r);
+// A Dimension Units property (406 form 28) of the main text: the drawing's dimensions take its number
+// style. Other forms and secondary texts are left as they are.
+void ReadIGESDimensionUnits(IGESReader& r);
 OSErr ReadIGESSubfigureDef(IGESReader& r);
 void ReadIGESSubfigureInstance(IGESReader& r);
 // Marks the 106 entries that sectioned areas use, so the geometry pass leaves them to the areas.

@@ -38,6 +38,9 @@ constexpr UInt16 kLeaderTextKind = 1;
 constexpr size_t kSymbolNameLength = 19;
 // The highest degree of a B-spline curve that is drawn.
 constexpr SInt32 kMostSplineDegree = 15;
+// How far the images of an arc's axes may differ in length or from a right angle (as a part of their
+// length) while its plane still counts as the drawing's: matrices written with six decimals.
+constexpr Float64 kSamePlane = 1e-6;
 
 Float64 Degrees(Float64 radians) {
     return radians * 180.0 / M_PI;
@@ -111,6 +114,52 @@ template <class F> void OnEntry(IGESReader& r, IGESDirectoryEntry* e, bool attri
     r.current = saved;
 }
 
+// A conic seen from above: the drawing's points Q + U cos t + V sin t for t from t1 to t2 (radians,
+// t2 > t1; the whole curve when whole). A plane turned out of the drawing's shows an ellipse, or a
+// line where it is seen edge-on; nothing where it shrinks to a point.
+void DrawProjectedConic(IGESReader& r, Float64 qx, Float64 qy, Float64 ux, Float64 uy, Float64 vx, Float64 vy,
+                        Float64 t1, Float64 t2, bool whole) {
+    const Float64 uu = ux * ux + uy * uy, vv = vx * vx + vy * vy, uv = ux * vx + uy * vy;
+    const Float64 mean = (uu + vv) / 2, half = std::hypot((uu - vv) / 2, uv);
+    const Float64 longest = std::sqrt(mean + half), shortest = std::sqrt(std::max(mean - half, 0.0));
+    if (!Finite({qx, qy, longest}) || !(longest > 0)) return;
+    // The parameter where the curve is furthest from its centre: its major axis. Axes already at right
+    // angles are kept as they are, so an ellipse in the drawing's plane keeps its corners.
+    Float64 t0 = 0.5 * std::atan2(2 * uv, uu - vv);
+    const bool edgeOn = shortest <= 1e-9 * longest;
+    if (!edgeOn && std::fabs(uv) <= 1e-12 * std::sqrt(uu * vv)) t0 = 0;
+    const Float64 c0 = std::cos(t0), s0 = std::sin(t0);
+    const Float64 ax = ux * c0 + vx * s0, ay = uy * c0 + vy * s0;   // E(t0)
+    const Float64 bx = -ux * s0 + vx * c0, by = -uy * s0 + vy * c0; // E(t0 + 90 degrees)
+    if (edgeOn) {
+        // On the line of the major axis, between the extremes of cos(t - t0) over the range.
+        Float64 lo = -1, hi = 1;
+        if (!whole) {
+            const Float64 from = t1 - t0, to = t2 - t0;
+            lo = std::min(std::cos(from), std::cos(to)), hi = std::max(std::cos(from), std::cos(to));
+            if (std::floor(to / (2 * M_PI)) > std::floor(from / (2 * M_PI))) hi = 1;
+            if (std::floor((to - M_PI) / (2 * M_PI)) > std::floor((from - M_PI) / (2 * M_PI))) lo = -1;
+        }
+        Float64 x1 = qx + ax * lo, y1 = qy + ay * lo, x2 = qx + ax * hi, y2 = qy + ay * hi;
+        if (x1 != x2 || y1 != y2) AppendLineAtCursor(r.doc, x1, y1, x2, y2, false);
+        return;
+    }
+    const Float64 a = std::hypot(ax, ay), b = std::hypot(bx, by);
+    const Float64 ex = ax / a, ey = ay / a; // the major axis; the minor one at a right angle to it
+    const Float64 corners[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
+    std::vector<Float64> xy;
+    for (const auto& k : corners)
+        xy.push_back(qx + k[0] * ex - k[1] * ey), xy.push_back(qy + k[0] * ey + k[1] * ex);
+    // Seen from below (a mirroring turn) the curve runs the other way round its own axes.
+    const bool reversed = ax * by - ay * bx < 0;
+    Float64 start = 0, end = 360;
+    if (!whole) {
+        start = Reduce360(Degrees(reversed ? t0 - t2 : t1 - t0));
+        end = Reduce360(Degrees(reversed ? t0 - t1 : t2 - t0));
+    }
+    MakeDxfPolyline(r.doc, xy, kPolylineEllipse, start, end);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -136,7 +185,8 @@ void ReadIGESCircularArc(IGESReader& r) {
     Placement v = ViewOf(r);
     Float64 zt = p.Real(0), x1 = p.Real(1), y1 = p.Real(2), x2 = p.Real(3), y2 = p.Real(4), x3 = p.Real(5),
             y3 = p.Real(6);
-    Float64 radius = std::hypot(x2 - x1, y2 - y1) * v.s * r.toMillimetres;
+    const Float64 fileRadius = std::hypot(x2 - x1, y2 - y1);
+    Float64 radius = fileRadius * v.s * r.toMillimetres;
     Float64 qx, qy, sx, sy, ex, ey;
     MapIGESPoint(r, x1 * v.s, y1 * v.s, zt, &qx, &qy, nullptr);
     if (IGESTransformsArcEnds()) {
@@ -149,6 +199,23 @@ void ReadIGESCircularArc(IGESReader& r) {
     if (!Usable(r, p, {radius, cx, cy, sx, sy, ex, ey})) return;
     if (!(radius > 0)) {
         r.Dropped(r.Current(), "an arc without a radius");
+        return;
+    }
+    // The images of the arc's own axes, a radius long: equal and at right angles while its plane is
+    // the drawing's (also seen from below); otherwise the arc is drawn as it is seen from above.
+    Float64 ux, uy, vx, vy;
+    MapIGESPoint(r, (x1 + fileRadius) * v.s, y1 * v.s, zt, &ux, &uy, nullptr);
+    MapIGESPoint(r, x1 * v.s, (y1 + fileRadius) * v.s, zt, &vx, &vy, nullptr);
+    ux = (ux - qx) * r.toMillimetres, uy = (uy - qy) * r.toMillimetres;
+    vx = (vx - qx) * r.toMillimetres, vy = (vy - qy) * r.toMillimetres;
+    const Float64 lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (std::fabs(lu - lv) > kSamePlane * std::max(lu, lv) ||
+        std::fabs(ux * vx + uy * vy) > kSamePlane * lu * lv) {
+        Float64 t1 = std::atan2(y2 - y1, x2 - x1), t2 = std::atan2(y3 - y1, x3 - x1);
+        if (t2 <= t1) t2 += 2 * M_PI;
+        const bool whole = (x2 == x3 && y2 == y3) || std::fabs(Degrees(t2 - t1)) < 0.1 ||
+                           std::fabs(Degrees(t2 - t1) - 360) < 0.1;
+        DrawProjectedConic(r, cx, cy, ux, uy, vx, vy, t1, t2, whole);
         return;
     }
     Float64 a1 = 0, a2 = 360;
@@ -190,30 +257,27 @@ bool ReadIGESConicArc(IGESReader& r) {
         r.Dropped(r.Current(), "an ellipse without points");
         return true;
     }
-    Float64 ox, oy, theta;
-    IGESAxisAngle(r, &ox, &oy, &theta);
-    Float64 t = theta * M_PI / 180.0, c = std::cos(t), sn = std::sin(t);
-    const Float64 corners[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
-    std::vector<Float64> xy;
-    for (const auto& k : corners) {
-        Float64 u = xc + k[0] * cp - k[1] * sp, w = yc + k[0] * sp + k[1] * cp;
-        Float64 x = u * c - w * sn, y = u * sn + w * c;
-        xy.push_back(((ox + x) * v.s + v.x0) * r.toMillimetres);
-        xy.push_back(((oy + y) * v.s + v.y0) * r.toMillimetres);
+    // Placed as the conic's own plane lies: its centre and the images of its semi-axes (the matrices'
+    // translation at the view's scale, as the whole curve is).
+    const Float64 zt = p.Real(6), k = v.s * r.toMillimetres;
+    Float64 qx, qy, ux, uy, vx, vy;
+    MapIGESPoint(r, xc, yc, zt, &qx, &qy, nullptr);
+    MapIGESPoint(r, xc + a * cp, yc + a * sp, zt, &ux, &uy, nullptr);
+    MapIGESPoint(r, xc - b * sp, yc + b * cp, zt, &vx, &vy, nullptr);
+    ux = (ux - qx) * k, uy = (uy - qy) * k, vx = (vx - qx) * k, vy = (vy - qy) * k;
+    qx = (qx * v.s + v.x0) * r.toMillimetres, qy = (qy * v.s + v.y0) * r.toMillimetres;
+    if (p.nonFinite || !Finite({qx, qy, ux, uy, vx, vy})) {
+        r.Dropped(r.Current(), "a value is no finite number");
+        return true;
     }
-    for (Float64 z : xy)
-        if (!std::isfinite(z)) {
-            r.Dropped(r.Current(), "a value is no finite number");
-            return true;
-        }
     // The ends as the ellipse's own angle, which is what the polyline runs by.
     auto angle = [&](Float64 x, Float64 y) {
         Float64 dx = x - xc, dy = y - yc;
-        return Direction(0, 0, (dx * cp + dy * sp) / a, (-dx * sp + dy * cp) / b);
+        return std::atan2((-dx * sp + dy * cp) / b, (dx * cp + dy * sp) / a);
     };
-    Float64 start = 0, end = 360;
-    if (!(x1 == x2 && y1 == y2)) start = angle(x1, y1), end = angle(x2, y2);
-    if (start < 360 && end <= 360) MakeDxfPolyline(r.doc, xy, 11, start, end);
+    Float64 t1 = angle(x1, y1), t2 = angle(x2, y2);
+    if (t2 <= t1) t2 += 2 * M_PI;
+    DrawProjectedConic(r, qx, qy, ux, uy, vx, vy, t1, t2, x1 == x2 && y1 == y2);
     return true;
 }
 
@@ -315,8 +379,10 @@ void ReadIGESBSpline(IGESReader& r) {
         MakeDxfPolyline(r.doc, b.points, n == 2 ? kPolylineSegments : kPolylineSpline, 0, 0);
         return;
     }
-    // Any other knots or weights: the drawing's curve through points of the true curve.
-    for (const std::vector<Float64>& run : BSplineSamples(b, from, to))
+    // Any other knots or weights: the drawing's curve through points of the true curve, as close to
+    // it as the drawing draws its arcs.
+    const Float64 flatness = std::clamp(r.doc->settings->chordTolerance, 0.001, 10.0);
+    for (const std::vector<Float64>& run : BSplineSamples(b, from, to, flatness))
         MakeDxfPolyline(r.doc, run, kPolylineCurve, 0, 0);
 }
 
@@ -759,9 +825,9 @@ SInt16 DecimalsOf(const std::string& text) {
 }
 
 // Dimensions are measured with the note's decimals, so that a text written as measured stays one the
-// dimension keeps measuring.
+// dimension keeps measuring; a text in feet and inches has none.
 void TakeNoteDecimals(IGESReader& r, const DimensionNote& note) {
-    if (note.found) r.doc->settings->dimDecimals = DecimalsOf(note.text);
+    if (note.found && !r.feetAndInches) r.doc->settings->dimDecimals = DecimalsOf(note.text);
 }
 
 // The note's text where it differs from what the dimension shows measured (a prefix, a typed value):
@@ -777,6 +843,28 @@ void KeepNoteText(IGESReader& r, DimensionRecord* d, const DimensionNote& note) 
 }
 
 } // namespace
+
+void ReadIGESDimensionUnits(IGESReader& r) {
+    IGESParams p;
+    // NP, the secondary position (0: the main text), units indicator, character set, format string,
+    // fraction flag, precision (decimals, or the fraction's denominator).
+    if (!r.Params(r.Current(), &p) || p.size() < 7 || p.Int(1) != 0) return;
+    DocSettings* s = r.doc->settings;
+    const SInt32 units = p.Int(2), precision = p.Int(6);
+    if (p.Int(5) == 1) {
+        if (precision < 2) return;
+        r.feetAndInches = true;
+        DimFeetInchFormat(s) = 1;
+        DimFractionSetting(s) = UInt16(std::clamp(std::lround(std::log2(Float64(precision))), 1L, 8L));
+        // Inches alone, or feet split off (the units flags of the global section).
+        if (units == 1 || units == 4) s->InchesOnly = units == 1 ? 1 : 0;
+    } else if (p.Int(5) == 0) {
+        r.feetAndInches = false;
+        DimFeetInchFormat(s) = 0;
+        r.styleDecimals = SInt16(std::clamp<SInt32>(precision, 0, 10));
+        s->dimDecimals = r.styleDecimals;
+    }
+}
 
 void ReadIGESLinearDim(IGESReader& r) {
     IGESParams p;

@@ -244,7 +244,7 @@ std::string GlobalSection(const IGESWriter& w, std::string_view fileName, UInt32
     std::vector<std::string> p = {
         "1H,",
         "1H;",
-        IGESHollerith("Draftwerk"),
+        IGESHollerith(kIGESProductName),
         IGESHollerith(fileName),
         IGESHollerith(std::string("MacOS Draftwerk Universal Binary") + kVersion),
         IGESHollerith("1.0"),
@@ -253,7 +253,7 @@ std::string GlobalSection(const IGESWriter& w, std::string_view fileName, UInt32
         "6",
         "75",
         "15",
-        IGESHollerith("Draftwerk"),
+        IGESHollerith(kIGESProductName),
         "1.0",
         std::to_string(w.units.flag),
         w.units.name,

@@ -52,6 +52,7 @@ struct IGESWriter {
     std::string dirText, parText;
     UInt32 dirCount = 0, parCount = 0;
     std::vector<IGESViewScale> views; // newest first
+    SInt32 dimensionUnits = 0;        // the number style the dimensions point to, 0 while none
     SInt32 done = 0, total = 0, lastPercent = 0;
 };
 

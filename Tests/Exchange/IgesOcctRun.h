@@ -1,6 +1,6 @@
 // Open CASCADE's reading of an IGES file through the checker built for the tests
 // (Tests/Interop/IgesOcctCheck.cpp): whether it loaded, the fails of its check, the entities by type and
-// form, and the boxes of the shapes it made.
+// form, the boxes of the shapes it made and, when asked, points along each of its edges.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct OcctRun {
     bool loaded = false;
@@ -18,11 +19,14 @@ struct OcctRun {
     // The box of the curves themselves, not of their control points.
     bool haveTight = false;
     double tight[4] = {0, 0, 0, 0};
+    // Points along each edge, x and y, in the order of its parameter.
+    std::vector<std::vector<double>> edges;
 };
 
-inline OcctRun RunOcctChecker(const std::string& checker, const std::string& path) {
+inline OcctRun RunOcctChecker(const std::string& checker, const std::string& path, int points = 0) {
     OcctRun run;
-    FILE* pipe = popen(("'" + checker + "' '" + path + "' 2>/dev/null").c_str(), "r");
+    const std::string asked = points > 0 ? " --points " + std::to_string(points) : "";
+    FILE* pipe = popen(("'" + checker + "' '" + path + "'" + asked + " 2>/dev/null").c_str(), "r");
     if (!pipe) return run;
     std::string out;
     char buf[4096];
@@ -48,6 +52,12 @@ inline OcctRun RunOcctChecker(const std::string& checker, const std::string& pat
         } else if (word == "extents") {
             in >> run.extents[0] >> run.extents[1] >> run.extents[2] >> run.extents[3];
             run.haveExtents = true;
+        } else if (word == "point") {
+            size_t edge = 0;
+            double x = 0, y = 0;
+            in >> edge >> x >> y;
+            if (edge >= run.edges.size()) run.edges.resize(edge + 1);
+            run.edges[edge].push_back(x), run.edges[edge].push_back(y);
         } else if (word == "tight-extents") {
             in >> run.tight[0] >> run.tight[1] >> run.tight[2] >> run.tight[3];
             run.haveTight = true;

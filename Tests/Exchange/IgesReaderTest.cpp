@@ -12,6 +12,7 @@
 #include "Files/FileCommands.h"
 #include "Files/OpenSaveDispatch.h"
 #include "Files/Preferences.h"
+#include "Model/Dimensions.h"
 #include "Model/DocumentHooks.h"
 #include "Model/GeneralPrefs.h"
 #include "Model/NewDocument.h"
@@ -291,6 +292,29 @@ TEST_F(IgesReaderTest, ConicArcsAreReadOrListed) {
     EXPECT_NE(LogOf(doc).find("   5   104"), std::string::npos) << LogOf(doc);
 }
 
+// A Dimension Units property of the main text gives the drawing's dimensions their number style; one
+// of a secondary text, one of no usable fraction and one cut short leave the style as it was. None is
+// told as a kind not read.
+TEST_F(IgesReaderTest, DimensionUnitsGiveTheNumberStyle) {
+    auto style = [&](const std::string& params) {
+        Read({{406, params, 28}});
+        EXPECT_TRUE(result.listedTypes.empty()) << params;
+        DocSettings* s = doc->settings;
+        if (DimFeetInchFormat(s) != 1) return "decimal " + std::to_string(s->dimDecimals);
+        return "1/" + std::to_string(1 << DimFractionSetting(s)) + (s->InchesOnly ? " inches" : " feet");
+    };
+    Read(kLineAndArc);
+    const std::string plain = "decimal " + std::to_string(doc->settings->dimDecimals);
+    const struct {
+        const char* params;
+        std::string want;
+    } cases[] = {{"6,0,2,1,4H#.##,0,4", "decimal 4"}, {"6,0,4,1,1H#,1,32", "1/32 feet"},
+                 {"6,0,1,1,1H#,1,8", "1/8 inches"},   {"6,2,1,1,1H#,1,8", plain},
+                 {"6,0,1,1,1H#,1,0", plain},          {"6,0,1", plain}};
+    for (const auto& c : cases)
+        EXPECT_EQ(style(c.params), c.want) << c.params;
+}
+
 // B-spline curves are drawn from their knots and weights: the drawing's own spline where the knots
 // are its own, a polyline where the degree is 1, else the drawing's curve through points of the true
 // curve; placed through their matrices like every curve.
@@ -313,8 +337,8 @@ TEST_F(IgesReaderTest, BSplinesAreDrawnFromTheirKnotsAndWeights) {
         const char* what;
         std::vector<IgesTestEntity> entities;
         std::string want;
-        // Each drawn point at this distance from (cx, cy), within the 0.1 % the drawing keeps to a
-        // curve it draws through points; none when negative.
+        // Each drawn point at this distance from (cx, cy), within the drawing's flatness (its arc
+        // tolerance), which a curve drawn through points keeps to; none when negative.
         double cx, cy, radius;
     } cases[] = {
         {"rational: a quarter circle of radius 10 about (20, 0)",
@@ -356,7 +380,8 @@ TEST_F(IgesReaderTest, BSplinesAreDrawnFromTheirKnotsAndWeights) {
         std::vector<std::pair<double, double>> points = drawn();
         ASSERT_GT(points.size(), 4u);
         for (const auto& [x, y] : points)
-            EXPECT_NEAR(std::hypot(x - c.cx, y - c.cy), c.radius, 0.01) << x << "," << y;
+            EXPECT_NEAR(std::hypot(x - c.cx, y - c.cy), c.radius, doc->settings->chordTolerance)
+                << x << "," << y;
     }
     // The polyline in disguise keeps its own points; drawn between two parameters it starts and ends
     // between them.

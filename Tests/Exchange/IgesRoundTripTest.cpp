@@ -302,3 +302,75 @@ TEST_F(IgesPartScaleTest, APartComesBackAtItsSizeAndScale) {
 }
 
 } // namespace
+
+namespace {
+
+// The number style of a drawing's dimensions, as the dimension settings show it: the decimals, or the
+// inch fraction and whether feet are split off.
+std::string NumberStyle(DocWindowRecord* doc) {
+    DocSettings* s = doc->settings;
+    if (DimFeetInchFormat(s) != 1) return "decimal, " + std::to_string(s->dimDecimals) + " places";
+    return "feet and inches to 1/" + std::to_string(1 << DimFractionSetting(s)) +
+           (s->InchesOnly ? " inch, inches only" : " inch");
+}
+
+std::string PensOf(DocWindowRecord* doc) {
+    std::string out;
+    for (LineRecord* l = doc->lineHead->next; l; l = l->next)
+        out += std::to_string(l->pen) + " ";
+    return out;
+}
+
+// Drawings in feet and inches and in decimals saved as IGES and read back: the number style of their
+// dimensions comes back as it was set (format, inch fraction, feet split off or not, decimals), each
+// dimension's text as written, a dimension made afterwards reads as it would have, and each line
+// keeps its pen.
+TEST_F(IgesRoundTripTest, NumberStyleAndPensComeBack) {
+    struct Case {
+        const char* what;
+        SInt16 unit;
+        Float64 scale;
+        UInt16 feetInches, fraction, inchesOnly;
+        SInt16 decimals;
+    } cases[] = {{"feet and inches at 1:48", 7, 1.0 / 48, 1, 4, 0, 2},
+                 {"inches and eighths at 1:48", 8, 1.0 / 48, 1, 3, 1, 3},
+                 {"decimal inches", 8, 1.0, 0, 4, 0, 3},
+                 {"decimal millimetres at 1:50", 0, 0.02, 0, 4, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (OpenDocumentList != nullptr)
+            DisposeDocumentRecords(OpenDocumentList);
+        ASSERT_TRUE(NewDocument(&doc, nullptr, 0));
+        DocSettings* s = doc->settings;
+        s->unitCode = c.unit, s->drawingScale = c.scale, s->penMode = 1;
+        DimFeetInchFormat(s) = c.feetInches, DimFractionSetting(s) = c.fraction, s->InchesOnly = c.inchesOnly;
+        s->dimDecimals = c.decimals;
+        const Float64 foot = 304.8 * c.scale;
+        for (SInt16 pen = 1; pen <= 6; ++pen)
+            AddLine(doc, 0, pen * foot, 16 * foot, pen * foot)->pen = pen;
+        ASSERT_NE(
+            CreateHorizontalDimension(doc, 0, foot, 16 * foot, foot, 8 * foot, 0, nullptr, nullptr, nullptr),
+            nullptr);
+        ASSERT_NE(CreateHorizontalDimension(doc, 0, 2 * foot, 10.1 / 12 * foot, 2 * foot, foot, 0, nullptr,
+                                            nullptr, nullptr),
+                  nullptr);
+        const std::string style = NumberStyle(doc), pens = PensOf(doc), dimensions = DimensionsOf(doc);
+        DocWindowRecord* read = ReadBack();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->settings->unitCode, c.unit);
+        EXPECT_DOUBLE_EQ(read->settings->drawingScale, c.scale);
+        EXPECT_EQ(NumberStyle(read), style);
+        EXPECT_EQ(PensOf(read), pens);
+        EXPECT_EQ(DimensionsOf(read), dimensions);
+        // A dimension made afterwards reads as in the drawing written.
+        DimensionRecord* before =
+            CreateHorizontalDimension(doc, 0, 0, 10.1 / 12 * foot, 0, foot, -foot, nullptr, nullptr, nullptr);
+        DimensionRecord* after = CreateHorizontalDimension(read, 0, 0, 10.1 / 12 * foot, 0, foot, -foot,
+                                                           nullptr, nullptr, nullptr);
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(ToStd(after->text), ToStd(before->text));
+    }
+}
+
+} // namespace

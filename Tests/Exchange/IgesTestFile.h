@@ -2,6 +2,7 @@
 // and terminate records in their columns. Entity i (from 0) has the DE pointer 2 i + 1.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,10 +48,17 @@ inline std::string BuildIges(const std::vector<IgesTestEntity>& entities,
         int de = int(2 * i + 1);
         std::string text = std::to_string(e.type) + (e.params.empty() ? "" : ",") + e.params + ";";
         int first = int(p.size()) + 1, count = 0;
-        for (size_t k = 0; k < text.size(); k += 64, ++count) {
-            std::string chunk = text.substr(k, 64);
+        // Lines end after a delimiter where one lies within the 64 columns: a number is never split.
+        for (size_t k = 0; k < text.size(); ++count) {
+            size_t take = std::min<size_t>(64, text.size() - k);
+            if (k + take < text.size()) {
+                size_t comma = text.rfind(',', k + take - 1);
+                if (comma != std::string::npos && comma >= k) take = comma + 1 - k;
+            }
+            std::string chunk = text.substr(k, take);
             chunk.resize(64, ' ');
             p.push_back(IgesRecord(chunk + Field8(de), 'P', int(p.size()) + 1));
+            k += take;
         }
         std::string a = Field8(e.type) + Field8(first) + Field8(0) + Field8(e.font) + Field8(e.level) +
                         Field8(e.view) + Field8(e.matrix) + Field8(0) + e.status;

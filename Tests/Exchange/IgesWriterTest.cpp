@@ -96,7 +96,8 @@ IgesFile ParseIges(const std::string& raw, const std::string& lineEnd) {
         e.form = d[i + 1].Field(4);
         e.seq = d[i].sequence();
         EXPECT_EQ(d[i + 1].Field(0), e.type);
-        EXPECT_EQ(d[i].text.substr(64, 8), "  000000");
+        // A dimension style depends on its dimensions and defines how they read; the rest stands alone.
+        EXPECT_EQ(d[i].text.substr(64, 8), e.type == 406 ? "00020200" : "  000000");
         std::string text;
         for (long k = e.pointer; k < e.pointer + e.lines; ++k) {
             EXPECT_GE(k, 1);

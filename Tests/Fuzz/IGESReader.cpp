@@ -1,6 +1,7 @@
 // Fuzz target: IGES bytes through the content test and the whole read (sections, global section,
 // directory, parameters, every entity conversion) into a new drawing. With DW_FUZZ_SEED_DIR set, files
-// of every entity kind the reader converts are first written there as starting seeds.
+// of every entity kind the reader converts, and of planes turned out of the drawing's, are first
+// written there as starting seeds.
 #include "../Exchange/IgesTestFile.h"
 
 #include "Exchange/IgesReader.h"
@@ -52,6 +53,16 @@ void WriteSeeds() {
     std::ofstream(std::string(folder) + "/every-entity.igs", std::ios::binary) << BuildIges(every);
     std::ofstream(std::string(folder) + "/crlf.igs", std::ios::binary)
         << BuildIges({every[2], every[3]}, IgesDefaultGlobal(), "\r\n");
+    // Planes turned out of the drawing's (an arc and a conic under a tilting matrix), a dimension
+    // style, and a rational B-spline on uneven knots that is sampled by the drawing's flatness.
+    std::ofstream(std::string(folder) + "/tilted.igs", std::ios::binary) << BuildIges({
+        {124, "1.,0.,0.,0.,0.,0.5,-0.8660254,0.,0.,0.8660254,0.5,0."},
+        {100, "4.,0.,0.,10.,0.,0.,10.", 0, 1},
+        {104, "0.01,0.,0.04,0.,0.,-1.,3.,10.,0.,0.,5.", 1, 1},
+        {406, "6,0,4,1,1H#,1,16", 28},
+        {126, "4,3,0,0,0,0,0.,0.,0.,0.,0.1,1.,1.,1.,1.,1.,2.,1.,0.5,1.,0.,0.,0.,2.,28.,0.,10.,30.,0.,"
+              "14.,0.,0.,22.,4.,0.,0.,1."},
+    });
 }
 
 } // namespace

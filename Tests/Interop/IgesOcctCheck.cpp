@@ -1,7 +1,9 @@
 // Reads an IGES file with Open CASCADE as an independent reader and prints what it found: whether it
 // loaded, the fails of its check, the entities by type and form, the extents of the transferred
 // shapes in millimetres (also the tight box of the curves themselves, not of their control points)
-// and the load time. Built only for the tests; never linked into Draftwerk.
+// and the load time; asked with --points N, N + 1 points along each edge, evenly in its parameter.
+// Built only for the tests; never linked into Draftwerk.
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
 #include <IGESControl_Reader.hxx>
@@ -13,16 +15,22 @@
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: iges_occt_check file.igs\n");
+    int points = 0;
+    if (argc == 4 && std::strcmp(argv[2], "--points") == 0) points = std::atoi(argv[3]);
+    if ((argc != 2 && points <= 0) || argc == 3) {
+        std::fprintf(stderr, "usage: iges_occt_check file.igs [--points N]\n");
         return 2;
     }
     Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
@@ -71,6 +79,15 @@ int main(int argc, char** argv) {
             Standard_Real x0, y0, z0, x1, y1, z1;
             tight.Get(x0, y0, z0, x1, y1, z1);
             std::printf("tight-extents %.6f %.6f %.6f %.6f\n", x0, y0, x1, y1);
+        }
+    }
+    int edge = 0;
+    for (TopExp_Explorer e(shape, TopAbs_EDGE); points > 0 && e.More(); e.Next(), ++edge) {
+        BRepAdaptor_Curve curve(TopoDS::Edge(e.Current()));
+        const double u0 = curve.FirstParameter(), u1 = curve.LastParameter();
+        for (int i = 0; i <= points; ++i) {
+            gp_Pnt p = curve.Value(u0 + (u1 - u0) * i / points);
+            std::printf("point %d %.9f %.9f\n", edge, p.X(), p.Y());
         }
     }
     std::printf("shapes %d\n", reader.NbShapes());

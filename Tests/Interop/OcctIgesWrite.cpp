@@ -2,9 +2,9 @@
 // arcs (one turned, so the writer gives it a transformation matrix), in millimetres and in inches;
 // conic arcs (two elliptic, one parabolic); a plate with a hole as trimmed surfaces (each edge a
 // model-space curve and a curve in its surface's parameters); B-spline curves with their knots and
-// weights; and points.
+// weights; points; and a wheel of arcs in tilted planes.
 // Usage: occt_iges_write <folder>; writes lines-mm.igs, lines-inch.igs, matrices-mm.igs, conics-mm.igs,
-// surfaces-mm.igs, splines-mm.igs and points-mm.igs.
+// surfaces-mm.igs, splines-mm.igs, points-mm.igs and wheel-mm.igs.
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -123,6 +123,31 @@ bool WriteSplines(const std::string& path) {
     return writer.Write(path.c_str());
 }
 
+// A wheel seen from above: a hub circle in the drawing's plane and 24 blades, each a half circle of
+// radius 30 about a point 25 from the centre, in a plane through the tangent there that rises 60
+// degrees from the drawing's outwards: seen from above each blade is half an ellipse, 15 deep and 30
+// wide. One blade is seen from below; one stands upright, edge-on. The writer gives each blade a
+// transformation matrix.
+bool WriteWheel(const std::string& path) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetCVal("write.iges.unit", "MM");
+    IGESControl_Writer writer("MM", 0);
+    writer.AddShape(Arc(0, 0, 20, 0, 360));
+    const double rise = 60 * M_PI / 180;
+    for (int k = 0; k < 24; ++k) {
+        const double f = k * 15 * M_PI / 180, c = std::cos(f), s = std::sin(f);
+        gp_Dir radial(c, s, 0), tangent(-s, c, 0);
+        gp_Dir out(std::cos(rise) * c, std::cos(rise) * s, std::sin(rise));
+        // The plane's x axis rises outwards, its y axis is the tangent: its normal is x cross y.
+        gp_Ax2 axis(gp_Pnt(25 * c, 25 * s, 0), out.Crossed(tangent), out);
+        if (k == 6) axis = gp_Ax2(axis.Location(), axis.Direction().Reversed(), out); // from below
+        if (k == 12) axis = gp_Ax2(axis.Location(), radial, tangent);                 // edge-on
+        writer.AddShape(BRepBuilderAPI_MakeEdge(gp_Circ(axis, 30), 0, M_PI));
+    }
+    writer.ComputeModel();
+    return writer.Write(path.c_str());
+}
+
 // Four points, one of them raised above the plane of the others.
 bool WritePoints(const std::string& path) {
     IGESControl_Controller::Init();
@@ -158,6 +183,6 @@ int main(int argc, char** argv) {
               Write(folder + "/lines-inch.igs", "IN", false) &&
               Write(folder + "/matrices-mm.igs", "MM", true) && WriteConics(folder + "/conics-mm.igs") &&
               WriteSurfaces(folder + "/surfaces-mm.igs") && WriteSplines(folder + "/splines-mm.igs") &&
-              WritePoints(folder + "/points-mm.igs");
+              WritePoints(folder + "/points-mm.igs") && WriteWheel(folder + "/wheel-mm.igs");
     return ok ? 0 : 1;
 }
