@@ -568,7 +568,8 @@ struct UniqueNameWalk {
     size_t suffix = 2; // the first counter replaces two characters
     SInt32 counter = 0;
 
-    explicit UniqueNameWalk(ConstStr255Param name) : candidate(PStrBytes(name).substr(0, kSymbolNameLength)) {}
+    explicit UniqueNameWalk(ConstStr255Param name)
+        : candidate(PStrBytes(name).substr(0, kSymbolNameLength)) {}
     void Put(Str255 unique) const {
         unique[0] = UInt8(candidate.size());
         std::memcpy(unique + 1, candidate.data(), candidate.size());

@@ -560,7 +560,8 @@ namespace {
 SymbolDefRecord* SortedByName(SymbolDefRecord* first) {
     if (first == nullptr || first->next == nullptr) return first;
     SymbolDefRecord* slow = first;
-    for (SymbolDefRecord* fast = first->next; fast != nullptr && fast->next != nullptr; fast = fast->next->next)
+    for (SymbolDefRecord* fast = first->next; fast != nullptr && fast->next != nullptr;
+         fast = fast->next->next)
         slow = slow->next;
     SymbolDefRecord* second = slow->next;
     slow->next = nullptr;

@@ -46,8 +46,12 @@ class Builder : public DL_CreationAdapter {
     void addKnot(const DL_KnotData& d) override { knots.push_back(d); }
     void addPolyline(const DL_PolylineData& d) override { polylines.push_back(d); }
     void addVertex(const DL_VertexData& d) override { vertices.push_back(d); }
-    void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override { dimensions.push_back(d); }
-    void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override { dimensions.push_back(d); }
+    void addDimLinear(const DL_DimensionData& d, const DL_DimLinearData&) override {
+        dimensions.push_back(d);
+    }
+    void addDimAlign(const DL_DimensionData& d, const DL_DimAlignedData&) override {
+        dimensions.push_back(d);
+    }
 };
 
 } // namespace
@@ -60,9 +64,10 @@ int main(int argc, char** argv) {
     Builder b;
     DL_Dxf dxf;
     if (!dxf.in(argv[1], &b)) return 1;
-    std::printf("lines %zu arcs %zu texts %zu mtexts %zu dimensions %zu hatches %zu splines %zu polylines %zu "
-                "blocks %zu\n",
-                b.lines.size(), b.arcs.size() + b.circles.size(), b.texts.size(), b.mtexts.size(),
-                b.dimensions.size(), b.hatches.size(), b.splines.size(), b.polylines.size(), b.blocks.size());
+    std::printf(
+        "lines %zu arcs %zu texts %zu mtexts %zu dimensions %zu hatches %zu splines %zu polylines %zu "
+        "blocks %zu\n",
+        b.lines.size(), b.arcs.size() + b.circles.size(), b.texts.size(), b.mtexts.size(),
+        b.dimensions.size(), b.hatches.size(), b.splines.size(), b.polylines.size(), b.blocks.size());
     return 0;
 }

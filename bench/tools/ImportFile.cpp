@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
     else
         ImportDXF(&doc, &file);
     if (doc == nullptr) return 1;
-    std::printf("lines %ld arcs %ld texts %ld dimensions %ld polylines %ld areas %ld instances %ld symbols %ld\n",
-                Count(doc->lineHead), Count(doc->arcHead), Count(doc->textHead), Count(doc->dimensionHead),
-                Count(doc->polylineHead), Count(doc->areaHead), Count(doc->instanceHead),
-                Count(doc->symbolDefHead));
+    std::printf(
+        "lines %ld arcs %ld texts %ld dimensions %ld polylines %ld areas %ld instances %ld symbols %ld\n",
+        Count(doc->lineHead), Count(doc->arcHead), Count(doc->textHead), Count(doc->dimensionHead),
+        Count(doc->polylineHead), Count(doc->areaHead), Count(doc->instanceHead), Count(doc->symbolDefHead));
     // The drawing goes with the process, as the peers' do.
     return 0;
 }
