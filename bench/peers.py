@@ -75,6 +75,7 @@ def main():
     parser.add_argument("--cores", default="4-7")
     parser.add_argument("--callgrind", action="store_true", help="count instructions once per program")
     parser.add_argument("--no-growth", action="store_true", help="leave out the dimension rows")
+    parser.add_argument("--only", help="only the works whose title holds this text")
     parser.add_argument("--out")
     args = parser.parse_args()
 
@@ -94,6 +95,8 @@ def main():
         ("DXF import, 1,000,000 lines (R12)", "dxf-lines", 1000000, "lines.dxf", "dxflib", [dxflib], 1.5),
         ("binary STL import, 1,000,000 triangles", "stl", 1000000, "part.stl", "numpy-stl", NUMPY_STL, 1.0),
     ]
+    if args.only:
+        works = [w for w in works if args.only.lower() in w[0].lower()]
     growth = [] if args.no_growth else [10000, 20000, 100000]
     try:
         for _, kind, count, leaf, _, _, _ in works:
