@@ -1,10 +1,11 @@
 // A whole import from the command line, as the peers' readers are run beside it: the file read into
-// a new drawing in memory, no window.
+// a new drawing in memory, no window, with the preferences of a first start.
 //   import_file <file.dxf|file.stl>              imports it; prints what the drawing holds
 //   import_file make <kind> <file> <count>       writes a file: dxf-lines, dxf-mixed, dxf-dims, stl
 #include "../BenchFiles.h"
 #include "Exchange/DxfReader.h"
 #include "Exchange/PointLists.h"
+#include "Files/Preferences.h"
 #include "Model/DocumentRecords.h"
 #include "Model/ElementRecords.h"
 #include "Platform/FileManager.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     }
     FSRef file;
     if (FSMakeRef(argv[1], &file) != noErr) return 1;
+    SetDefaultGeneralPrefs(); // the program's preferences as a first start has them
     const std::string path = argv[1];
     const bool stl = path.size() > 4 && (path.compare(path.size() - 4, 4, ".stl") == 0 ||
                                          path.compare(path.size() - 4, 4, ".STL") == 0);
