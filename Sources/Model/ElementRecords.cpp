@@ -123,6 +123,10 @@ Handle NewElementDataHandle(Size byteCount) {
     return NewHandleIn(byteCount);
 }
 
+void BulkRecordsProgress(SInt64 done, SInt64 total) {
+    if (gBulkRecords != nullptr) gBulkRecords->ExpectFromProgress(done, total);
+}
+
 ScopedRecordBlocks::ScopedRecordBlocks() : allocator_(nullptr) {
     if (gBulkRecords != nullptr) return;
     allocator_ = new (std::nothrow) RecordBlockAllocator();

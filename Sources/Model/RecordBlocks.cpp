@@ -256,9 +256,13 @@ void* RecordBlockAllocator::Allocate(size_t size) {
         block_ = nullptr;
         void* memory = TakePooled();
         // A drawing that needs a second block is a large one: the next blocks are made ready ahead.
-        if (memory == nullptr && blocksMade_ > 0) {
+        // The larger, the further ahead; never beyond what the read expects to make.
+        size_t ahead = blocksMade_;
+        if (expectedBlocks_ > 0)
+            ahead = std::min(ahead, expectedBlocks_ - std::min(expectedBlocks_, blocksMade_ + 1));
+        if (memory == nullptr && blocksMade_ > 0 && (ahead > 0 || ahead_ != nullptr)) {
             if (ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
-            if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
+            if (ahead_ != nullptr) memory = ahead_->Take(ahead);
         }
         if (memory == nullptr) memory = MapAlignedBlocks(1, blocksMade_ > 0);
         if (memory == nullptr) return nullptr;
@@ -280,6 +284,12 @@ void* RecordBlockAllocator::Allocate(size_t size) {
     ++block_->live;
     DW_UNPOISON(record, size);
     return record;
+}
+
+void RecordBlockAllocator::ExpectFromProgress(long long done, long long total) {
+    if (done <= 0 || total <= 0 || blocksMade_ == 0) return;
+    // The blocks made so far, scaled to the whole file, and one more for the one being filled.
+    expectedBlocks_ = size_t(double(blocksMade_) * double(total) / double(done)) + 1;
 }
 
 bool ReleaseBlockRecord(void* record) {
