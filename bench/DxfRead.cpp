@@ -3,6 +3,7 @@
 // other programs write them (hatches bounded by polylines with bulges, splines by control points and
 // knots, MTEXT with formatting codes, texts with characters beyond ASCII). The files are written once
 // in a private folder; the peak resident memory of the process is reported with the imports.
+#include "BenchFiles.h"
 #include "Exchange/DxfReader.h"
 #include "Model/NewDocument.h"
 #include "Other/TextLineReader.h"
@@ -53,7 +54,7 @@ void CloseSettled(FILE* f) {
     std::fclose(f);
 }
 
-// A quarter each of hatches, splines, MTEXT and texts.
+// A quarter each of hatches, splines, MTEXT and texts (BenchFiles.h).
 const std::string& MixedFile() {
     if (!gMixedPath.empty()) return gMixedPath;
     char folder[] = "/tmp/dw-dxf-mixed-XXXXXX";
@@ -61,53 +62,13 @@ const std::string& MixedFile() {
     std::string path = std::string(folder) + "/mixed.dxf";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return gMixedPath;
-    std::fputs("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1021\n  0\nENDSEC\n"
-               "  0\nSECTION\n  2\nENTITIES\n",
-               f);
-    for (int i = 0; i < kMixed; ++i) {
-        double x = (i % 997) * 50.0, y = (i / 997) * 50.0;
-        switch (i % 4) {
-        case 0:
-            std::fprintf(f,
-                         "  0\nHATCH\n  8\n0\n 10\n0\n 20\n0\n  2\nANSI31\n 70\n0\n 91\n1\n 92\n3\n 72\n1\n"
-                         " 73\n1\n 93\n4\n 10\n%.3f\n 20\n%.3f\n 42\n0\n 10\n%.3f\n 20\n%.3f\n 42\n0.5\n"
-                         " 10\n%.3f\n 20\n%.3f\n 42\n0\n 10\n%.3f\n 20\n%.3f\n 42\n0\n 97\n0\n 75\n0\n"
-                         " 76\n1\n 52\n0\n 41\n1\n 77\n0\n 78\n1\n 53\n45\n 43\n0\n 44\n0\n 45\n-2.2\n"
-                         " 46\n2.2\n 79\n0\n 98\n0\n",
-                         x, y, x + 30, y, x + 30, y + 20, x, y + 20);
-            break;
-        case 1:
-            std::fprintf(f, "  0\nSPLINE\n  8\n0\n 70\n8\n 71\n3\n 72\n10\n 73\n6\n 74\n0\n");
-            for (double k : {0, 0, 0, 0, 1, 4, 5, 5, 5, 5})
-                std::fprintf(f, " 40\n%g\n", k);
-            for (int c = 0; c < 6; ++c)
-                std::fprintf(f, " 10\n%.3f\n 20\n%.3f\n", x + 8 * c, y + (c % 2 ? 12 : 0));
-            break;
-        case 2:
-            std::fprintf(f,
-                         "  0\nMTEXT\n  8\n0\n 10\n%.3f\n 20\n%.3f\n 40\n2.5\n 71\n1\n"
-                         "  1\n\\pxi0;{\\fArial|b1;Gr\xC3\xBC\xC3\x9F"
-                         "e} \\S1/2;\\Pzweite Zeile %%d\n",
-                         x, y);
-            break;
-        default:
-            std::fprintf(f,
-                         "  0\nTEXT\n  8\n0\n 10\n%.3f\n 20\n%.3f\n 40\n2.5\n"
-                         "  1\n\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x9F\xD1\x80\xD0\xB8 "
-                         "\xE4\xB8\xAD\xE6\x96\x87 15\xC2\xB0\n",
-                         x, y);
-            break;
-        }
-    }
-    std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
+    benchfiles::WriteMixedDxf(f, kMixed);
     CloseSettled(f);
     gMixedPath = path;
     return gMixedPath;
 }
 
-// Lines as another program writes R12: group codes right-aligned in three columns, a layer, and
-// coordinates with six decimals. The numbers are formatted as "%.6f" would, without printf's cost,
-// so that a profile of the bench shows the import rather than the making of its file.
+// R12 lines (BenchFiles.h).
 const std::string& DxfFile() {
     if (!gPath.empty()) return gPath;
     char folder[] = "/tmp/dw-dxf-bench-XXXXXX";
@@ -115,31 +76,7 @@ const std::string& DxfFile() {
     std::string path = std::string(folder) + "/lines.dxf";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return gPath;
-    std::fputs(
-        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n",
-        f);
-    std::string entity;
-    auto number = [&entity](const char* code, double v) {
-        char digits[64];
-        entity += code;
-        entity.append(digits,
-                      std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6).ptr);
-        entity += '\n';
-    };
-    for (int i = 0; i < kLines; ++i) {
-        double x = (i % 1189) + 0.123456, y = (i % 841) + 0.654321;
-        entity = "  0\nLINE\n  8\nLAYER_";
-        entity += char('0' + i % 8);
-        entity += '\n';
-        number(" 10\n", x);
-        number(" 20\n", y);
-        entity += " 30\n0.0\n";
-        number(" 11\n", x + 12.5);
-        number(" 21\n", y + 7.25);
-        entity += " 31\n0.0\n";
-        std::fwrite(entity.data(), 1, entity.size(), f);
-    }
-    std::fputs("  0\nENDSEC\n  0\nEOF\n", f);
+    benchfiles::WriteLineDxf(f, kLines);
     CloseSettled(f);
     gPath = path;
     return gPath;

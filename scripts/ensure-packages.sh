@@ -35,6 +35,8 @@ packages+=(dbus-daemon libglib2.0-bin)
 packages+=(libcups2-dev cups-daemon cups-client printer-driver-cups-pdf)
 # Access control lists are set on test files as a user would set them.
 packages+=(acl)
+# bench/peers.py runs numpy-stl's STL load beside the program's (a bench, not a test).
+packages+=(python3-stl)
 packages+=("$@")
 
 missing=()

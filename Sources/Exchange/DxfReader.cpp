@@ -673,6 +673,7 @@ Boolean UpdateImportProgress(DXFReaderContext& ctx) {
     ctx.nextPercentAt = ((percent + 1) * ctx.fileSize + 99) / 100;
     if (percent == ctx.lastPercent) return true;
     ctx.lastPercent = SInt32(percent);
+    BulkRecordsProgress(ctx.bytesRead, ctx.fileSize);
     SetProgressPercent(SInt16(percent > 100 ? 100 : percent));
     Str255 line;
     NumToString(DxfLineNumber(ctx), line);

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -615,20 +617,70 @@ void ReadDXFTables(DXFReaderContext& ctx) {
             layer.style = t->style;
 }
 
-void MakeUniqueSymbolName(DocWindowRecord* doc, ConstStr255Param name, Str255 unique) {
-    std::string candidate = PStrBytes(name).substr(0, kSymbolNameLength);
-    size_t suffix = 2; // the first suffix replaces two characters
-    for (SInt32 counter = 1;; ++counter) {
+namespace {
+
+// The names MakeUniqueSymbolName tries in turn: the name cut to 19 characters, then with a counter
+// from 1 in place of its last characters.
+struct UniqueNameWalk {
+    std::string candidate;
+    size_t suffix = 2; // the first counter replaces two characters
+    SInt32 counter = 0;
+
+    explicit UniqueNameWalk(ConstStr255Param name)
+        : candidate(PStrBytes(name).substr(0, kSymbolNameLength)) {}
+    void Put(Str255 unique) const {
         unique[0] = UInt8(candidate.size());
         std::memcpy(unique + 1, candidate.data(), candidate.size());
-        if (FindSymbolDefinition(doc, unique) == nullptr) return;
-        // The counter takes the place of the last suffix; the name never runs short of characters
-        // to give up nor grows past what a definition holds.
+    }
+    // The counter takes the place of the last suffix; the name never runs short of characters to give
+    // up nor grows past what a definition holds.
+    void Next() {
         std::string stem = candidate.substr(0, candidate.size() - std::min(suffix, candidate.size()));
-        std::string digits = std::to_string(counter);
+        std::string digits = std::to_string(++counter);
         if (stem.size() + digits.size() > kSymbolNameLength) stem.resize(kSymbolNameLength - digits.size());
         candidate = stem + digits;
         suffix = digits.size();
+    }
+};
+
+// The definitions' names of a drawing while its blocks are read, so that naming a block does not
+// walk every definition: a file of many dimensions has a block for each. Names match as EqualPStr
+// has them (the length, and the bytes up to a first zero). Each name's walk is kept where it ended:
+// names are only added while the blocks are read, so the counters it passed stay taken.
+class SymbolNameIndex {
+  public:
+    explicit SymbolNameIndex(DocWindowRecord* doc) {
+        for (SymbolDefRecord* d = doc->symbolDefHead->next; d != nullptr; d = d->next)
+            taken_.insert(Key(d->name));
+    }
+    // MakeUniqueSymbolName's name, taken at once.
+    void MakeUnique(ConstStr255Param name, Str255 unique) {
+        UniqueNameWalk start(name);
+        UniqueNameWalk& walk = walks_.try_emplace(start.candidate, start).first->second;
+        for (;; walk.Next()) {
+            walk.Put(unique);
+            if (taken_.insert(Key(unique)).second) return;
+        }
+    }
+
+  private:
+    static std::string Key(ConstStr255Param name) {
+        const UInt8* end = name + 1 + name[0];
+        const UInt8* zero = std::find(name + 1, end, UInt8(0));
+        std::string key(1, char(name[0]));
+        key.append(reinterpret_cast<const char*>(name + 1), size_t(std::min(zero + 1, end) - (name + 1)));
+        return key;
+    }
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, UniqueNameWalk> walks_; // by the name cut to 19 characters
+};
+
+} // namespace
+
+void MakeUniqueSymbolName(DocWindowRecord* doc, ConstStr255Param name, Str255 unique) {
+    for (UniqueNameWalk walk(name);; walk.Next()) {
+        walk.Put(unique);
+        if (FindSymbolDefinition(doc, unique) == nullptr) return;
     }
 }
 
@@ -646,6 +698,8 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
     Float64 bx = 0, by = 0;
     size_t block = 0;
     Layout layout = Layout::none;
+    SymbolNameIndex names(doc);
+    SymbolDefRecord* lastDefinition = LastOf(doc->symbolDefHead);
     auto next = [&](Str255 line) {
         if (ctx.hasPending) {
             std::memcpy(line, ctx.pendingName, size_t(ctx.pendingName[0]) + 1);
@@ -683,7 +737,7 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             std::string mac = MacRomanName(fileName, &replaced);
             macName[0] = UInt8(mac.size());
             std::memcpy(macName + 1, mac.data(), mac.size());
-            MakeUniqueSymbolName(doc, macName, unique);
+            names.MakeUnique(macName, unique);
             std::memcpy(def->name, unique, size_t(unique[0]) + 1);
             // A definition's name holds 19 characters; a name changed beyond that cut is named, with
             // why: cut (and numbered to stay apart from another cut alike), letters replaced.
@@ -703,8 +757,10 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
             ctx.blockIndex[b.name] = ctx.blocks.size();
             ctx.blocks.push_back(std::move(b));
             block = ctx.blocks.size() - 1;
-            // Linked now, so that the next block's name is compared with it; sorted at the end.
-            LastOf(doc->symbolDefHead)->next = def;
+            // Linked at the end now, sorted when the section ends.
+            if (lastDefinition->next != nullptr) lastDefinition = LastOf(doc->symbolDefHead);
+            lastDefinition->next = def;
+            lastDefinition = def;
             if (!ended) break;
             continue;
         }
@@ -767,15 +823,16 @@ Boolean ReadDXFBlocks(DXFReaderContext& ctx) {
 }
 
 void RemoveUnusedDimBlocks(DocWindowRecord* doc) {
+    // The definitions placed, gathered once: a file of many dimensions has as many blocks.
+    std::unordered_set<const SymbolDefRecord*> placed;
+    for (SymbolInstanceRecord* i = doc->instanceHead->next; i; i = i->next)
+        placed.insert(i->definition);
     SymbolDefRecord* prev = doc->symbolDefHead;
     while (SymbolDefRecord* d = prev->next) {
         // Anonymous blocks (dimensions, hatches, groups) are parts of what places them, no symbols
         // of their own.
         bool anonymous = d->name[0] >= 1 && d->name[1] == '*';
-        bool used = false;
-        for (SymbolInstanceRecord* i = doc->instanceHead->next; i && !used; i = i->next)
-            used = i->definition == d;
-        if (anonymous && !used) {
+        if (anonymous && placed.count(d) == 0) {
             prev->next = d->next;
             d->next = nullptr;
             DisposeSymbolDefinition(doc, d);

@@ -8,6 +8,7 @@
 #include "Interface/ProgressWindow.h"
 #include "Interface/WindowTitle.h"
 #include "Model/DrawingUnits.h"
+#include "Model/ElementRecords.h"
 #include "Model/NewDocument.h"
 #include "Model/SharedUtilities.h"
 #include "Model/SpatialIndex.h"
@@ -163,6 +164,7 @@ Boolean ListImportProgress(ListImport& imp, SInt64 bytesNow) {
     SInt32 percent = SInt32(std::min<SInt64>(imp.used * 100 / imp.size, 100));
     if (percent > imp.lastPercent) {
         imp.lastPercent = percent;
+        BulkRecordsProgress(imp.used, imp.size);
         SetProgressPercent(SInt16(percent));
         if (UserCancelled()) imp.cancelled = true;
     }

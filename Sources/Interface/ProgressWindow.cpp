@@ -33,8 +33,27 @@ struct Progress {
     SInt16 percent = 0;
     SInt16 firstPercent = -1;
     bool indeterminate = false;
+    UInt32 drawnAt = 0;
+    SInt16 drawnPercent = -1; // -1 until the window was first brought up to date
 };
 Progress gProgress;
+
+// A quarter of a second: the window is brought up to date at a rate a person can read, however
+// often a long read reports (a million records would otherwise redraw it at every percent).
+constexpr UInt32 kProgressRedrawTicks = 15;
+
+// Whether the window is due to show the percentage: the first time, when its delay is over, a
+// quarter of a second after the last time, and for the end of the work.
+bool RedrawDue(SInt16 percent) {
+    const UInt32 now = TickCount();
+    const bool showing =
+        gProgress.dialog && !gProgress.visible && now - gProgress.openedAt >= kProgressShowDelay;
+    const bool due = gProgress.drawnPercent < 0 || showing ||
+                     now - gProgress.drawnAt >= kProgressRedrawTicks ||
+                     (percent == 100 && gProgress.drawnPercent != 100);
+    if (due) gProgress.drawnAt = now, gProgress.drawnPercent = percent;
+    return due;
+}
 
 void SetText(SInt16 item, const std::string& text) {
     if (!gProgress.dialog) return;
@@ -104,6 +123,7 @@ void SetProgressPercent(SInt16 percent) {
         gProgress.firstPercent = percent;
         gProgress.firstPercentAt = TickCount();
     }
+    if (!RedrawDue(percent)) return;
     if (gProgress.dialog) {
         SetControlValue(Bar(), percent);
         SetText(kPercentItem, std::to_string(percent) + " %");
@@ -124,7 +144,7 @@ void EndProgressIndeterminate() {
 }
 
 void IdleProgress() {
-    if (!gProgress.open) return;
+    if (!gProgress.open || !RedrawDue(gProgress.percent)) return;
     ShowWhenDue();
     LetEventsThrough();
 }

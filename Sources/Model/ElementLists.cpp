@@ -345,6 +345,9 @@ void LastDimension(DocWindowRecord* doc, DimensionRecord** out) {
 void LastPolyline(DocWindowRecord* doc, PolylineRecord** out) {
     *out = TailOf<PolylineRecord>(doc);
 }
+void LastInstance(DocWindowRecord* doc, SymbolInstanceRecord** out) {
+    *out = TailOf<SymbolInstanceRecord>(doc);
+}
 
 ScopedListAppends::ScopedListAppends(DocWindowRecord* doc) : doc_(doc) {
     doc_->drawing->tails = ListTails{};

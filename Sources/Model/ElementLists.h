@@ -45,6 +45,7 @@ void SeekLastArea(DocWindowRecord* doc);
 void LastText(DocWindowRecord* doc, TextRecord** out);
 void LastDimension(DocWindowRecord* doc, DimensionRecord** out);
 void LastPolyline(DocWindowRecord* doc, PolylineRecord** out);
+void LastInstance(DocWindowRecord* doc, SymbolInstanceRecord** out);
 
 // Appending many elements in a row (an import): while one lives, the last element of each list is
 // kept, so that seeking it costs the elements appended since instead of the whole list. Anything

@@ -106,10 +106,32 @@ void DisposeAreaData(AreaRecord* area) {
     area->lastHoleIndex = -1;
 }
 
+namespace {
+
+// Element data handles beside the records of their read.
+void* BulkBytes(size_t bytes) {
+    return gBulkRecords != nullptr ? gBulkRecords->Allocate(bytes) : std::malloc(bytes);
+}
+void ReleaseBulkBytes(void* memory) {
+    if (!ReleaseBlockRecord(memory)) std::free(memory);
+}
+
+} // namespace
+
+Handle NewElementDataHandle(Size byteCount) {
+    if (gBulkRecords == nullptr) return NewHandle(byteCount);
+    return NewHandleIn(byteCount);
+}
+
+void BulkRecordsProgress(SInt64 done, SInt64 total) {
+    if (gBulkRecords != nullptr) gBulkRecords->ExpectFromProgress(done, total);
+}
+
 ScopedRecordBlocks::ScopedRecordBlocks() : allocator_(nullptr) {
     if (gBulkRecords != nullptr) return;
     allocator_ = new (std::nothrow) RecordBlockAllocator();
     gBulkRecords = allocator_;
+    SetHandleStorage(HandleStorage{BulkBytes, ReleaseBulkBytes});
 }
 
 ScopedRecordBlocks::~ScopedRecordBlocks() {

@@ -329,6 +329,14 @@ class ScopedRecordBlocks {
     class RecordBlockAllocator* allocator_;
 };
 
+// The bytes of its file a bulk read has come through, of all: the drawing's memory is made ready ahead
+// no further than the file predicts.
+void BulkRecordsProgress(SInt64 done, SInt64 total);
+
+// A handle for an element's data (a polyline's points): while record blocks are in use, in one piece
+// from them beside the records, else on its own.
+Handle NewElementDataHandle(Size byteCount);
+
 // Clones copy the link too (the caller relinks them) and are null when memory runs out.
 LineRecord* NewLineRecord();
 void DisposeLineRecord(LineRecord** slot);

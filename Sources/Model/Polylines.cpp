@@ -144,25 +144,26 @@ Boolean CreatePolylineElement(DocWindowRecord* doc, PolylineRecord** slot, SInt1
     SInt16 count = TempPointCount(doc);
     const UInt8* src = TempPoints(doc);
     if (count < 1 || src == nullptr) return false;
-    std::vector<Float64> xy;
-    xy.reserve(size_t(count) * 2);
+    // The points go straight into their handle, which shrinks when repeated points are left out.
+    Handle points = NewElementDataHandle(Size(count) * kPointSize);
+    if (points == nullptr) return false;
+    Float64* xy = reinterpret_cast<Float64*>(*points);
+    SInt16 kept = 0;
     for (SInt16 i = 0; i < count; ++i) {
         Float64 x = 0, y = 0;
         ReadTempPoint(src, i, &x, &y);
-        if (!xy.empty() && xy[xy.size() - 2] == x && xy.back() == y) continue;
-        xy.push_back(x), xy.push_back(y);
+        if (kept > 0 && xy[2 * kept - 2] == x && xy[2 * kept - 1] == y) continue;
+        xy[2 * kept] = x, xy[2 * kept + 1] = y;
+        ++kept;
     }
-    Handle points = NewHandle(Size(xy.size()) * 8);
-    if (points == nullptr) return false;
-    std::memcpy(*points, xy.data(), xy.size() * 8);
+    if (kept < count) SetHandleSize(points, Size(kept) * kPointSize);
 
-    PolylineRecord* polyline =
-        AppendPolyline(doc, kind, points, SInt16(xy.size() / 2), draw, [&](PolylineRecord* p) {
-            if (kind == kPolylineEllipse) p->params[0] = a1, p->params[1] = a2;
-            if (kind == kPolylineRoundedRect)
-                p->params[0] = doc->drawing->toolInput.cornerRadius * doc->settings->drawingScale *
-                               UnitToMillimetres(doc);
-        });
+    PolylineRecord* polyline = AppendPolyline(doc, kind, points, kept, draw, [&](PolylineRecord* p) {
+        if (kind == kPolylineEllipse) p->params[0] = a1, p->params[1] = a2;
+        if (kind == kPolylineRoundedRect)
+            p->params[0] =
+                doc->drawing->toolInput.cornerRadius * doc->settings->drawingScale * UnitToMillimetres(doc);
+    });
     if (polyline == nullptr) return false;
     *slot = polyline;
     return true;

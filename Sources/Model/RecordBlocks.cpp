@@ -134,94 +134,112 @@ void Retire(RecordBlock* block) {
 
 } // namespace
 
-// A thread that maps the blocks a read will need next, several at a time, and has the system fault
-// their pages in, so that the kernel clears them on another core while records fill the current
-// block. No record is in them yet, and the reading thread makes no call on the address space that
-// would wait for the helper's: it takes the next block mapped, faulted in or not (then its own
-// faults clear the pages, beside the helper's), and maps one itself only when none is mapped.
+// Two threads that map the blocks a read will need next, several at a time, and have the system fault
+// their pages in, so that the kernel clears them on other cores while records fill the current
+// block: clearing a page takes longer than filling it with records, and one thread fell behind the
+// read. No record is in them yet, and the reading thread makes no call on the address space that
+// would wait for the helpers': it takes the next block mapped, faulted in or not (then its own
+// faults clear the pages, beside the helpers'), and maps one itself only when none is mapped.
 struct Lookahead {
-    // At most 16 MB ahead: under load the helper gets a core late, and a short lead lets the read
-    // catch up with it and fault the pages in itself.
+    // At most 16 MB ahead: under load the helpers get a core late, and a short lead lets the read
+    // catch up with them and fault the pages in itself.
     static constexpr size_t kMostAhead = 8;
     static constexpr size_t kMappedAtOnce = 8;
+    static constexpr size_t kHelpers = 2;
+    struct Ahead {
+        void* block;
+        bool claimed; // a helper faults it in, or has
+    };
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<void*> mapped; // guarded by mutex: in the order they are taken
-    size_t faulted = 0;       // guarded by mutex: the first of mapped that are faulted in
-    size_t wanted = 0;        // guarded by mutex: how many the helper keeps faulted in
+    std::deque<Ahead> mapped; // guarded by mutex: in the order they are taken
+    size_t wanted = 0;        // guarded by mutex: how many of the first the helpers fault in
+    bool mapping = false;     // guarded by mutex: a helper maps more
     bool stop = false;        // guarded by mutex
-    std::thread worker;
+    std::thread workers[kHelpers];
 
     Lookahead() {
 #ifdef MADV_POPULATE_WRITE
-        try {
-            worker = std::thread([this] { Work(); });
-        } catch (const std::system_error&) {
+        for (std::thread& worker : workers) {
+            try {
+                worker = std::thread([this] { Work(); });
+            } catch (const std::system_error&) {
+            }
         }
 #endif
+    }
+
+    // The first wanted block no helper has claimed; null when there is none.
+    Ahead* Unclaimed() {
+        for (size_t i = 0; i < mapped.size() && i < wanted; ++i)
+            if (!mapped[i].claimed) return &mapped[i];
+        return nullptr;
+    }
+    bool MoreToMap() const {
+        return !mapping && mapped.size() < wanted;
     }
 
     void Work() {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return stop || faulted < wanted; });
+            wake.wait(lock, [this] { return stop || Unclaimed() != nullptr || MoreToMap(); });
             if (stop) return;
-            if (faulted == mapped.size()) {
+            if (Ahead* next = Unclaimed()) {
+                next->claimed = true;
+                void* block = next->block;
                 lock.unlock();
-                char* blocks = static_cast<char*>(MapAlignedBlocks(kMappedAtOnce, true));
+#ifdef MADV_POPULATE_WRITE
+                madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
+#endif
                 lock.lock();
-                if (blocks == nullptr) {
-                    wanted = 0; // memory is short: the reader maps its own and is told
-                    continue;
-                }
-                size_t i = 0;
-                try {
-                    for (; i < kMappedAtOnce; ++i)
-                        mapped.push_back(blocks + i * kBlockBytes);
-                } catch (const std::bad_alloc&) {
-                    for (; i < kMappedAtOnce; ++i)
-                        Unmap(blocks + i * kBlockBytes);
-                }
                 continue;
             }
-            void* block = mapped[faulted];
+            mapping = true;
             lock.unlock();
-#ifdef MADV_POPULATE_WRITE
-            madvise(block, kBlockBytes, MADV_POPULATE_WRITE);
-#endif
+            char* blocks = static_cast<char*>(MapAlignedBlocks(kMappedAtOnce, true));
             lock.lock();
-            // The reader may have taken it meanwhile; then the ones after it moved up.
-            if (faulted < mapped.size() && mapped[faulted] == block) ++faulted;
+            mapping = false;
+            if (blocks == nullptr) {
+                wanted = 0; // memory is short: the reader maps its own and is told
+                continue;
+            }
+            size_t i = 0;
+            try {
+                for (; i < kMappedAtOnce; ++i)
+                    mapped.push_back(Ahead{blocks + i * kBlockBytes, false});
+            } catch (const std::bad_alloc&) {
+                for (; i < kMappedAtOnce; ++i)
+                    Unmap(blocks + i * kBlockBytes);
+            }
+            wake.notify_all();
         }
     }
 
     // The next block mapped ahead (null when none is), asking for up to `ahead` faulted in.
     void* Take(size_t ahead) {
-        if (!worker.joinable()) return nullptr;
+        if (!workers[0].joinable()) return nullptr;
         std::lock_guard lock(mutex);
         void* taken = nullptr;
         if (!mapped.empty()) {
-            taken = mapped.front();
+            taken = mapped.front().block;
             mapped.pop_front();
-            if (faulted > 0) --faulted;
         }
         wanted = std::min(ahead, kMostAhead);
-        wake.notify_one();
+        wake.notify_all();
         return taken;
     }
 
     // Blocks mapped and not taken go into the pool.
     ~Lookahead() {
-        if (worker.joinable()) {
-            {
-                std::lock_guard lock(mutex);
-                stop = true;
-            }
-            wake.notify_one();
-            worker.join();
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
         }
-        for (void* block : mapped)
-            PoolOrUnmap(block);
+        wake.notify_all();
+        for (std::thread& worker : workers)
+            if (worker.joinable()) worker.join();
+        for (const Ahead& a : mapped)
+            PoolOrUnmap(a.block);
     }
 };
 
@@ -238,9 +256,13 @@ void* RecordBlockAllocator::Allocate(size_t size) {
         block_ = nullptr;
         void* memory = TakePooled();
         // A drawing that needs a second block is a large one: the next blocks are made ready ahead.
-        if (memory == nullptr && blocksMade_ > 0) {
+        // The larger, the further ahead; never beyond what the read expects to make.
+        size_t ahead = blocksMade_;
+        if (expectedBlocks_ > 0)
+            ahead = std::min(ahead, expectedBlocks_ - std::min(expectedBlocks_, blocksMade_ + 1));
+        if (memory == nullptr && blocksMade_ > 0 && (ahead > 0 || ahead_ != nullptr)) {
             if (ahead_ == nullptr) ahead_ = new (std::nothrow) Lookahead;
-            if (ahead_ != nullptr) memory = ahead_->Take(blocksMade_); // the larger, the further ahead
+            if (ahead_ != nullptr) memory = ahead_->Take(ahead);
         }
         if (memory == nullptr) memory = MapAlignedBlocks(1, blocksMade_ > 0);
         if (memory == nullptr) return nullptr;
@@ -262,6 +284,12 @@ void* RecordBlockAllocator::Allocate(size_t size) {
     ++block_->live;
     DW_UNPOISON(record, size);
     return record;
+}
+
+void RecordBlockAllocator::ExpectFromProgress(long long done, long long total) {
+    if (done <= 0 || total <= 0 || blocksMade_ == 0) return;
+    // The blocks made so far, scaled to the whole file, and one more for the one being filled.
+    expectedBlocks_ = size_t(double(blocksMade_) * double(total) / double(done)) + 1;
 }
 
 bool ReleaseBlockRecord(void* record) {

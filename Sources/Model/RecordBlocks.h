@@ -20,11 +20,16 @@ class RecordBlockAllocator {
     // Uncleared memory for one record of size bytes; null when memory runs out. A record too large
     // for a block gets an allocation of its own.
     void* Allocate(size_t size);
+    // How far the read has come through its file: what it made so far predicts the whole, and blocks
+    // beyond that are not faulted in ahead but taken as the records come. Until it is told, the
+    // blocks ahead grow with the drawing.
+    void ExpectFromProgress(long long done, long long total);
 
   private:
     struct RecordBlock* block_ = nullptr;
     size_t used_ = 0;
     size_t blocksMade_ = 0;
+    size_t expectedBlocks_ = 0;
     struct Lookahead* ahead_ = nullptr; // the next block, mapped and being faulted in
 };
 

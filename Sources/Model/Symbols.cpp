@@ -296,9 +296,8 @@ void ResetCursors(DocWindowRecord* doc) {
 SymbolInstanceRecord* AppendInstance(DocWindowRecord* doc, Float64 x, Float64 y, Float64 angle,
                                      Float64 xScale, Float64 yScale, SymbolDefRecord* def, Float64 factor) {
     if (def == nullptr || doc->instanceHead == nullptr) return nullptr;
-    SymbolInstanceRecord* tail = doc->instanceHead;
-    while (tail->next != nullptr)
-        tail = tail->next;
+    SymbolInstanceRecord* tail = nullptr;
+    LastInstance(doc, &tail); // found from the last one while an import appends
     SymbolInstanceRecord* s = NewSymbolInstanceRecord();
     if (s == nullptr) return nullptr;
     const DocSettings* settings = doc->settings;
@@ -554,21 +553,39 @@ SymbolDefRecord* CreateSymbolFromSelection(DocWindowRecord* doc, Float64 baseX, 
     return def;
 }
 
+namespace {
+
+// A merge sort of the chain that keeps equal names in their order: an import may bring a hundred
+// thousand blocks, too many to sort in one at a time.
+SymbolDefRecord* SortedByName(SymbolDefRecord* first) {
+    if (first == nullptr || first->next == nullptr) return first;
+    SymbolDefRecord* slow = first;
+    for (SymbolDefRecord* fast = first->next; fast != nullptr && fast->next != nullptr;
+         fast = fast->next->next)
+        slow = slow->next;
+    SymbolDefRecord* second = slow->next;
+    slow->next = nullptr;
+    SymbolDefRecord* a = SortedByName(first);
+    SymbolDefRecord* b = SortedByName(second);
+    SymbolDefRecord merged{};
+    SymbolDefRecord* tail = &merged;
+    while (a != nullptr && b != nullptr) {
+        // The first half's name goes first unless the second's is smaller.
+        SymbolDefRecord*& taken = ComparePStr(b->name, a->name) < 0 ? b : a;
+        tail->next = taken;
+        tail = taken;
+        taken = taken->next;
+    }
+    tail->next = a != nullptr ? a : b;
+    return merged.next;
+}
+
+} // namespace
+
 void SortSymbolDefinitions(DocWindowRecord* doc) {
     SymbolDefRecord* head = doc->symbolDefHead;
     if (head == nullptr) return;
-    // Insertion into a new chain keeps equal names in their order.
-    SymbolDefRecord* rest = head->next;
-    head->next = nullptr;
-    while (rest != nullptr) {
-        SymbolDefRecord* e = rest;
-        rest = rest->next;
-        SymbolDefRecord* before = head;
-        while (before->next != nullptr && ComparePStr(before->next->name, e->name) <= 0)
-            before = before->next;
-        e->next = before->next;
-        before->next = e;
-    }
+    head->next = SortedByName(head->next);
     doc->drawing->cursors.symbolDefCursor = nullptr;
     gDocumentHooks.symbolsChanged(doc);
 }

@@ -1,6 +1,7 @@
 // Handles over the C heap: a small block holding the master pointer and the size.
 #include "Platform/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,25 @@ namespace {
 
 struct MasterBlock {
     char* data; // first, so that a Handle is the address of this field
-    Size size;
+    Size size;  // with kStored for a block of the program's storage
 };
+
+// A handle made in one piece of the program's storage (NewHandleIn) has this bit in its size: its data
+// follows the block until it grows. No handle comes near that size.
+constexpr Size kStored = Size(1) << 62;
+
+// Where handles made in one piece are.
+HandleStorage gStorage{};
+
+char* InlineData(MasterBlock* block) {
+    return reinterpret_cast<char*>(block + 1);
+}
+bool Stored(const MasterBlock* block) {
+    return (block->size & kStored) != 0;
+}
+Size SizeOf(const MasterBlock* block) {
+    return block->size & ~kStored;
+}
 
 OSErr gMemError = noErr;
 
@@ -44,6 +62,24 @@ Handle Allocate(Size byteCount, bool clear) {
 
 } // namespace
 
+void SetHandleStorage(const HandleStorage& storage) {
+    gStorage = storage;
+}
+
+Handle NewHandleIn(Size byteCount) {
+    if (gStorage.allocate == nullptr || byteCount < 0) return NewHandle(byteCount);
+    auto* block = static_cast<MasterBlock*>(
+        gStorage.allocate(sizeof(MasterBlock) + size_t(std::max<Size>(byteCount, 1))));
+    if (block == nullptr) {
+        gMemError = memFullErr;
+        return nullptr;
+    }
+    block->data = InlineData(block);
+    block->size = byteCount | kStored;
+    gMemError = noErr;
+    return &block->data;
+}
+
 Handle NewHandle(Size byteCount) {
     return Allocate(byteCount, false);
 }
@@ -56,6 +92,11 @@ void DisposeHandle(Handle h) {
     gMemError = noErr;
     if (h == nullptr) return;
     MasterBlock* block = BlockOf(h);
+    if (Stored(block)) {
+        if (block->data != InlineData(block)) std::free(block->data); // grown out of its piece
+        gStorage.release(block);
+        return;
+    }
     std::free(block->data);
     std::free(block);
 }
@@ -66,7 +107,7 @@ Size GetHandleSize(Handle h) {
         return 0;
     }
     gMemError = noErr;
-    return BlockOf(h)->size;
+    return SizeOf(BlockOf(h));
 }
 
 void SetHandleSize(Handle h, Size newSize) {
@@ -79,13 +120,33 @@ void SetHandleSize(Handle h, Size newSize) {
         return;
     }
     MasterBlock* block = BlockOf(h);
+    const Size stored = block->size & kStored;
+    if (stored != 0 && block->data == InlineData(block)) {
+        // Data in one piece with its block shrinks in place and moves to the heap to grow.
+        if (newSize > SizeOf(block)) {
+            char* data = static_cast<char*>(std::malloc(size_t(newSize) + 1));
+            if (data == nullptr) {
+                gMemError = memFullErr;
+                return;
+            }
+            std::memcpy(data, block->data, size_t(SizeOf(block)));
+            block->data = data;
+        }
+        block->size = newSize | stored;
+        gMemError = noErr;
+        return;
+    }
+    if (newSize >= kStored) {
+        gMemError = memFullErr;
+        return;
+    }
     char* data = static_cast<char*>(std::realloc(block->data, size_t(newSize) + 1));
     if (data == nullptr) {
         gMemError = memFullErr;
         return;
     }
     block->data = data;
-    block->size = newSize;
+    block->size = newSize | stored;
     gMemError = noErr;
 }
 

@@ -4,9 +4,21 @@
 
 #include "Platform/MacTypes.h"
 
+#include <cstddef>
+
 // A null result means the memory could not be had; MemError then tells memFullErr.
 Handle NewHandle(Size byteCount);
 Handle NewHandleClear(Size byteCount);
+// Handles whose master pointer and data are one piece of the program's own storage, as element data
+// read in bulk is: allocate gives the bytes (null when there are none), release takes back what
+// allocate gave. Installed once and kept: its handles outlive any read.
+struct HandleStorage {
+    void* (*allocate)(size_t bytes);
+    void (*release)(void* memory);
+};
+void SetHandleStorage(const HandleStorage& storage);
+// A handle in one piece of that storage (on the heap when none is installed); it grows out of the piece.
+Handle NewHandleIn(Size byteCount);
 void DisposeHandle(Handle h);
 Size GetHandleSize(Handle h);
 // Grows or shrinks the block; the data may move, so dereferenced pointers must be taken again.

@@ -251,3 +251,77 @@ TEST_F(DxfReaderTest, UniqueSymbolNamesStayWithinNineteenCharactersAndNeverEmpty
         doc->symbolDefHead->next = def;
     }
 }
+
+namespace {
+
+// A file of n dimensions as another program writes them: each draws its own anonymous block, and
+// every twentieth block beside them is a part of 25 kinds whose long names are cut to the same 19
+// characters within a kind, so that the names are made unique by counters up to n / 500.
+std::string ManyDimensionsFile(int n) {
+    std::string blocks, entities;
+    char buffer[512];
+    for (int i = 1; i <= n; ++i) {
+        double x = (i % 200) * 40.0, y = (i / 200) * 20.0;
+        std::snprintf(buffer, sizeof buffer,
+                      "0\nBLOCK\n8\n0\n2\n*D%d\n70\n1\n10\n0\n20\n0\n0\nLINE\n8\n0\n10\n%g\n20\n%g\n11\n%g\n"
+                      "21\n%g\n0\nLINE\n8\n0\n10\n%g\n20\n%g\n11\n%g\n21\n%g\n0\nENDBLK\n8\n0\n",
+                      i, x, y, x, y + 10, x + 30, y, x + 30, y + 10);
+        blocks += buffer;
+        if (i % 20 == 0) {
+            std::snprintf(buffer, sizeof buffer,
+                          "0\nBLOCK\n8\n0\n2\nTeil %02d Sechskantschraube ISO 4017 M%d\n70\n0\n10\n0\n20\n"
+                          "0\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n%d\n0\nENDBLK\n8\n0\n",
+                          i / 20 % 25, i % 7 + 3, i % 7 + 3);
+            blocks += buffer;
+        }
+        std::snprintf(buffer, sizeof buffer,
+                      "0\nDIMENSION\n8\n0\n2\n*D%d\n10\n%g\n20\n%g\n11\n%g\n21\n%g\n70\n32\n13\n%g\n23\n%g\n"
+                      "14\n%g\n24\n%g\n50\n0\n",
+                      i, x + 30, y + 10, x + 15, y + 11, x, y, x + 30, y);
+        entities += buffer;
+    }
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+           "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// FNV-1a of the texts, each ended by a line feed.
+UInt64 Digest(const std::vector<std::string>& texts) {
+    UInt64 h = 14695981039346656037ull;
+    for (const std::string& t : texts)
+        for (unsigned char c : t + "\n")
+            h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+// The names and the order of 20,000 dimension blocks and 1,000 named parts, as they were while each
+// name was looked for among all definitions and each block sorted in one at a time.
+TEST_F(DxfReaderTest, ManyDimensionBlocksKeepTheirNamesAndOrder) {
+    GeneralPrefs.importDimensions = 0; // dimensions as instances of their blocks, which stay
+    ASSERT_TRUE(Import(ManyDimensionsFile(20000), "dimensions.dxf"));
+    std::vector<std::string> names = SymbolNames(doc);
+    ASSERT_EQ(names.size(), 21000u);
+    EXPECT_EQ(names.front(), "*D1");
+    EXPECT_EQ(names[1], "*D10");
+    EXPECT_EQ(names.back(), "Teil 24 Sechskantsc");
+    std::vector<std::string> placed;
+    for (SymbolInstanceRecord* s : ListOf(doc->instanceHead))
+        placed.push_back(s->definition != nullptr ? Name(s->definition->name) : "");
+    ASSERT_EQ(placed.size(), 20000u);
+    EXPECT_EQ(placed.front(), "*D1");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Teil 00 Sechskant39"), 1);
+    EXPECT_EQ(Digest(names), 12351098078465690185u);
+    EXPECT_EQ(Digest(placed), 6869323304008987053u);
+    std::vector<std::string> parts(names.end() - 1000, names.end());
+    EXPECT_EQ(Digest(parts), 11896339698848345247u);
+}
+
+// With native dimensions the blocks are left unused and go at the end of the read.
+TEST_F(DxfReaderTest, ManyNativeDimensionsLeaveOnlyTheNamedBlocks) {
+    ASSERT_TRUE(Import(ManyDimensionsFile(2000), "dimensions.dxf"));
+    EXPECT_EQ(ListOf(doc->dimensionHead).size(), 2000u);
+    std::vector<std::string> names = SymbolNames(doc);
+    ASSERT_EQ(names.size(), 100u);
+    EXPECT_EQ(Digest(names), 11964875143725470929u);
+}

@@ -47,6 +47,27 @@ TEST_F(ProgressWindowTest, ShowsOnlyAfterItsDelay) {
     EXPECT_EQ(ProgressDialog(), nullptr);
 }
 
+// A read that reports every record shows its percentage a few times a second, and its end.
+TEST_F(ProgressWindowTest, RedrawnAtAHumanRate) {
+    OpenProgress(PStr("Reading part.stl (48828 KB)"));
+    PlatformAdvanceVirtualTime(kProgressShowDelay);
+    SetProgressPercent(40);
+    ASSERT_TRUE(ProgressIsVisible());
+    EXPECT_EQ(ItemText(3), "40 %");
+    const struct {
+        UInt32 ticks;
+        SInt16 percent;
+        const char* shown;
+    } steps[] = {{1, 41, "40 %"}, {13, 42, "40 %"}, {1, 43, "43 %"}, {1, 44, "43 %"}, {0, 100, "100 %"}};
+    for (const auto& step : steps) {
+        PlatformAdvanceVirtualTime(step.ticks);
+        SetProgressPercent(step.percent);
+        EXPECT_EQ(ProgressPercent(), step.percent);
+        EXPECT_EQ(ItemText(3), step.shown) << step.percent;
+    }
+    CloseProgress();
+}
+
 TEST_F(ProgressWindowTest, CommandPeriodReachesTheOperation) {
     OpenProgress(PStr("Working"));
     SimulateKey(true, kKeyCodePeriod, '.', cmdKey, false);

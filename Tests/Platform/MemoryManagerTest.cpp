@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -33,6 +34,66 @@ TEST(MemoryManager, HandlesKeepTheirDataAcrossGrowthAndCopies) {
     ASSERT_NE(empty, nullptr);
     EXPECT_NE(*empty, nullptr);
     DisposeHandle(empty);
+}
+
+namespace {
+
+// A storage of the program's own that counts what it gave and took back; it refuses when asked to.
+int gStorageLive = 0;
+bool gStorageRefuses = false;
+std::set<const void*> gStorageGiven;
+void* StorageAllocate(size_t bytes) {
+    if (gStorageRefuses) return nullptr;
+    void* memory = std::malloc(bytes);
+    gStorageGiven.insert(memory);
+    ++gStorageLive;
+    return memory;
+}
+void StorageRelease(void* memory) {
+    EXPECT_EQ(gStorageGiven.erase(memory), 1u);
+    --gStorageLive;
+    std::free(memory);
+}
+
+} // namespace
+
+// A handle in one piece of the program's storage shrinks in place, grows out of it keeping its bytes,
+// and goes back to the storage when disposed; handles of the heap are left to the heap.
+TEST(MemoryManager, HandlesInTheProgramsStorageGoBackToIt) {
+    SetHandleStorage(HandleStorage{StorageAllocate, StorageRelease});
+    for (bool grow : {false, true}) {
+        Handle h = NewHandleIn(48);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(gStorageLive, 1);
+        EXPECT_EQ(GetHandleSize(h), 48);
+        std::memcpy(*h, "0123456789", 10);
+        SetHandleSize(h, 8);
+        EXPECT_EQ(GetHandleSize(h), 8);
+        EXPECT_EQ(std::memcmp(*h, "01234567", 8), 0);
+        if (grow) {
+            SetHandleSize(h, 100000);
+            EXPECT_EQ(MemError(), noErr);
+            EXPECT_EQ(GetHandleSize(h), 100000);
+            EXPECT_EQ(std::memcmp(*h, "01234567", 8), 0);
+            SetHandleSize(h, 200000); // now on the heap, grown as any other
+            EXPECT_EQ(std::memcmp(*h, "01234567", 8), 0);
+        }
+        Handle copy = h;
+        ASSERT_EQ(HandToHand(&copy), noErr);
+        EXPECT_EQ(gStorageLive, 1);
+        DisposeHandle(h);
+        EXPECT_EQ(gStorageLive, 0);
+        DisposeHandle(copy);
+    }
+    gStorageRefuses = true;
+    EXPECT_EQ(NewHandleIn(16), nullptr);
+    EXPECT_EQ(MemError(), memFullErr);
+    gStorageRefuses = false;
+    SetHandleStorage(HandleStorage{});
+    Handle heap = NewHandleIn(16);
+    ASSERT_NE(heap, nullptr);
+    EXPECT_EQ(gStorageLive, 0);
+    DisposeHandle(heap);
 }
 
 TEST(MemoryManager, FailuresAreResultCodes) {
