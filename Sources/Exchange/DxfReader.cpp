@@ -992,7 +992,8 @@ Boolean ImportDXF(DocWindowRecord** slot, const FSRef* file) {
                                                       : kDxfMsgIgnoredParts;
     // A damaged file is told to a script as one cut off is.
     if (!report.empty())
-        ShowImportReport(doc, name, message, report, report, ctx->namedDamage ? errOpenUnreadable : noErr);
+        ShowImportReport(doc, name, message, report, report,
+                         ctx->namedDamage ? OSErr(errOpenUnreadable) : OSErr(noErr));
     return true;
 }
 

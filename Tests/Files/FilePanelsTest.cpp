@@ -452,7 +452,9 @@ TEST_F(FilePanelsTest, TheTypeStartsNativeFollowsTheNamesExtensionAndGetsItsExte
         FSRef chosen{};
         const bool saved = SavePanel(doc, PStr("Save"), &chosen, true, c.copy);
         SetFilePanelScript(nullptr);
-        if (c.append) EXPECT_EQ(shown.substr(std::min(shown.rfind('.'), shown.size())), c.start) << shown;
+        if (c.append) {
+            EXPECT_EQ(shown.substr(std::min(shown.rfind('.'), shown.size())), c.start) << shown;
+        }
         EXPECT_EQ(doc->settings->saveFormat, c.formatAfter);
         if (c.written == nullptr) {
             EXPECT_FALSE(saved);

@@ -503,16 +503,17 @@ TEST_F(PrivateFilesTest, ASymbolLibrarySwappedWhileOpenIsNeitherWrittenNorRead) 
         {
             AsUser planter(kPlanter);
             ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
-            if (put == theirFile)
+            if (put == theirFile) {
                 ASSERT_EQ(rename(theirs.c_str(), path.c_str()), 0);
-            else if (put == hardLinkToTheirs)
+            } else if (put == hardLinkToTheirs) {
                 ASSERT_EQ(link(theirs.c_str(), path.c_str()), 0);
-            else if (put == pipe)
+            } else if (put == pipe) {
                 ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
-            else if (put != nothing)
+            } else if (put != nothing) {
                 ASSERT_EQ(symlink((put == linkToPrivate ? elsewhere + "/private.lib" : theirs).c_str(),
                                   path.c_str()),
                           0);
+            }
         }
         PipeWatchdog watchdog({path});
         {
@@ -531,7 +532,9 @@ TEST_F(PrivateFilesTest, ASymbolLibrarySwappedWhileOpenIsNeitherWrittenNorRead) 
         EXPECT_FALSE(watchdog.timedOut());
         EXPECT_EQ(ReadFileBytes(moved), ownBytes);
         EXPECT_EQ(ReadFileBytes(put == theirFile ? path : theirs), theirBytes);
-        if (put == nothing) EXPECT_FALSE(FileExists(path));
+        if (put == nothing) {
+            EXPECT_FALSE(FileExists(path));
+        }
         EXPECT_EQ(ReadFileBytes(elsewhere + "/private.lib"), privateBytes);
         CloseSymbolLibrary();
     }
@@ -627,16 +630,23 @@ TEST_F(PrivateFilesTest, ASaveWritesOnlyTheFileThatWasOpened) {
                 {
                     AsUser other(s.other, member);
                     ASSERT_TRUE(other.ok());
-                    if (swap != leftAlone) ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
+                    if (swap != leftAlone) {
+                        ASSERT_EQ(rename(path.c_str(), moved.c_str()), 0);
+                    }
                     const std::string their = theirs + "/their.cadx";
                     WriteFileBytes(their, {'x'});
                     chmod(their.c_str(), 0666);
-                    if (swap == linkToOwnFile) ASSERT_EQ(symlink(ownFile.c_str(), path.c_str()), 0);
-                    if (swap == linkToTheirFolder)
+                    if (swap == linkToOwnFile) {
+                        ASSERT_EQ(symlink(ownFile.c_str(), path.c_str()), 0);
+                    } else if (swap == linkToTheirFolder) {
                         ASSERT_EQ(symlink(("../theirs" + tag + "/loot.cadx").c_str(), path.c_str()), 0);
-                    if (swap == pipe) ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
-                    if (swap == theirFile) ASSERT_EQ(rename(their.c_str(), path.c_str()), 0);
-                    if (swap == hardLinkToTheirFile) ASSERT_EQ(link(their.c_str(), path.c_str()), 0);
+                    } else if (swap == pipe) {
+                        ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+                    } else if (swap == theirFile) {
+                        ASSERT_EQ(rename(their.c_str(), path.c_str()), 0);
+                    } else if (swap == hardLinkToTheirFile) {
+                        ASSERT_EQ(link(their.c_str(), path.c_str()), 0);
+                    }
                 }
                 const Entry there = EntryAt(path), aside = EntryAt(moved), ownBefore = EntryAt(ownFile);
                 const std::vector<std::string> entries = FolderEntries(folder);
@@ -680,7 +690,9 @@ TEST_F(PrivateFilesTest, ASaveWritesOnlyTheFileThatWasOpened) {
                         break;
                     }
                 }
-                if (watchdog) EXPECT_FALSE(watchdog->timedOut());
+                if (watchdog) {
+                    EXPECT_FALSE(watchdog->timedOut());
+                }
                 EXPECT_EQ(EntryAt(ownFile), ownBefore);
                 EXPECT_FALSE(FileExists(theirs + "/loot.cadx"));
                 if (swap == leftAlone) {

@@ -406,7 +406,9 @@ TEST_F(ShellTest, NoCallIsCarriedOutAfterItsAnswerOrAfterItsCallerGaveUp) {
             SCOPED_TRACE(id + (queuedFirst ? ", queued before the dialog" : ", during the dialog"));
             gCaller = Spawn(Call("core", id, parameters), folder + "/output.txt");
             ASSERT_GT(gCaller, 0);
-            if (queuedFirst) ASSERT_TRUE(CallQueued());
+            if (queuedFirst) {
+                ASSERT_TRUE(CallQueued());
+            }
             DialogRef dialog = OpenModalDialog(kPreferencesDialog, Point{0, 0});
             ASSERT_NE(dialog, nullptr);
             SInt16 item = 0;

@@ -115,7 +115,9 @@ class ScriptRepliesTest : public ShellTest {
         AddUndoableLine(doc);
         Str255 frame;
         CStrToPStr(frame, 256, "Elevation");
-        if (withFrame) EXPECT_TRUE(NewFrameFromRect(doc, 0, -20, -20, 120, 80, frame));
+        if (withFrame) {
+            EXPECT_TRUE(NewFrameFromRect(doc, 0, -20, -20, 120, 80, frame));
+        }
         const std::string path = folder + "/" + name;
         EXPECT_EQ(FSMakeRef(path.c_str(), &doc->drawing->file), noErr);
         EXPECT_TRUE(SaveDocument(doc, true, false, false, false, false));

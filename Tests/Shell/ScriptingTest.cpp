@@ -562,7 +562,7 @@ TEST_F(ScriptingTest, ScriptedSavesAskNothingAndAnswerWhyNothingWasWritten) {
                  {{kDirect, WindowAt(1)},
                   {FOUR_CHAR("kfil"), AEMakeText(plot)},
                   {FOUR_CHAR("fltp"), Code(typeEnumerated, ".hpg")}});
-        EXPECT_EQ(r.err, x > 800 ? errScriptBeyondReach : noErr) << x;
+        EXPECT_EQ(r.err, x > 800 ? OSErr(errScriptBeyondReach) : OSErr(noErr)) << x;
         EXPECT_TRUE(RecordedAlerts().empty()) << x;
         EXPECT_NE(Whole(plot).find("PD"), std::string::npos) << x;
     }
