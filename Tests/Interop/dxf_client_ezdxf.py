@@ -32,6 +32,7 @@ try:
     from ezdxf import bbox
 except ImportError:
     sys.exit(2)
+from ezdxf_each import report_each
 
 
 def r(v):
@@ -95,57 +96,51 @@ def looks(doc, insert, y, colour, linetype):
             print("LOOK", r(y), e.dxftype(), c, lt)
 
 
+def report(doc):
+    msp = doc.modelspace()
+    for e in msp:
+        kind, layer = e.dxftype(), e.dxf.layer
+        if kind == "DIMENSION":
+            dimension(doc, e)
+        elif kind == "TEXT":
+            print("TEXT", re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.dxf.text))
+        if kind == "INSERT" and not e.dxf.name.startswith("*"):
+            c = e.dxf.get("color", 256)
+            lt = e.dxf.get("linetype", "BYLAYER").upper()
+            c = layer_colour(doc, layer) if c in (0, 256) else c
+            looks(doc, e, e.dxf.insert[1], c, layer_linetype(doc, layer) if lt in ("BYBLOCK", "BYLAYER") else lt)
+            for a in e.attribs:
+                ac = a.dxf.get("color", 256)
+                print("LOOK", r(e.dxf.insert[1]), "ATTRIB", c if ac == 0 else layer_colour(doc, a.dxf.layer)
+                      if ac == 256 else ac, "-")
+        if re.fullmatch(r"E[0-9]+|FILLS", layer):
+            if kind in ("TEXT", "INSERT"):
+                p = e.ocs().to_wcs(e.dxf.insert)
+                print("AT", layer, r(p[0]), r(p[1]))
+            if kind == "INSERT":
+                p = e.matrix44().transform((10, 0, 0))
+                print("PT", layer, r(p[0]), r(p[1]))
+            if kind != "TEXT":
+                box = bbox.extents([e])
+                print("BOX", layer, r(box.extmin[0]), r(box.extmin[1]), r(box.extmax[0]), r(box.extmax[1]))
+        if kind == "POLYLINE" and e.dxf.flags & 4:
+            print("FIT", " ".join(r(c) for v in e.vertices if v.dxf.flags & 8 for c in (v.dxf.location.x, v.dxf.location.y)))
+    zero, fills = 0, 0
+    for layout in [msp] + list(doc.blocks):
+        for e in layout:
+            if e.dxftype() == "LINE" and e.dxf.start.isclose(e.dxf.end, abs_tol=0):
+                zero += 1
+            if layout.name.upper().startswith("*X") and (
+                    e.dxftype() == "SOLID" or (e.dxftype() == "HATCH" and e.dxf.solid_fill)):
+                fills += 1
+    print("ZEROLINES", zero)
+    print("FILLS", fills)
+    for layer in doc.layers:
+        print("LAYER", layer.dxf.name)
+
+
 def main():
-    status = 0
-    for path in sys.argv[1:]:
-        print("FILE %s" % path)
-        try:
-            doc = ezdxf.readfile(path)
-        except Exception as e:  # the reader's own errors: the file is not taken
-            print("READ-ERROR %s" % e)
-            status = 1
-            continue
-        msp = doc.modelspace()
-        for e in msp:
-            kind, layer = e.dxftype(), e.dxf.layer
-            if kind == "DIMENSION":
-                dimension(doc, e)
-            elif kind == "TEXT":
-                print("TEXT", re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), e.dxf.text))
-            if kind == "INSERT" and not e.dxf.name.startswith("*"):
-                c = e.dxf.get("color", 256)
-                lt = e.dxf.get("linetype", "BYLAYER").upper()
-                c = layer_colour(doc, layer) if c in (0, 256) else c
-                looks(doc, e, e.dxf.insert[1], c, layer_linetype(doc, layer) if lt in ("BYBLOCK", "BYLAYER") else lt)
-                for a in e.attribs:
-                    ac = a.dxf.get("color", 256)
-                    print("LOOK", r(e.dxf.insert[1]), "ATTRIB", c if ac == 0 else layer_colour(doc, a.dxf.layer)
-                          if ac == 256 else ac, "-")
-            if re.fullmatch(r"E[0-9]+|FILLS", layer):
-                if kind in ("TEXT", "INSERT"):
-                    p = e.ocs().to_wcs(e.dxf.insert)
-                    print("AT", layer, r(p[0]), r(p[1]))
-                if kind == "INSERT":
-                    p = e.matrix44().transform((10, 0, 0))
-                    print("PT", layer, r(p[0]), r(p[1]))
-                if kind != "TEXT":
-                    box = bbox.extents([e])
-                    print("BOX", layer, r(box.extmin[0]), r(box.extmin[1]), r(box.extmax[0]), r(box.extmax[1]))
-            if kind == "POLYLINE" and e.dxf.flags & 4:
-                print("FIT", " ".join(r(c) for v in e.vertices if v.dxf.flags & 8 for c in (v.dxf.location.x, v.dxf.location.y)))
-        zero, fills = 0, 0
-        for layout in [msp] + list(doc.blocks):
-            for e in layout:
-                if e.dxftype() == "LINE" and e.dxf.start.isclose(e.dxf.end, abs_tol=0):
-                    zero += 1
-                if layout.name.upper().startswith("*X") and (
-                        e.dxftype() == "SOLID" or (e.dxftype() == "HATCH" and e.dxf.solid_fill)):
-                    fills += 1
-        print("ZEROLINES", zero)
-        print("FILLS", fills)
-        for layer in doc.layers:
-            print("LAYER", layer.dxf.name)
-    return status
+    return report_each(sys.argv[1:], report)
 
 
 if __name__ == "__main__":

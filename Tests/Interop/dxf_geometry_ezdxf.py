@@ -12,6 +12,7 @@ try:
     from ezdxf import disassemble
 except ImportError:
     sys.exit(2)
+from ezdxf_each import report_each
 
 TEXTS = {"TEXT", "MTEXT", "ATTRIB", "ATTDEF"}
 
@@ -38,22 +39,16 @@ def box_of(entity):
     return "%.4f %.4f %.4f %.4f" % (min(xs), min(ys), max(xs), max(ys)), lines, heights
 
 
+def report(doc):
+    out = []
+    for e in doc.modelspace():
+        box, lines, heights = box_of(e)
+        out.append("%s %s %d %.4f" % (e.dxftype(), box, lines, heights))
+    print("\n".join(sorted(out)))
+
+
 def main():
-    status = 0
-    for path in sys.argv[1:]:
-        print("FILE %s" % path)
-        try:
-            doc = ezdxf.readfile(path)
-        except Exception as e:  # the reader's own errors: the file is not taken
-            print("READ-ERROR %s" % e)
-            status = 1
-            continue
-        out = []
-        for e in doc.modelspace():
-            box, lines, heights = box_of(e)
-            out.append("%s %s %d %.4f" % (e.dxftype(), box, lines, heights))
-        print("\n".join(sorted(out)))
-    return status
+    return report_each(sys.argv[1:], report)
 
 
 if __name__ == "__main__":

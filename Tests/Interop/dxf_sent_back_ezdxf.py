@@ -18,6 +18,7 @@ try:
     from ezdxf.tools.fonts import MonospaceFont
 except ImportError:
     sys.exit(2)
+from ezdxf_each import report_each
 
 
 def baseline(t):
@@ -46,31 +47,25 @@ def drawn_text(dim):
     return ""
 
 
+def report(doc):
+    for e in doc.modelspace():
+        kind = e.dxftype()
+        if kind == "TEXT":
+            print("TEXT %s %s" % (e.dxf.text, baseline(e)))
+        elif kind == "DIMENSION":
+            measured = e.get_measurement()
+            own = e.dxf.get("text", "")
+            block = drawn_text(e)
+            shown = decoded(block if own in ("", "<>") else own.replace("<>", block))
+            print("DIMENSION %d %.6f %s" % (e.dimtype & 7, measured, shown.replace(" ", "_")))
+        elif kind == "POINT":
+            print("POINT %.6f %.6f %s" % (e.dxf.location.x, e.dxf.location.y, e.dxf.layer))
+        elif kind == "LINE":
+            print("LINE %.6f %.6f %.6f %.6f" % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))
+
+
 def main():
-    status = 0
-    for path in sys.argv[1:]:
-        print("FILE %s" % path)
-        try:
-            doc = ezdxf.readfile(path)
-        except Exception as e:  # the reader's own errors: the file is not taken
-            print("READ-ERROR %s" % e)
-            status = 1
-            continue
-        for e in doc.modelspace():
-            kind = e.dxftype()
-            if kind == "TEXT":
-                print("TEXT %s %s" % (e.dxf.text, baseline(e)))
-            elif kind == "DIMENSION":
-                measured = e.get_measurement()
-                own = e.dxf.get("text", "")
-                block = drawn_text(e)
-                shown = decoded(block if own in ("", "<>") else own.replace("<>", block))
-                print("DIMENSION %d %.6f %s" % (e.dimtype & 7, measured, shown.replace(" ", "_")))
-            elif kind == "POINT":
-                print("POINT %.6f %.6f %s" % (e.dxf.location.x, e.dxf.location.y, e.dxf.layer))
-            elif kind == "LINE":
-                print("LINE %.6f %.6f %.6f %.6f" % (e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y))
-    return status
+    return report_each(sys.argv[1:], report)
 
 
 if __name__ == "__main__":
