@@ -175,6 +175,7 @@ void ShowToolPalette(Boolean move, SInt16 h, SInt16 v, Boolean flip, Boolean inv
         GetScreenBounds(&screen);
         MoveWindow(window, SInt16(screen.left + 5), SInt16(screen.top + 50), false);
     }
+    KeepPaletteOnScreen(PaletteId::tool);
     if (invalidate) InvalWindowBounds(window);
 }
 
