@@ -3261,6 +3261,28 @@ def scenario_palettes_after_the_screen_shrinks(tier):
         desk.close()
 
 
+def scenario_escape_closes_a_one_button_alert(tier):
+    """The alert that a typed coordinate cannot be read (100<45), whose one button is OK, closes on
+    Escape and on Ctrl+period as on Return; the drawing takes the keys again and nothing is drawn."""
+    program = Program(tier, "escape-alert")
+    desk = program.desk
+    doc = first_document(program)
+    choose_tool(program, doc, 0, 0)  # Lines: through two points
+    type_point(program, "10,10")
+    for key in ("Escape", "ctrl+period"):
+        type_point(program, "100<45")
+        alert = program.wait_window("the alert", lambda: (program.alerts() or [None])[0])
+        wait_for("the alert to take the keys", lambda: desk.active() == alert, 5)
+        desk.key(key)
+        program.wait_window(f"the alert to go on {key}", lambda: alert not in program.alerts(), 5)
+        wait_for(f"the drawing to take the keys again after {key}", lambda: desk.active() == doc, 5)
+    desk.key("Escape")
+    path = os.path.join(tier.scratch, "Escape.cadx")
+    save_through_panel(program, path)
+    check(lines_of(dump(tier, path)) == [], "the refused coordinates drew a line")
+    program.quit()
+
+
 def status_strip(desk, window):
     """The document window's status strip from a screenshot: the rows from the grey line over it to the
     window's bottom, and the dark pixels of its number boxes (pen, width, layer, group, scale) by row
@@ -5830,6 +5852,7 @@ SCENARIOS = [
     ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, "all"),
     ("PK palettes kept on a screen that shrinks, and when shown again", scenario_palettes_after_the_screen_shrinks,
      False),
+    ("EA a one-button alert closes on Escape and Ctrl+period", scenario_escape_closes_a_one_button_alert, False),
     ("MD a minimised drawing comes back with its palettes; a palette does not keep it down",
      scenario_minimised_drawing_comes_back, "all"),
     ("AM the status bar's pop-ups and alert", scenario_status_bar_pop_ups, False),
