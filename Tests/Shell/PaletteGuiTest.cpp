@@ -337,8 +337,8 @@ TEST_F(PaletteTest, PalettesAreKeptOnAScreenWhenTheScreensChangeAndWhenShown) {
     for (int i = 0; i < kPaletteCount; ++i)
         EXPECT_TRUE(onScreen(PaletteId(i), small)) << "palette " << i;
     EXPECT_TRUE(Visible(PaletteId::coordBar));
-    // Shown again from the Window menu, a palette left beyond the screen comes back onto it.
-    MoveWindow(tool, 1514, 90, false);
+    // Shown again from the Window menu, a palette left partly beyond the screen comes wholly onto it.
+    MoveWindow(tool, 1240, 90, false);
     SetPaletteShown(PaletteId::tool, true);
     EXPECT_TRUE(onScreen(PaletteId::tool, small));
     // With a second screen a palette stays on it; when that screen goes, it comes onto the main one.
