@@ -2,9 +2,10 @@
 """Draws the tool palette's pictograms as 32 x 32 PNG files in Resources/: for every tool of the
 twelve groups its button (cicn_<1000 + 2 x row>.png, row = group x 12 + tool) and the same button
 pressed (the next number), the group buttons of the pop-up's group mode (10000 + 2 x group and the
-next number) and the empty cell (20000), each also at twice the size ("name@2x.png"). Each group has
-its picture; the tool's number stands in small digits in the corner. Plain pixel drawings at their size,
-smooth slants and curves at twice it (see draw-status-icons.py); run again after changing one."""
+next number), the empty cell (20000), and the small triangle drawn over a button (192), each also at
+twice the size ("name@2x.png"). Each group has its picture; the tool's number stands in small digits
+in the corner. Plain pixel drawings at their size, smooth slants and curves and finer digits at twice
+it (see draw-status-icons.py); run again after changing one."""
 import importlib.util
 import os
 import sys
@@ -17,6 +18,8 @@ Icon = status_icons.Icon
 BLACK, GREY, LIGHT, FACE = status_icons.BLACK, status_icons.GREY, status_icons.LIGHT, status_icons.FACE
 PRESSED, BLUE, RED, WHITE = status_icons.PRESSED, status_icons.BLUE, status_icons.RED, status_icons.WHITE
 
+TRIANGLE = (0, 0, 255, 255)
+
 TOOLS_PER_GROUP = [12, 7, 7, 8, 12, 5, 7, 10, 3, 5, 10, 8]
 
 DIGITS = {
@@ -28,8 +31,30 @@ DIGITS = {
 }
 
 
+# The same digits drawn for twice the size, 6 x 10 device pixels each: strokes as wide as the plain
+# digits' but with the curves and slants the finer pixels allow.
+DIGITS_TWICE = {
+    "0": [".####.", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", "##..##", ".####."],
+    "1": ["..##..", ".###..", "####..", "..##..", "..##..", "..##..", "..##..", "..##..", "######", "######"],
+    "2": [".####.", "##..##", "....##", "....##", "...##.", "..##..", ".##...", "##....", "######", "######"],
+    "3": [".####.", "##..##", "....##", "....##", "..###.", "..###.", "....##", "....##", "##..##", ".####."],
+    "4": ["...##.", "..###.", ".####.", "##.##.", "##.##.", "######", "######", "...##.", "...##.", "...##."],
+    "5": ["######", "##....", "##....", "#####.", "##..##", "....##", "....##", "....##", "##..##", ".####."],
+    "6": ["..###.", ".##...", "##....", "##....", "#####.", "##..##", "##..##", "##..##", "##..##", ".####."],
+    "7": ["######", "######", "....##", "...##.", "...##.", "..##..", "..##..", ".##...", ".##...", ".##..."],
+    "8": [".####.", "##..##", "##..##", "##..##", ".####.", ".####.", "##..##", "##..##", "##..##", ".####."],
+    "9": [".####.", "##..##", "##..##", "##..##", "##..##", ".#####", "....##", "....##", "...##.", ".###.."],
+}
+
+
 def digits(icon, x, y, text, colour):
     for k, ch in enumerate(text):
+        if icon.scale == 2:
+            for row, bits in enumerate(DIGITS_TWICE[ch]):
+                for col, bit in enumerate(bits):
+                    if bit == "#":
+                        icon.px[2 * y + row][2 * (x + 4 * k) + col] = colour
+            continue
         for row, bits in enumerate(DIGITS[ch]):
             for col, bit in enumerate(bits):
                 if bit == "1":
@@ -107,9 +132,21 @@ def picture(i, group):
     return i
 
 
+def popup_triangle(scale=1):
+    """The small blue triangle drawn over a button whose group has a pop-up of tools: five rows of 1, 2,
+    3, 2 and 1 pixels; at twice the size a smooth triangle over the same place."""
+    i = Icon(3, 5, scale=scale)
+    if scale == 1:
+        for row, length in enumerate((1, 2, 3, 2, 1)):
+            i.line(0, row, length - 1, row, TRIANGLE)
+    else:
+        i.polygon([(0, 0), (3, 2.5), (0, 5)], TRIANGLE)
+    return i
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "Resources")
-    icons = {20000: lambda k: face(False, k)}
+    icons = {20000: lambda k: face(False, k), 192: popup_triangle}
     for group, count in enumerate(TOOLS_PER_GROUP):
         for pressed in (False, True):
             icons[10000 + 2 * group + pressed] = lambda k, g=group, p=pressed: picture(face(p, k), g)

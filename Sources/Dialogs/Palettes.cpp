@@ -208,26 +208,55 @@ Rect FrameOf(const Rect& content, const Rect& extents) {
                 SInt16(content.bottom + extents.bottom), SInt16(content.right + extents.right)};
 }
 
-// Moves a palette, frame and all, inside the screen: a place remembered on a larger screen may lie
-// partly or wholly beyond this one.
-void MoveInsideScreen(PaletteId id) {
+SInt32 Area(const Rect& r) {
+    return r.right > r.left && r.bottom > r.top ? SInt32(Width(r)) * Height(r) : 0;
+}
+
+// The work area of the screen that holds the most of the frame; the main screen's when it lies on none.
+Rect ScreenAreaFor(const Rect& frame) {
+    Rect best;
+    GetDeviceWorkArea(GetMainDevice(), &best);
+    SInt32 most = 0;
+    for (GDHandle d = GetDeviceList(); d != nullptr; d = GetNextDevice(d)) {
+        Rect area, common{0, 0, 0, 0};
+        GetDeviceWorkArea(d, &area);
+        SectRect(&frame, &area, &common);
+        if (Area(common) > most) {
+            most = Area(common);
+            best = area;
+        }
+    }
+    return best;
+}
+
+// Moves a palette, frame and all, onto the screen that shows the most of it: a place remembered on a
+// larger screen, or kept while the screen shrank, may lie partly or wholly beyond every screen.
+// guessBorders: the palette may not have been framed yet, so leave room for a window manager's wider
+// borders than those measured.
+void MoveInsideScreen(PaletteId id, bool guessBorders) {
     WindowRef window = PaletteWindowRef(id);
     if (window == nullptr) return;
-    Rect area, content, extents;
-    GetDeviceBounds(GetMainDevice(), &area);
+    Rect content, extents;
     GetWindowContentBounds(window, &content);
     GetFloatingWindowFrameExtents(&extents);
-    // Before any palette was framed the borders are guessed: leave room for a window manager's wider ones.
     constexpr SInt16 kBorderAllowance = 6;
-    for (SInt16* border : {&extents.left, &extents.bottom, &extents.right})
-        *border = std::max(*border, kBorderAllowance);
+    if (guessBorders)
+        for (SInt16* border : {&extents.left, &extents.bottom, &extents.right})
+            *border = std::max(*border, kBorderAllowance);
     const Rect frame = FrameOf(content, extents);
+    const Rect area = ScreenAreaFor(frame);
     // Past the right or bottom edge first, so that a palette larger than the screen keeps its title bar.
     SInt32 dh = std::min<SInt32>(0, area.right - frame.right),
            dv = std::min<SInt32>(0, area.bottom - frame.bottom);
     dh = std::max<SInt32>(dh, area.left - frame.left);
     dv = std::max<SInt32>(dv, area.top - frame.top);
     if (dh != 0 || dv != 0) MoveWindow(window, SInt16(content.left + dh), SInt16(content.top + dv), false);
+}
+
+// After the screens changed every palette, shown or not, is kept on one of them.
+void KeepPalettesOnScreens() {
+    for (int i = 0; i < kPaletteCount; ++i)
+        KeepPaletteOnScreen(PaletteId(i));
 }
 
 PaletteState* ListPaletteState(PaletteId id) {
@@ -280,7 +309,7 @@ template <PaletteId id> void RestorePalette(const PaletteState* state, DocWindow
         ShowPaletteWindow(id, resize, SInt16(state->width), SInt16(state->height), true, state->topLeft.h,
                           state->topLeft.v, state->shown != 0);
     }
-    MoveInsideScreen(id);
+    MoveInsideScreen(id, true);
 }
 
 template <PaletteId id> constexpr PaletteHooks kHooks{CapturePalette<id>, RestorePalette<id>};
@@ -443,6 +472,7 @@ void CreatePalettes() {
     make(PaletteId::views, SInt16(screen.bottom - 299), SInt16(screen.left + 127), 146, 96);
     make(PaletteId::objectInfo, SInt16(screen.top + 20), SInt16(screen.right - 210), 204, 198);
     gObjectInfoPlaced = Point{SInt16(screen.top + 20), SInt16(screen.right - 210)};
+    InstallScreensChangedHandler(KeepPalettesOnScreens);
 }
 
 SInt16 InfoWindowHeightFor(SInt16 screenBottom, SInt16 top) {
@@ -451,6 +481,7 @@ SInt16 InfoWindowHeightFor(SInt16 screenBottom, SInt16 top) {
 }
 
 void DisposePalettes() {
+    RemoveScreensChangedHandler(KeepPalettesOnScreens);
     // The object info palette's button and field go before their window.
     CloseInfoPalette(nullptr);
     for (int i = 0; i < kPaletteCount; ++i) {
@@ -530,7 +561,13 @@ void ShowPaletteWindow(PaletteId id, Boolean resize, SInt16 width, SInt16 height
     if (!shown && id == PaletteId::info) ClearInfoList();
     if (!shown && id == PaletteId::objectInfo) ObjectInfoPaletteHidden();
     if (shown) InvalWindowBounds(window);
+    KeepPaletteOnScreen(id);
+}
+
+void KeepPaletteOnScreen(PaletteId id) {
+    if (PaletteWindowRef(id) == nullptr) return;
     KeepOnMainScreen(id);
+    MoveInsideScreen(id, false);
 }
 
 void SetPaletteShown(PaletteId id, Boolean shown) {

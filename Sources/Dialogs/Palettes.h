@@ -85,9 +85,13 @@ Boolean GetPaletteShownFlag(PaletteId id, UInt32* value);
 void SetPaletteShownFlag(PaletteId id, UInt32 value);
 // The show operation of a palette: with resize and a positive size it is laid out at that size; with
 // move it goes to (left, top) only when the point 12 pixels above lies on the desktop; then it is shown
-// or hidden (and invalidated when shown) and kept on the main screen.
+// or hidden (and invalidated when shown) and kept on a screen (KeepPaletteOnScreen).
 void ShowPaletteWindow(PaletteId id, Boolean resize, SInt16 width, SInt16 height, Boolean move, SInt16 left,
                        SInt16 top, Boolean shown);
+// Keeps the palette, frame and all, on the screen that shows the most of it (the main screen when none
+// does), and no larger than the main screen; done whenever a palette is shown and after the screens
+// changed.
+void KeepPaletteOnScreen(PaletteId id);
 // Sets the shown flag and shows or hides the palette (Window menu, close box).
 void SetPaletteShown(PaletteId id, Boolean shown);
 void TogglePalette(PaletteId id);

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr SInt16 kThin = kToolButtonSize;
-constexpr RGBColor kTriangleBlue{0, 0, 0xFFFF};
+constexpr SInt16 kTriangleIcon = 192;
 
 bool IsThin(SInt16 width, SInt16 height) {
     return width == kThin || height == kThin;
@@ -123,16 +123,10 @@ void DrawToolGroupButton(SInt16 group) {
     Rect button{at.v, at.h, SInt16(at.v + kThin), SInt16(at.h + kThin)};
     EraseRect(&button);
     DrawToolIcon(window, icon, at.h, at.v, kThin, kThin);
-    // The small blue triangle says a pop-up of tools lies behind the button.
-    RGBForeColor(&kTriangleBlue);
-    const SInt16 lengths[5] = {1, 2, 3, 2, 1};
+    // The small blue triangle says a pop-up of tools lies behind the button: rows of 1, 2, 3, 2 and 1
+    // pixels, a pictogram so that screens of finer pixels show it at theirs.
     const SInt16 shift = current ? 1 : 0;
-    for (SInt16 i = 0; i < 5; ++i) {
-        SInt16 x = SInt16(at.h + 26 + shift), y = SInt16(at.v + 24 + i + shift);
-        MoveTo(x, y);
-        LineTo(SInt16(x + lengths[i] - 1), y);
-    }
-    ForeColor(blackColor);
+    DrawToolIcon(window, kTriangleIcon, SInt16(at.h + 26 + shift), SInt16(at.v + 24 + shift), 3, 5);
     SetPort(saved);
 }
 
@@ -175,6 +169,7 @@ void ShowToolPalette(Boolean move, SInt16 h, SInt16 v, Boolean flip, Boolean inv
         GetScreenBounds(&screen);
         MoveWindow(window, SInt16(screen.left + 5), SInt16(screen.top + 50), false);
     }
+    KeepPaletteOnScreen(PaletteId::tool);
     if (invalidate) InvalWindowBounds(window);
 }
 

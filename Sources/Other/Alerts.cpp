@@ -292,6 +292,21 @@ void FlashDialogButton(DialogRef dialog, SInt16 item) {
     HiliteControl(c, 0);
 }
 
+// True when item 1 is the alert's only push button: there is nothing to choose between, so a cancel
+// key closes the alert as its button does.
+static bool OnlyButtonIsFirst(DialogRef dialog) {
+    SInt16 count = CountDITL(dialog);
+    for (SInt16 item = 1; item <= count; ++item) {
+        SInt16 type = 0;
+        Handle h = nullptr;
+        Rect r{};
+        GetDialogItem(dialog, item, &type, &h, &r);
+        const bool button = (type & ~itemDisable) == (ctrlItem | btnCtrl);
+        if (button != (item == 1)) return false;
+    }
+    return count >= 1;
+}
+
 Boolean AlertKeyFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
     if (event->what != keyDown && event->what != autoKey) return false;
     Str255 title2, title3;
@@ -305,8 +320,12 @@ Boolean AlertKeyFilter(DialogRef dialog, EventRecord* event, SInt16* itemHit) {
     } else if (ch == kEscapeCharCode || (ch == '.' && (event->modifiers & cmdKey))) {
         Str255 cancel;
         GetAppString(1, cancel);
-        if (!EqualPStr(cancel, title2)) return false;
-        chosen = 2;
+        if (EqualPStr(cancel, title2))
+            chosen = 2;
+        else if (OnlyButtonIsFirst(dialog))
+            chosen = 1;
+        else
+            return false;
     } else if (ch != 0 && (event->modifiers & cmdKey)) {
         if (title2[0] > 0 && ch == title2[1])
             chosen = 2;

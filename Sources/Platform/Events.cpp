@@ -22,6 +22,7 @@ namespace {
 
 struct QueueEntry {
     bool isWindowEvent = false;
+    bool screensChanged = false; // a window event for no window: the screens changed
     EventRecord record{};
     WindowEvent windowEvent{};
     WindowRef frameWindow = nullptr; // a frame click: the window and the part FindWindow reports
@@ -226,8 +227,12 @@ bool TakeFrom(std::deque<QueueEntry>& queue, EventMask mask, EventRecord* event,
                 continue;
             }
             WindowEvent e = it->windowEvent;
+            const bool screens = it->screensChanged;
             it = queue.erase(it);
-            if (PlatformWindowExists(e.window)) PlatformCallWindowHandlers(e);
+            if (screens)
+                PlatformCallScreensChangedHandlers();
+            else if (PlatformWindowExists(e.window))
+                PlatformCallWindowHandlers(e);
             // A handler may have queued or taken events: start again.
             it = queue.begin();
             continue;
@@ -642,6 +647,15 @@ void PlatformQueueWindowEvent(const WindowEvent& event) {
                 return;
             }
     }
+    Enqueue(e);
+}
+
+void PlatformQueueScreensChanged() {
+    for (const auto& queued : gQueue)
+        if (queued.screensChanged) return;
+    QueueEntry e;
+    e.isWindowEvent = true;
+    e.screensChanged = true;
     Enqueue(e);
 }
 

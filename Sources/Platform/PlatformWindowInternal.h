@@ -138,6 +138,10 @@ CGContext* PlatformCreateCGContext(QPaintDevice* device, double width, double he
 void PlatformWindowOrderChanged();
 // Queues a window event for the window's handlers (run in queue order inside WaitNextEvent).
 void PlatformQueueWindowEvent(const WindowEvent& event);
+// Queues the note that the screens changed, once however many changes come before it is taken; taken
+// in queue order inside WaitNextEvent, it runs the handlers installed for it.
+void PlatformQueueScreensChanged();
+void PlatformCallScreensChangedHandlers();
 // Runs the window's handlers of that kind; the result of the first that handles it, else
 // eventNotHandledErr.
 OSStatus PlatformCallWindowHandlers(const WindowEvent& event);

@@ -22,6 +22,11 @@ void SimulateCloseRequest(WindowRef window);
 // The user resizing the window by its frame: the content gets the new size (boundsChanged follows).
 void SimulateUserResize(WindowRef window, SInt16 width, SInt16 height);
 
+// The screens as the window system reports them from now on, the first the main one, each with its
+// bounds and its work area (null: the bounds); the change reaches the program as a real one does. No
+// screens: the window system's own again.
+void SimulateScreens(const Rect* bounds, const Rect* workAreas, UInt16 count);
+
 // A desktop whose fonts run larger than the program's own: the text of every port is drawn and measured
 // at this many times its size (1, the default, for none).
 void SimulateDesktopFontScale(Float64 factor);

@@ -2,6 +2,7 @@
 // tracking of title bar, grow and boxes, update regions, window event handlers and the screens.
 #include "Platform/PlatformWindowInternal.h"
 #include "Platform/PlatformApp.h"
+#include "Platform/SimulatedInput.h"
 #include "Platform/WindowFit.h"
 
 #include <QGuiApplication>
@@ -901,6 +902,66 @@ Boolean GetWindowHelpTag(WindowRef window, Point local, Str255 text, Rect* zone)
 
 // Screens.
 
+namespace {
+
+struct SimulatedScreen {
+    Rect bounds, workArea;
+};
+std::vector<SimulatedScreen> gSimulatedScreens; // empty: the window system's own
+std::vector<ScreensChangedHandler> gScreensChangedHandlers;
+
+const SimulatedScreen* SimulatedScreenOf(GDHandle device) {
+    uintptr_t i = reinterpret_cast<uintptr_t>(device);
+    return i >= 1 && i <= gSimulatedScreens.size() ? &gSimulatedScreens[i - 1] : nullptr;
+}
+
+void WatchScreen(QScreen* screen) {
+    QObject::connect(screen, &QScreen::geometryChanged, qApp, [] { PlatformQueueScreensChanged(); });
+    QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, [] { PlatformQueueScreensChanged(); });
+}
+
+// Qt tells of every change of the screens; the handlers hear of them from the queue.
+void WatchScreens() {
+    static bool watching = false;
+    if (watching || !PlatformHasApplication()) return;
+    watching = true;
+    for (QScreen* screen : QGuiApplication::screens())
+        WatchScreen(screen);
+    QObject::connect(qGuiApp, &QGuiApplication::screenAdded, qApp, [](QScreen* screen) {
+        WatchScreen(screen);
+        PlatformQueueScreensChanged();
+    });
+    QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, qApp, [] { PlatformQueueScreensChanged(); });
+    QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, qApp,
+                     [] { PlatformQueueScreensChanged(); });
+}
+
+} // namespace
+
+void InstallScreensChangedHandler(ScreensChangedHandler handler) {
+    WatchScreens();
+    if (std::find(gScreensChangedHandlers.begin(), gScreensChangedHandlers.end(), handler) ==
+        gScreensChangedHandlers.end())
+        gScreensChangedHandlers.push_back(handler);
+}
+
+void RemoveScreensChangedHandler(ScreensChangedHandler handler) {
+    std::erase(gScreensChangedHandlers, handler);
+}
+
+void PlatformCallScreensChangedHandlers() {
+    const std::vector<ScreensChangedHandler> handlers = gScreensChangedHandlers;
+    for (ScreensChangedHandler handler : handlers)
+        handler();
+}
+
+void SimulateScreens(const Rect* bounds, const Rect* workAreas, UInt16 count) {
+    gSimulatedScreens.clear();
+    for (UInt16 i = 0; bounds != nullptr && i < count; ++i)
+        gSimulatedScreens.push_back({bounds[i], workAreas != nullptr ? workAreas[i] : bounds[i]});
+    PlatformQueueScreensChanged();
+}
+
 GDHandle GetMainDevice() {
     return reinterpret_cast<GDHandle>(uintptr_t(1));
 }
@@ -911,7 +972,9 @@ GDHandle GetDeviceList() {
 
 GDHandle GetNextDevice(GDHandle device) {
     uintptr_t i = reinterpret_cast<uintptr_t>(device);
-    qsizetype count = PlatformHasApplication() ? QGuiApplication::screens().size() : 1;
+    qsizetype count = !gSimulatedScreens.empty() ? qsizetype(gSimulatedScreens.size())
+                      : PlatformHasApplication() ? QGuiApplication::screens().size()
+                                                 : 1;
     if (i < 1 || qsizetype(i) >= count) return nullptr;
     return reinterpret_cast<GDHandle>(i + 1);
 }
@@ -929,21 +992,26 @@ static QScreen* ScreenOf(GDHandle device) {
 
 void GetDeviceBounds(GDHandle device, Rect* bounds) {
     if (!bounds) return;
+    if (const SimulatedScreen* simulated = SimulatedScreenOf(device)) {
+        *bounds = simulated->bounds;
+        return;
+    }
     QScreen* s = ScreenOf(device);
     *bounds = s ? ScreenRect(s, false) : kHeadlessScreen;
 }
 
 OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* bounds) {
     if (!bounds) return paramErr;
-    QScreen* s = ScreenOf(device);
-    if (!s) {
+    const SimulatedScreen* simulated = SimulatedScreenOf(device);
+    QScreen* s = simulated != nullptr ? nullptr : ScreenOf(device);
+    if (!s && !simulated) {
         *bounds = kHeadlessScreen;
         return noErr;
     }
     // Where window contents may go, so that a window placed with its title bar (the 22 pixels callers
     // leave above the content) inside these bounds fits the work area with its frame and menu bar.
     constexpr SInt16 kTitleBarAllowance = 22;
-    Rect area = ScreenRect(s, true);
+    Rect area = simulated != nullptr ? simulated->workArea : ScreenRect(s, true);
     Rect around = HostDecorationExtents();
     bounds->top = SInt16(area.top + std::max<int>(0, around.top - kTitleBarAllowance));
     bounds->left = SInt16(area.left + around.left);
@@ -954,6 +1022,10 @@ OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* bounds) {
 
 void GetDeviceWorkArea(GDHandle device, Rect* area) {
     if (!area) return;
+    if (const SimulatedScreen* simulated = SimulatedScreenOf(device)) {
+        *area = simulated->workArea;
+        return;
+    }
     QScreen* s = ScreenOf(device);
     *area = s ? ScreenRect(s, true) : kHeadlessScreen;
 }

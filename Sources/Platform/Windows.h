@@ -199,3 +199,8 @@ void GetDeviceWorkArea(GDHandle device, Rect* area);
 SInt16 GetMBarHeight();
 // True when the global point lies on some screen.
 Boolean PointIsOnDesktop(Point globalPoint);
+// Called inside WaitNextEvent, in queue order with the other input, after the screens changed: a screen
+// added or removed, its bounds or its work area changed. Changes that come together call it once.
+using ScreensChangedHandler = void (*)();
+void InstallScreensChangedHandler(ScreensChangedHandler handler);
+void RemoveScreensChangedHandler(ScreensChangedHandler handler);

@@ -3170,6 +3170,119 @@ def scenario_palettes_inside_the_screen(tier):
     again.quit()
 
 
+class ResizableDesktop(Desktop):
+    """A screen whose size can change while programs run, as a laptop's does when a smaller monitor takes
+    over: an Xephyr server on a bare Xvfb screen of its own, with the tier's window manager. Xvfb's own
+    RandR cannot change its screen's size; Xephyr's can, to the sizes it lists (1600x1200 and 1280x960
+    among them)."""
+
+    def __init__(self, width, height, folder, wm):
+        self.width, self.height, self.wm = width, height, wm
+        self.folder, self.processes = folder, []
+        displays = []
+        # The outer screen's memory is a file, as the tier's own screen's: Xephyr's window stands at its
+        # top left, so the file shows this screen there.
+        for command in (["Xvfb", "-screen", "0", f"{width + 64}x{height + 64}x24", "-fbdir", folder],
+                        ["Xephyr", "-screen", f"{width}x{height}", "-resizeable"]):
+            read_end, write_end = os.pipe()
+            env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+            if displays:
+                env["DISPLAY"] = displays[-1]
+            self.processes.append(subprocess.Popen(
+                [*command, "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-r"], env=env,
+                pass_fds=(write_end,), preexec_fn=end_with_parent, stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(folder, command[0] + ".log"), "wb")))
+            os.close(write_end)
+            number = b""
+            with os.fdopen(read_end, "rb") as pipe:
+                deadline = time.monotonic() + scaled(20)
+                while not number.endswith(b"\n") and time.monotonic() < deadline:
+                    piece = pipe.read(1)
+                    if not piece:
+                        break
+                    number += piece
+            check(number.strip().isdigit(), f"{command[0]} did not start")
+            displays.append(":" + number.decode().strip())
+        self.outer, self.display = displays
+        self.framebuffer = os.path.join(folder, "Xvfb_screen0")
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.display, "HOME": folder,
+                    "LC_ALL": "C.UTF-8", "XDG_CONFIG_HOME": os.path.join(folder, "wm-config")}
+        runtime = os.path.join(folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        command = ["openbox", "--sm-disable"] if wm == "openbox" else [wm]
+        self.processes.append(subprocess.Popen(
+            command, env=self.env, preexec_fn=end_with_parent, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(folder, wm + ".log"), "wb")))
+        wait_for(wm, lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 20)
+
+    def resize(self, width, height):
+        """Makes the screen width x height by xrandr, one of the sizes the server offers, and waits until X
+        reports it."""
+        self.x("xrandr", "-s", f"{width}x{height}", check_rc=True)
+
+        def size():
+            out = self.x("xwininfo", "-root")
+            return tuple(int(re.search(f"{k}: (\\d+)", out).group(1)) for k in ("Width", "Height"))
+        wait_for(f"the screen to become {width}x{height}", lambda: size() == (width, height), 10)
+        self.width, self.height = width, height
+
+
+def scenario_palettes_after_the_screen_shrinks(tier):
+    """The screen shrinks from 1600x1200 to 1280x960 while the tool palette and the coordinate bar stand
+    at its right edge, the tool palette hidden: the coordinate bar comes wholly onto the smaller screen,
+    and so does the tool palette when Window > Show Tools shows it again."""
+    folder = tempfile.mkdtemp(prefix="shrinking-", dir=tier.scratch)
+    desk = ResizableDesktop(1600, 1200, folder, tier.desk.wm)
+    try:
+        here = Tier.__new__(Tier)
+        here.__dict__.update(tier.__dict__)
+        here.desk = desk
+        program = Program(here, "shrinking")
+        doc = first_document(program)
+        shown = program.wait_window("two palettes", lambda: len(program.palettes()) == 2 and program.palettes())
+        program.wait_settled([w for w, _ in shown], steady=0.3)
+        for window, _ in shown:
+            x, _, w, _ = desk.geometry(window)
+            check(x + w > 1280, f"the palette {desk.geometry(window)} does not stand where the smaller screen ends")
+        bar = next(w for w, _ in shown if desk.geometry(w)[2:] == (243, 11))
+        show_palette_from_window_menu(program, doc, 14)  # hides the tool palette
+        program.wait_window("the tool palette hidden", lambda: len(program.palettes()) == 1)
+        desk.resize(1280, 960)
+        program.wait_settled([doc, bar], steady=0.5)
+        check_on_screen(desk, bar, "the coordinate bar after the screen shrank")
+        show_palette_from_window_menu(program, doc, 14)  # shows it again
+        shown = program.wait_window("two palettes again", lambda: len(program.palettes()) == 2 and program.palettes())
+        program.wait_settled([w for w, _ in shown], steady=0.5)
+        for window, props in shown:
+            check_on_screen(desk, window, f"palette {desk.geometry(window)[2:]} after the screen shrank")
+        program.quit()
+    finally:
+        desk.close()
+
+
+def scenario_escape_closes_a_one_button_alert(tier):
+    """The alert that a typed coordinate cannot be read (100<45), whose one button is OK, closes on
+    Escape and on Ctrl+period as on Return; the drawing takes the keys again and nothing is drawn."""
+    program = Program(tier, "escape-alert")
+    desk = program.desk
+    doc = first_document(program)
+    choose_tool(program, doc, 0, 0)  # Lines: through two points
+    type_point(program, "10,10")
+    for key in ("Escape", "ctrl+period"):
+        type_point(program, "100<45")
+        alert = program.wait_window("the alert", lambda: (program.alerts() or [None])[0])
+        wait_for("the alert to take the keys", lambda: desk.active() == alert, 5)
+        desk.key(key)
+        program.wait_window(f"the alert to go on {key}", lambda: alert not in program.alerts(), 5)
+        wait_for(f"the drawing to take the keys again after {key}", lambda: desk.active() == doc, 5)
+    desk.key("Escape")
+    path = os.path.join(tier.scratch, "Escape.cadx")
+    save_through_panel(program, path)
+    check(lines_of(dump(tier, path)) == [], "the refused coordinates drew a line")
+    program.quit()
+
+
 def status_strip(desk, window):
     """The document window's status strip from a screenshot: the rows from the grey line over it to the
     window's bottom, and the dark pixels of its number boxes (pen, width, layer, group, scale) by row
@@ -5737,6 +5850,9 @@ SCENARIOS = [
     ("AL palette clicks keep the keyboard with the drawing", scenario_palette_clicks_keep_the_keyboard, False),
     ("AU the coordinate bar and the tool palette apart", scenario_palettes_apart, "all"),
     ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, "all"),
+    ("PK palettes kept on a screen that shrinks, and when shown again", scenario_palettes_after_the_screen_shrinks,
+     False),
+    ("EA a one-button alert closes on Escape and Ctrl+period", scenario_escape_closes_a_one_button_alert, False),
     ("MD a minimised drawing comes back with its palettes; a palette does not keep it down",
      scenario_minimised_drawing_comes_back, "all"),
     ("AM the status bar's pop-ups and alert", scenario_status_bar_pop_ups, False),
@@ -5924,7 +6040,7 @@ def main():
     options.program, options.dump = os.path.abspath(options.program), os.path.abspath(options.dump)
     options.dialog_probe = os.path.abspath(options.dialog_probe)
     options.output = os.path.abspath(options.output)
-    for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip") + tuple(sorted({s[2] for s in screens})):
+    for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip", "Xephyr") + tuple(sorted({s[2] for s in screens})):
         if shutil.which(tool) is None:
             print(f"missing {tool}: run scripts/ensure-packages.sh")
             return 1

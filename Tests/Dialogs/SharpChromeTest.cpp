@@ -133,6 +133,22 @@ TEST_F(SharpChrome, PaletteButtonsAndStatusBarAtTheDevicesResolution) {
     EXPECT_GT(others, side) << "the button shows the plain icon enlarged";
     // At twice the size, the artwork pixel for pixel.
     if (ratio == 2) EXPECT_EQ(asDrawn, looked);
+    // The tool's digit and the pop-up triangle too: enlarged port pixels would make every 2 x 2 block of
+    // them one colour.
+    if (ratio == 2) {
+        auto mixedBlocks = [&](size_t x0, size_t y0, size_t x1, size_t y1) {
+            size_t mixed = 0;
+            for (size_t y = 2 * y0; y < 2 * y1; y += 2)
+                for (size_t x = 2 * x0; x < 2 * x1; x += 2) {
+                    const UInt32 c = shown.At(left + x, top + y);
+                    mixed += shown.At(left + x + 1, top + y) != c || shown.At(left + x, top + y + 1) != c ||
+                             shown.At(left + x + 1, top + y + 1) != c;
+                }
+            return mixed;
+        };
+        EXPECT_GT(mixedBlocks(4, 24, 12, 29), 0u) << "the tool's digit shows its port pixels enlarged";
+        EXPECT_GT(mixedBlocks(26, 24, 30, 30), 0u) << "the pop-up triangle shows its port pixels enlarged";
+    }
 
     // The status bar's numbers: enlarged port pixels would make every 2 x 2 block one colour.
     if (ratio == 2) {

@@ -5,6 +5,7 @@
 #include "GuiHarness.h"
 #include "Interface/MenuItemsById.h"
 #include "Interface/ModalDialogs.h"
+#include "Other/Alerts.h"
 
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,30 @@ TEST_F(ModalDialogsTest, EscapeChoosesTheFirstEnabledCancelButton) {
     RunModalDialogStd(d, &item);
     EXPECT_EQ(item, 1);
     CloseModalDialog(d, nullptr);
+}
+
+TEST_F(ModalDialogsTest, EscapeAndCommandPeriodCloseAOneButtonAlertAndChooseCancelWhereItIs) {
+    struct Case {
+        SInt16 alertId;
+        UInt16 modifiers; // cmdKey: Command-period, else Escape
+        SInt16 expected;
+    };
+    const Case cases[] = {
+        {128, 0, 1},      // OK alone
+        {128, cmdKey, 1}, //
+        {138, 0, 2},      // Save, Cancel
+        {138, cmdKey, 2}, //
+        {133, 0, 2},      // No, Yes: nothing to cancel, so the Command-Y queued after it answers
+    };
+    for (const Case& c : cases) {
+        if (c.modifiers & cmdKey)
+            QueueKey(kKeyCodePeriod, '.', cmdKey);
+        else
+            QueueKey(kKeyCodeEscape, kEscapeCharCode);
+        QueueKey(kKeyCodeY, 'y', cmdKey);
+        EXPECT_EQ(ShowAlert(c.alertId), c.expected) << c.alertId << " " << c.modifiers;
+        ResetInputState();
+    }
 }
 
 TEST_F(ModalDialogsTest, NestedDialogsKeepTheMenusModalUntilTheLastCloses) {

@@ -12,6 +12,7 @@
 #include "Platform/PreferencesStore.h"
 #include "Platform/SimulatedInput.h"
 #include "Platform/QuickDraw.h"
+#include "Platform/WindowFit.h"
 #include "Shell/MenuBar.h"
 #include "Shell/EventLoop.h"
 #include "Shell/StartupShutdown.h"
@@ -51,6 +52,7 @@ class PaletteTest : public ShellTest {
         ShellTest::SetUp();
     }
     void TearDown() override {
+        SimulateScreens(nullptr, nullptr, 0);
         ShellTest::TearDown();
         ForgetStoredPreferences();
     }
@@ -293,20 +295,62 @@ TEST_F(PaletteTest, APaletteIsShownOnlyOntoTheDesktopAndKeptOnTheScreen) {
     Rect screen;
     GetScreenBounds(&screen);
     Rect before = ContentOf(PaletteId::layerSets);
-    // A place whose title bar lies off every screen is not taken; a size beyond the screen is cut.
-    ShowPaletteWindow(PaletteId::layerSets, true, SInt16(Width(screen) + 100), 5000, true, -5000, -5000,
-                      true);
+    // A place whose title bar lies off every screen is not taken.
+    ShowPaletteWindow(PaletteId::layerSets, false, 0, 0, true, 300, SInt16(screen.top + 5), true);
     Rect r = ContentOf(PaletteId::layerSets);
     EXPECT_EQ(r.top, before.top);
     EXPECT_EQ(r.left, before.left);
+    // A size beyond the screen is cut, and the palette kept on the screen.
+    ShowPaletteWindow(PaletteId::layerSets, true, SInt16(Width(screen) + 100), 5000, false, 0, 0, true);
+    r = ContentOf(PaletteId::layerSets);
+    Rect frame;
+    GetFloatingWindowFrameExtents(&frame);
+    EXPECT_GE(r.top - frame.top, screen.top);
+    EXPECT_EQ(r.left - frame.left, screen.left); // wider than the screen with its frame: the left edge shows
     EXPECT_EQ(Width(r), Width(screen));
     EXPECT_EQ(Height(r), Height(screen) - 30);
+    EXPECT_LE(r.bottom + frame.bottom, screen.bottom);
     // The tool palette comes back near the screen's corner when its title bar is off the desktop.
     MoveWindow(PaletteWindowRef(PaletteId::tool), 100, SInt16(screen.top - 300), false);
     ShowToolPalette(false, 0, 0, false, true, true, true);
     Rect tool = ContentOf(PaletteId::tool);
     EXPECT_EQ(tool.left, screen.left + 5);
     EXPECT_EQ(tool.top, screen.top + 50);
+}
+
+TEST_F(PaletteTest, PalettesAreKeptOnAScreenWhenTheScreensChangeAndWhenShown) {
+    const Rect wide{0, 0, 1000, 1600}, small{0, 0, 800, 1280}, beside{0, 1280, 800, 2560};
+    auto onScreen = [](PaletteId id, const Rect& screen) {
+        Rect r = ContentOf(id);
+        return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right &&
+               r.bottom <= screen.bottom;
+    };
+    WindowRef tool = PaletteWindowRef(PaletteId::tool), bar = PaletteWindowRef(PaletteId::coordBar);
+    SimulateScreens(&wide, nullptr, 1);
+    RunLoop();
+    // Near the right edge of the wider screen, the tool palette hidden; the screen shrinks.
+    MoveWindow(tool, 1514, 90, false);
+    MoveWindow(bar, 1325, 60, false);
+    SetPaletteShown(PaletteId::tool, false);
+    SimulateScreens(&small, nullptr, 1);
+    RunLoop();
+    for (int i = 0; i < kPaletteCount; ++i)
+        EXPECT_TRUE(onScreen(PaletteId(i), small)) << "palette " << i;
+    EXPECT_TRUE(Visible(PaletteId::coordBar));
+    // Shown again from the Window menu, a palette left partly beyond the screen comes wholly onto it.
+    MoveWindow(tool, 1240, 90, false);
+    SetPaletteShown(PaletteId::tool, true);
+    EXPECT_TRUE(onScreen(PaletteId::tool, small));
+    // With a second screen a palette stays on it; when that screen goes, it comes onto the main one.
+    const Rect two[2] = {small, beside};
+    SimulateScreens(two, nullptr, 2);
+    RunLoop();
+    MoveWindow(bar, 2000, 100, false);
+    RunLoop();
+    EXPECT_EQ(ContentOf(PaletteId::coordBar).left, 2000);
+    SimulateScreens(&small, nullptr, 1);
+    RunLoop();
+    EXPECT_TRUE(onScreen(PaletteId::coordBar, small));
 }
 
 TEST_F(PaletteTest, AMoveLaysNothingOutAndAResizeLaysTheListPaletteOut) {
