@@ -85,21 +85,28 @@ void BSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
     }
 }
 
-// Second derivatives of the natural cubic spline through v over the parameters t (tridiagonal).
-std::vector<Float64> NaturalSplineMoments(const std::vector<Float64>& t, const std::vector<Float64>& v) {
-    size_t n = t.size();
-    std::vector<Float64> m(n, 0.0), c(n, 0.0), d(n, 0.0);
+// Second derivatives of the natural cubic splines through x and through y over the parameters t: one
+// tridiagonal system for both, eliminated once.
+void NaturalSplineMoments(const std::vector<Float64>& t, const std::vector<Float64>& x,
+                          const std::vector<Float64>& y, std::vector<Float64>* mx, std::vector<Float64>* my) {
+    const size_t n = t.size();
+    mx->assign(n, 0.0), my->assign(n, 0.0);
+    std::vector<Float64> scratch(3 * n, 0.0);
+    Float64 *c = scratch.data(), *dx = c + n, *dy = dx + n;
     for (size_t i = 1; i + 1 < n; ++i) {
         Float64 h0 = t[i] - t[i - 1], h1 = t[i + 1] - t[i];
         Float64 a = h0, b = 2 * (h0 + h1), cc = h1;
-        Float64 r = 6 * ((v[i + 1] - v[i]) / h1 - (v[i] - v[i - 1]) / h0);
+        Float64 rx = 6 * ((x[i + 1] - x[i]) / h1 - (x[i] - x[i - 1]) / h0);
+        Float64 ry = 6 * ((y[i + 1] - y[i]) / h1 - (y[i] - y[i - 1]) / h0);
         Float64 denom = b - a * c[i - 1];
         c[i] = cc / denom;
-        d[i] = (r - a * d[i - 1]) / denom;
+        dx[i] = (rx - a * dx[i - 1]) / denom;
+        dy[i] = (ry - a * dy[i - 1]) / denom;
     }
-    for (size_t i = n - 1; i-- > 1;)
-        m[i] = d[i] - c[i] * m[i + 1];
-    return m;
+    for (size_t i = n - 1; i-- > 1;) {
+        (*mx)[i] = dx[i] - c[i] * (*mx)[i + 1];
+        (*my)[i] = dy[i] - c[i] * (*my)[i + 1];
+    }
 }
 
 // The distinct points in order and their cumulative chord length.
@@ -137,7 +144,8 @@ void ChordSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
             xy->push_back(x[i]), xy->push_back(y[i]);
         return;
     }
-    std::vector<Float64> mx = NaturalSplineMoments(t, x), my = NaturalSplineMoments(t, y);
+    std::vector<Float64> mx, my;
+    NaturalSplineMoments(t, x, y, &mx, &my);
     xy->push_back(x[0]), xy->push_back(y[0]);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         Float64 h = t[i + 1] - t[i];
@@ -275,7 +283,8 @@ void CurveBezierPieces(const PolylineRecord* polyline, std::vector<Float64>* con
         return;
     }
     *cubic = true;
-    std::vector<Float64> mx = NaturalSplineMoments(t, x), my = NaturalSplineMoments(t, y);
+    std::vector<Float64> mx, my;
+    NaturalSplineMoments(t, x, y, &mx, &my);
     controls->push_back(x[0]), controls->push_back(y[0]);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         Float64 h = t[i + 1] - t[i];
@@ -393,18 +402,26 @@ Boolean SmoothPolylineBox(const PolylineRecord* polyline, Float64 box[4]) {
     std::vector<Float64> t, x, y;
     ChordParameters(p, n, &t, &x, &y);
     box[0] = box[2] = x[0], box[1] = box[3] = y[0];
-    if (x.size() < 3) {
-        for (size_t i = 1; i < x.size(); ++i) {
-            box[0] = std::min(box[0], x[i]), box[2] = std::max(box[2], x[i]);
-            box[1] = std::min(box[1], y[i]), box[3] = std::max(box[3], y[i]);
-        }
-        return true;
+    for (size_t i = 1; i < x.size(); ++i) {
+        box[0] = std::min(box[0], x[i]), box[2] = std::max(box[2], x[i]);
+        box[1] = std::min(box[1], y[i]), box[3] = std::max(box[3], y[i]);
     }
-    const std::vector<Float64> mx = NaturalSplineMoments(t, x), my = NaturalSplineMoments(t, y);
+    if (x.size() < 3) return true;
+    std::vector<Float64> mx, my;
+    NaturalSplineMoments(t, x, y, &mx, &my);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         const Float64 h = t[i + 1] - t[i];
-        ChordSplineSpanRange(x, mx, i, h, &box[0], &box[2]);
-        ChordSplineSpanRange(y, my, i, h, &box[1], &box[3]);
+        // A piece lies within its Bezier control values, a third of the way along its end slopes: within
+        // the box already, it adds nothing.
+        auto inside = [&](const std::vector<Float64>& v, const std::vector<Float64>& m, Float64 low,
+                          Float64 high) {
+            const Float64 chord = (v[i + 1] - v[i]) / h;
+            const Float64 first = v[i] + h / 3 * (chord - h * (2 * m[i] + m[i + 1]) / 6);
+            const Float64 second = v[i + 1] - h / 3 * (chord + h * (m[i] + 2 * m[i + 1]) / 6);
+            return first >= low && first <= high && second >= low && second <= high;
+        };
+        if (!inside(x, mx, box[0], box[2])) ChordSplineSpanRange(x, mx, i, h, &box[0], &box[2]);
+        if (!inside(y, my, box[1], box[3])) ChordSplineSpanRange(y, my, i, h, &box[1], &box[3]);
     }
     return true;
 }

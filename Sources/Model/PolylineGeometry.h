@@ -44,8 +44,8 @@ Boolean PolylinePieces(const DocWindowRecord* doc, const PolylineRecord* polylin
 // polyline has no points.
 Boolean PolylineBox(const PolylineRecord* polyline, Float64 box[4]);
 
-// The box of the points SmoothPolylinePoints gives, found for a curve without making them all: the
-// same numbers. False when the polyline has no points.
+// The box of the points SmoothPolylinePoints gives (to rounding), found for a curve without making
+// them all. False when the polyline has no points.
 Boolean SmoothPolylineBox(const PolylineRecord* polyline, Float64 box[4]);
 
 // The points of a curve polyline (kind 2) from vertex `from` to vertex `to` (from <= to), both

@@ -300,8 +300,8 @@ TEST_F(Polylines, ManySelectedPolylinesAskToLeaveUndoOff) {
     }
 }
 
-// The box of a curve found without drawing it holds the very numbers of the points it is drawn
-// through: turning points in the middle of a step and beside a span's ends, straight runs, repeated
+// The box of a curve found without drawing it is the box of the points it is drawn through: turning
+// points in the middle of a step and beside a span's ends, both ways round, straight runs, repeated
 // points, a spike, spans of very different lengths, and hundreds of points along a wave.
 TEST_F(Polylines, ACurvesBoxIsTheBoxOfItsDrawnPoints) {
     std::vector<std::pair<Float64, Float64>> wave;
@@ -309,6 +309,7 @@ TEST_F(Polylines, ACurvesBoxIsTheBoxOfItsDrawnPoints) {
         wave.emplace_back(0.37 * i + 0.01 * (i % 7), 3 * std::sin(0.61 * i) + std::cos(1.7 * i));
     const std::vector<std::vector<std::pair<Float64, Float64>>> cases = {
         {{0, 0}, {10, 10}, {20, 0}},
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
         {{0, 0}, {1, 5}, {2, 0}, {3, -5}, {4, 0}},
         {{0, 0}, {10, 0}, {20, 0}, {30, 0}},
         {{0, 0}, {0, 0}, {5, 1}, {5, 1}, {9, -3}},
@@ -329,8 +330,9 @@ TEST_F(Polylines, ACurvesBoxIsTheBoxOfItsDrawnPoints) {
             want[2] = std::max(want[2], xy[i]), want[3] = std::max(want[3], xy[i + 1]);
         }
         ASSERT_TRUE(SmoothPolylineBox(curve, got));
+        const Float64 rounding = 1e-12 * (1 + std::max(want[2] - want[0], want[3] - want[1]));
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(got[i], want[i]) << "side " << i;
+            EXPECT_NEAR(got[i], want[i], rounding) << "side " << i;
     }
 }
 
