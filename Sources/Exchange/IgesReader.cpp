@@ -103,7 +103,6 @@ bool ShortDecimal(const char* b, const char* e, Float64* v) {
 // no number at all 0, a value that is no finite number NaN.
 Float64 RealOfChars(const char* b, const char* e) {
     if (b == e) return 0.0;
-    if (Float64 v; ShortDecimal(b, e, &v)) return v;
     if (*b == '+') ++b;
     Float64 v = 0;
     auto [end, ec] = std::from_chars(b, e, v);
@@ -116,6 +115,7 @@ Float64 RealOfChars(const char* b, const char* e) {
 // no finite number comes back as NaN.
 Float64 RealOfField(const std::string& field) {
     // Most fields are plain numbers, read where they stand.
+    if (Float64 v; ShortDecimal(field.data(), field.data() + field.size(), &v)) return v;
     bool plain = true;
     for (char c : field)
         plain = plain && !Blank(c) && c != 'D' && c != 'd' && c != ',';
