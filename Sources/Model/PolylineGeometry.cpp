@@ -88,11 +88,12 @@ void BSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
 // Second derivatives of the natural cubic splines through x and through y over the parameters t: one
 // tridiagonal system for both, eliminated once.
 void NaturalSplineMoments(const std::vector<Float64>& t, const std::vector<Float64>& x,
-                          const std::vector<Float64>& y, std::vector<Float64>* mx, std::vector<Float64>* my) {
+                          const std::vector<Float64>& y, std::vector<Float64>* mx, std::vector<Float64>* my,
+                          std::vector<Float64>* scratch) {
     const size_t n = t.size();
     mx->assign(n, 0.0), my->assign(n, 0.0);
-    std::vector<Float64> scratch(3 * n, 0.0);
-    Float64 *c = scratch.data(), *dx = c + n, *dy = dx + n;
+    scratch->assign(3 * n, 0.0);
+    Float64 *c = scratch->data(), *dx = c + n, *dy = dx + n;
     for (size_t i = 1; i + 1 < n; ++i) {
         Float64 h0 = t[i] - t[i - 1], h1 = t[i + 1] - t[i];
         Float64 a = h0, b = 2 * (h0 + h1), cc = h1;
@@ -144,8 +145,8 @@ void ChordSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
             xy->push_back(x[i]), xy->push_back(y[i]);
         return;
     }
-    std::vector<Float64> mx, my;
-    NaturalSplineMoments(t, x, y, &mx, &my);
+    std::vector<Float64> mx, my, scratch;
+    NaturalSplineMoments(t, x, y, &mx, &my, &scratch);
     xy->push_back(x[0]), xy->push_back(y[0]);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         Float64 h = t[i + 1] - t[i];
@@ -283,8 +284,8 @@ void CurveBezierPieces(const PolylineRecord* polyline, std::vector<Float64>* con
         return;
     }
     *cubic = true;
-    std::vector<Float64> mx, my;
-    NaturalSplineMoments(t, x, y, &mx, &my);
+    std::vector<Float64> mx, my, scratch;
+    NaturalSplineMoments(t, x, y, &mx, &my, &scratch);
     controls->push_back(x[0]), controls->push_back(y[0]);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         Float64 h = t[i + 1] - t[i];
@@ -399,7 +400,9 @@ Boolean SmoothPolylineBox(const PolylineRecord* polyline, Float64 box[4]) {
         }
         return true;
     }
-    std::vector<Float64> t, x, y;
+    // Kept from curve to curve: the extents ask for the box of every curve of the drawing.
+    static thread_local std::vector<Float64> t, x, y, mx, my, scratch;
+    t.clear(), x.clear(), y.clear();
     ChordParameters(p, n, &t, &x, &y);
     box[0] = box[2] = x[0], box[1] = box[3] = y[0];
     for (size_t i = 1; i < x.size(); ++i) {
@@ -407,17 +410,16 @@ Boolean SmoothPolylineBox(const PolylineRecord* polyline, Float64 box[4]) {
         box[1] = std::min(box[1], y[i]), box[3] = std::max(box[3], y[i]);
     }
     if (x.size() < 3) return true;
-    std::vector<Float64> mx, my;
-    NaturalSplineMoments(t, x, y, &mx, &my);
+    NaturalSplineMoments(t, x, y, &mx, &my, &scratch);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
-        const Float64 h = t[i + 1] - t[i];
+        const Float64 h = t[i + 1] - t[i], bend = h * h / 18;
         // A piece lies within its Bezier control values, a third of the way along its end slopes: within
         // the box already, it adds nothing.
         auto inside = [&](const std::vector<Float64>& v, const std::vector<Float64>& m, Float64 low,
                           Float64 high) {
-            const Float64 chord = (v[i + 1] - v[i]) / h;
-            const Float64 first = v[i] + h / 3 * (chord - h * (2 * m[i] + m[i + 1]) / 6);
-            const Float64 second = v[i + 1] - h / 3 * (chord + h * (m[i] + 2 * m[i + 1]) / 6);
+            const Float64 third = (v[i + 1] - v[i]) * (1.0 / 3);
+            const Float64 first = v[i] + third - bend * (2 * m[i] + m[i + 1]);
+            const Float64 second = v[i + 1] - third - bend * (m[i] + 2 * m[i + 1]);
             return first >= low && first <= high && second >= low && second <= high;
         };
         if (!inside(x, mx, box[0], box[2])) ChordSplineSpanRange(x, mx, i, h, &box[0], &box[2]);
