@@ -57,6 +57,48 @@ bool Blank(char c) {
     return c == ' ' || c == '\t';
 }
 
+// The powers of ten a double holds exactly.
+constexpr Float64 kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal (sign, digits, point, digits, an exponent after "E" or "D") of at most 15 significant
+// digits and a small exponent, the numbers files are made of, read on its own: its digits are a whole
+// number a double holds exactly, and one multiplication or division by an exact power of ten rounds
+// once, to the nearest, as the library's reading does. False for anything else, left to the library.
+bool ShortDecimal(const char* b, const char* e, Float64* v) {
+    const char* s = b;
+    const bool negative = s < e && *s == '-';
+    if (s < e && (*s == '-' || *s == '+')) ++s;
+    UInt64 whole = 0;
+    int digits = 0, scale = 0;
+    bool any = false;
+    for (; s < e && unsigned(*s - '0') < 10; ++s, any = true)
+        if (whole != 0 || *s != '0') whole = whole * 10 + UInt64(*s - '0'), ++digits;
+    if (s < e && *s == '.')
+        for (++s; s < e && unsigned(*s - '0') < 10; ++s, any = true)
+            if (whole != 0 || *s != '0')
+                whole = whole * 10 + UInt64(*s - '0'), ++digits, --scale;
+            else
+                --scale;
+    if (!any || digits > 15) return false;
+    if (s < e && (*s == 'E' || *s == 'e' || *s == 'D' || *s == 'd')) {
+        ++s;
+        const bool down = s < e && *s == '-';
+        if (s < e && (*s == '-' || *s == '+')) ++s;
+        if (s == e) return false;
+        int exponent = 0;
+        for (; s < e && unsigned(*s - '0') < 10 && exponent < 1000; ++s)
+            exponent = exponent * 10 + (*s - '0');
+        scale += down ? -exponent : exponent;
+    }
+    if (s != e || scale < -22 || scale > 22) return false;
+    const Float64 m = Float64(whole);
+    const Float64 r = scale >= 0 ? m * kExactPowersOfTen[scale] : m / kExactPowersOfTen[-scale];
+    *v = negative ? -r : r;
+    return true;
+}
+
 // The real of the characters from b to e: a leading "+" passed over, text after the number ignored,
 // no number at all 0, a value that is no finite number NaN.
 Float64 RealOfChars(const char* b, const char* e) {
@@ -73,6 +115,7 @@ Float64 RealOfChars(const char* b, const char* e) {
 // no finite number comes back as NaN.
 Float64 RealOfField(const std::string& field) {
     // Most fields are plain numbers, read where they stand.
+    if (Float64 v; ShortDecimal(field.data(), field.data() + field.size(), &v)) return v;
     bool plain = true;
     for (char c : field)
         plain = plain && !Blank(c) && c != 'D' && c != 'd' && c != ',';

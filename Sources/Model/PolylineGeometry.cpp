@@ -85,26 +85,35 @@ void BSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
     }
 }
 
-// Second derivatives of the natural cubic spline through v over the parameters t (tridiagonal).
-std::vector<Float64> NaturalSplineMoments(const std::vector<Float64>& t, const std::vector<Float64>& v) {
-    size_t n = t.size();
-    std::vector<Float64> m(n, 0.0), c(n, 0.0), d(n, 0.0);
+// Second derivatives of the natural cubic splines through x and through y over the parameters t: one
+// tridiagonal system for both, eliminated once.
+void NaturalSplineMoments(const std::vector<Float64>& t, const std::vector<Float64>& x,
+                          const std::vector<Float64>& y, std::vector<Float64>* mx, std::vector<Float64>* my,
+                          std::vector<Float64>* scratch) {
+    const size_t n = t.size();
+    mx->assign(n, 0.0), my->assign(n, 0.0);
+    scratch->assign(3 * n, 0.0);
+    Float64 *c = scratch->data(), *dx = c + n, *dy = dx + n;
     for (size_t i = 1; i + 1 < n; ++i) {
         Float64 h0 = t[i] - t[i - 1], h1 = t[i + 1] - t[i];
         Float64 a = h0, b = 2 * (h0 + h1), cc = h1;
-        Float64 r = 6 * ((v[i + 1] - v[i]) / h1 - (v[i] - v[i - 1]) / h0);
+        Float64 rx = 6 * ((x[i + 1] - x[i]) / h1 - (x[i] - x[i - 1]) / h0);
+        Float64 ry = 6 * ((y[i + 1] - y[i]) / h1 - (y[i] - y[i - 1]) / h0);
         Float64 denom = b - a * c[i - 1];
         c[i] = cc / denom;
-        d[i] = (r - a * d[i - 1]) / denom;
+        dx[i] = (rx - a * dx[i - 1]) / denom;
+        dy[i] = (ry - a * dy[i - 1]) / denom;
     }
-    for (size_t i = n - 1; i-- > 1;)
-        m[i] = d[i] - c[i] * m[i + 1];
-    return m;
+    for (size_t i = n - 1; i-- > 1;) {
+        (*mx)[i] = dx[i] - c[i] * (*mx)[i + 1];
+        (*my)[i] = dy[i] - c[i] * (*my)[i + 1];
+    }
 }
 
 // The distinct points in order and their cumulative chord length.
 void ChordParameters(const Float64* p, int n, std::vector<Float64>* t, std::vector<Float64>* x,
                      std::vector<Float64>* y) {
+    t->reserve(size_t(n)), x->reserve(size_t(n)), y->reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         Float64 px = p[2 * i], py = p[2 * i + 1];
         if (!x->empty()) {
@@ -118,6 +127,15 @@ void ChordParameters(const Float64* p, int n, std::vector<Float64>* t, std::vect
     }
 }
 
+// Step s of kStepsPerSpan along piece i (of chord length h) of the interpolating cubic through the
+// values v with moments m.
+inline Float64 ChordSplineStep(const std::vector<Float64>& v, const std::vector<Float64>& m, size_t i,
+                               Float64 h, int s) {
+    const Float64 u = h * s / kStepsPerSpan, w = h - u;
+    return m[i] * w * w * w / (6 * h) + m[i + 1] * u * u * u / (6 * h) + (v[i] / h - m[i] * h / 6) * w +
+           (v[i + 1] / h - m[i + 1] * h / 6) * u;
+}
+
 // The interpolating cubic through the points, over cumulative chord length.
 void ChordSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
     std::vector<Float64> t, x, y;
@@ -127,19 +145,60 @@ void ChordSplinePoints(const Float64* p, int n, std::vector<Float64>* xy) {
             xy->push_back(x[i]), xy->push_back(y[i]);
         return;
     }
-    std::vector<Float64> mx = NaturalSplineMoments(t, x), my = NaturalSplineMoments(t, y);
+    std::vector<Float64> mx, my, scratch;
+    NaturalSplineMoments(t, x, y, &mx, &my, &scratch);
     xy->push_back(x[0]), xy->push_back(y[0]);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         Float64 h = t[i + 1] - t[i];
         for (int s = 1; s <= kStepsPerSpan; ++s) {
-            Float64 u = h * s / kStepsPerSpan, w = h - u;
-            auto at = [&](const std::vector<Float64>& v, const std::vector<Float64>& m) {
-                return m[i] * w * w * w / (6 * h) + m[i + 1] * u * u * u / (6 * h) +
-                       (v[i] / h - m[i] * h / 6) * w + (v[i + 1] / h - m[i + 1] * h / 6) * u;
-            };
-            xy->push_back(at(x, mx));
-            xy->push_back(at(y, my));
+            xy->push_back(ChordSplineStep(x, mx, i, h, s));
+            xy->push_back(ChordSplineStep(y, my, i, h, s));
         }
+    }
+}
+
+// The least and greatest of one coordinate over the steps of piece i as ChordSplinePoints makes them,
+// without making them all: the cubic runs one way between its turning points, so beyond the piece's
+// end only the steps beside a turning point can hold its least or greatest value.
+void ChordSplineSpanRange(const std::vector<Float64>& v, const std::vector<Float64>& m, size_t i, Float64 h,
+                          Float64* low, Float64* high) {
+    auto take = [&](int s) {
+        const Float64 z = ChordSplineStep(v, m, i, h, s);
+        *low = std::min(*low, z), *high = std::max(*high, z);
+    };
+    take(kStepsPerSpan);
+    // Its slope along the piece, a u^2 + b u + c, is 0 at the turning points.
+    const Float64 a6 = m[i] / (6 * h), b6 = m[i + 1] / (6 * h);
+    const Float64 c0 = v[i] / h - m[i] * h / 6, c1 = v[i + 1] / h - m[i + 1] * h / 6;
+    const Float64 a = 3 * (b6 - a6), b = 6 * a6 * h, c = c1 - c0 - 3 * a6 * h * h;
+    Float64 turns[2];
+    int count = 0;
+    if (a != 0) {
+        const Float64 d = b * b - 4 * a * c;
+        if (d >= 0) {
+            const Float64 q = -(b + std::copysign(std::sqrt(d), b)) / 2;
+            turns[count++] = q / a;
+            if (q != 0) turns[count++] = c / q;
+        } else if (-d <= 1e-9 * (b * b + std::fabs(4 * a * c))) {
+            turns[count++] = -b / (2 * a); // a double root lost to rounding
+        }
+    } else if (b != 0) {
+        turns[count++] = -c / b;
+    }
+    for (int k = 0; k < count; ++k) {
+        const Float64 at = turns[k] / h * kStepsPerSpan;
+        if (!std::isfinite(at)) {
+            // Numbers out of range: every step.
+            for (int s = 1; s < kStepsPerSpan; ++s)
+                take(s);
+            return;
+        }
+        if (at <= -1 || at >= kStepsPerSpan + 1) continue;
+        // The steps either side of it, and their neighbours where rounding could put it past a step.
+        const Float64 below = std::floor(at), part = at - below;
+        const int s = int(below), from = part < 1e-6 ? s - 1 : s, to = part > 1 - 1e-6 ? s + 2 : s + 1;
+        for (int j = std::max(1, from); j <= std::min(kStepsPerSpan - 1, to); ++j)
+            take(j);
     }
 }
 
@@ -225,7 +284,8 @@ void CurveBezierPieces(const PolylineRecord* polyline, std::vector<Float64>* con
         return;
     }
     *cubic = true;
-    std::vector<Float64> mx = NaturalSplineMoments(t, x), my = NaturalSplineMoments(t, y);
+    std::vector<Float64> mx, my, scratch;
+    NaturalSplineMoments(t, x, y, &mx, &my, &scratch);
     controls->push_back(x[0]), controls->push_back(y[0]);
     for (size_t i = 0; i + 1 < x.size(); ++i) {
         Float64 h = t[i + 1] - t[i];
@@ -322,6 +382,48 @@ Boolean PolylineBox(const PolylineRecord* polyline, Float64 box[4]) {
     if (polyline->kind == kPolylineSpline || polyline->kind == kPolylineCurve) {
         Float64 mx = (box[2] - box[0]) / 4, my = (box[3] - box[1]) / 4, m = std::max(mx, my);
         box[0] -= m, box[1] -= m, box[2] += m, box[3] += m;
+    }
+    return true;
+}
+
+Boolean SmoothPolylineBox(const PolylineRecord* polyline, Float64 box[4]) {
+    const Float64* p = PolylinePoints(polyline);
+    if (p == nullptr) return false;
+    const int n = polyline->pointCount;
+    if (n < 3 || polyline->kind == kPolylineSpline) {
+        std::vector<Float64> xy;
+        SmoothPolylinePoints(polyline, &xy);
+        box[0] = box[2] = xy[0], box[1] = box[3] = xy[1];
+        for (size_t i = 2; i + 1 < xy.size(); i += 2) {
+            box[0] = std::min(box[0], xy[i]), box[2] = std::max(box[2], xy[i]);
+            box[1] = std::min(box[1], xy[i + 1]), box[3] = std::max(box[3], xy[i + 1]);
+        }
+        return true;
+    }
+    // Kept from curve to curve: the extents ask for the box of every curve of the drawing.
+    static thread_local std::vector<Float64> t, x, y, mx, my, scratch;
+    t.clear(), x.clear(), y.clear();
+    ChordParameters(p, n, &t, &x, &y);
+    box[0] = box[2] = x[0], box[1] = box[3] = y[0];
+    for (size_t i = 1; i < x.size(); ++i) {
+        box[0] = std::min(box[0], x[i]), box[2] = std::max(box[2], x[i]);
+        box[1] = std::min(box[1], y[i]), box[3] = std::max(box[3], y[i]);
+    }
+    if (x.size() < 3) return true;
+    NaturalSplineMoments(t, x, y, &mx, &my, &scratch);
+    for (size_t i = 0; i + 1 < x.size(); ++i) {
+        const Float64 h = t[i + 1] - t[i], bend = h * h / 18;
+        // A piece lies within its Bezier control values, a third of the way along its end slopes: within
+        // the box already, it adds nothing.
+        auto inside = [&](const std::vector<Float64>& v, const std::vector<Float64>& m, Float64 low,
+                          Float64 high) {
+            const Float64 third = (v[i + 1] - v[i]) * (1.0 / 3);
+            const Float64 first = v[i] + third - bend * (2 * m[i] + m[i + 1]);
+            const Float64 second = v[i + 1] - third - bend * (m[i] + 2 * m[i + 1]);
+            return first >= low && first <= high && second >= low && second <= high;
+        };
+        if (!inside(x, mx, box[0], box[2])) ChordSplineSpanRange(x, mx, i, h, &box[0], &box[2]);
+        if (!inside(y, my, box[1], box[3])) ChordSplineSpanRange(y, my, i, h, &box[1], &box[3]);
     }
     return true;
 }

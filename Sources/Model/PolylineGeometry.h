@@ -44,6 +44,10 @@ Boolean PolylinePieces(const DocWindowRecord* doc, const PolylineRecord* polylin
 // polyline has no points.
 Boolean PolylineBox(const PolylineRecord* polyline, Float64 box[4]);
 
+// The box of the points SmoothPolylinePoints gives (to rounding), found for a curve without making
+// them all. False when the polyline has no points.
+Boolean SmoothPolylineBox(const PolylineRecord* polyline, Float64 box[4]);
+
 // The points of a curve polyline (kind 2) from vertex `from` to vertex `to` (from <= to), both
 // vertices included, as SmoothPolylinePoints draws them. Empty for indexes outside the polyline.
 void ComputePolylineCurve(const PolylineRecord* polyline, SInt16 from, SInt16 to, std::vector<Float64>* xy);

@@ -61,6 +61,13 @@ ExtentsBox DrawingBox(const DocWindowRecord* doc, SInt16 key, Boolean visibleOnl
 } // namespace
 
 void AddCurveExtents(ExtentsBox* box, const PolylineRecord* curve) {
+    Float64 b[4];
+    if (!SmoothPolylineBox(curve, b)) return;
+    if (std::isfinite(b[0] + b[1] + b[2] + b[3])) {
+        box->Add(b[0], b[1]), box->Add(b[2], b[3]);
+        return;
+    }
+    // Points that are no finite numbers are left out one by one.
     std::vector<Float64> xy;
     SmoothPolylinePoints(curve, &xy);
     for (size_t i = 0; i + 1 < xy.size(); i += 2)

@@ -9,6 +9,7 @@
 #include "Exchange/DxfWriter.h"
 #include "Exchange/IgesEntityKinds.h"
 #include "Exchange/IgesReader.h"
+#include "Exchange/IgesReaderContext.h"
 #include "Files/FileCommands.h"
 #include "Files/OpenSaveDispatch.h"
 #include "Files/Preferences.h"
@@ -25,10 +26,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -117,6 +121,38 @@ TEST_F(IgesReaderTest, RecordsOfEveryLineEndReadAlike) {
         EXPECT_EQ(Read(file), want) << "line end of " << std::strlen(eol) << " bytes";
         EXPECT_FALSE(result.damaged);
         EXPECT_EQ(result.entries, 2);
+    }
+}
+
+// A real field reads as the library reads its number, to the last bit and the sign of a zero: short
+// and long mantissas, exponents after E or D, points without digits on one side, leading zeros, and
+// numbers that are too long or too small to be exact; text after a number is passed over.
+TEST(IgesParameterReals, ReadAsTheLibraryReadsThem) {
+    std::vector<std::string> fields;
+    std::istringstream given(".5 5. -.5 1.E2 -0 -0.0 +3 0.15 1.3D2 1.3d-2 1e-22 1e22 1e23 1e-23 1e 1E+ 2.5x "
+                             "1234567890123456789 9007199254740993 00000000000000000000001.5 "
+                             "0.0000000000000000001 1.5e-300");
+    for (std::string f; given >> f;)
+        fields.push_back(f);
+    char text[64];
+    UInt64 bits = 0x9E3779B97F4A7C15;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double x = std::ldexp(double(bits >> 11), int(bits % 64) - 60) * (bits & 1 ? -1 : 1);
+        const char* format[] = {"%.*g", "%.*f", "%.*e"};
+        std::snprintf(text, sizeof text, format[i % 3], 1 + int(bits >> 7) % 17, x);
+        fields.push_back(text);
+    }
+    IGESParams p;
+    p.fields = fields;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        std::string f = fields[i];
+        std::replace(f.begin(), f.end(), 'D', 'E'), std::replace(f.begin(), f.end(), 'd', 'e');
+        double want = 0;
+        std::from_chars(f.data() + (f[0] == '+'), f.data() + f.size(), want);
+        const double got = p.Real(i);
+        EXPECT_TRUE(got == want && std::signbit(got) == std::signbit(want))
+            << fields[i] << " read " << got << " for " << want;
     }
 }
 

@@ -300,4 +300,40 @@ TEST_F(Polylines, ManySelectedPolylinesAskToLeaveUndoOff) {
     }
 }
 
+// The box of a curve found without drawing it is the box of the points it is drawn through: turning
+// points in the middle of a step and beside a span's ends, both ways round, straight runs, repeated
+// points, a spike, spans of very different lengths, and hundreds of points along a wave.
+TEST_F(Polylines, ACurvesBoxIsTheBoxOfItsDrawnPoints) {
+    std::vector<std::pair<Float64, Float64>> wave;
+    for (int i = 0; i < 400; ++i)
+        wave.emplace_back(0.37 * i + 0.01 * (i % 7), 3 * std::sin(0.61 * i) + std::cos(1.7 * i));
+    const std::vector<std::vector<std::pair<Float64, Float64>>> cases = {
+        {{0, 0}, {10, 10}, {20, 0}},
+        {{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+        {{0, 0}, {1, 5}, {2, 0}, {3, -5}, {4, 0}},
+        {{0, 0}, {10, 0}, {20, 0}, {30, 0}},
+        {{0, 0}, {0, 0}, {5, 1}, {5, 1}, {9, -3}},
+        {{0, 0}, {100, 0.001}, {100.01, 50}, {100.02, 0}, {300, 0}},
+        {{0, 0}, {0.001, 0.002}, {1000, -400}, {1000.001, -399.999}, {2000, 0}},
+        {{5, 5}, {5, 5}, {5, 5}},
+        wave,
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE(c);
+        PolylineRecord* curve = Make(kPolylineCurve, cases[c]);
+        ASSERT_NE(curve, nullptr);
+        std::vector<Float64> xy;
+        SmoothPolylinePoints(curve, &xy);
+        Float64 want[4] = {xy[0], xy[1], xy[0], xy[1]}, got[4];
+        for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+            want[0] = std::min(want[0], xy[i]), want[1] = std::min(want[1], xy[i + 1]);
+            want[2] = std::max(want[2], xy[i]), want[3] = std::max(want[3], xy[i + 1]);
+        }
+        ASSERT_TRUE(SmoothPolylineBox(curve, got));
+        const Float64 rounding = 1e-12 * (1 + std::max(want[2] - want[0], want[3] - want[1]));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(got[i], want[i], rounding) << "side " << i;
+    }
+}
+
 } // namespace
