@@ -6,8 +6,8 @@ packages=(cmake ninja-build g++ ccache pkg-config
   clang-format qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth
   openbox xdotool x11-utils python3 python3-ezdxf libdxflib-dev locales)
-# The desktop tier also runs under a second window manager on a small screen.
-packages+=(fluxbox)
+# The desktop tier also runs under a second window manager on a small screen, and under a tiling one.
+packages+=(fluxbox i3-wm)
 # The desktop tier puts texts on the clipboard as another program would.
 packages+=(xclip)
 # The desktop tier shrinks a screen while the program runs: a resizable nested X server.

@@ -82,6 +82,7 @@ struct OpaqueWindowPtr {
     HelpTagProvider helpTags = nullptr;
     void* helpTagData = nullptr;
     WindowHost* host = nullptr;
+    Point keptSize{0, 0}; // offscreen: the size a simulated window manager keeps (v height, h width)
 };
 
 // Starts the Qt side once an application exists (input filter, application state); false headless.
@@ -219,7 +220,10 @@ void PlatformRaiseFloatingWindows();
 void HostKeepAbove(WindowHost* host, WindowHost* parent);
 void HostSetTitle(WindowHost* host, const QString& title, bool modified);
 void HostUpdate(WindowHost* host, const Rect* local);
+// The limits the program gives, the largest never beyond the largest work area of a screen.
 void HostSetSizeLimits(WindowHost* host, Point minSize, Point maxSize);
+// The width (h) and height (v) of the largest work area of any screen, each on its own.
+Point PlatformLargestWorkArea();
 // The frame the window manager puts around a window, measured on one of the preferred class when one
 // is framed (top, left, bottom, right as the fields of a Rect).
 Rect HostFrameExtents(WindowClass preferred);

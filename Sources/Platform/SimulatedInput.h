@@ -21,6 +21,9 @@ void SimulateWheel(WindowRef window, Point globalPoint, UInt16 axis, SInt32 delt
 void SimulateCloseRequest(WindowRef window);
 // The user resizing the window by its frame: the content gets the new size (boundsChanged follows).
 void SimulateUserResize(WindowRef window, SInt16 width, SInt16 height);
+// A window manager that keeps its own size for the window (a tiling one): each size the program asks
+// for is answered by a resize back to this one. 0 x 0 grants every request again.
+void SimulateWindowManagerKeepsSize(WindowRef window, SInt16 width, SInt16 height);
 
 // The screens as the window system reports them from now on, the first the main one, each with its
 // bounds and its work area (null: the bounds); the change reaches the program as a real one does. No

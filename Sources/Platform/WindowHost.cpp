@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QPaintEvent>
+#include <QResizeEvent>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -165,6 +168,36 @@ void ShowNotIconified(QWidget* widget) {
         widget->setWindowState(widget->windowState() & ~Qt::WindowMinimized);
 }
 
+// Qt hands the window manager a base size of -1 x -1 scaled with the window (-2 x -2 at scale 2),
+// which fluxbox turns into windows 65534 pixels square. Sizes count from nothing.
+void HoldBaseSize(QWidget* widget) {
+    widget->winId();
+    if (QWindow* handle = widget->windowHandle(); handle != nullptr && handle->baseSize() != QSize(0, 0))
+        handle->setBaseSize(QSize(0, 0));
+}
+
+void ApplyLimitsAgain();
+
+// The largest size a window may have follows the screens: applied again when they change.
+void WatchScreens() {
+    static bool watching = false;
+    if (watching || qApp == nullptr) return;
+    watching = true;
+    const auto watch = [](QScreen* screen) {
+        QObject::connect(screen, &QScreen::availableGeometryChanged, qApp, [] { ApplyLimitsAgain(); });
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, qApp, [watch](QScreen* screen) {
+        watch(screen);
+        ApplyLimitsAgain();
+    });
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, qApp, [] {
+        // Told before the screen leaves the list.
+        QTimer::singleShot(0, qApp, [] { ApplyLimitsAgain(); });
+    });
+}
+
 } // namespace
 
 class WindowHost : public QWidget {
@@ -235,11 +268,70 @@ class WindowHost : public QWidget {
     void resizeEvent(QResizeEvent*) override {
         LayOut();
         SyncFromQt();
+        KeepWithinScreens();
     }
 
     void moveEvent(QMoveEvent*) override { SyncFromQt(); }
 
+    bool nativeEvent(const QByteArray& type, void* message, qintptr* result) override {
+        // A window manager that keeps its own size or place for a window (a tiling one, one that shows
+        // every window full screen) answers a request with a synthetic notice of the geometry the window
+        // still has. Qt then sees no change, having never seen the size asked for, and would leave the
+        // content laid out for a size the window does not have.
+        if (type == "xcb_generic_event_t") {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY && (event->response_type & 0x80)) {
+                const auto* notice = static_cast<const xcb_configure_notify_event_t*>(message);
+                answered_ = QRect(notice->x, notice->y, notice->width, notice->height);
+                QMetaObject::invokeMethod(
+                    this, [this] { FollowWindowSystem(); }, Qt::QueuedConnection);
+            }
+        }
+        return QWidget::nativeEvent(type, message, result);
+    }
+
   private:
+    // Takes the geometry the window system holds for the window once Qt has taken in the window
+    // manager's answer (the answer and Qt's geometry agree; until then a granted request may still be
+    // on its way).
+    void FollowWindowSystem() {
+        QWindow* handle = windowHandle();
+        if (handle == nullptr || !isVisible() || applying_) return;
+        const QRect real = handle->geometry();
+        const qreal ratio = handle->devicePixelRatio() > 0 ? handle->devicePixelRatio() : 1.0;
+        const auto near = [](qreal a, int b) { return std::abs(qRound(a) - b) <= 1; };
+        if (!near(answered_.width() / ratio, real.width()) ||
+            !near(answered_.height() / ratio, real.height()))
+            return;
+        if (real.size() != size()) {
+            QResizeEvent resized(real.size(), size());
+            QCoreApplication::sendEvent(handle, &resized);
+        }
+        if (near(answered_.x() / ratio, real.x()) && near(answered_.y() / ratio, real.y()) &&
+            real.topLeft() != geometry().topLeft()) {
+            QMoveEvent moved(real.topLeft(), geometry().topLeft());
+            QCoreApplication::sendEvent(handle, &moved);
+        }
+    }
+
+    // A size no screen can show, which a window manager may give (fluxbox turned Qt's size hints at
+    // scale 2 into 65534 square), is asked back to the largest work area, once: a window manager that
+    // insists is not asked again and again.
+    void KeepWithinScreens() {
+        if (applying_ || !isVisible()) return;
+        const Point most = PlatformLargestWorkArea();
+        const QSize bounded = size().boundedTo(QSize(most.h, most.v));
+        if (bounded == size()) {
+            oversize_ = QSize();
+            return;
+        }
+        if (size() == oversize_) return;
+        oversize_ = size();
+        QTimer::singleShot(0, this, [this, bounded] {
+            if (size() == oversize_) resize(bounded);
+        });
+    }
+
     void LayOut() {
         int mb = MenuBarHeight();
         if (menuBar_) menuBar_->setGeometry(0, 0, width(), mb);
@@ -250,8 +342,12 @@ class WindowHost : public QWidget {
     void SyncFromQt() {
         if (applying_ || !isVisible()) return;
         QPoint origin = view_->mapToGlobal(QPoint(0, 0));
-        Rect b{SInt16(origin.y()), SInt16(origin.x()), SInt16(origin.y() + view_->height()),
-               SInt16(origin.x() + view_->width())};
+        // A size beyond every screen would not even fit the record's coordinates.
+        const Point most = PlatformLargestWorkArea();
+        const int width = std::min<int>(view_->width(), most.h),
+                  height = std::min<int>(view_->height(), most.v);
+        Rect b{SInt16(origin.y()), SInt16(origin.x()), SInt16(origin.y() + height),
+               SInt16(origin.x() + width)};
         if (!EqualRect(&b, &window_->bounds)) PlatformWindowBoundsChangedByUser(window_, b);
     }
 
@@ -259,7 +355,16 @@ class WindowHost : public QWidget {
     PortView* view_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     int applying_ = 0;
+    QRect answered_; // the window manager's last synthetic notice, in the window system's pixels
+    QSize oversize_; // the size beyond every screen that was asked back last
 };
+
+namespace {
+void ApplyLimitsAgain() {
+    for (WindowRef w : PlatformWindowList())
+        if (w->host != nullptr) HostSetSizeLimits(w->host, w->minSize, w->maxSize);
+}
+} // namespace
 
 bool HostPointerButtonHeld() {
     auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -301,7 +406,12 @@ void HostSetVisible(WindowHost* host, bool visible) {
         QWidget* modal = QApplication::activeModalWidget();
         host->setWindowModality(modal != nullptr && modal != host ? Qt::ApplicationModal : Qt::NonModal);
     }
-    if (mapping) ShowNotIconified(host);
+    if (mapping) {
+        ShowNotIconified(host);
+        HoldBaseSize(host);
+        const WindowRef window = host->window();
+        HostSetSizeLimits(host, window->minSize, window->maxSize);
+    }
     host->setVisible(visible);
     if (mapping && floating) KeepOutOfTaskbar(host, true);
     if (visible) host->SetContentGeometry(host->window()->bounds);
@@ -384,9 +494,13 @@ void HostUpdate(WindowHost* host, const Rect* local) {
 
 void HostSetSizeLimits(WindowHost* host, Point minSize, Point maxSize) {
     if (!host) return;
+    WatchScreens();
     int mb = host->MenuBarHeight();
-    host->setMinimumSize(minSize.h, minSize.v + mb);
-    host->setMaximumSize(maxSize.h, std::min(32767, maxSize.v + mb));
+    const Point most = PlatformLargestWorkArea();
+    const int minWidth = minSize.h, minHeight = minSize.v > 0 ? minSize.v + mb : 0;
+    host->setMinimumSize(minWidth, minHeight);
+    host->setMaximumSize(std::max(minWidth, std::min<int>(maxSize.h, most.h)),
+                         std::max(minHeight, std::min<int>(maxSize.v + mb, most.v)));
 }
 
 Rect HostFrameExtents(WindowClass preferred) {

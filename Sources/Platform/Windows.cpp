@@ -108,8 +108,12 @@ SInt16 Height(const Rect& r) {
     return SInt16(r.bottom - r.top);
 }
 
-// New size of the port: keep the pixels, make the uncovered strips invalid.
+// New size of the port: keep the pixels, make the uncovered strips invalid. A window manager may hand
+// out any size at all (65534 square has been seen): the port never grows past what a screen can show.
 void ApplySize(WindowRef w, SInt16 width, SInt16 height, bool invalidateNew) {
+    const Point most = PlatformLargestWorkArea();
+    width = std::min(width, most.h);
+    height = std::min(height, most.v);
     SInt16 oldW = Width(w->bounds), oldH = Height(w->bounds);
     w->port->Resize(width, height);
     w->bounds.right = SInt16(w->bounds.left + width);
@@ -511,6 +515,9 @@ void SizeWindow(WindowRef window, SInt16 width, SInt16 height, Boolean update) {
     ApplySize(window, width, height, update);
     HostSetContentGeometry(window->host, window->bounds);
     QueueBoundsChanged(window, before);
+    const Point kept = window->keptSize;
+    if (kept.h > 0 && kept.v > 0 && (kept.h != Width(window->bounds) || kept.v != Height(window->bounds)))
+        SimulateUserResize(window, kept.h, kept.v);
 }
 
 OSStatus SetWindowResizeLimits(WindowRef window, Point minSize, Point maxSize) {
@@ -1018,6 +1025,23 @@ OSStatus GetAvailableWindowPositioningBounds(GDHandle device, Rect* bounds) {
     bounds->bottom = SInt16(area.bottom - around.bottom);
     bounds->right = SInt16(area.right - around.right);
     return noErr;
+}
+
+Point PlatformLargestWorkArea() {
+    if (!PlatformHasApplication()) return Point{Height(kHeadlessScreen), Width(kHeadlessScreen)};
+    Point most{0, 0};
+    for (QScreen* s : QGuiApplication::screens()) {
+        const Rect area = ScreenRect(s, true);
+        most.h = std::max(most.h, Width(area));
+        most.v = std::max(most.v, Height(area));
+    }
+    // Without a screen (all of them unplugged for a moment) nothing is held back.
+    if (most.h < 1 || most.v < 1) return Point{32767, 32767};
+    return most;
+}
+
+void SimulateWindowManagerKeepsSize(WindowRef window, SInt16 width, SInt16 height) {
+    if (Valid(window)) window->keptSize = Point{height, width};
 }
 
 void GetDeviceWorkArea(GDHandle device, Rect* area) {

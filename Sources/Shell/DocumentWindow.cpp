@@ -47,22 +47,21 @@ void ScrollBarsActive(DocWindowRecord* doc, Boolean active) {
         if (bar != nullptr) HiliteControl(bar, active ? 0 : kControlInactivePart);
 }
 
-OSStatus BoundsChanged(const WindowEvent* event, void* userData) {
+OSStatus BoundsChanged(const WindowEvent*, void* userData) {
     auto* doc = static_cast<DocWindowRecord*>(userData);
-    SInt16 oldW = SInt16(event->previousBounds.right - event->previousBounds.left);
-    SInt16 oldH = SInt16(event->previousBounds.bottom - event->previousBounds.top);
     // The size the window has now, which may differ from the one reported: the window manager has the
     // last word, and laying out for an older size would ask it for that size again.
     const Rect port = PortRect(doc->window);
     SInt16 newW = SInt16(port.right - port.left);
     SInt16 newH = SInt16(port.bottom - port.top);
-    if (oldW == newW && oldH == newH) return noErr;
-    // The program laid the window out for this size when it resized it: the origin stays.
+    // Laid out for this size already (the program resized the window itself, or it only moved). A
+    // size the program asked for and the window manager refused comes back as the size the window
+    // had before: the layout made for the refused size must still go. The drawing stays fixed at the
+    // top edge of the layout it had, however the window's sizes came and went meanwhile.
     const DrawingRecord* d = doc->drawing;
-    if (newW == d->layout.contentWidth + kScrollBarWidth &&
-        newH == d->layout.contentHeight + d->layout.bottomRowHeight)
-        return noErr;
-    LayoutDocumentWindow(doc, newW, newH, oldH);
+    const SInt16 laidOutH = SInt16(d->layout.contentHeight + d->layout.bottomRowHeight);
+    if (newW == d->layout.contentWidth + kScrollBarWidth && newH == laidOutH) return noErr;
+    LayoutDocumentWindow(doc, newW, newH, laidOutH);
     SetViewScale(doc->drawing, AtLeastEpsilon(doc->drawing->view.unitsPerPixel));
     DrawStatusBarChrome(doc);
     UpdateStatusArea(doc, true);
@@ -277,7 +276,6 @@ void LayoutDocumentWindow(DocWindowRecord* doc, SInt16 width, SInt16 height, SIn
     DrawingRecord* d = doc->drawing;
     const Rect old = PortRect(window);
     const SInt16 oldW = SInt16(old.right - old.left), oldH = SInt16(old.bottom - old.top);
-    if (previousHeight != 0) d->view.originY -= (height - previousHeight) * d->view.unitsPerPixel;
 
     GrafPtr saved;
     GetPort(&saved);
@@ -286,7 +284,14 @@ void LayoutDocumentWindow(DocWindowRecord* doc, SInt16 width, SInt16 height, SIn
     const SInt16 row = StatusRowHeight(doc);
     if (width > oldW) InvalidateStrip(window, SInt16(old.right - 15), old.top, old.right, old.bottom);
     if (height > oldH) InvalidateStrip(window, old.left, SInt16(old.bottom - row), old.right, old.bottom);
-    if (width != oldW || height != oldH) SizeWindow(window, width, height, true);
+    if (width != oldW || height != oldH) {
+        SizeWindow(window, width, height, true);
+        // No screen is that large: the window got the size the screens allow.
+        const Rect now = PortRect(window);
+        width = SInt16(now.right - now.left);
+        height = SInt16(now.bottom - now.top);
+    }
+    if (previousHeight != 0) d->view.originY -= (height - previousHeight) * d->view.unitsPerPixel;
     if (width < oldW) InvalidateStrip(window, SInt16(width - 15), 0, width, height);
     if (height < oldH) InvalidateStrip(window, 0, SInt16(height - row), width, height);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The desktop tier: the built draftwerk program under Xvfb and a window manager (openbox, and fluxbox
-on a small screen), driven by real X input.
+"""The desktop tier: the built draftwerk program under Xvfb and a window manager (openbox, fluxbox on a
+small screen and at scale 2, and i3, which tiles), driven by real X input.
 
 Every scenario starts the program as a user does, acts through xdotool and waits on what X reports
 (windows mapped, geometry settled, alerts shown and gone, files written), never on bare sleeps.
@@ -23,8 +23,26 @@ import time
 import traceback
 import zlib
 
-# Screens and their window managers. A scenario runs on the first, on the openbox ones, or on all.
-SCREENS = [(1600, 1000, "openbox"), (1920, 1080, "openbox"), (1366, 768, "fluxbox")]
+# Screens and their window managers, and the scale the program runs at there (QT_SCALE_FACTOR). A
+# scenario runs on the first, on the openbox ones, on all at scale 1, or on those its mark names (see
+# runs_on); i3 keeps the sizes of the windows it tiles, and fluxbox at scale 2 once made every window
+# 65534 pixels square.
+SCREENS = [(1600, 1000, "openbox"), (1920, 1080, "openbox"), (1366, 768, "fluxbox"), (1920, 1080, "i3"),
+           (2560, 1600, "fluxbox", 2)]
+# Window managers that keep their own sizes and places for the windows they manage, and those that
+# leave them to the program. A scenario marked with a set runs on the screens at scale 1 of those window
+# managers; "scaled" in the set names the screens at another scale, which run nothing else.
+TILING = {"i3"}
+FLOATING = {"openbox", "fluxbox"}
+# A private configuration for i3: no bar, focus by click alone as on the other screens, a window that
+# asks for the keyboard gets it (the program's own requests, the tier's _NET_ACTIVE_WINDOW), and floating
+# windows (palettes, dialogs) at the sizes they ask for.
+I3_CONFIG = """# i3 config file (v4)
+font pango:DejaVu Sans 8
+focus_follows_mouse no
+focus_on_window_activation focus
+floating_minimum_size -1 x -1
+"""
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -186,8 +204,8 @@ def write_png(path, width, height, rows):
 class Desktop:
     """A private Xvfb screen with its window manager, and the X tools pointed at it."""
 
-    def __init__(self, width, height, folder, wm="openbox"):
-        self.width, self.height, self.wm = width, height, wm
+    def __init__(self, width, height, folder, wm="openbox", scale=1):
+        self.width, self.height, self.wm, self.scale = width, height, wm, scale
         self.folder = folder
         self.processes = []
         read_end, write_end = os.pipe()
@@ -228,6 +246,11 @@ class Desktop:
             os.chmod(os.path.join(tools, "fbsetbg"), 0o755)
             self.env["PATH"] = tools + os.pathsep + self.env["PATH"]
         command = ["openbox", "--sm-disable"] if wm == "openbox" else [wm]
+        if wm == "i3":
+            config = os.path.join(folder, "i3.config")
+            with open(config, "w") as f:
+                f.write(I3_CONFIG)
+            command = ["i3", "-c", config]
         self.processes.append(subprocess.Popen(
             command, env=self.env, preexec_fn=end_with_parent, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(folder, wm + ".log"), "wb")))
@@ -388,6 +411,8 @@ class Program:
         env.update({"HOME": home, "XDG_RUNTIME_DIR": runtime, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                     "XDG_DATA_HOME": os.path.join(home, ".local/share"),
                     "XDG_CACHE_HOME": os.path.join(home, ".cache"), "QT_QPA_PLATFORM": "xcb", "TMPDIR": runtime})
+        if self.desk.scale != 1:
+            env["QT_SCALE_FACTOR"] = str(self.desk.scale)
         self.menu_log = os.path.join(self.folder, "menu.log")
         env["DRAFTWERK_MENU_LOG"] = self.menu_log
         env.update(extra_env or {})
@@ -4962,6 +4987,8 @@ def scenario_shell_periphery(tier):
 def work_area(desk):
     """(x, y, width, height) of the work area the window manager announces for the current desktop."""
     values = [int(v) for v in re.findall(r"\d+", desk.x("xprop", "-root", "_NET_WORKAREA").partition("=")[2])]
+    if not values and desk.wm in TILING:
+        return 0, 0, desk.width, desk.height  # i3 with no bar announces none: the whole screen
     current = re.findall(r"\d+", desk.x("xprop", "-root", "_NET_CURRENT_DESKTOP").partition("=")[2])
     at = 4 * int(current[0]) if current and len(values) >= 4 * int(current[0]) + 4 else 0
     check(len(values) >= at + 4, "the window manager announces no work area")
@@ -5427,7 +5454,8 @@ def scenario_front_drawing_takes_the_keys(tier):
     read back holds the lines typed into it and no other. The coordinate bar's minimise button takes down
     the drawing in front, if any (openbox), never one behind. A drawing minimised behind leaves the keys
     and the palettes with the one in front; the front one minimised hands them to the drawing the window
-    manager gives the keyboard to."""
+    manager gives the keyboard to. A tiling window manager (i3) has no Alt+Tab and minimises nothing: there
+    the window manager's activation alone."""
     program = Program(tier, "front-keys")
     desk = program.desk
     docs, paths = [], {}
@@ -5488,6 +5516,9 @@ def scenario_front_drawing_takes_the_keys(tier):
         activate(target, front)
         front = type_line_into_front(f"_NET_ACTIVE_WINDOW to drawing {docs.index(target) + 1}", front)
         check(front == target, f"_NET_ACTIVE_WINDOW brought drawing {docs.index(front) + 1} to the front")
+    if desk.wm in TILING:
+        program.quit()
+        return
     for target in docs:
         # The window manager's Alt+Tab goes back to the drawing that had the keyboard before.
         other = next(d for d in docs if d not in (target, front))
@@ -5794,6 +5825,144 @@ def scenario_menus_from_the_keyboard(tier):
     program.quit()
 
 
+def window_rows(shot, geometry, masks=()):
+    """The pixels of a window's inside on a screenshot, row by row, with the rectangles in masks (x, y,
+    width, height on the screen) blanked."""
+    x, y, w, h = geometry
+    n = shot.pixel_bytes
+    rows = []
+    for yy in range(y, y + h):
+        start = shot.offset + yy * shot.stride + x * n
+        row = bytearray(shot.data[start:start + w * n])
+        for mx, my, mw, mh in masks:
+            if my <= yy < my + mh:
+                left, right = max(mx, x) - x, min(mx + mw, x + w) - x
+                if left < right:
+                    row[left * n:right * n] = bytes((right - left) * n)
+        rows.append(bytes(row))
+    return rows
+
+
+def pixels_changed(before, after, pixel_bytes=4):
+    """How many pixels differ between two lists of rows of equal sizes, and the box (x, y, width, height
+    from the rows' origin) around them."""
+    changed, xs, ys = 0, [], []
+    for y, (a, b) in enumerate(zip(before, after)):
+        if a != b:
+            columns = [i // pixel_bytes for i in range(0, len(a), pixel_bytes) if a[i:i + 3] != b[i:i + 3]]
+            changed += len(columns)
+            xs += [columns[0], columns[-1]]
+            ys.append(y)
+    box = (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if changed else None
+    return changed, box
+
+
+def scenario_arranged_at_the_sizes_kept(tier):
+    """Under a window manager that keeps its own sizes (i3 tiles three drawings side by side), Window items
+    1 to 4 ask for places and sizes it refuses: every drawing stays laid out for the window it has, so each
+    shows what it showed before (status bar, message line and scroll bars along its edges, its whole menu
+    bar), with no layout of a refused size in the middle and no stale pixels below."""
+    program = Program(tier, "kept-sizes")
+    desk = program.desk
+    docs = [first_document(program)]
+    for _ in range(2):
+        docs.append(new_document(program))
+    tiles = program.wait_settled(docs)
+    program.wait_idle(0.5)
+
+    def pictures():
+        # The pointer in one place for every picture: the screen shows it, and the drawings mark where it
+        # is along their edges.
+        desk.move(desk.width - 1, desk.height - 1)
+        program.wait_idle(0.3)
+        # Left out: the palettes, which float above the drawing in front and show the pointer's
+        # coordinates, and the scroll bars, whose thumbs follow the view (an arrangement keeps the
+        # drawing's bottom edge, the window manager's size its top edge).
+        masks = [frame_of(desk, w) for w, _ in program.palettes()]
+        for d in docs:
+            x, y, w, h = desk.geometry(d)
+            masks += [(x + w - 16, y, 16, h), (x + 332, y + h - 16, w - 332, 16)]
+        shot = desk.screenshot()
+        return [window_rows(shot, desk.geometry(d), masks) for d in docs]
+
+    before = pictures()
+    for text in ("Cascade Windows", "Windows Side by Side", "Windows Stacked", "Windows in a Grid"):
+        front = wait_for("a drawing in front", lambda: desk.active() in docs and desk.active(), 5)
+        choose_from_menu(program, front, WINDOW_MENU, text)
+        program.wait_settled(docs)
+        now = [desk.geometry(d) for d in docs]
+        check(now == tiles, f"{text}: the window manager's tiles {tiles} became {now}")
+
+        def same_as_before():
+            changed = [pixels_changed(b, a) for b, a in zip(before, pictures())]
+            # A few pixels for the command field's caret, which blinks.
+            check(all(c <= 40 for c, _ in changed),
+                  f"{text}: the drawings show pixels other than before the arrangement (count and box of "
+                  f"each: {changed}); the layout is not the one of the windows' real sizes")
+        until_it_holds(same_as_before)
+    program.quit()
+
+
+# At scale 2 three drawings and their palettes take about 100 MB; a window 65534 pixels square takes
+# gigabytes.
+SCALE_MEMORY_MB = 400
+
+
+def resident_megabytes(program):
+    with open(f"/proc/{program.pid}/status") as f:
+        return int(re.search(r"VmRSS:\s+(\d+) kB", f.read()).group(1)) // 1024
+
+
+def check_within_screen_and_memory(program, what):
+    """Every shown window of the program inside the screen with its frame, and the program under the
+    memory bound of the scale scenario."""
+    desk = program.desk
+    for window, props in program.windows():
+        if desk.geometry(window) is None:
+            continue
+        x, y, w, h = frame_of(desk, window)
+        check(x >= 0 and y >= 0 and x + w <= desk.width and y + h <= desk.height,
+              f"{what}: window {props['title']!r} at {x},{y} size {w}x{h} with its frame reaches outside the "
+              f"{desk.width}x{desk.height} screen (the program holds {resident_megabytes(program)} MB)")
+    held = resident_megabytes(program)
+    check(held <= SCALE_MEMORY_MB, f"{what}: the program holds {held} MB, more than {SCALE_MEMORY_MB} MB")
+
+
+def scenario_windows_at_scale_two(tier):
+    """At scale 2 (QT_SCALE_FACTOR) every window the program shows stays inside the screen and the program
+    under SCALE_MEMORY_MB: the application window, three drawings and their palettes, the drawings arranged
+    side by side and drawn, a line typed into the one in front and saved."""
+    program = Program(tier, "scale-two")
+    desk = program.desk
+    app = program.wait_window("the application window", program.application_window)
+    program.wait_window("the application window shown", lambda: desk.geometry(app))
+    until_it_holds(lambda: check_within_screen_and_memory(program, "at start"))
+    docs = []
+    for _ in range(3):
+        desk.key("ctrl+n")
+        before = list(docs)
+        program.wait_window("a new drawing", lambda: [d for d in program.documents() if d not in before])
+        docs = program.documents()
+        until_it_holds(lambda: check_within_screen_and_memory(program, f"with {len(docs)} drawing(s)"))
+    program.wait_settled(docs)
+    front = wait_for("a drawing in front", lambda: desk.active() in docs and desk.active(), 5)
+    choose_from_menu(program, front, WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(docs)
+    check_within_screen_and_memory(program, "side by side")
+    for d in docs:
+        check_drawn(desk, d, "a drawing side by side")
+    choose_tool(program, front, 0, 0)  # Lines: two points
+    type_point(program, "10,10")
+    type_point(program, "60,20")
+    program.wait_idle(0.3)
+    path = os.path.join(tier.scratch, "Scale2.cadx")
+    save_through_panel(program, path)
+    lines = lines_of(dump(tier, path))
+    check(lines == [(10, 10, 60, 20)], f"the line typed at scale 2: {lines}")
+    check_within_screen_and_memory(program, "after the save")
+    program.quit()
+
+
 SCENARIOS = [
     ("A main road", scenario_main_road, False),
     ("AU undo marks the drawing changed and Close asks", scenario_undo_marks_changed, False),
@@ -5854,7 +6023,7 @@ SCENARIOS = [
      False),
     ("EA a one-button alert closes on Escape and Ctrl+period", scenario_escape_closes_a_one_button_alert, False),
     ("MD a minimised drawing comes back with its palettes; a palette does not keep it down",
-     scenario_minimised_drawing_comes_back, "all"),
+     scenario_minimised_drawing_comes_back, FLOATING),
     ("AM the status bar's pop-ups and alert", scenario_status_bar_pop_ups, False),
     ("AN a saved view recalled from the Window menu", scenario_saved_view_recalled, False),
     ("AS the layer table and the visibility grid from the menu bar", scenario_layer_table_and_grid, False),
@@ -5887,12 +6056,16 @@ SCENARIOS = [
     ("IT a picked text listed in the info window and its rows saved as text", scenario_info_window_lists_a_picked_text,
      False),
     ("OI the object info palette: clear of the others, fields selected whole, a mistyped number refused, moved, "
-     "under the tool palette, closed", scenario_object_info_palette, "all"),
+     "under the tool palette, closed", scenario_object_info_palette, FLOATING),
     ("SC a script on the session bus moves, renames and exports a drawing", scenario_script_over_session_bus, False),
     ("SO help and a script without a desktop opener say what could not be opened", scenario_opening_without_an_opener,
      False),
     ("SH splash, About and the colour palette", scenario_shell_periphery, False),
-    ("WA windows arranged inside the work area", scenario_arranged_inside_the_work_area, "all"),
+    ("WA windows arranged inside the work area", scenario_arranged_inside_the_work_area, FLOATING),
+    ("WK windows arranged where the window manager keeps their sizes stay laid out for them",
+     scenario_arranged_at_the_sizes_kept, TILING),
+    ("HD at scale 2 every window inside the screen and the program under its memory bound",
+     scenario_windows_at_scale_two, {"scaled"}),
     ("MN names beginning with menu signs in the Window and Scripts menus, the user's scripts folder opened",
      scenario_names_that_begin_with_menu_signs, False),
     ("TF a text typed beyond what a text holds stops there and says so", scenario_a_full_text_says_so, False),
@@ -5939,10 +6112,14 @@ class Tier:
 
 
 def runs_on(where, screen):
-    """Whether a scenario marked False (the first screen), True (the openbox screens) or "all" runs on
-    the screen."""
+    """Whether a scenario marked False (the first screen), True (the openbox screens), "all" (every screen at
+    scale 1) or a set of window managers (see FLOATING) runs on the screen."""
+    if len(screen) > 3 and screen[3] != 1:
+        return isinstance(where, (set, frozenset)) and "scaled" in where
     if where == "all":
         return True
+    if isinstance(where, (set, frozenset)):
+        return screen[2] in where
     return screen[2] == "openbox" and (where or screen == SCREENS[0])
 
 
@@ -5960,17 +6137,18 @@ def overrun(signum, frame):
 
 
 def run_screen(options, screen, selected, failures):
-    width, height, wm = screen
+    width, height, wm = screen[:3]
+    scale = screen[3] if len(screen) > 3 else 1
     signal.signal(signal.SIGALRM, overrun)
     scratch = tempfile.mkdtemp(prefix=f"draftwerk-desktop-{width}x{height}-")
     os.chmod(scratch, 0o700)
     desk = None
     try:
-        desk = Desktop(width, height, scratch, wm)
+        desk = Desktop(width, height, scratch, wm, scale)
         for entry in selected_scenarios(screen, selected):
             name, scenario, limit = entry[0], entry[1], scenario_limit(entry)
             tier = Tier(options, desk, tempfile.mkdtemp(prefix="s-", dir=scratch))
-            label = f"{name} [{width}x{height} {wm}]"
+            label = f"{name} [{width}x{height} {wm}{f' scale {scale:g}' if scale != 1 else ''}]"
             start = time.monotonic()
             try:
                 signal.setitimer(signal.ITIMER_REAL, limit)
@@ -6020,17 +6198,19 @@ def main():
     parser.add_argument("--output", help="folder for screenshots and logs of failures")
     parser.add_argument("--only", action="append", default=[], help="run the scenarios whose names contain this")
     parser.add_argument("--screen", action="append", default=[],
-                        help="WIDTHxHEIGHT or WIDTHxHEIGHTxWM (openbox, fluxbox); default every screen of SCREENS")
+                        help="WIDTHxHEIGHT or WIDTHxHEIGHTxWM (openbox, fluxbox, i3), at the scale SCREENS gives it; "
+                             "default every screen of SCREENS")
     parser.add_argument("--plan", action="store_true",
                         help="print each screen as WIDTHxHEIGHTxWM with the seconds its scenarios may take "
                              "together, and run nothing")
     options = parser.parse_args()
     screens = [(int(v[0]), int(v[1]), v[2] if len(v) > 2 else "openbox")
                for v in (s.split("x", 2) for s in options.screen)] or SCREENS
+    screens = [next((known for known in SCREENS if known[:3] == screen[:3]), screen) for screen in screens]
     if options.plan:
         for screen in screens:
             entries = selected_scenarios(screen, options.only)
-            print("%dx%dx%s %d" % (*screen, SCREEN_ALLOWANCE + sum(scenario_limit(e) + 15 for e in entries)))
+            print("%dx%dx%s %d" % (*screen[:3], SCREEN_ALLOWANCE + sum(scenario_limit(e) + 15 for e in entries)))
         return 0
     for required in ("program", "dump", "dialog_probe", "output"):
         if getattr(options, required) is None:

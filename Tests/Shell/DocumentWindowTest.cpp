@@ -136,6 +136,22 @@ TEST_F(ShellTest, SizesTheWindowManagerGivesAreTakenAsTheyCome) {
     EXPECT_EQ(port.bottom - port.top, H - 21);
 }
 
+// A window manager may give a window any size at all (fluxbox at scale 2 gave 65534 square): the port
+// never grows past the largest screen, and the drawing is laid out for the port it has.
+TEST_F(ShellTest, ASizeNoScreenHasMakesNoPortOfThatSize) {
+    DocWindowRecord* doc = NewFromMenu();
+    ASSERT_NE(doc, nullptr);
+    SimulateUserResize(doc->window, 32000, 32000);
+    RunLoop();
+    Rect screen, port;
+    GetDeviceBounds(GetMainDevice(), &screen);
+    port = PortOf(doc);
+    EXPECT_GT(port.right, 400);
+    EXPECT_LE(port.right, screen.right - screen.left);
+    EXPECT_LE(port.bottom, screen.bottom - screen.top);
+    EXPECT_EQ(doc->drawing->layout.contentWidth, port.right - 15);
+}
+
 // New windows fit the screen's work area and step aside from one another.
 TEST_F(ShellTest, NewWindowsFitTheScreenAndCascade) {
     DocWindowRecord* first = NewFromMenu();

@@ -1,9 +1,11 @@
 // Window arrangement: the rectangles of every mode on one and several screens, and the Window items
-// moving real document windows to them.
+// moving real document windows to them, or leaving them laid out for the sizes a window manager keeps.
 #include "ShellTestSupport.h"
 
 #include "Shell/WindowArrangement.h"
+#include "Platform/Controls.h"
 #include "Platform/Menus.h"
+#include "Platform/SimulatedInput.h"
 #include "Platform/WindowFit.h"
 #include "Platform/Windows.h"
 
@@ -167,4 +169,40 @@ TEST_F(ShellTest, WindowItemsArrangeTheDrawings) {
             EXPECT_EQ(docs[i]->screenIndex, expected[i].screen);
         }
     }
+}
+
+// A window manager that keeps its own sizes (a tiling one) answers every size the arrangement asks for
+// with the size the window had: each drawing is laid out for that size again, status bar, message line
+// and scroll bars along its real edges, whichever mode was chosen.
+TEST_F(ShellTest, ARefusedArrangementLeavesEachDrawingLaidOutForItsWindow) {
+    DocWindowRecord* docs[] = {NewFromMenu(), NewFromMenu(), NewFromMenu()};
+    for (DocWindowRecord* doc : docs) {
+        ASSERT_NE(doc, nullptr);
+        Rect port;
+        GetWindowPortBounds(doc->window, &port);
+        SimulateWindowManagerKeepsSize(doc->window, SInt16(port.right - 200), SInt16(port.bottom - 100));
+        SizeWindow(doc->window, SInt16(port.right - 200), SInt16(port.bottom - 100), true);
+    }
+    RunLoop();
+    for (SInt16 item = 1; item <= 4; ++item) {
+        ASSERT_TRUE(ChooseMenuItem(195, item));
+        RunLoop();
+        for (DocWindowRecord* doc : docs) {
+            Rect port, vertical, horizontal;
+            GetWindowPortBounds(doc->window, &port);
+            const SInt16 W = port.right, H = port.bottom;
+            const WindowLayoutState& l = doc->drawing->layout;
+            EXPECT_EQ(l.contentWidth, W - 15) << item;
+            EXPECT_EQ(l.contentHeight, H - l.bottomRowHeight) << item;
+            EXPECT_EQ(doc->drawing->view.viewHeight, l.contentHeight - l.statusHeight) << item;
+            GetControlBounds(l.verticalScrollBar, &vertical);
+            GetControlBounds(l.horizontalScrollBar, &horizontal);
+            EXPECT_EQ(vertical.left, W - 15) << item;
+            EXPECT_EQ(vertical.bottom, H - l.bottomRowHeight + 1) << item;
+            EXPECT_EQ(horizontal.top, H - l.bottomRowHeight) << item;
+            EXPECT_EQ(horizontal.right, W - 14) << item;
+        }
+    }
+    for (DocWindowRecord* doc : docs)
+        SimulateWindowManagerKeepsSize(doc->window, 0, 0);
 }
