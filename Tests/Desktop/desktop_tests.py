@@ -3202,7 +3202,7 @@ class ResizableDesktop(Desktop):
     among them)."""
 
     def __init__(self, width, height, folder, wm):
-        self.width, self.height, self.wm = width, height, wm
+        self.width, self.height, self.wm, self.scale = width, height, wm, 1
         self.folder, self.processes = folder, []
         displays = []
         # The outer screen's memory is a file, as the tier's own screen's: Xephyr's window stands at its
@@ -5895,8 +5895,9 @@ def scenario_arranged_at_the_sizes_kept(tier):
 
         def same_as_before():
             changed = [pixels_changed(b, a) for b, a in zip(before, pictures())]
-            # A few pixels for the command field's caret, which blinks.
-            check(all(c <= 40 for c, _ in changed),
+            # A few pixels for the command field's caret, which blinks, and for the origin's mark, which
+            # moves with the drawing; a layout of another size changes thousands.
+            check(all(c <= 80 for c, _ in changed),
                   f"{text}: the drawings show pixels other than before the arrangement (count and box of "
                   f"each: {changed}); the layout is not the one of the windows' real sizes")
         until_it_holds(same_as_before)
