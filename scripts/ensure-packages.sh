@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ ccache pkg-config
 packages+=(fluxbox)
 # The desktop tier puts texts on the clipboard as another program would.
 packages+=(xclip)
+# Drawings are brought forward as a window list does.
+packages+=(wmctrl)
 # PDF output is checked by qpdf and the poppler tools; its CJK texts need a font that has them.
 packages+=(qpdf poppler-utils fonts-droid-fallback)
 # Signs the drawing fonts lack (symbols, emoji in a label) are drawn, on screen and in PDF, from a font

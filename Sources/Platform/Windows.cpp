@@ -23,8 +23,8 @@ std::vector<WindowObserver> gObservers;
 // activation was decided before it saw that request (its own choice as a window went, or the user's
 // before ours) and is overtaken by it. An older request may still be answered after a newer one, and an
 // answer may come twice (a window manager that also activates a window it has just mapped on its own):
-// an activation of a window we asked for is ours until kSettleTicks after its answer. A request not
-// answered within kAwaitTicks was refused.
+// an activation of a window we asked for is ours until kSettleTicks after its answer, or until the
+// keyboard goes where we did not ask. A request not answered within kAwaitTicks was refused.
 struct ActivationRequest {
     WindowRef window;
     UInt32 asked;
@@ -263,7 +263,13 @@ void PlatformWindowActivatedByUser(WindowRef window) {
         }
         return;
     }
-    if (AwaitingOurActivation() || !window->visible || window == gActive) return;
+    if (AwaitingOurActivation()) return;
+    // The keyboard went where we did not ask: a window we had it given to before and that is activated
+    // again is the user's choice, no late echo of our answer.
+    std::erase_if(gRequests, [](const ActivationRequest& r) { return r.answered; });
+    // An activation the program has not heard of yet is overtaken by this one.
+    PlatformForgetActivationClicks();
+    if (!window->visible || window == gActive) return;
     // The program hears it as a click in the title bar, which brings a drawing forward.
     PlatformQueueFrameClick(window, inDrag);
 }
