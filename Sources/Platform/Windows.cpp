@@ -39,6 +39,10 @@ constexpr UInt32 kSettleTicks = 30;
 WindowRef gKeyboardWindow = nullptr;
 UInt32 gKeyboardSince = 0;
 bool gKeyboardFollowed = false;
+// The window the program is bringing forward because the window manager activated it: the window
+// manager raised it and gave it the keyboard already. Asking again could only undo a choice made since
+// (a window manager that takes a raise for a request to activate).
+WindowRef gAnswering = nullptr;
 // The window manager's answers may still be on their way this long after the keyboard moved.
 constexpr UInt32 kKeyboardSettleTicks = 30;
 
@@ -157,6 +161,7 @@ bool RequestWaiting(WindowRef w) {
 // Raises the window and asks the window manager to give it the keyboard.
 void AskActivation(WindowRef w) {
     ForgetSettledRequests();
+    if (w == gAnswering && w == gKeyboardWindow) return;
     // Asked already and nothing asked since: a second request would only bring a second answer.
     if (!gRequests.empty() && gRequests.back().window == w && !gRequests.back().answered) {
         if (w->host != nullptr) HostRaise(w->host, false);
@@ -244,6 +249,7 @@ void PlatformWindowOrderChanged() {
         if (front->host) AskActivation(front);
         Notify(front, WindowChange::activated);
     }
+    if (front == gAnswering) gAnswering = nullptr;
 }
 
 // The window with the keyboard is the front window, however the window manager made it so: a click,
@@ -269,8 +275,10 @@ void PlatformWindowActivatedByUser(WindowRef window) {
     std::erase_if(gRequests, [](const ActivationRequest& r) { return r.answered; });
     // An activation the program has not heard of yet is overtaken by this one.
     PlatformForgetActivationClicks();
+    gAnswering = nullptr;
     if (!window->visible || window == gActive) return;
     // The program hears it as a click in the title bar, which brings a drawing forward.
+    gAnswering = window;
     PlatformQueueFrameClick(window, inDrag);
 }
 
@@ -304,6 +312,7 @@ void PlatformFollowKeyboard() {
     WindowRef keyboard = HostKeyboardWindow();
     if (keyboard != gKeyboardWindow || !keyboard->visible || HostIsIconified(keyboard->host)) return;
     gKeyboardFollowed = true;
+    gAnswering = keyboard;
     PlatformQueueFrameClick(keyboard, inDrag);
 }
 
@@ -369,6 +378,7 @@ void DisposeWindow(WindowRef window) {
     std::erase(gWindows, window);
     if (gActive == window) gActive = nullptr;
     if (gKeyboardWindow == window) gKeyboardWindow = nullptr;
+    if (gAnswering == window) gAnswering = nullptr;
     std::erase_if(gRequests, [window](const ActivationRequest& r) { return r.window == window; });
     HostDestroy(window->host);
     window->host = nullptr;
