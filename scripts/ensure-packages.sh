@@ -12,6 +12,8 @@ packages+=(fluxbox i3-wm)
 packages+=(xclip)
 # The desktop tier shrinks a screen while the program runs: a resizable nested X server.
 packages+=(xserver-xephyr)
+# Drawings are brought forward as a window list does.
+packages+=(wmctrl)
 # PDF output is checked by qpdf and the poppler tools; its CJK texts need a font that has them.
 packages+=(qpdf poppler-utils fonts-droid-fallback)
 # Signs the drawing fonts lack (symbols, emoji in a label) are drawn, on screen and in PDF, from a font

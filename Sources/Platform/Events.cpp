@@ -62,7 +62,9 @@ struct InputState {
 std::deque<QueueEntry> gPriority; // activation changes come first, as on the original system
 std::deque<QueueEntry> gQueue;
 std::deque<Step> gScript;
-std::vector<FrameClick> gFrameClicks;
+// The frame click taken last, until the next press is taken. Those still queued are found in the
+// queue: a window's frame point may since have become another's (windows arranged again).
+FrameClick gTakenFrameClick{nullptr, {0, 0}, inDesk};
 // The window the window system gave the press taken last to, until the next press is taken: where
 // windows overlap, it knows which one the user saw on top.
 WindowRef gPressedWindow = nullptr;
@@ -246,12 +248,11 @@ bool TakeFrom(std::deque<QueueEntry>& queue, EventMask mask, EventRecord* event,
             *event = record;
             return true;
         }
-        bool frame = it->frameWindow != nullptr;
+        const FrameClick frame{it->frameWindow, record.where, it->framePart};
         WindowRef pressed = it->pressedWindow;
         queue.erase(it);
-        if (record.what == mouseDown && !frame) {
-            // A real click ends whatever frame clicks were waiting to be asked about.
-            gFrameClicks.clear();
+        if (record.what == mouseDown) gTakenFrameClick = frame;
+        if (record.what == mouseDown && frame.window == nullptr) {
             gPressedWindow = pressed;
             gPressedWhere = record.where;
             gPress = record.where;
@@ -671,7 +672,6 @@ void PlatformQueueFrameClick(WindowRef window, WindowPartCode part) {
     }
     // A point in the title bar above the content, distinct per part so several can wait.
     Point where{SInt16(b.top - 8), SInt16(b.left + 8 + 4 * part)};
-    gFrameClicks.push_back({window, where, part});
     QueueEntry e;
     e.record.what = mouseDown;
     e.record.when = TickCount();
@@ -684,13 +684,24 @@ void PlatformQueueFrameClick(WindowRef window, WindowPartCode part) {
     Enqueue(e);
 }
 
+void PlatformForgetActivationClicks() {
+    std::erase_if(gQueue,
+                  [](const QueueEntry& e) { return e.frameWindow != nullptr && e.framePart == inDrag; });
+}
+
 WindowPartCode PlatformFrameClickPart(Point globalPoint, WindowRef* window) {
-    for (const auto& f : gFrameClicks) {
-        if (EqualPt(f.where, globalPoint) && PlatformWindowExists(f.window)) {
-            if (window) *window = f.window;
-            return f.part;
-        }
+    const FrameClick& taken = gTakenFrameClick;
+    if (taken.window != nullptr && EqualPt(taken.where, globalPoint) && PlatformWindowExists(taken.window)) {
+        if (window) *window = taken.window;
+        return taken.part;
     }
+    // A frame click looked at before it is taken.
+    for (const auto& e : gQueue)
+        if (e.frameWindow != nullptr && EqualPt(e.record.where, globalPoint) &&
+            PlatformWindowExists(e.frameWindow)) {
+            if (window) *window = e.frameWindow;
+            return e.framePart;
+        }
     return inDesk;
 }
 
@@ -702,7 +713,7 @@ WindowRef PlatformPressedWindowAt(Point globalPoint) {
 }
 
 void PlatformForgetFrameClick(WindowRef window) {
-    std::erase_if(gFrameClicks, [window](const FrameClick& f) { return f.window == window; });
+    if (gTakenFrameClick.window == window) gTakenFrameClick.window = nullptr;
     if (gPressedWindow == window) gPressedWindow = nullptr;
     for (auto* queue : {&gPriority, &gQueue})
         std::erase_if(*queue, [window](const QueueEntry& e) {
@@ -802,7 +813,7 @@ void ResetInputState() {
     gScript.clear();
     gQueue.clear();
     gPriority.clear();
-    gFrameClicks.clear();
+    gTakenFrameClick.window = nullptr;
     gPressedWindow = nullptr;
     Point mouse = gState.mouse;
     gState = InputState{};

@@ -187,6 +187,8 @@ void PlatformQueueFrameClick(WindowRef window, WindowPartCode part);
 // The part a frame click at this point stands for, inDesk when the point is no pending frame click.
 WindowPartCode PlatformFrameClickPart(Point globalPoint, WindowRef* window);
 void PlatformForgetFrameClick(WindowRef window);
+// Drops the title-bar clicks queued for activations by the window manager that the program has not taken.
+void PlatformForgetActivationClicks();
 // The window the window system gave the press taken last to, when it was at this point; else null.
 WindowRef PlatformPressedWindowAt(Point globalPoint);
 // An update event for the frontmost visible window with something to update; false when none.

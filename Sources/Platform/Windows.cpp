@@ -24,8 +24,8 @@ std::vector<WindowObserver> gObservers;
 // activation was decided before it saw that request (its own choice as a window went, or the user's
 // before ours) and is overtaken by it. An older request may still be answered after a newer one, and an
 // answer may come twice (a window manager that also activates a window it has just mapped on its own):
-// an activation of a window we asked for is ours until kSettleTicks after its answer. A request not
-// answered within kAwaitTicks was refused.
+// an activation of a window we asked for is ours until kSettleTicks after its answer, or until the
+// keyboard goes where we did not ask. A request not answered within kAwaitTicks was refused.
 struct ActivationRequest {
     WindowRef window;
     UInt32 asked;
@@ -40,6 +40,10 @@ constexpr UInt32 kSettleTicks = 30;
 WindowRef gKeyboardWindow = nullptr;
 UInt32 gKeyboardSince = 0;
 bool gKeyboardFollowed = false;
+// The window the program is bringing forward because the window manager activated it: the window
+// manager raised it and gave it the keyboard already. Asking again could only undo a choice made since
+// (a window manager that takes a raise for a request to activate).
+WindowRef gAnswering = nullptr;
 // The window manager's answers may still be on their way this long after the keyboard moved.
 constexpr UInt32 kKeyboardSettleTicks = 30;
 
@@ -162,6 +166,7 @@ bool RequestWaiting(WindowRef w) {
 // Raises the window and asks the window manager to give it the keyboard.
 void AskActivation(WindowRef w) {
     ForgetSettledRequests();
+    if (w == gAnswering && w == gKeyboardWindow) return;
     // Asked already and nothing asked since: a second request would only bring a second answer.
     if (!gRequests.empty() && gRequests.back().window == w && !gRequests.back().answered) {
         if (w->host != nullptr) HostRaise(w->host, false);
@@ -249,6 +254,7 @@ void PlatformWindowOrderChanged() {
         if (front->host) AskActivation(front);
         Notify(front, WindowChange::activated);
     }
+    if (front == gAnswering) gAnswering = nullptr;
 }
 
 // The window with the keyboard is the front window, however the window manager made it so: a click,
@@ -268,8 +274,16 @@ void PlatformWindowActivatedByUser(WindowRef window) {
         }
         return;
     }
-    if (AwaitingOurActivation() || !window->visible || window == gActive) return;
+    if (AwaitingOurActivation()) return;
+    // The keyboard went where we did not ask: a window we had it given to before and that is activated
+    // again is the user's choice, no late echo of our answer.
+    std::erase_if(gRequests, [](const ActivationRequest& r) { return r.answered; });
+    // An activation the program has not heard of yet is overtaken by this one.
+    PlatformForgetActivationClicks();
+    gAnswering = nullptr;
+    if (!window->visible || window == gActive) return;
     // The program hears it as a click in the title bar, which brings a drawing forward.
+    gAnswering = window;
     PlatformQueueFrameClick(window, inDrag);
 }
 
@@ -303,6 +317,7 @@ void PlatformFollowKeyboard() {
     WindowRef keyboard = HostKeyboardWindow();
     if (keyboard != gKeyboardWindow || !keyboard->visible || HostIsIconified(keyboard->host)) return;
     gKeyboardFollowed = true;
+    gAnswering = keyboard;
     PlatformQueueFrameClick(keyboard, inDrag);
 }
 
@@ -368,6 +383,7 @@ void DisposeWindow(WindowRef window) {
     std::erase(gWindows, window);
     if (gActive == window) gActive = nullptr;
     if (gKeyboardWindow == window) gKeyboardWindow = nullptr;
+    if (gAnswering == window) gAnswering = nullptr;
     std::erase_if(gRequests, [window](const ActivationRequest& r) { return r.window == window; });
     HostDestroy(window->host);
     window->host = nullptr;

@@ -10,6 +10,7 @@ scenario leaves a screenshot and the program's standard error under the output f
 
 import argparse
 import ctypes
+import itertools
 import math
 import os
 import re
@@ -5720,6 +5721,99 @@ def scenario_menu_bar_of_a_drawing_behind(tier):
     program.quit()
 
 
+def by_wmctrl(program, docs, doc, what):
+    """Brings the drawing forward as a window list does (wmctrl's _NET_ACTIVE_WINDOW) and waits until the
+    program holds it in front with its palettes and has gone quiet; it must still have the keyboard."""
+    desk = program.desk
+    desk.x("wmctrl", "-i", "-a", hex(doc), check_rc=True)
+    settle_in_front(program, docs, doc, what)
+
+
+def settle_in_front(program, docs, doc, what):
+    desk = program.desk
+    name = f"{docs[doc]} ({what})"
+
+    def said(window):
+        return docs.get(window, hex(window or 0))
+
+    def where_now():
+        above = sorted({said(transient_for(desk, w)) for w, _ in program.palettes()})
+        return f"the keyboard is with {said(desk.active())}, the palettes with {', '.join(above)}"
+    try:
+        wait_for(f"{name} to take the keyboard", lambda: desk.active() == doc, 10)
+        program.wait_window(f"the palettes with {name}",
+                            lambda: all(transient_for(desk, w) == doc for w, _ in program.palettes()))
+    except Failure as failed:
+        raise Failure(f"{failed}; {where_now()}")
+    program.wait_idle(0.5)
+    check(desk.active() == doc, f"{name} was brought forward, then {where_now()}")
+
+
+def scenario_front_after_many_switches(tier):
+    """Three drawings side by side brought forward by the window manager in all six orders, two closed,
+    two new ones side by side with the one left: bringing one drawing forward and then another, by the
+    window manager and by a click on the title bar, leaves the keyboard with the one chosen last, and the
+    points typed each time land there (the drawings saved and read back). So
+    does a new drawing brought forward again at once after another one."""
+    program = Program(tier, "many-switches")
+    desk = program.desk
+    names = {}
+    first = first_document(program)
+    choose_tool(program, first, 0, 0)  # Lines: two points
+    olds = [first, new_document(program), new_document(program)]
+    names.update({d: f'"{desk.props(d)["title"]}"' for d in olds})
+    choose_from_menu(program, olds[-1], WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(olds)
+    for order in itertools.permutations(olds):
+        for doc in order:
+            by_wmctrl(program, names, doc, f"order {[olds.index(d) + 1 for d in order]}")
+    for doc in olds[:2]:
+        by_wmctrl(program, names, doc, "to be closed")
+        desk.key("ctrl+w")
+        program.wait_window(f"{names[doc]} to close", lambda: doc not in program.documents(), 10)
+    kept = olds[2]
+    news = [new_document(program), new_document(program)]
+    names.update({d: f'new "{desk.props(d)["title"]}"' for d in news})
+    docs = news + [kept]
+    choose_from_menu(program, news[-1], WINDOW_MENU, "Windows Side by Side")
+    program.wait_settled(docs)
+    typed = {d: [] for d in docs}
+
+    def type_line(doc):
+        x, y = 10.0 * len(typed[doc]), 100.0 * docs.index(doc)
+        line = (x, y, x + 5.0, y + 40.0)
+        type_point(program, f"{line[0]:g},{line[1]:g}")
+        type_point(program, f"{line[2]:g},{line[3]:g}")
+        typed[doc].append(line)
+        program.wait_idle(0.5)
+
+    for doc in news:
+        by_wmctrl(program, names, doc, "by the window manager after the switches")
+        type_line(doc)
+    for doc in news:
+        x, y, w, _ = desk.shown(doc)
+        top = (desk.props(doc)["extents"] or (0, 0, 0, 0))[2]
+        desk.click(x + w // 2, y - max(top // 2, 4))
+        settle_in_front(program, names, doc, "by a click on its title bar after the switches")
+        type_line(doc)
+    # A new drawing, and at once another one brought forward and the new one again.
+    for _ in range(4):
+        fresh = new_document(program)
+        names[fresh] = f'new "{desk.props(fresh)["title"]}"'
+        docs.append(fresh)
+        typed[fresh] = []
+        desk.x("wmctrl", "-i", "-a", hex(kept), check_rc=True)
+        by_wmctrl(program, names, fresh, f"at once after {names[kept]}")
+        type_line(fresh)
+    for i, doc in enumerate(docs):
+        path = os.path.join(tier.scratch, f"switched-{i + 1}.cadx")
+        by_wmctrl(program, names, doc, "to be saved")
+        save_through_panel(program, path)
+        held = lines_of(dump(tier, path))
+        check(held == typed[doc], f"{names[doc]} holds {held}, typed into it {typed[doc]}")
+    program.quit()
+
+
 def menu_by_keys(program, opening, title, item, first_active):
     """Walks the menu that `opening` keys open to the menu of that title with Right, then down to the item
     (its text) with Down, and chooses it with Return. first_active: whether the menu comes with its first
@@ -6087,6 +6181,8 @@ SCENARIOS = [
     ("MB a command from the menu bar of a drawing behind acts on that drawing", scenario_menu_bar_of_a_drawing_behind,
      "all"),
     ("KB the menus, three dialogs and the tool menu by keys alone", scenario_menus_from_the_keyboard, "all"),
+    ("FS the drawing brought forward keeps the keys after many switches, closes and new drawings",
+     scenario_front_after_many_switches, FLOATING | TILING | {"scaled"}, 360),
 ]
 
 
@@ -6221,7 +6317,8 @@ def main():
     options.program, options.dump = os.path.abspath(options.program), os.path.abspath(options.dump)
     options.dialog_probe = os.path.abspath(options.dialog_probe)
     options.output = os.path.abspath(options.output)
-    for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip", "Xephyr") + tuple(sorted({s[2] for s in screens})):
+    tools = ("Xvfb", "xdotool", "xprop", "xwininfo", "xclip", "Xephyr", "wmctrl")
+    for tool in tools + tuple(sorted({s[2] for s in screens})):
         if shutil.which(tool) is None:
             print(f"missing {tool}: run scripts/ensure-packages.sh")
             return 1

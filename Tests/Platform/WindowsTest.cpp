@@ -1,6 +1,7 @@
 // Window list and layers, hit-testing by part, coordinates, titles and the real Qt input path.
 #include "GuiHarness.h"
 #include "Platform/Menus.h"
+#include "Platform/PlatformWindowInternal.h"
 #include "Platform/Windows.h"
 
 namespace {
@@ -150,4 +151,34 @@ TEST_F(GuiTest, MenuChoiceArrivesAsAMouseDownInTheMenuBar) {
     EXPECT_EQ(MenuSelect(e.where), (300 << 16) | 2);
     DeleteMenu(300);
     DisposeMenu(menu);
+}
+
+// A window manager's activation arrives as a title-bar click. Once windows are arranged again, one
+// drawing's title bar stands where another's stood: the click names the window activated now.
+TEST_F(GuiTest, ActivationByTheWindowManagerNamesTheWindowActivatedNow) {
+    WindowRef a = MakeTestWindow(kDocumentWindowClass, kDocBounds, kWindowStandardDocumentAttributes);
+    WindowRef b =
+        MakeTestWindow(kDocumentWindowClass, Rect{100, 600, 400, 1000}, kWindowStandardDocumentAttributes);
+    DrainEvents();
+    auto activated = [](WindowRef w) {
+        PlatformWindowActivatedByUser(w);
+        EventRecord e;
+        EXPECT_TRUE(GetNextEvent(mDownMask, &e));
+        WindowRef hit = nullptr;
+        EXPECT_EQ(FindWindow(e.where, &hit), inDrag);
+        SelectWindow(hit);
+        DrainEvents();
+        return hit;
+    };
+    EXPECT_EQ(activated(a), a);
+    MoveWindow(a, 600, 100, false);
+    MoveWindow(b, 100, 100, false);
+    EXPECT_EQ(activated(b), b);
+    EXPECT_EQ(activated(a), a);
+    // Away and back before the program heard of the first: the drawing in front stays.
+    PlatformWindowActivatedByUser(b);
+    PlatformWindowActivatedByUser(a);
+    EventRecord e;
+    EXPECT_FALSE(GetNextEvent(mDownMask, &e));
+    EXPECT_EQ(FrontNonFloatingWindow(), a);
 }
