@@ -6113,7 +6113,7 @@ SCENARIOS = [
     ("AK palettes come back after a restart", scenario_palettes_come_back, False),
     ("AL palette clicks keep the keyboard with the drawing", scenario_palette_clicks_keep_the_keyboard, False),
     ("AU the coordinate bar and the tool palette apart", scenario_palettes_apart, "all"),
-    ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, "all"),
+    ("AV palettes remembered beyond the screen come back on it", scenario_palettes_inside_the_screen, FLOATING),
     ("PK palettes kept on a screen that shrinks, and when shown again", scenario_palettes_after_the_screen_shrinks,
      False),
     ("EA a one-button alert closes on Escape and Ctrl+period", scenario_escape_closes_a_one_button_alert, False),
