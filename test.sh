@@ -15,7 +15,9 @@ fi
 export QT_QPA_PLATFORM=offscreen
 
 if [ $sanitize -eq 0 ]; then
-  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAFTWERK_TESTS=ON >/dev/null
+  # The benchmarks are built in a release build of their own (bench/README.md); here they were a tenth
+  # of the compiling for nothing that runs.
+  cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDRAFTWERK_TESTS=ON -DDRAFTWERK_BENCH=OFF >/dev/null
   cmake --build build-test
   ctest --test-dir build-test --output-on-failure "$@"
   scripts/check-format.sh
