@@ -75,12 +75,14 @@ bool ShortDecimal(const char* b, const char* e, Float64* v) {
     bool any = false;
     for (; s < e && unsigned(*s - '0') < 10; ++s, any = true)
         if (whole != 0 || *s != '0') whole = whole * 10 + UInt64(*s - '0'), ++digits;
-    if (s < e && *s == '.')
-        for (++s; s < e && unsigned(*s - '0') < 10; ++s, any = true)
+    if (s < e && *s == '.') {
+        for (++s; s < e && unsigned(*s - '0') < 10; ++s, any = true) {
             if (whole != 0 || *s != '0')
                 whole = whole * 10 + UInt64(*s - '0'), ++digits, --scale;
             else
                 --scale;
+        }
+    }
     if (!any || digits > 15) return false;
     if (s < e && (*s == 'E' || *s == 'e' || *s == 'D' || *s == 'd')) {
         ++s;

@@ -262,7 +262,9 @@ TEST_F(ObjectInfo, RefusedValuesShowTheirMessageAndJournalNothing) {
         EXPECT_EQ(doc->drawing->undo.undoStepCount, steps);
         EXPECT_EQ(TakeDrawingSnapshot(doc), before);
         ASSERT_EQ(messages.Count(), 1u);
-        if (c.message != 0) EXPECT_EQ(messages.Last(), c.message);
+        if (c.message != 0) {
+            EXPECT_EQ(messages.Last(), c.message);
+        }
     }
 }
 

@@ -132,7 +132,9 @@ TEST_F(SharpChrome, PaletteButtonsAndStatusBarAtTheDevicesResolution) {
         }
     EXPECT_GT(others, side) << "the button shows the plain icon enlarged";
     // At twice the size, the artwork pixel for pixel.
-    if (ratio == 2) EXPECT_EQ(asDrawn, looked);
+    if (ratio == 2) {
+        EXPECT_EQ(asDrawn, looked);
+    }
     // The tool's digit and the pop-up triangle too: enlarged port pixels would make every 2 x 2 block of
     // them one colour.
     if (ratio == 2) {
